@@ -1,0 +1,35 @@
+# One static library that compiles the JUCE modules the product uses, once, for every
+# in-house library, the plug-in and the unit tests. Consumers get JUCE's include paths and
+# definitions through it; the module sources are never compiled twice into one binary.
+# Plug-in hosting lives elsewhere (tools/host): it must never end up inside the plug-in.
+
+add_library(quellar_juce STATIC)
+
+target_link_libraries(quellar_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_opengl
+        juce::juce_audio_basics
+        juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+target_compile_definitions(quellar_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STANDALONE_APPLICATION=0)
+
+target_compile_definitions(quellar_juce INTERFACE
+    $<TARGET_PROPERTY:quellar_juce,COMPILE_DEFINITIONS>)
+target_include_directories(quellar_juce INTERFACE
+    $<TARGET_PROPERTY:quellar_juce,INCLUDE_DIRECTORIES>)
