@@ -17,8 +17,7 @@ target_link_libraries(quellar_juce
         juce::juce_audio_basics
         juce::juce_audio_processors
     PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+        juce::juce_recommended_config_flags)
 
 target_compile_definitions(quellar_juce
     PUBLIC

@@ -1,0 +1,45 @@
+#include "base/DataFolders.h"
+
+namespace
+{
+juce::File ensureFolder (const juce::File& folder, bool* existedBefore)
+{
+    const bool existed = folder.isDirectory();
+    if (! existed)
+        (void) folder.createDirectory(); // a folder we cannot create reads as empty later
+
+    if (existedBefore != nullptr)
+        *existedBefore = existed;
+
+    return folder;
+}
+
+juce::File child (const juce::File& parent, const char* name, bool* existedBefore = nullptr)
+{
+    return ensureFolder (parent.getChildFile (juce::translate (name)), existedBefore);
+}
+} // namespace
+
+juce::File getMakerDataFolder()
+{
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return child (appData, "QORV");
+}
+
+juce::File getProductDataFolder() { return child (getMakerDataFolder(), "QORV Quellar"); }
+
+juce::File getPresetsFolder (bool* existedBefore)
+{
+    return child (getProductDataFolder(), "Presets", existedBefore);
+}
+
+juce::File getPreferencesFolder() { return child (getProductDataFolder(), "Preferences"); }
+
+juce::File getShapesFolder() { return child (getMakerDataFolder(), "Shapes"); }
+
+juce::File getLfoShapesFolder() { return child (getShapesFolder(), "LFO"); }
+
+juce::File getUpdatesFolder (bool* existedBefore)
+{
+    return child (getProductDataFolder(), "Updates", existedBefore);
+}

@@ -1,0 +1,57 @@
+#include "base/PreferenceFlags.h"
+
+#include "base/DataFolders.h"
+
+namespace
+{
+struct FlagInfo
+{
+    const char* file;
+    bool missingValue;
+};
+
+constexpr FlagInfo flagTable[PreferenceFlag::count] = {
+    { "Allow_ESC_Key.txt", true },    { "OpenGLFast.txt", true },
+    { "use_MIDIINNOTE.txt", true },   { "show_clicksforOBS.txt", false },
+    { "use_MIDITHRU.txt", false },    { "show_Animation.txt", true },
+    { "show_Flux.txt", true },        { "MouseWheel.txt", false },
+    { "Latency.txt", true },          { "Waveform.txt", true },
+    { "MouseHide.txt", false },
+};
+
+bool isValid (int index) noexcept { return index >= 0 && index < PreferenceFlag::count; }
+} // namespace
+
+const char* PreferenceFlag::fileName (int index) noexcept
+{
+    return isValid (index) ? flagTable[index].file : nullptr;
+}
+
+bool PreferenceFlag::defaultValue (int index) noexcept
+{
+    return isValid (index) && flagTable[index].missingValue;
+}
+
+bool readPreferenceFlagFile (int index)
+{
+    if (! isValid (index))
+        return false;
+
+    const auto file = getPreferencesFolder().getChildFile (juce::translate (flagTable[index].file));
+    if (! file.existsAsFile())
+        return flagTable[index].missingValue;
+
+    return file.loadFileAsString() == juce::translate ("ON");
+}
+
+bool writePreferenceFlagFile (int index, bool on)
+{
+    if (! isValid (index))
+        return false;
+
+    const auto file = getPreferencesFolder().getChildFile (juce::translate (flagTable[index].file));
+    const auto text = on ? juce::translate ("ON") : juce::translate ("OFF");
+
+    // replaceWithText goes through a temporary file and only swaps it in when it was written.
+    return file.replaceWithText (text, false, false, nullptr);
+}
