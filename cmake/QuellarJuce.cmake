@@ -17,7 +17,8 @@ target_link_libraries(quellar_juce
         juce::juce_audio_basics
         juce::juce_audio_processors
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
 target_compile_definitions(quellar_juce
     PUBLIC
@@ -25,8 +26,7 @@ target_compile_definitions(quellar_juce
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_MODAL_LOOPS_PERMITTED=0
-        JUCE_STANDALONE_APPLICATION=0)
+        JUCE_MODAL_LOOPS_PERMITTED=0)
 
 target_compile_definitions(quellar_juce INTERFACE
     $<TARGET_PROPERTY:quellar_juce,COMPILE_DEFINITIONS>)
