@@ -1,0 +1,253 @@
+#include "HostKit.h"
+
+#include <cmath>
+
+namespace hostkit
+{
+bool isVst3Path (const juce::File& path)
+{
+    return path.hasFileExtension (".vst3");
+}
+
+juce::File binaryOf (const juce::File& path)
+{
+    if (path.isDirectory() && isVst3Path (path))
+        return path.getChildFile ("Contents/x86_64-linux")
+            .getChildFile (path.getFileNameWithoutExtension() + ".so");
+    return path;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, double sampleRate,
+                                                       int blockSize, juce::String& error)
+{
+    if (! path.exists())
+    {
+        error = "no such plug-in: " + path.getFullPathName();
+        return nullptr;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+
+    juce::AudioPluginFormat* format = nullptr;
+    for (int i = 0; i < formats.getNumFormats(); ++i)
+    {
+        auto* f = formats.getFormat (i);
+        const bool wanted = isVst3Path (path) ? f->getName() == "VST3" : f->getName() == "VST";
+        if (wanted)
+            format = f;
+    }
+
+    if (format == nullptr)
+    {
+        error = "this harness has no plug-in format for " + path.getFileName();
+        return nullptr;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format->findAllTypesForFile (types, path.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + path.getFullPathName();
+        return nullptr;
+    }
+
+    auto instance = formats.createPluginInstance (*types[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+    {
+        if (error.isEmpty())
+            error = "the plug-in could not be instantiated";
+        return nullptr;
+    }
+
+    // A DAW insert: stereo in, stereo out.
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! instance->setBusesLayout (stereo))
+        instance->enableAllBuses();
+
+    instance->setNonRealtime (false);
+    instance->prepareToPlay (sampleRate, blockSize);
+    pumpMessages();
+    return instance;
+}
+
+void pumpMessages (int milliseconds)
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+        if (mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil (milliseconds);
+}
+
+bool tryLayout (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::BusesLayout& layout)
+{
+    const auto rate = plugin.getSampleRate();
+    const auto block = plugin.getBlockSize();
+    const auto previous = plugin.getBusesLayout();
+
+    plugin.releaseResources();
+    const bool applied = plugin.setBusesLayout (layout) && plugin.getBusesLayout() == layout;
+
+    plugin.setBusesLayout (previous);
+    plugin.prepareToPlay (rate, block);
+    pumpMessages();
+    return applied;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    const auto& params = plugin.getParameters();
+    for (auto* p : params)
+        if (p->getName (256) == name)
+            return p;
+    for (auto* p : params)
+        if (p->getName (256).equalsIgnoreCase (name))
+            return p;
+    return nullptr;
+}
+
+juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
+                     const RenderOptions& options)
+{
+    if (options.blockSize < 1)
+        return juce::Result::fail ("block size must be at least 1");
+
+    for (const auto& [name, value] : options.parameters)
+    {
+        auto* p = findParameter (plugin, name);
+        if (p == nullptr)
+            return juce::Result::fail ("no parameter named \"" + name + "\"");
+        p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    }
+
+    const int channels = juce::jmax (plugin.getTotalNumInputChannels(),
+                                     plugin.getTotalNumOutputChannels(), audio.getNumChannels());
+    const int total = audio.getNumSamples();
+
+    juce::AudioBuffer<float> block (channels, options.blockSize);
+    juce::MidiBuffer midi;
+
+    int lastReport = -1;
+    for (int pos = 0; pos < total; pos += options.blockSize)
+    {
+        const int n = juce::jmin (options.blockSize, total - pos);
+        block.setSize (channels, n, false, false, true);
+        block.clear();
+        for (int ch = 0; ch < juce::jmin (audio.getNumChannels(), channels); ++ch)
+            block.copyFrom (ch, 0, audio, ch, pos, n);
+
+        midi.clear();
+        plugin.processBlock (block, midi);
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            audio.copyFrom (ch, pos, block, ch, 0, n);
+
+        if (options.progress)
+        {
+            const int percent = (int) (100.0 * (pos + n) / juce::jmax (1, total));
+            if (percent / 10 != lastReport)
+            {
+                lastReport = percent / 10;
+                options.progress ((double) (pos + n) / juce::jmax (1, total));
+            }
+        }
+    }
+
+    return juce::Result::ok();
+}
+
+juce::AudioBuffer<float> makeDemoSignal (double sampleRate, double seconds)
+{
+    const int n = (int) (sampleRate * seconds);
+    juce::AudioBuffer<float> audio (2, n);
+    juce::Random noise (1234);
+
+    // 300 ms bursts every 600 ms, alternating 220 and 660 Hz, over noise at about -54 dBFS.
+    const int period = (int) (0.6 * sampleRate);
+    const int burst = (int) (0.3 * sampleRate);
+    const int fade = (int) (0.005 * sampleRate);
+    for (int i = 0; i < n; ++i)
+    {
+        const int k = i % period;
+        const double freq = ((i / period) % 2 == 0) ? 220.0 : 660.0;
+        double env = 0.0;
+        if (k < burst)
+            env = juce::jmin (1.0, juce::jmin ((double) k, (double) (burst - k)) / juce::jmax (1, fade));
+        const double tone = 0.5 * env * std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / sampleRate);
+        for (int ch = 0; ch < 2; ++ch)
+            audio.setSample (ch, i, (float) (tone + 0.002 * (noise.nextFloat() * 2.0f - 1.0f)));
+    }
+    return audio;
+}
+
+juce::AudioBuffer<float> makeSine (double sampleRate, int numSamples, double frequency,
+                                   float amplitude)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto v = (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi
+                                                      * frequency * i / sampleRate));
+        audio.setSample (0, i, v);
+        audio.setSample (1, i, v);
+    }
+    return audio;
+}
+
+juce::Result readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return juce::Result::fail ("cannot read WAV file " + file.getFullPathName());
+
+    const int channels = juce::jmax (2, (int) reader->numChannels);
+    audio.setSize (channels, (int) reader->lengthInSamples);
+    audio.clear();
+    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    if (reader->numChannels == 1)
+        audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
+    sampleRate = reader->sampleRate;
+    return juce::Result::ok();
+}
+
+juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio,
+                       double sampleRate)
+{
+    juce::WavAudioFormat wav;
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        stream.get(), sampleRate, (unsigned) audio.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+        return juce::Result::fail ("cannot write WAV data to " + file.getFullPathName());
+    stream.release(); // the writer owns it now
+
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        return juce::Result::fail ("writing " + file.getFullPathName() + " failed");
+    return juce::Result::ok();
+}
+
+juce::Result saveState (juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    if (! file.replaceWithData (state.getData(), state.getSize()))
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+    return juce::Result::ok();
+}
+
+juce::Result loadState (juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    juce::MemoryBlock state;
+    if (! file.loadFileAsData (state))
+        return juce::Result::fail ("cannot read " + file.getFullPathName());
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    return juce::Result::ok();
+}
+} // namespace hostkit

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/** The harness's hosting layer: finds and instantiates a plug-in binary through JUCE's format
+    manager (VST3 bundle or VST2 library, as a DAW does) and renders audio through it. */
+namespace hostkit
+{
+/** Loads the plug-in at `path` (a ".vst3" bundle or a VST2 ".so"), stereo in and out, prepared
+    for `sampleRate` and `blockSize`. Returns null and fills `error` when it cannot. Message thread. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, double sampleRate,
+                                                       int blockSize, juce::String& error);
+
+/** Asks the plug-in to take a layout the way a host does and reads back what it applied; the
+    plug-in is returned to stereo and prepared again afterwards. */
+bool tryLayout (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::BusesLayout& layout);
+
+/** Lets the message thread deliver what the plug-in posted to it (latency changes, for one). */
+void pumpMessages (int milliseconds = 50);
+
+/** True when the path names a VST3 bundle (or module), false for a VST2 library. */
+bool isVst3Path (const juce::File& path);
+
+/** The binary inside a VST3 bundle, or the path itself for a bare module or VST2 library. */
+juce::File binaryOf (const juce::File& path);
+
+/** Finds a parameter by name (exact, then case-insensitive); null when there is none. */
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name);
+
+struct RenderOptions
+{
+    int blockSize = 512;
+    /** Normalised values set before rendering, by parameter name. */
+    std::vector<std::pair<juce::String, float>> parameters;
+    /** Called now and then with the fraction done (0..1). */
+    std::function<void (double)> progress;
+};
+
+/** Processes `audio` in place, in host blocks of `blockSize` (the last one shorter), after
+    applying the parameter settings. The plug-in must already be prepared. */
+juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
+                     const RenderOptions& options);
+
+/** A demo input: tone bursts over a low noise floor, stereo. */
+juce::AudioBuffer<float> makeDemoSignal (double sampleRate, double seconds);
+
+/** A stereo sine. */
+juce::AudioBuffer<float> makeSine (double sampleRate, int numSamples, double frequency,
+                                   float amplitude);
+
+juce::Result readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate);
+juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio,
+                       double sampleRate);
+
+/** Saves and restores the plug-in's state chunk. */
+juce::Result saveState (juce::AudioPluginInstance& plugin, const juce::File& file);
+juce::Result loadState (juce::AudioPluginInstance& plugin, const juce::File& file);
+} // namespace hostkit

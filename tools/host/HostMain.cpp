@@ -1,0 +1,352 @@
+// quellar-host: loads a VST3 or VST2 plug-in through JUCE's hosting code and reports on it,
+// renders audio through it, or saves and restores its state chunk.
+
+#include "HostKit.h"
+#include "PluginProbe.h"
+
+#include <iostream>
+
+namespace
+{
+const char* const usage =
+    "usage: quellar-host <command> [options]\n"
+    "commands:\n"
+    "  info     identity, buses, latency, programs and parameters\n"
+    "  render   process a WAV file (or a synthesised demo) and write the result\n"
+    "  state    save and/or restore the state chunk\n"
+    "options:\n"
+    "  --plugin PATH      .vst3 bundle or VST2 .so (default: the built VST3)\n"
+    "  --rate HZ          sample rate (render: default the input file's, else 48000)\n"
+    "  --block N          host block size (default 512)\n"
+    "  --in FILE          render: input WAV (default: tone bursts over noise)\n"
+    "  --seconds S        render: length of the synthesised demo (default 8)\n"
+    "  --out FILE         render: output WAV (default quellar-demo.wav)\n"
+    "  --param NAME=V     set a parameter to normalised value V first (repeatable)\n"
+    "  --state FILE       render: restore this state chunk first\n"
+    "  --save FILE        state: write the state chunk here\n"
+    "  --load FILE        state: restore this state chunk (before --save)\n"
+    "  --quiet            no progress output\n";
+
+struct Args
+{
+    juce::String command;
+    juce::StringPairArray values;
+    juce::StringArray params;
+    bool quiet = false;
+};
+
+bool parse (int argc, char** argv, Args& args)
+{
+    if (argc < 2)
+        return false;
+    args.command = argv[1];
+    for (int i = 2; i < argc; ++i)
+    {
+        const juce::String a (argv[i]);
+        if (a == "--quiet")
+        {
+            args.quiet = true;
+            continue;
+        }
+        if (! a.startsWith ("--") || i + 1 >= argc)
+        {
+            std::cerr << "unexpected argument: " << a << "\n";
+            return false;
+        }
+        const juce::String v (argv[++i]);
+        if (a == "--param")
+            args.params.add (v);
+        else
+            args.values.set (a.substring (2), v);
+    }
+    return true;
+}
+
+juce::File defaultPlugin()
+{
+#ifdef QUELLAR_DEFAULT_PLUGIN
+    return juce::File (QUELLAR_DEFAULT_PLUGIN);
+#else
+    return {};
+#endif
+}
+
+juce::File pluginPath (const Args& args)
+{
+    const auto p = args.values["plugin"];
+    return p.isEmpty() ? defaultPlugin() : juce::File::getCurrentWorkingDirectory().getChildFile (p);
+}
+
+juce::String hex (int32_t v) { return "0x" + juce::String::toHexString ((juce::uint32) v); }
+
+void printProbe (const juce::File& path)
+{
+    const auto binary = hostkit::binaryOf (path).getFullPathName().toStdString();
+    if (hostkit::isVst3Path (path))
+    {
+        const auto id = probe::readVst3 (binary);
+        if (! id.loaded)
+        {
+            std::cout << "factory: " << id.error << "\n";
+            return;
+        }
+        std::cout << "factory vendor: " << id.vendor << "\nfactory flags: " << id.factoryFlags << "\n";
+        for (size_t i = 0; i < id.classes.size(); ++i)
+        {
+            const auto& c = id.classes[i];
+            std::cout << "class " << i + 1 << ": \"" << c.name << "\" category \"" << c.category
+                      << "\" sub-categories \"" << c.subCategories << "\" vendor \"" << c.vendor
+                      << "\" version \"" << c.version << "\" sdk \"" << c.sdkVersion
+                      << "\" flags " << c.classFlags << " cardinality " << c.cardinality
+                      << " cid " << c.classId << "\n";
+        }
+    }
+    else
+    {
+        const auto id = probe::readVst2 (binary);
+        if (! id.loaded)
+        {
+            std::cout << "vst2: " << id.error << "\n";
+            return;
+        }
+        std::cout << "vst2 magic: \"" << probe::fourCC (id.magic) << "\"\n"
+                  << "vst2 unique id: \"" << probe::fourCC (id.uniqueId) << "\"\n"
+                  << "vst2 version: " << hex (id.version) << "\n"
+                  << "vst2 flags: " << hex (id.flags) << "\n"
+                  << "vst2 programs: " << id.numPrograms << "\n"
+                  << "vst2 parameters: " << id.numParams << "\n"
+                  << "vst2 inputs/outputs: " << id.numInputs << "/" << id.numOutputs << "\n";
+        struct Offer
+        {
+            const char* name;
+            int in, out;
+        };
+        for (const auto& o : { Offer { "stereo -> stereo", 1, 1 }, Offer { "mono -> mono", 0, 0 },
+                               Offer { "stereo -> mono", 1, 0 }, Offer { "5.1 -> 5.1", 15, 15 } })
+            std::cout << "vst2 arrangement " << o.name << ": "
+                      << (probe::vst2AcceptsArrangement (binary, o.in, o.out) ? "accepted" : "refused")
+                      << "\n";
+    }
+}
+
+int info (const Args& args)
+{
+    const auto path = pluginPath (args);
+    const double rate = args.values["rate"].isEmpty() ? 48000.0 : args.values["rate"].getDoubleValue();
+    const int block = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
+
+    std::cout << "plug-in: " << path.getFullPathName() << "\n";
+    printProbe (path);
+
+    juce::String error;
+    auto plugin = hostkit::loadPlugin (path, rate, block, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+
+    const auto desc = plugin->getPluginDescription();
+    std::cout << "name: " << desc.name << "\nmanufacturer: " << desc.manufacturerName
+              << "\nversion: " << desc.version << "\nformat: " << desc.pluginFormatName
+              << "\ncategory: " << desc.category << "\nunique id: " << hex (desc.uniqueId)
+              << "\nmidi in: " << (plugin->acceptsMidi() ? "yes" : "no")
+              << "\nmidi out: " << (plugin->producesMidi() ? "yes" : "no")
+              << "\ntail: " << plugin->getTailLengthSeconds() << " s\n";
+
+    for (int dir = 0; dir < 2; ++dir)
+    {
+        const bool input = dir == 0;
+        for (int b = 0; b < plugin->getBusCount (input); ++b)
+        {
+            auto* bus = plugin->getBus (input, b);
+            std::cout << (input ? "input" : "output") << " bus " << b << ": \"" << bus->getName()
+                      << "\" " << bus->getCurrentLayout().getDescription() << "\n";
+        }
+    }
+
+    struct Layout
+    {
+        const char* name;
+        juce::AudioChannelSet in, out;
+    };
+    const Layout layouts[] = {
+        { "stereo -> stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() },
+        { "mono -> mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono() },
+        { "stereo -> mono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() },
+        { "5.1 -> 5.1", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1() },
+    };
+    for (const auto& l : layouts)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (l.in);
+        layout.outputBuses.add (l.out);
+        std::cout << "layout " << l.name << ": "
+                  << (hostkit::tryLayout (*plugin, layout) ? "accepted" : "refused") << "\n";
+    }
+
+    std::cout << "sample rate: " << rate << "\nlatency: " << plugin->getLatencySamples() << "\n";
+
+    std::cout << "programs: " << plugin->getNumPrograms() << "\n";
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        std::cout << "program " << i << ": \"" << plugin->getProgramName (i) << "\"\n";
+
+    const auto& params = plugin->getParameters();
+    std::cout << "parameters: " << params.size() << "\n";
+    int shown = 0;
+    for (auto* p : params)
+    {
+        const auto name = p->getName (256);
+        if (name.startsWith ("MIDI CC ")) // the VST3 client's MIDI controller stand-ins
+            continue;
+        std::cout << "param " << p->getParameterIndex() << ": \"" << name << "\" = " << p->getValue()
+                  << " \"" << p->getCurrentValueAsText() << "\"\n";
+        ++shown;
+    }
+    if (shown != params.size())
+        std::cout << "(" << params.size() - shown << " MIDI controller parameters not listed)\n";
+    return 0;
+}
+
+bool applyParams (const Args& args, hostkit::RenderOptions& options)
+{
+    for (const auto& p : args.params)
+    {
+        if (! p.containsChar ('='))
+        {
+            std::cerr << "--param wants NAME=VALUE, got " << p << "\n";
+            return false;
+        }
+        options.parameters.emplace_back (p.upToLastOccurrenceOf ("=", false, false),
+                                         p.fromLastOccurrenceOf ("=", false, false).getFloatValue());
+    }
+    return true;
+}
+
+int render (const Args& args)
+{
+    juce::AudioBuffer<float> audio;
+    double rate = 48000.0;
+    const auto in = args.values["in"];
+    if (in.isNotEmpty())
+    {
+        auto result = hostkit::readWav (juce::File::getCurrentWorkingDirectory().getChildFile (in),
+                                        audio, rate);
+        if (result.failed())
+        {
+            std::cerr << "error: " << result.getErrorMessage() << "\n";
+            return 1;
+        }
+    }
+    if (args.values["rate"].isNotEmpty())
+        rate = args.values["rate"].getDoubleValue();
+    if (in.isEmpty())
+    {
+        const double seconds = args.values["seconds"].isEmpty() ? 8.0 : args.values["seconds"].getDoubleValue();
+        audio = hostkit::makeDemoSignal (rate, seconds);
+    }
+
+    hostkit::RenderOptions options;
+    options.blockSize = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
+    if (! applyParams (args, options))
+        return 2;
+
+    juce::String error;
+    auto plugin = hostkit::loadPlugin (pluginPath (args), rate, options.blockSize, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+
+    if (args.values["state"].isNotEmpty())
+    {
+        auto result = hostkit::loadState (*plugin, juce::File::getCurrentWorkingDirectory().getChildFile (args.values["state"]));
+        if (result.failed())
+        {
+            std::cerr << "error: " << result.getErrorMessage() << "\n";
+            return 1;
+        }
+    }
+
+    if (! args.quiet && audio.getNumSamples() > (int) rate)
+        options.progress = [] (double done) { std::cerr << "\rrendering " << (int) (done * 100.0) << "%" << std::flush; };
+
+    auto result = hostkit::render (*plugin, audio, options);
+    if (options.progress)
+        std::cerr << "\n";
+    if (result.failed())
+    {
+        std::cerr << "error: " << result.getErrorMessage() << "\n";
+        return 1;
+    }
+
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (
+        args.values["out"].isEmpty() ? juce::String ("quellar-demo.wav") : args.values["out"]);
+    result = hostkit::writeWav (out, audio, rate);
+    if (result.failed())
+    {
+        std::cerr << "error: " << result.getErrorMessage() << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << out.getFullPathName() << " (" << audio.getNumSamples() << " samples at "
+              << rate << " Hz, latency " << plugin->getLatencySamples() << ")\n";
+    return 0;
+}
+
+int state (const Args& args)
+{
+    juce::String error;
+    auto plugin = hostkit::loadPlugin (pluginPath (args), 48000.0, 512, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (args.values["load"].isNotEmpty())
+    {
+        auto r = hostkit::loadState (*plugin, cwd.getChildFile (args.values["load"]));
+        if (r.failed())
+        {
+            std::cerr << "error: " << r.getErrorMessage() << "\n";
+            return 1;
+        }
+        std::cout << "restored " << args.values["load"] << "\n";
+    }
+    if (args.values["save"].isNotEmpty())
+    {
+        const auto file = cwd.getChildFile (args.values["save"]);
+        auto r = hostkit::saveState (*plugin, file);
+        if (r.failed())
+        {
+            std::cerr << "error: " << r.getErrorMessage() << "\n";
+            return 1;
+        }
+        std::cout << "saved " << file.getSize() << " bytes to " << file.getFullPathName() << "\n";
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Args args;
+    if (! parse (argc, argv, args))
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    int rc = 2;
+    if (args.command == "info")
+        rc = info (args);
+    else if (args.command == "render")
+        rc = render (args);
+    else if (args.command == "state")
+        rc = state (args);
+    else
+        std::cerr << usage;
+    return rc;
+}

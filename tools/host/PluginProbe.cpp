@@ -1,0 +1,251 @@
+#include "PluginProbe.h"
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst2.x/aeffectx.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace probe
+{
+namespace
+{
+VstIntPtr VSTCALLBACK minimalHost (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+std::string text (const char* s, size_t max)
+{
+    size_t n = 0;
+    while (n < max && s[n] != 0)
+        ++n;
+    return std::string (s, n);
+}
+
+std::string hex (const Steinberg::TUID id)
+{
+    std::string out;
+    char buf[3];
+    for (int i = 0; i < 16; ++i)
+    {
+        std::snprintf (buf, sizeof (buf), "%02X", (unsigned) (unsigned char) id[i]);
+        out += buf;
+    }
+    return out;
+}
+
+struct Library
+{
+    explicit Library (const std::string& path) : handle (::dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~Library()
+    {
+        if (handle != nullptr)
+            ::dlclose (handle);
+    }
+    Library (const Library&) = delete;
+    Library& operator= (const Library&) = delete;
+
+    void* symbol (const char* name) const { return handle != nullptr ? ::dlsym (handle, name) : nullptr; }
+
+    void* handle;
+};
+} // namespace
+
+std::string fourCC (int32_t code)
+{
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += (char) ((code >> shift) & 0xFF);
+    return s;
+}
+
+Vst2Identity readVst2 (const std::string& libraryPath)
+{
+    Vst2Identity id;
+    Library lib (libraryPath);
+    if (lib.handle == nullptr)
+    {
+        const char* err = ::dlerror();
+        id.error = err != nullptr ? err : "cannot load library";
+        return id;
+    }
+
+    using MainProc = AEffect* (*) (audioMasterCallback);
+    auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
+    if (main == nullptr)
+        main = reinterpret_cast<MainProc> (lib.symbol ("main"));
+    if (main == nullptr)
+    {
+        id.error = "no VSTPluginMain export";
+        return id;
+    }
+
+    AEffect* effect = main (minimalHost);
+    if (effect == nullptr)
+    {
+        id.error = "VSTPluginMain returned no plug-in";
+        return id;
+    }
+
+    id.loaded = true;
+    id.magic = effect->magic;
+    id.uniqueId = effect->uniqueID;
+    id.version = effect->version;
+    id.flags = effect->flags;
+    id.numPrograms = effect->numPrograms;
+    id.numParams = effect->numParams;
+    id.numInputs = effect->numInputs;
+    id.numOutputs = effect->numOutputs;
+    id.initialDelay = effect->initialDelay;
+
+    if (effect->magic == kEffectMagic && effect->dispatcher != nullptr)
+        effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+
+    return id;
+}
+
+bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangement,
+                             int outputArrangement, std::string* error)
+{
+    auto fail = [error] (const char* why)
+    {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+
+    Library lib (libraryPath);
+    using MainProc = AEffect* (*) (audioMasterCallback);
+    auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
+    if (main == nullptr)
+        return fail ("no VSTPluginMain export");
+
+    AEffect* effect = main (minimalHost);
+    if (effect == nullptr || effect->magic != kEffectMagic)
+        return fail ("VSTPluginMain returned no plug-in");
+
+    auto channelsOf = [] (int type)
+    {
+        switch (type)
+        {
+            case kSpeakerArrMono: return 1;
+            case kSpeakerArrStereo: return 2;
+            case kSpeakerArr51: return 6;
+            default: return 0;
+        }
+    };
+
+    auto fill = [&] (VstSpeakerArrangement& arr, int type)
+    {
+        arr = {};
+        arr.type = type;
+        arr.numChannels = channelsOf (type);
+        static const int types51[] = { kSpeakerL, kSpeakerR, kSpeakerC, kSpeakerLfe, kSpeakerLs, kSpeakerRs };
+        for (int i = 0; i < arr.numChannels; ++i)
+            arr.speakers[i].type = type == kSpeakerArrMono ? kSpeakerM
+                                 : type == kSpeakerArrStereo ? (i == 0 ? kSpeakerL : kSpeakerR)
+                                                             : types51[i];
+    };
+
+    VstSpeakerArrangement in, out;
+    fill (in, inputArrangement);
+    fill (out, outputArrangement);
+
+    effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+    const auto taken = effect->dispatcher (effect, effSetSpeakerArrangement, 0,
+                                           reinterpret_cast<VstIntPtr> (&in), &out, 0.0f);
+    effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+    return taken != 0;
+}
+
+Vst3Identity readVst3 (const std::string& modulePath)
+{
+    Vst3Identity id;
+    Library lib (modulePath);
+    if (lib.handle == nullptr)
+    {
+        const char* err = ::dlerror();
+        id.error = err != nullptr ? err : "cannot load module";
+        return id;
+    }
+
+    using EntryProc = bool (*) (void*);
+    using ExitProc = bool (*)();
+    using FactoryProc = Steinberg::IPluginFactory* (*) ();
+
+    auto entry = reinterpret_cast<EntryProc> (lib.symbol ("ModuleEntry"));
+    auto exit = reinterpret_cast<ExitProc> (lib.symbol ("ModuleExit"));
+    auto getFactory = reinterpret_cast<FactoryProc> (lib.symbol ("GetPluginFactory"));
+    if (getFactory == nullptr)
+    {
+        id.error = "no GetPluginFactory export";
+        return id;
+    }
+    if (entry != nullptr && ! entry (lib.handle))
+    {
+        id.error = "ModuleEntry failed";
+        return id;
+    }
+
+    if (auto* factory = getFactory())
+    {
+        id.loaded = true;
+        Steinberg::PFactoryInfo info;
+        if (factory->getFactoryInfo (&info) == Steinberg::kResultOk)
+        {
+            id.vendor = text (info.vendor, sizeof (info.vendor));
+            id.url = text (info.url, sizeof (info.url));
+            id.email = text (info.email, sizeof (info.email));
+            id.factoryFlags = info.flags;
+        }
+
+        static const DECLARE_UID (factory2Id, 0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+        Steinberg::IPluginFactory2* factory2 = nullptr;
+        factory->queryInterface (factory2Id, reinterpret_cast<void**> (&factory2));
+
+        for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
+        {
+            Vst3Class cls;
+            Steinberg::PClassInfo2 info2 {};
+            if (factory2 != nullptr && factory2->getClassInfo2 (i, &info2) == Steinberg::kResultOk)
+            {
+                cls.category = text (info2.category, sizeof (info2.category));
+                cls.name = text (info2.name, sizeof (info2.name));
+                cls.subCategories = text (info2.subCategories, sizeof (info2.subCategories));
+                cls.vendor = text (info2.vendor, sizeof (info2.vendor));
+                cls.version = text (info2.version, sizeof (info2.version));
+                cls.sdkVersion = text (info2.sdkVersion, sizeof (info2.sdkVersion));
+                cls.cardinality = info2.cardinality;
+                cls.classFlags = info2.classFlags;
+                cls.classId = hex (info2.cid);
+            }
+            else
+            {
+                Steinberg::PClassInfo info1 {};
+                if (factory->getClassInfo (i, &info1) == Steinberg::kResultOk)
+                {
+                    cls.category = text (info1.category, sizeof (info1.category));
+                    cls.name = text (info1.name, sizeof (info1.name));
+                    cls.cardinality = info1.cardinality;
+                    cls.classId = hex (info1.cid);
+                }
+            }
+            id.classes.push_back (cls);
+        }
+
+        if (factory2 != nullptr)
+            factory2->release();
+        factory->release();
+    }
+    else
+    {
+        id.error = "GetPluginFactory returned no factory";
+    }
+
+    if (exit != nullptr)
+        exit();
+
+    return id;
+}
+} // namespace probe

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** Direct looks at a plug-in binary's entry points, below JUCE's hosting layer, so the harness
+    can show exactly what a host reads from the factory or from the VST2 plug-in object. */
+namespace probe
+{
+struct Vst2Identity
+{
+    bool loaded = false;
+    std::string error;
+    int32_t magic = 0;
+    int32_t uniqueId = 0;
+    int32_t version = 0;
+    int32_t flags = 0;
+    int32_t numPrograms = 0;
+    int32_t numParams = 0;
+    int32_t numInputs = 0;
+    int32_t numOutputs = 0;
+    int32_t initialDelay = 0;
+};
+
+struct Vst3Class
+{
+    std::string category;
+    std::string name;
+    std::string subCategories;
+    std::string vendor;
+    std::string version;
+    std::string sdkVersion;
+    int32_t cardinality = 0;
+    uint32_t classFlags = 0;
+    std::string classId; // 32 hex digits
+};
+
+struct Vst3Identity
+{
+    bool loaded = false;
+    std::string error;
+    std::string vendor;
+    std::string url;
+    std::string email;
+    int32_t factoryFlags = 0;
+    std::vector<Vst3Class> classes;
+};
+
+/** Loads a VST2 library, calls VSTPluginMain and reads the plug-in object it returns. */
+Vst2Identity readVst2 (const std::string& libraryPath);
+
+/** Offers a VST2 plug-in a speaker arrangement (0 = mono, 1 = stereo, 15 = 5.1, the interface's
+    arrangement numbers) for its input and output and returns whether it took it. */
+bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangement,
+                             int outputArrangement, std::string* error = nullptr);
+
+/** Loads the library inside a .vst3 bundle (or a bare .so) and reads its factory. */
+Vst3Identity readVst3 (const std::string& modulePath);
+
+/** Four-character code as text ("QlLr"). */
+std::string fourCC (int32_t code);
+} // namespace probe
