@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs everything the build, the harness and the tests need on Debian 12.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+    build-essential cmake ninja-build ccache pkg-config python3 \
+    juce-modules-source \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    unicode-data \
+    lsp-plugins-vst \
+    xvfb xauth libgl1-mesa-dri

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs every test: unit and integration tests on
+# the Release build (the integration tests load the built VST3 and VST2 through the harness), then
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs="$(nproc)"
+export CCACHE_BASEDIR="$PWD"
+export CTEST_OUTPUT_ON_FAILURE=1
+
+# Tests that open windows run on a virtual display.
+if [ -z "${DISPLAY:-}" ]; then
+    Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+    export DISPLAY=:97
+fi
+
+echo "== Release build: deliverables, harness, unit and integration tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAR_BUILD_TESTS=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAR_SANITIZE=ON \
+    -DQUELLAR_BUILD_PLUGIN=OFF -DQUELLAR_BUILD_TESTS=ON
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan -j "$jobs"
