@@ -33,9 +33,9 @@ public:
         is in/out: non-zero on entry accepts latency; on return the latency in samples.
         Returns 0 on success. */
     virtual int reset (double sample_freq, int max_block_len, int& latency) = 0;
-    /** Handles the events, then renders proc.nbr_spl samples. Audio thread, noexcept in
-        every realisation. */
-    virtual void process_block (ProcInfo& proc) = 0;
+    /** Handles the events, then renders proc.nbr_spl samples (at most the max_block_len of
+        the last reset). Audio thread. */
+    virtual void process_block (ProcInfo& proc) noexcept = 0;
 };
 
 } // namespace piapi

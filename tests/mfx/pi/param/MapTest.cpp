@@ -170,6 +170,22 @@ TEST (MapPiecewiseLinLog, GlobalLevelCurve)
     EXPECT_NEAR (map.conv_nat_to_norm (1e-4), 0.75, 1e-12);
 }
 
+TEST (MapPiecewiseLinLog, AsDescriptorWithDecibelText)
+{
+    TplMapped<MapPiecewiseLinLog> desc (1e-7, 1, "Global level\nLevel", "dB", 4, 0, "%+.1f");
+    auto& map = desc.use_mapper();
+    map.set_first_node (1e-7);
+    map.add_node (0.75, 1e-4, true);
+    map.add_node (1, 1, true);
+    EXPECT_EQ (desc.conv_nat_to_str (desc.conv_nrm_to_nat (0.75), 0), "-80.0");
+    EXPECT_EQ (desc.conv_nat_to_str (desc.conv_nrm_to_nat (0), 0), "-140.0");
+    EXPECT_EQ (desc.conv_nat_to_str (desc.conv_nrm_to_nat (1), 0), "+0.0");
+    EXPECT_DOUBLE_EQ (desc.conv_nrm_to_nat (1.2), 1); // clamped
+    double nat = 0;
+    EXPECT_TRUE (desc.conv_str_to_nat (nat, "-20"));
+    EXPECT_NEAR (desc.conv_nat_to_nrm (nat), 0.9375, 1e-12);
+}
+
 TEST (MapPiecewiseLinLog, NegativeLogSegment)
 {
     MapPiecewiseLinLog map;
