@@ -105,9 +105,12 @@ std::string Tools::pick_variant (const std::string& list, int max_len)
 int Tools::count_chars (const std::string& txt) noexcept
 {
     int nbr = 0;
-    for (std::size_t pos = 0; pos < txt.size();
-         pos += std::size_t (char_len (static_cast<unsigned char> (txt[pos]))))
+    std::size_t pos = 0;
+    while (pos < txt.size())
+    {
+        pos += std::size_t (char_len (static_cast<unsigned char> (txt[pos])));
         ++nbr;
+    }
     return nbr;
 }
 
