@@ -31,20 +31,18 @@ CATEG_CODES = {
     "Cc": 0x60, "Cf": 0x61, "Cs": 0x62, "Co": 0x63, "Cn": 0x64,
 }
 
-# Categories of 5.1 characters that later versions changed: (first, last, category, digit).
-# digit is the decimal digit value to restore, or None to keep the file's.
+# Categories of 5.1 characters that later versions changed: (first, last, 5.1 category).
 CATEG_5_1 = [
-    (0x00A7, 0x00A7, "So", None),  # SECTION SIGN, Po since 6.1
-    (0x00AA, 0x00AA, "Ll", None),  # FEMININE ORDINAL INDICATOR, Lo since 6.1
-    (0x00B6, 0x00B6, "So", None),  # PILCROW SIGN, Po since 6.1
-    (0x00BA, 0x00BA, "Ll", None),  # MASCULINE ORDINAL INDICATOR, Lo since 6.1
-    (0x10D0, 0x10FA, "Lo", None),  # Georgian Mkhedruli, Ll since 11.0
-    (0x13A0, 0x13F4, "Lo", None),  # Cherokee, Lu since 8.0
-    (0x180E, 0x180E, "Zs", None),  # MONGOLIAN VOWEL SEPARATOR, Cf since 6.3
-    (0x1885, 0x1886, "Lo", None),  # Mongolian ali gali baluda, Mn since 9.0
-    (0x19DA, 0x19DA, "Nd", 1),     # NEW TAI LUE THAM DIGIT ONE, No since 6.0
-    (0x1734, 0x1734, "Mn", None),  # HANUNOO SIGN PAMUDPOD, Mc since 14.0
-    (0x2308, 0x230B, "Sm", None),  # ceiling and floor brackets, Ps/Pe since 6.3
+    (0x00A7, 0x00A7, "So"),  # SECTION SIGN, Po since 6.1
+    (0x00AA, 0x00AA, "Ll"),  # FEMININE ORDINAL INDICATOR, Lo since 6.1
+    (0x00B6, 0x00B6, "So"),  # PILCROW SIGN, Po since 6.1
+    (0x00BA, 0x00BA, "Ll"),  # MASCULINE ORDINAL INDICATOR, Lo since 6.1
+    (0x10D0, 0x10FA, "Lo"),  # Georgian Mkhedruli, Ll since 11.0
+    (0x13A0, 0x13F4, "Lo"),  # Cherokee, Lu since 8.0
+    (0x180E, 0x180E, "Zs"),  # MONGOLIAN VOWEL SEPARATOR, Cf since 6.3
+    (0x1885, 0x1886, "Lo"),  # Mongolian ali gali baluda, Mn since 9.0
+    (0x1734, 0x1734, "Mn"),  # HANUNOO SIGN PAMUDPOD, Mc since 14.0
+    (0x2308, 0x230B, "Sm"),  # ceiling and floor brackets, Ps/Pe since 6.3
 ]
 
 
@@ -124,12 +122,12 @@ def build(data_path, age_path):
                 record_index[rec] = idx
             cp_record[cp] = idx
 
-    for first, last, categ, digit in CATEG_5_1:
+    for first, last, categ in CATEG_5_1:
         for cp in range(first, last + 1):
             if not assigned[cp]:
                 continue
             u, l, t, d, _ = records[cp_record[cp]]
-            rec = (u, l, t, d if digit is None else digit, CATEG_CODES[categ])
+            rec = (u, l, t, d, CATEG_CODES[categ])
             idx = record_index.get(rec)
             if idx is None:
                 idx = len(records)

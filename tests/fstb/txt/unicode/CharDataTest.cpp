@@ -38,9 +38,12 @@ INSTANTIATE_TEST_SUITE_P (
                      CategCase{0x20000, uc::GenCateg_Lo}, CategCase{0x10FFFD, uc::GenCateg_Co},
                      CategCase{0x10FFFF, uc::GenCateg_Cn}, CategCase{0x110000, uc::GenCateg_Cn},
                      CategCase{-1, uc::GenCateg_Cn}, CategCase{0x2028, uc::GenCateg_Zl},
-                     CategCase{0x180E, uc::GenCateg_Zs},   // a separator in 5.1
-                     CategCase{0x10D0, uc::GenCateg_Lo},   // Georgian: Lo in 5.1
-                     CategCase{0x13A0, uc::GenCateg_Lo})); // Cherokee: Lo in 5.1
+                     CategCase{0x180E, uc::GenCateg_Zs}, // a separator in 5.1
+                     CategCase{0x10D0, uc::GenCateg_Lo}, // Georgian: Lo in 5.1
+                     CategCase{0x13A0, uc::GenCateg_Lo}, // Cherokee: Lo in 5.1
+                     CategCase{0x00A7, uc::GenCateg_So}, // section sign: So in 5.1
+                     CategCase{0x00AA, uc::GenCateg_Ll}, CategCase{0x2308, uc::GenCateg_Sm},
+                     CategCase{0x19DA, uc::GenCateg_Cn})); // added in 5.2
 
 TEST (CharData, RecordOfSmallA)
 {

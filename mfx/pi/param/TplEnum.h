@@ -1,0 +1,58 @@
+#pragma once
+
+#include "mfx/piapi/ParamDescInterface.h"
+
+#include <string>
+#include <vector>
+
+namespace mfx
+{
+namespace pi
+{
+namespace param
+{
+
+/** A list of choices, native value = choice index 0 .. n - 1, discrete. */
+class TplEnum : public piapi::ParamDescInterface
+{
+public:
+    /** choices: labels separated by "\n" (the text after the last "\n" is always a
+        choice). print_format has one "%s" for the label. */
+    TplEnum (const char* choices, const char* names, const char* unit, int index,
+             const char* print_format);
+
+    int get_nbr_choices() const noexcept { return int (choice_list_.size()); }
+    const std::string& get_choice (int index) const;
+    void set_flags (int flags) noexcept { flags_ = flags; }
+
+    std::string get_name (int max_len) const override;
+    std::string get_unit (int max_len) const override;
+    int get_range_type() const override;
+    int get_categ() const override;
+    int get_flags() const override;
+    double get_nat_min() const override;
+    double get_nat_max() const override;
+    /** The label of the nearest choice (indexes are kept inside the list). */
+    std::string conv_nat_to_str (double nat, int max_len) const override;
+    /** The first label found in txt (case-insensitive), else an integer 0 .. n - 1. */
+    bool conv_str_to_nat (double& nat, const std::string& txt) const override;
+    double conv_nrm_to_nat (double nrm) const override;
+    /** A single choice maps to 0. */
+    double conv_nat_to_nrm (double nat) const override;
+
+protected:
+    /** Nearest choice index, kept inside the list. */
+    int clip_choice (double nat) const noexcept;
+
+private:
+    int index_ = 0;
+    std::vector<std::string> choice_list_;
+    std::string name_;
+    std::string unit_;
+    std::string print_format_;
+    int flags_ = 0;
+};
+
+} // namespace param
+} // namespace pi
+} // namespace mfx
