@@ -18,6 +18,7 @@ namespace mfx::dsp::iir
 class alignas (16) Biquad4Simd
 {
 public:
+    /** Four independent channels, one per lane. */
     void process_block_parallel (float* dst, const float* src, int nbr_spl) noexcept;
 
     /** Exact cascade of the four lanes, no added delay. */
@@ -48,4 +49,5 @@ public:
     alignas (16) float mem_y[2][4] = {};
     std::int32_t mem_pos = 0;
 };
+
 } // namespace mfx::dsp::iir
