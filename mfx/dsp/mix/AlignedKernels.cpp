@@ -533,8 +533,19 @@ void scale_2_v (float* d1, float* d2, int n, float g) noexcept
     }
     else if (g != 1.0f)
     {
-        scale_1_mul (d1, n, g);
-        scale_1_mul (d2, n, g);
+        // Both buffers in one pass: half the loop overhead of two scale_1 passes.
+        const __m128 gv = _mm_set1_ps (g);
+        const int ve = vec_end (n);
+        for (int k = 0; k < ve; k += 4)
+        {
+            st (d1 + k, mul (ld (d1 + k), gv));
+            st (d2 + k, mul (ld (d2 + k), gv));
+        }
+        for (int k = ve; k < n; ++k)
+        {
+            d1[k] *= g;
+            d2[k] *= g;
+        }
     }
 }
 
