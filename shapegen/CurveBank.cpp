@@ -109,8 +109,8 @@ float CurveBank::segmentValue (float x, float x0, float x1, float y0, float y1, 
 
     const auto blend = [this] (int k)
     {
-        return ((1.0f - fracB) * curveLL[k] + fracB * curveLH[k]) * (1.0f - fracA)
-               + ((1.0f - fracB) * curveHL[k] + fracB * curveHH[k]) * fracA;
+        return ((1.0f - fracB) * curveLL[k] + fracB * curveLH[k]) * (1.0f - fracA) +
+               ((1.0f - fracB) * curveHL[k] + fracB * curveHH[k]) * fracA;
     };
 
     const float c = f == 0.0f ? blend (k0) : blend (k0) * (1.0f - f) + blend (k1) * f;

@@ -91,8 +91,8 @@ std::vector<Shape::Point> Shape::breakPoints() const
 
     points.reserve (segments.size() + 1);
     for (const auto& s : segments)
-        points.push_back ({ s.x0, s.y0 });
-    points.push_back ({ segments.back().x1, segments.back().y1 });
+        points.push_back ({s.x0, s.y0});
+    points.push_back ({segments.back().x1, segments.back().y1});
     return points;
 }
 
@@ -149,25 +149,25 @@ void Shape::resample (int steps, const CurveBank& bank)
             const auto seg = segments[k];
             if (std::abs (seg.x0 - h) < 1e-5f)
             {
-                breaks.push_back ({ h, seg.y0 });
-                mids.push_back ({ m, valueAt (m, bank) });
+                breaks.push_back ({h, seg.y0});
+                mids.push_back ({m, valueAt (m, bank)});
                 matched = true;
             }
             if (k + 1 == count && std::abs (seg.x1 - h) < 1e-5f)
-                breaks.push_back ({ h, seg.y1 });
+                breaks.push_back ({h, seg.y1});
         }
 
         if (i < steps && ! matched)
         {
-            breaks.push_back ({ h, valueAt (h, bank) });
-            mids.push_back ({ m, valueAt (m, bank) });
+            breaks.push_back ({h, valueAt (h, bank)});
+            mids.push_back ({m, valueAt (m, bank)});
         }
     }
 
     // A chain that does not end on the last grid point leaves the lists unpaired: close it at
     // x = 1, or drop the mid point that has no segment.
     if (! breaks.empty() && breaks.back().x < 1.0f - 1e-5f)
-        breaks.push_back ({ 1.0f, valueAt (1.0f, bank) });
+        breaks.push_back ({1.0f, valueAt (1.0f, bank)});
     while (! breaks.empty() && mids.size() >= breaks.size())
         mids.pop_back();
 
@@ -194,17 +194,17 @@ void resampleShapeUniform (Shape& shape, int steps, const CurveBank& bank)
             const float before = shape.valueAt (a - 1e-5f, bank);
             if (std::abs (c - before) > 0.00390625f)
             {
-                breaks.push_back ({ a, before });
-                mids.push_back ({ 0.5f, 0.5f });
+                breaks.push_back ({a, before});
+                mids.push_back ({0.5f, 0.5f});
             }
         }
 
-        breaks.push_back ({ a, c });
+        breaks.push_back ({a, c});
 
         if (i < steps)
         {
             const float e = std::min (a + 0.5f * s, 1.0f);
-            mids.push_back ({ e, shape.valueAt (e, bank) });
+            mids.push_back ({e, shape.valueAt (e, bank)});
         }
     }
 
@@ -222,7 +222,7 @@ void buildShapeFromTable64 (const float (&values)[64], const std::array<float, 3
 
     if (! fromValues)
     {
-        built->segments.push_back ({ 0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f });
+        built->segments.push_back ({0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f});
         shape = std::move (built);
         return;
     }
@@ -253,7 +253,8 @@ void buildShapeFromTable64 (const float (&values)[64], const std::array<float, 3
         bend[i] = 0.5f;
     }
     for (int i = 0; i < n - 1; ++i)
-        if (std::abs (angle[i + 1] - angle[i]) < 3.38f && i != 32 && angle[i] * angle[i + 1] >= 0.0f)
+        if (std::abs (angle[i + 1] - angle[i]) < 3.38f && i != 32 &&
+            angle[i] * angle[i + 1] >= 0.0f)
             survives[i + 1] = false;
 
     for (int l = 0; l < n - 1; ++l)
@@ -285,7 +286,7 @@ void buildShapeFromTable64 (const float (&values)[64], const std::array<float, 3
         if (previous >= 0)
         {
             const float b = bent[previous] ? bend[previous] : 0.5f;
-            built->segments.push_back ({ x[previous], y[previous], 0.5f, b, x[i], y[i] });
+            built->segments.push_back ({x[previous], y[previous], 0.5f, b, x[i], y[i]});
         }
         previous = i;
     }

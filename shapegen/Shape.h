@@ -73,7 +73,7 @@ public:
     bool LI = false;
     float ST = 0.0f;
     float SP = 1.0f;
-    std::array<float, 3> bandData { 0.0f, 0.0f, 0.0f };
+    std::array<float, 3> bandData{0.0f, 0.0f, 0.0f};
 };
 
 /** Rebuilds `shape` on `steps` equal x steps (at least 1) and turns a change of more than 1/256

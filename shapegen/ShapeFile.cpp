@@ -46,7 +46,8 @@ juce::Result failure (const juce::File& file, const juce::String& why)
 
 std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t size)
 {
-    if (data == nullptr || size <= 8 || size > static_cast<size_t> (std::numeric_limits<int>::max() - 16))
+    if (data == nullptr || size <= 8 ||
+        size > static_cast<size_t> (std::numeric_limits<int>::max() - 16))
         return nullptr;
 
     // The UTF-8 decoder may look a few bytes past a truncated character: give it zeros to find.
@@ -56,6 +57,10 @@ std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t s
     const auto* bytes = static_cast<const char*> (padded.getData());
     const auto declared = juce::ByteOrder::littleEndianInt (bytes + 4);
     const size_t textLength = std::min (size - 8, static_cast<size_t> (declared));
+    // JUCE's parser steps over multi-byte characters without looking, so text that is not valid
+    // UTF-8 could walk it past the end. Everything we write is valid.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, static_cast<int> (textLength)))
+        return nullptr;
     if (! nestsWithin (bytes + 8, textLength, maxXmlDepth))
         return nullptr;
 
@@ -69,8 +74,8 @@ juce::Result writeBinaryXmlFile (const juce::XmlElement& xml, const juce::File& 
 
     if (file.isDirectory())
         return failure (file, "a folder has that name.");
-    if (file.getParentDirectory().createDirectory().failed())
-        return failure (file, "its folder cannot be created.");
+    if (! file.getParentDirectory().isDirectory())
+        return failure (file, "its folder does not exist.");
 
     const juce::TemporaryFile temp (file);
     {
@@ -92,7 +97,7 @@ juce::Result writeBinaryXmlFile (const juce::XmlElement& xml, const juce::File& 
 juce::Result writeShapeFile (const Shape& shape, const juce::File& file)
 {
     juce::XmlElement root ("OneShape");
-    (void) writeShapeElement (root, shape, "Shape");
+    (void)writeShapeElement (root, shape, "Shape");
     return writeBinaryXmlFile (root, file);
 }
 
@@ -113,15 +118,21 @@ std::unique_ptr<Shape> loadShapeFile (const juce::File& file)
     return readShape (root->getFirstChildElement());
 }
 
-juce::File getClipboardShapeFile() { return getShapesFolder().getChildFile ("Clipboard.xml"); }
+juce::File getClipboardShapeFile()
+{
+    return getShapesFolder().getChildFile ("Clipboard.xml");
+}
 
-std::unique_ptr<Shape> loadClipboardShape() { return loadShapeFile (getClipboardShapeFile()); }
+std::unique_ptr<Shape> loadClipboardShape()
+{
+    return loadShapeFile (getClipboardShapeFile());
+}
 
 juce::File getShapeLibraryFolder (int generatorMode)
 {
     const char* name = generatorMode == 2 ? "SEQ" : generatorMode == 3 ? "ENV" : "LFO";
     const auto folder = getShapesFolder().getChildFile (name);
-    (void) folder.createDirectory();
+    (void)folder.createDirectory();
     return folder;
 }
 

@@ -10,18 +10,20 @@
 
 namespace
 {
-constexpr float inputDefaults[SGI_COUNT] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.81f,
-                                             0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.1f,
-                                             0.5f, 0.2f, 0.0f, 0.0f, 0.0f, 0.5f };
+constexpr float inputDefaults[SGI_COUNT] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.81f, 0.0f, 0.5f, 0.0f,
+                                            0.0f, 0.0f, 0.1f, 0.5f, 0.2f, 0.0f,  0.0f, 0.0f, 0.5f};
 
-std::unique_ptr<Shape> copyOf (const Shape& s) { return std::make_unique<Shape> (s); }
+std::unique_ptr<Shape> copyOf (const Shape& s)
+{
+    return std::make_unique<Shape> (s);
+}
 
 // A shape without segments takes part in morphing as the flat line it evaluates to.
 const Shape& orFlat (const Shape& s, Shape& scratch)
 {
     if (! s.isEmpty())
         return s;
-    scratch.segments.assign (1, ShapeSegment { 0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f });
+    scratch.segments.assign (1, ShapeSegment{0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f});
     scratch.ST = s.ST;
     scratch.SP = s.SP;
     return scratch;
@@ -138,11 +140,14 @@ void ShapeGenerator::resetInputValues() noexcept
 std::unique_ptr<Shape> ShapeGenerator::makeDefaultShape()
 {
     auto s = std::make_unique<Shape>();
-    s->segments.push_back (ShapeSegment {});
+    s->segments.push_back (ShapeSegment{});
     return s;
 }
 
-void ShapeGenerator::clearShapes() noexcept { shapes.clear(); }
+void ShapeGenerator::clearShapes() noexcept
+{
+    shapes.clear();
+}
 
 void ShapeGenerator::clearLists() noexcept
 {
@@ -151,9 +156,15 @@ void ShapeGenerator::clearLists() noexcept
     linkedGenerators2.clear();
 }
 
-void ShapeGenerator::clearMorphPairSources() noexcept { pairFrom.clear(); }
+void ShapeGenerator::clearMorphPairSources() noexcept
+{
+    pairFrom.clear();
+}
 
-void ShapeGenerator::clearMorphPairTargets() noexcept { pairTo.clear(); }
+void ShapeGenerator::clearMorphPairTargets() noexcept
+{
+    pairTo.clear();
+}
 
 //==================================================================================================
 
@@ -225,8 +236,8 @@ std::unique_ptr<Shape> ShapeGenerator::matchSegments (const Shape& shapeA, const
     std::vector<int> map (static_cast<size_t> (Nb), -1);
     for (int i = 0; i < Nb; ++i)
         for (int j = 0; j < Na; ++j)
-            if (pb[static_cast<size_t> (i)].x == pa[static_cast<size_t> (j)].x
-                && pb[static_cast<size_t> (i)].y == pa[static_cast<size_t> (j)].y)
+            if (pb[static_cast<size_t> (i)].x == pa[static_cast<size_t> (j)].x &&
+                pb[static_cast<size_t> (i)].y == pa[static_cast<size_t> (j)].y)
             {
                 map[static_cast<size_t> (i)] = j;
                 break;
@@ -291,7 +302,7 @@ std::unique_ptr<Shape> ShapeGenerator::matchSegments (const Shape& shapeA, const
         const auto& P = pa[static_cast<size_t> (u)];
         const auto& Q = pa[static_cast<size_t> (v)];
 
-        ShapeSegment seg { P.x, P.y, 0.5f, 0.5f, Q.x, Q.y };
+        ShapeSegment seg{P.x, P.y, 0.5f, 0.5f, Q.x, Q.y};
         if (u != v)
         {
             const auto& control = a.segments[static_cast<size_t> (std::min (u, lastSegment))];
@@ -303,19 +314,40 @@ std::unique_ptr<Shape> ShapeGenerator::matchSegments (const Shape& shapeA, const
     return result;
 }
 
+void ShapeGenerator::copyShapeInto (const Shape& source, Shape& out)
+{
+    out.assign (source);
+    out.bandData = source.bandData;
+}
+
+void ShapeGenerator::defaultShapeInto (Shape& out)
+{
+    out.segments.assign (1, ShapeSegment{});
+    out.LI = false;
+    out.ST = 0.0f;
+    out.SP = 1.0f;
+    out.bandData = {0.0f, 0.0f, 0.0f};
+}
+
 std::unique_ptr<Shape> ShapeGenerator::morphShapes (int k, int kNext, float t, int mode) const
 {
     juce::ignoreUnused (kNext); // the pair index names both shapes
+    auto result = std::make_unique<Shape>();
+    morphInto (k, t, mode, *result);
+    return result;
+}
 
-    const bool pairExists = k >= 0 && k < static_cast<int> (pairFrom.size())
-                            && k < static_cast<int> (pairTo.size()) && pairFrom[static_cast<size_t> (k)]
-                            && pairTo[static_cast<size_t> (k)];
+void ShapeGenerator::morphInto (int k, float t, int mode, Shape& out) const
+{
+    const bool pairExists = k >= 0 && k < static_cast<int> (pairFrom.size()) &&
+                            k < static_cast<int> (pairTo.size()) &&
+                            pairFrom[static_cast<size_t> (k)] && pairTo[static_cast<size_t> (k)];
     if (! pairExists)
     {
         if (shapes.empty())
-            return makeDefaultShape();
+            return defaultShapeInto (out);
         const int nearest = std::clamp (t < 0.5f ? k : k + 1, 0, shapeCount() - 1);
-        return copyOf (*shapes[static_cast<size_t> (nearest)]);
+        return copyShapeInto (*shapes[static_cast<size_t> (nearest)], out);
     }
 
     if (mode == 1)
@@ -329,26 +361,32 @@ std::unique_ptr<Shape> ShapeGenerator::morphShapes (int k, int kNext, float t, i
     const Shape& A = *pairFrom[static_cast<size_t> (k)];
     const Shape& B = *pairTo[static_cast<size_t> (k)];
 
-    auto result = std::make_unique<Shape>();
-    result->segments.reserve (A.segments.size());
+    out.segments.resize (A.segments.size());
     for (size_t i = 0; i < A.segments.size(); ++i)
     {
         const auto& other = i < B.segments.size() ? B.segments[i] : A.segments[i];
-        result->segments.push_back (ShapeSegment::morph (A.segments[i], other, t));
+        out.segments[i] = ShapeSegment::morph (A.segments[i], other, t);
     }
-    result->ST = (1.0f - t) * A.ST + t * B.ST;
-    result->SP = (1.0f - t) * A.SP + t * B.SP;
-    result->LI = false;
-    return result;
+    out.ST = (1.0f - t) * A.ST + t * B.ST;
+    out.SP = (1.0f - t) * A.SP + t * B.SP;
+    out.LI = false;
+    out.bandData = {0.0f, 0.0f, 0.0f};
 }
 
 std::unique_ptr<Shape> ShapeGenerator::currentShape()
 {
+    auto result = std::make_unique<Shape>();
+    currentShapeInto (*result);
+    return result;
+}
+
+void ShapeGenerator::currentShapeInto (Shape& out)
+{
     const int n = shapeCount();
     if (n == 0)
-        return makeDefaultShape();
+        return defaultShapeInto (out);
     if (n == 1)
-        return copyOf (*shapes.front());
+        return copyShapeInto (*shapes.front(), out);
 
     // Positions outside 0..1 would name a pair past the ends of the set.
     float p = morphPosition();
@@ -362,7 +400,7 @@ std::unique_ptr<Shape> ShapeGenerator::currentShape()
     if (mode == 0)
         p = e;
     if (p == e)
-        return copyOf (*shapes[static_cast<size_t> (f)]);
+        return copyShapeInto (*shapes[static_cast<size_t> (f)], out);
 
     if (pairFrom.size() + 1 != shapes.size() || pairTo.size() + 1 != shapes.size())
         rebuildMorphPairs();
@@ -370,19 +408,22 @@ std::unique_ptr<Shape> ShapeGenerator::currentShape()
     const float g = 1.0f / static_cast<float> (n - 1);
     const int left = e < p ? f : f - 1;
     const float t = (p - static_cast<float> (left) * g) / g;
-    return morphShapes (left, left + 1, t, mode);
+    morphInto (left, t, mode, out);
 }
 
 Shape* ShapeGenerator::cachedCurrentShape (bool& changed)
 {
     const float p = morphPosition();
     const int n = shapeCount();
-    if (! morphSetChanged && currentShapeCache != nullptr && p == cachedMorphPosition
-        && n == cachedShapeCount)
+    if (! morphSetChanged && currentShapeCache != nullptr && p == cachedMorphPosition &&
+        n == cachedShapeCount)
         return currentShapeCache.get();
 
-    currentShapeCache.reset();
-    currentShapeCache = currentShape();
+    // Rebuilt in place: once the cache has held the largest shape, moving the morph position
+    // allocates nothing.
+    if (currentShapeCache == nullptr)
+        currentShapeCache = std::make_unique<Shape>();
+    currentShapeInto (*currentShapeCache);
     changed = true;
     morphSetChanged = false;
     cachedMorphPosition = p;
@@ -427,7 +468,10 @@ int ShapeGenerator::currentShapeIndex() const noexcept
 
 //==================================================================================================
 
-int ShapeGenerator::rateDisplayType() const noexcept { return rateDisplayTypeForMode (params->SG_SYNC); }
+int ShapeGenerator::rateDisplayType() const noexcept
+{
+    return rateDisplayTypeForMode (params->SG_SYNC);
+}
 
 void ShapeGenerator::updateBarSync (float x, const TransportPosition& position,
                                     double sampleRate) noexcept
@@ -457,7 +501,7 @@ void ShapeGenerator::updateBarSync (float x, const TransportPosition& position,
 void ShapeGenerator::appendSixIntRecord (int level, int fx, int generator, int slot, int place,
                                          int flag)
 {
-    drivenTargets.push_back (DrivenTarget { level, fx, generator, place, flag, slot });
+    drivenTargets.push_back (DrivenTarget{level, fx, generator, place, flag, slot});
 }
 
 void ShapeGenerator::initFromTemplate (const ShapeGenerator& templ, int kind, float aspect) noexcept
@@ -528,7 +572,7 @@ void ShapeGenerator::setEngineRate (double sampleRate) noexcept
 bool isLockedUnderGroup (int lockSet, int lockGroup) noexcept
 {
     // Bit g of entry s: lock set s contains group g.
-    static constexpr int groupsOfSet[7] = { 0b001, 0b010, 0b100, 0b011, 0b101, 0b110, 0b111 };
+    static constexpr int groupsOfSet[7] = {0b001, 0b010, 0b100, 0b011, 0b101, 0b110, 0b111};
     if (lockGroup < 0 || lockGroup > 2 || lockSet < 0 || lockSet > 6)
         return false;
     return (groupsOfSet[lockSet] & (1 << lockGroup)) != 0;

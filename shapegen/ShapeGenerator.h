@@ -85,8 +85,14 @@ public:
     /** New shape for the present morph position (clamped to 0..1). */
     std::unique_ptr<Shape> currentShape();
 
-    /** The cached current shape (owned here), rebuilt when the morph set, its size or the morph
-        position changed; `changed` is set when it was rebuilt. */
+    /** `currentShape` written into `out`, reusing its storage. */
+    void currentShapeInto (Shape& out);
+
+    /** `morphShapes` of pair k written into `out`, reusing its storage. */
+    void morphInto (int k, float t, int mode, Shape& out) const;
+
+    /** The cached current shape (owned here), rebuilt in place when the morph set, its size or
+        the morph position changed; `changed` is set when it was rebuilt. */
     Shape* cachedCurrentShape (bool& changed);
 
     /** New copy of the first shape, or the default shape when the set is empty. */
@@ -184,4 +190,6 @@ public:
 
 private:
     void setDefaultParams() noexcept;
+    static void copyShapeInto (const Shape& source, Shape& out);
+    static void defaultShapeInto (Shape& out);
 };

@@ -41,9 +41,9 @@ public:
 
     double realText (const juce::String& k, double absent) const
     {
-        if (element == nullptr || ! element->hasAttribute (k))
+        if (element == nullptr)
             return absent;
-        const double v = element->getDoubleAttribute (k, absent);
+        const double v = readRealAttribute (*element, k, absent);
         return std::isfinite (v) ? v : absent;
     }
 
@@ -93,7 +93,10 @@ private:
     bool shortNames;
 };
 
-int32_t clampGrid (int32_t v) { return std::clamp (v, 2, 64); }
+int32_t clampGrid (int32_t v)
+{
+    return std::clamp (v, 2, 64);
+}
 
 /** floor (v x 100000 + 0.5) as a 32-bit integer, saturating instead of overflowing. */
 int32_t toScaledInt (float v)
@@ -139,9 +142,12 @@ void ShapeGenerator::loadFromXml (const juce::XmlElement* element, bool shortNam
         r.integer (r.key ("CONNECTED_TO_CHILD_GUI_FOLLOW_SG", "GC"), -1);
     p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV =
         r.integer (r.key ("CONNECTED_TO_CHILD_GUI_FOLLOW_LV", "GD"), -1);
-    p.CONNECTED_TO_CHILD_FX_LABEL_LV = r.integer (r.key ("CONNECTED_TO_CHILD_FX_LABEL_LV", "GE"), -1);
-    p.CONNECTED_TO_CHILD_FX_LABEL_FX = r.integer (r.key ("CONNECTED_TO_CHILD_FX_LABEL_FX", "GF"), -1);
-    p.CONNECTED_TO_CHILD_FX_LABEL_SG = r.integer (r.key ("CONNECTED_TO_CHILD_FX_LABEL_SG", "GG"), -1);
+    p.CONNECTED_TO_CHILD_FX_LABEL_LV =
+        r.integer (r.key ("CONNECTED_TO_CHILD_FX_LABEL_LV", "GE"), -1);
+    p.CONNECTED_TO_CHILD_FX_LABEL_FX =
+        r.integer (r.key ("CONNECTED_TO_CHILD_FX_LABEL_FX", "GF"), -1);
+    p.CONNECTED_TO_CHILD_FX_LABEL_SG =
+        r.integer (r.key ("CONNECTED_TO_CHILD_FX_LABEL_SG", "GG"), -1);
     p.SG_COLOR_DEFAULT = r.integer (r.key ("SG_COLOR_DEFAULT", "GH"), 0);
 
     p.SG_IS_MASTER = r.boolean (r.key ("SG_IS_MASTER", "K"), false);
@@ -192,7 +198,8 @@ void ShapeGenerator::loadFromXml (const juce::XmlElement* element, bool shortNam
         p.SG_COLOR[i] = r.colour (r.key ("SG_COLOR_", "H", i));
 
     // Knob-like display kinds show a default arc in parameters 52 and 53.
-    const bool knobLike = p.SG_GUI_SHOWS_AS == 0 || p.SG_GUI_SHOWS_AS == 1 || p.SG_GUI_SHOWS_AS == 6;
+    const bool knobLike =
+        p.SG_GUI_SHOWS_AS == 0 || p.SG_GUI_SHOWS_AS == 1 || p.SG_GUI_SHOWS_AS == 6;
     for (int i = 0; i < ShapeGeneratorParams::displayParamCount; ++i)
     {
         float absent = 0.0f;
@@ -224,7 +231,7 @@ void ShapeGenerator::loadFromXml (const juce::XmlElement* element, bool shortNam
     if (element == nullptr)
         return;
 
-    (void) readAllShapes (element->getChildByName ("all_shapes"));
+    (void)readAllShapes (element->getChildByName ("all_shapes"));
     rebuildMorphPairs();
 }
 
@@ -288,7 +295,7 @@ void ShapeGenerator::readEditorState (const juce::XmlElement* element, bool shor
 
         if (const auto* all = element->getChildByName ("all_shapes"))
         {
-            (void) readAllShapes (all);
+            (void)readAllShapes (all);
             rebuildMorphPairs();
         }
     }

@@ -3,15 +3,19 @@
 #include "shapegen/ShapeGenerator.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
 // Products in single precision, floored in double, as stored files have them.
-double scaled (float v) { return std::floor (static_cast<double> (v * 100000.0f)); }
+double scaled (float v)
+{
+    return std::floor (static_cast<double> (v * 100000.0f));
+}
 
 float readScaled (const juce::XmlElement& e, const char* name, double absent, double scale)
 {
-    return clampShapeValue (static_cast<float> (e.getDoubleAttribute (name, absent) * scale));
+    return clampShapeValue (static_cast<float> (readRealAttribute (e, name, absent) * scale));
 }
 
 float finiteOr (double v, float absent)
@@ -43,6 +47,33 @@ int32_t readIntAttribute (const juce::XmlElement& element, const juce::String& n
     if (negative)
         v = 0u - v;
     return static_cast<int32_t> (v);
+}
+
+double readRealAttribute (const juce::XmlElement& element, const juce::String& name, double absent)
+{
+    if (! element.hasAttribute (name))
+        return absent;
+
+    // Any exponent of five or more significant digits lies beyond every double; shorten it to
+    // 9999 so the parser's int exponent cannot overflow. Digit runs elsewhere stay as they are.
+    std::string text = element.getStringAttribute (name).toStdString();
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != 'e' && text[i] != 'E')
+            continue;
+        size_t start = i + 1;
+        if (start < text.size() && (text[start] == '+' || text[start] == '-'))
+            ++start;
+        size_t first = start;
+        while (first < text.size() && text[first] == '0')
+            ++first;
+        size_t end = first;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end - first > 4)
+            text.replace (start, end - start, "9999");
+    }
+    return juce::String::fromUTF8 (text.c_str()).getDoubleValue();
 }
 
 const juce::XmlElement* findChildInOrder (const juce::XmlElement& parent, const juce::String& name,
@@ -128,8 +159,8 @@ std::unique_ptr<Shape> readShape (const juce::XmlElement* element)
         return nullptr;
 
     auto shape = std::make_unique<Shape>();
-    shape->ST = finiteOr (element->getDoubleAttribute ("ST", 0.0), 0.0f);
-    shape->SP = finiteOr (element->getDoubleAttribute ("SP", 1.0), 1.0f);
+    shape->ST = finiteOr (readRealAttribute (*element, "ST", 0.0), 0.0f);
+    shape->SP = finiteOr (readRealAttribute (*element, "SP", 1.0), 1.0f);
     shape->LI = element->getBoolAttribute ("LI", false);
 
     if (count > 0)

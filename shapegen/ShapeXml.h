@@ -44,6 +44,11 @@ constexpr int maxMorphShapes = 256;
 int32_t readIntAttribute (const juce::XmlElement& element, const juce::String& name,
                           int32_t absent) noexcept;
 
+/** Reads an attribute as JUCE's real-number getter does (the leading number of the text, 0 when
+    there is none; "nan" and "inf" included), without the integer overflow its parser has on
+    exponents of many digits: those read as the infinity or zero they stand for. */
+double readRealAttribute (const juce::XmlElement& element, const juce::String& name, double absent);
+
 /** The child named `name`, trying `cursor` first and moving it past a hit; children written in
     order are thus found in one walk. Falls back to a search of all children. */
 const juce::XmlElement* findChildInOrder (const juce::XmlElement& parent, const juce::String& name,

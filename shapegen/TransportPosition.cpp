@@ -2,7 +2,8 @@
 
 #include "shapegen/Rates.h"
 
-TransportPosition TransportPosition::fromPositionInfo (const juce::AudioPlayHead::PositionInfo& info) noexcept
+TransportPosition
+TransportPosition::fromPositionInfo (const juce::AudioPlayHead::PositionInfo& info) noexcept
 {
     TransportPosition p;
 

@@ -19,7 +19,8 @@ struct TransportPosition
 
     /** From the host's play-head position; a field the host leaves out takes the value above
         (not playing, position 0, 120 bpm in 4/4). */
-    static TransportPosition fromPositionInfo (const juce::AudioPlayHead::PositionInfo& info) noexcept;
+    static TransportPosition
+    fromPositionInfo (const juce::AudioPlayHead::PositionInfo& info) noexcept;
 
     /** The transport without a play head: 120 bpm in 4/4, playing, at `samples` of the
         processor's own clock (`ppqPosition` = seconds x 2). */

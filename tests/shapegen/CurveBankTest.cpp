@@ -26,7 +26,8 @@ TEST (CurveBank, DiagonalCurvesAreStraightToWithinOneStep)
     const auto& bank = testBank();
     for (int i = 0; i < 11; ++i)
         for (int k = 0; k <= 1000; k += 7)
-            EXPECT_NEAR (bank.curvePoint (i, i, k), k / 1000.0f, 3e-4f) << "curve " << i << " at " << k;
+            EXPECT_NEAR (bank.curvePoint (i, i, k), k / 1000.0f, 3e-4f)
+                << "curve " << i << " at " << k;
 }
 
 TEST (CurveBank, OffDiagonalCurvesBend)
@@ -50,8 +51,8 @@ class SegmentValue : public testing::TestWithParam<SegmentCase>
 TEST_P (SegmentValue, MatchesTheRule)
 {
     const auto& c = GetParam();
-    const float v = testBank().segmentValue (c.x, c.x0, c.x1, c.y0, c.y1, c.a, c.b, c.x1 - c.x0,
-                                             c.y1 - c.y0);
+    const float v =
+        testBank().segmentValue (c.x, c.x0, c.x1, c.y0, c.y1, c.a, c.b, c.x1 - c.x0, c.y1 - c.y0);
     EXPECT_NEAR (v, c.expected, 1e-6f);
 }
 
@@ -59,21 +60,23 @@ constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P (
     Rules, SegmentValue,
-    testing::Values (SegmentCase { "zeroWidthGivesY1", 0.9f, 0.4f, 0.4f, 0.2f, 0.7f, 0.1f, 0.9f, 0.7f },
-                     SegmentCase { "leftOfSegment", 0.1f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.5f },
-                     SegmentCase { "rightOfSegment", 0.7f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.5f },
+    testing::Values (SegmentCase{"zeroWidthGivesY1", 0.9f, 0.4f, 0.4f, 0.2f, 0.7f, 0.1f, 0.9f,
+                                 0.7f},
+                     SegmentCase{"leftOfSegment", 0.1f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.5f},
+                     SegmentCase{"rightOfSegment", 0.7f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.5f},
                      // a == b is the straight line, exactly.
-                     SegmentCase { "straight", 0.3f, 0.2f, 0.6f, 0.1f, 0.9f, 0.3f, 0.3f, 0.3f },
+                     SegmentCase{"straight", 0.3f, 0.2f, 0.6f, 0.1f, 0.9f, 0.3f, 0.3f, 0.3f},
                      // The end of a curved segment is entry 1000: exactly y1.
-                     SegmentCase { "curvedEnd", 0.6f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.9f },
-                     SegmentCase { "curvedStart", 0.2f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.1f }),
+                     SegmentCase{"curvedEnd", 0.6f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.9f},
+                     SegmentCase{"curvedStart", 0.2f, 0.2f, 0.6f, 0.1f, 0.9f, 0.1f, 0.9f, 0.1f}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (CurveBank, NarrowSegmentsGoThroughTheTable)
 {
     // a = b = 0.3 on a segment narrower than 1e-4 uses curve (3, 3), the diagonal.
     const float x0 = 0.5f, x1 = 0.5f + 5e-5f;
-    const float v = testBank().segmentValue (x0 + 2.5e-5f, x0, x1, 0.0f, 1.0f, 0.3f, 0.3f, x1 - x0, 1.0f);
+    const float v =
+        testBank().segmentValue (x0 + 2.5e-5f, x0, x1, 0.0f, 1.0f, 0.3f, 0.3f, x1 - x0, 1.0f);
     EXPECT_NEAR (v, 0.5f, 2e-3f);
 }
 

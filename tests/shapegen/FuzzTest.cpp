@@ -17,11 +17,30 @@
 
 namespace
 {
-const char* const nastyValues[] = { "",      "-1",   "0",          "nan",         "-nan",
-                                    "inf",   "-inf", "1e400",      "-1e400",      "2147483647",
-                                    "-2147483648",   "4294967296", "99999999999999999999",
-                                    "0.5",   "junk", " 7x",        "1e-400",      "64",
-                                    "100000", "-64", "\xff\xfe" };
+const char* const nastyValues[] = {"",
+                                   "-1",
+                                   "0",
+                                   "nan",
+                                   "-nan",
+                                   "inf",
+                                   "-inf",
+                                   "1e400",
+                                   "-1e400",
+                                   "2147483647",
+                                   "-2147483648",
+                                   "4294967296",
+                                   "99999999999999999999",
+                                   "0.5",
+                                   "junk",
+                                   " 7x",
+                                   "1e-400",
+                                   "64",
+                                   "100000",
+                                   "-64",
+                                   "\xff\xfe",
+                                   "1e2000007629",
+                                   "-3e-99999999999",
+                                   "5e00000000000000002"};
 
 void expectGeneratorSound (ShapeGenerator& g)
 {
@@ -38,8 +57,8 @@ void expectGeneratorSound (ShapeGenerator& g)
 
     // Whatever was read must morph and evaluate inside 0..1.
     g.rebuildMorphPairs();
-    for (int mode : { 0, 1, 2 })
-        for (float position : { 0.0f, 0.3f, 0.5f, 0.9f, 1.0f })
+    for (int mode : {0, 1, 2})
+        for (float position : {0.0f, 0.3f, 0.5f, 0.9f, 1.0f})
         {
             g.params->SG_SHAPE_MORPH_MODE = mode;
             g.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = position;
@@ -47,7 +66,7 @@ void expectGeneratorSound (ShapeGenerator& g)
             auto* current = g.cachedCurrentShape (changed);
             ASSERT_NE (current, nullptr);
             expectShapeInRange (*current);
-            for (float x : { 0.0f, 0.1f, 0.45f, 0.77f, 1.0f })
+            for (float x : {0.0f, 0.1f, 0.45f, 0.77f, 1.0f})
             {
                 const float v = current->valueAt (x, testBank());
                 EXPECT_TRUE (v >= -1e-5f && v <= 1.0f + 1e-5f) << v;
@@ -79,17 +98,17 @@ void feedEveryReader (const juce::XmlElement* e)
 
     {
         ShapeGenerator g;
-        (void) g.readAllShapes (e);
+        (void)g.readAllShapes (e);
         expectGeneratorSound (g);
     }
 
-    for (bool shortNames : { true, false })
+    for (bool shortNames : {true, false})
     {
         ShapeGenerator loaded;
         loaded.loadFromXml (e, shortNames);
         expectGeneratorSound (loaded);
 
-        for (int mode : { 1, 6 })
+        for (int mode : {1, 6})
         {
             ShapeGenerator g;
             g.params->SG_MODE = mode;
@@ -113,9 +132,9 @@ std::vector<juce::String> sampleDocuments()
 {
     ShapeGenerator g;
     g.clearShapes();
-    g.shapes.push_back (makeShape ({ { 0.0f, 0.1f }, { 0.3f, 0.9f }, { 0.3f, 0.2f }, { 1.0f, 0.6f } }));
+    g.shapes.push_back (makeShape ({{0.0f, 0.1f}, {0.3f, 0.9f}, {0.3f, 0.2f}, {1.0f, 0.6f}}));
     g.shapes.push_back (makeFlatShape (0.4f));
-    g.shapes.push_back (makeShape ({ { 0.0f, 1.0f }, { 1.0f, 0.0f } }));
+    g.shapes.push_back (makeShape ({{0.0f, 1.0f}, {1.0f, 0.0f}}));
     g.shapes[0]->segments[1].a = 0.1f;
     g.shapes[0]->segments[1].b = 0.8f;
     g.params->SG_MODE = 6;
@@ -123,30 +142,33 @@ std::vector<juce::String> sampleDocuments()
     g.params->METAINT[1] = 3;
     g.params->METAFLOAT[0] = 0.7f;
 
-    const auto single = [] (juce::XmlElement& e) { return e.toString (juce::XmlElement::TextFormat().singleLine()); };
+    const auto single = [] (juce::XmlElement& e)
+    { return e.toString (juce::XmlElement::TextFormat().singleLine()); };
 
     juce::XmlElement pr ("PR3");
     g.writeEditorState (pr, true);
 
     // A generator element with a good part of the short keys.
     juce::XmlElement sg ("SG0");
-    const char* keys[] = { "A", "B", "C", "D", "GI", "GJ", "GJN", "GA", "O", "PA", "PE", "PG", "PJ", "PK",
-                           "PN", "PU", "H3", "I52", "NG", "NK", "PQ4", "PS4", "PT5", "PX0", "LS" };
+    const char* keys[] = {"A",  "B",  "C",   "D",   "GI",  "GJ",  "GJN", "GA", "O",
+                          "PA", "PE", "PG",  "PJ",  "PK",  "PN",  "PU",  "H3", "I52",
+                          "NG", "NK", "PQ4", "PS4", "PT5", "PX0", "LS"};
     for (int i = 0; i < static_cast<int> (std::size (keys)); ++i)
         sg.setAttribute (keys[i], juce::String (i * 7919 % 100001));
     sg.setAttribute ("E", "Gain");
     g.writeAllShapes (sg, true);
 
     juce::XmlElement longSg ("SG1");
-    for (const char* k : { "ID_LV", "SG_MODE", "SG_GUI_POS_CURRENT_IN", "SG_GRID_X", "SG_SYNC_BAR_IN_SECOND",
-                           "SG_COLOR_3", "FFX_PARAM52", "SGC_GUI_FOLLOW_OUT4", "METAINT0", "has_shape" })
+    for (const char* k :
+         {"ID_LV", "SG_MODE", "SG_GUI_POS_CURRENT_IN", "SG_GRID_X", "SG_SYNC_BAR_IN_SECOND",
+          "SG_COLOR_3", "FFX_PARAM52", "SGC_GUI_FOLLOW_OUT4", "METAINT0", "has_shape"})
         longSg.setAttribute (k, "0.75");
     g.writeAllShapes (longSg, true);
 
     juce::XmlElement file ("OneShape");
     writeShape (g, file, 0, "Shape");
 
-    return { single (pr), single (sg), single (longSg), single (file) };
+    return {single (pr), single (sg), single (longSg), single (file)};
 }
 
 void forEachElement (juce::XmlElement& e, const std::function<void (juce::XmlElement&)>& f)
@@ -172,7 +194,8 @@ TEST (Fuzz, EveryAttributeGetsEveryNastyValue)
         ASSERT_NE (original, nullptr);
 
         std::vector<std::pair<juce::XmlElement*, juce::String>> attributes;
-        forEachElement (*original, [&] (juce::XmlElement& e)
+        forEachElement (*original,
+                        [&] (juce::XmlElement& e)
                         {
                             for (int i = 0; i < e.getNumAttributes(); ++i)
                                 attributes.emplace_back (&e, e.getAttributeName (i));
@@ -193,8 +216,10 @@ TEST (Fuzz, EveryAttributeGetsEveryNastyValue)
 
 TEST (Fuzz, HugeCountsReturnAtOnce)
 {
-    feedText ("<SG><all_shapes HS=\"2147483647\"><SH0 nos=\"2147483647\"><S0/></SH0></all_shapes></SG>");
-    feedText ("<all_shapes shape_size=\"100000\" HS=\"-5\"><SH0><S0/></SH0><SH1 nos=\"-3\"/></all_shapes>");
+    feedText (
+        "<SG><all_shapes HS=\"2147483647\"><SH0 nos=\"2147483647\"><S0/></SH0></all_shapes></SG>");
+    feedText ("<all_shapes shape_size=\"100000\" HS=\"-5\"><SH0><S0/></SH0><SH1 "
+              "nos=\"-3\"/></all_shapes>");
 
     ShapeGenerator g;
     juce::XmlElement all ("all_shapes");
@@ -218,19 +243,20 @@ TEST (Fuzz, RandomMutations)
         for (int i = 0; i < edits && text.isNotEmpty(); ++i)
         {
             const int at = random.nextInt (text.length());
-            const auto c = juce::String::charToString (static_cast<juce::juce_wchar> (
-                static_cast<unsigned char> (alphabet[random.nextInt (static_cast<int> (sizeof (alphabet) - 1))])));
+            const auto c = juce::String::charToString (
+                static_cast<juce::juce_wchar> (static_cast<unsigned char> (
+                    alphabet[random.nextInt (static_cast<int> (sizeof (alphabet) - 1))])));
             switch (random.nextInt (3))
             {
-                case 0:
-                    text = text.replaceSection (at, 1, c);
-                    break;
-                case 1:
-                    text = text.replaceSection (at, 0, c);
-                    break;
-                default:
-                    text = text.replaceSection (at, 1 + random.nextInt (8), {});
-                    break;
+            case 0:
+                text = text.replaceSection (at, 1, c);
+                break;
+            case 1:
+                text = text.replaceSection (at, 0, c);
+                break;
+            default:
+                text = text.replaceSection (at, 1 + random.nextInt (8), {});
+                break;
             }
         }
         feedText (text);
@@ -243,7 +269,7 @@ protected:
     static juce::MemoryBlock validChunk()
     {
         juce::XmlElement root ("OneShape");
-        writeShapeElement (root, *makeShape ({ { 0.0f, 0.2f }, { 0.6f, 0.9f }, { 1.0f, 0.3f } }), "Shape");
+        writeShapeElement (root, *makeShape ({{0.0f, 0.2f}, {0.6f, 0.9f}, {1.0f, 0.3f}}), "Shape");
         juce::MemoryBlock chunk;
         juce::AudioProcessor::copyXmlToBinary (root, chunk);
         return chunk;
@@ -279,7 +305,8 @@ TEST_F (FuzzChunks, TruncatedAndFlippedChunks)
     {
         juce::MemoryBlock mutated (chunk);
         for (int i = 0; i < 1 + random.nextInt (4); ++i)
-            mutated[random.nextInt (static_cast<int> (mutated.getSize()))] = static_cast<char> (random.nextInt (256));
+            mutated[random.nextInt (static_cast<int> (mutated.getSize()))] =
+                static_cast<char> (random.nextInt (256));
         feedChunk (mutated.getData(), mutated.getSize());
     }
 }
@@ -298,15 +325,17 @@ TEST_F (FuzzChunks, GarbageAndLiesInTheHeader)
 
     // A length field far beyond the data, and one that reads negative.
     auto chunk = validChunk();
-    for (juce::uint32 declared : { 0x7fffffffu, 0xffffffffu, 0u, 3u })
+    for (juce::uint32 declared : {0x7fffffffu, 0xffffffffu, 0u, 3u})
     {
         chunk.copyFrom (&declared, 4, 4);
         feedChunk (chunk.getData(), chunk.getSize());
     }
 
-    // A multi-byte character cut off by the end of the data.
-    const char cut[] = { 'V', 'C', '2', '!', 6, 0, 0, 0, '<', 'a', ' ', 'b', '=', '\xf0' };
+    // A multi-byte character cut off by the end of the data, and one cut off by markup.
+    const char cut[] = {'V', 'C', '2', '!', 6, 0, 0, 0, '<', 'a', ' ', 'b', '=', '\xf0'};
     feedChunk (cut, sizeof (cut));
+    const char broken[] = "VC2!\x0c\0\0\0<a b=\"\xf0\"/>";
+    EXPECT_EQ (readBinaryXmlChunk (broken, sizeof (broken)), nullptr);
 }
 
 TEST_F (FuzzChunks, DeepNestingIsRefused)

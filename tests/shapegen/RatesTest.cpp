@@ -49,13 +49,18 @@ TEST_P (RateModeTable, TextAndDisplayType)
     EXPECT_EQ (rateDisplayTypeForMode (GetParam().mode), GetParam().displayType);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    EveryMode, RateModeTable,
-    testing::Values (ModeCase { 0, "---", 7 }, ModeCase { 1, "Sec", 0 }, ModeCase { 2, "Bar", 1 },
-                     ModeCase { 3, "Hz", 2 }, ModeCase { 4, "Note", 3 }, ModeCase { 5, "Futur1", 7 },
-                     ModeCase { 9, "Futur5", 7 }, ModeCase { 10, "", 0 }, ModeCase { -1, "", 0 }),
-    [] (const auto& info)
-    { return info.param.mode < 0 ? std::string ("negative") : "mode" + std::to_string (info.param.mode); });
+INSTANTIATE_TEST_SUITE_P (EveryMode, RateModeTable,
+                          testing::Values (ModeCase{0, "---", 7}, ModeCase{1, "Sec", 0},
+                                           ModeCase{2, "Bar", 1}, ModeCase{3, "Hz", 2},
+                                           ModeCase{4, "Note", 3}, ModeCase{5, "Futur1", 7},
+                                           ModeCase{9, "Futur5", 7}, ModeCase{10, "", 0},
+                                           ModeCase{-1, "", 0}),
+                          [] (const auto& info)
+                          {
+                              return info.param.mode < 0
+                                         ? std::string ("negative")
+                                         : "mode" + std::to_string (info.param.mode);
+                          });
 
 TEST (Rates, SyncLengthTexts)
 {
@@ -84,19 +89,21 @@ constexpr double bar = 2.0;
 TEST_P (RateToPeriod, EndPoints)
 {
     // The note periods come from a single-precision power of two.
-    EXPECT_NEAR (rateToPeriod (GetParam().x, GetParam().mode, bar), GetParam().seconds, GetParam().seconds * 1e-6);
+    EXPECT_NEAR (rateToPeriod (GetParam().x, GetParam().mode, bar), GetParam().seconds,
+                 GetParam().seconds * 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     EachMode, RateToPeriod,
-    testing::Values (PeriodCase { "none0", 0.0f, 0, 0.001 }, PeriodCase { "none1", 1.0f, 0, 8.0 },
-                     PeriodCase { "sec0", 0.0f, 1, 0.001 }, PeriodCase { "sec1", 1.0f, 1, 8.0 },
-                     PeriodCase { "bar0", 0.0f, 2, 4.0 * bar }, PeriodCase { "bar1", 1.0f, 2, bar / 16.0 },
-                     PeriodCase { "hz0", 0.0f, 3, 8.0 }, PeriodCase { "hz1", 1.0f, 3, 0.001 },
+    testing::Values (PeriodCase{"none0", 0.0f, 0, 0.001}, PeriodCase{"none1", 1.0f, 0, 8.0},
+                     PeriodCase{"sec0", 0.0f, 1, 0.001}, PeriodCase{"sec1", 1.0f, 1, 8.0},
+                     PeriodCase{"bar0", 0.0f, 2, 4.0 * bar},
+                     PeriodCase{"bar1", 1.0f, 2, bar / 16.0}, PeriodCase{"hz0", 0.0f, 3, 8.0},
+                     PeriodCase{"hz1", 1.0f, 3, 0.001},
                      // Note 0 and note 127: eight cycles of 8.18 Hz and of 12.5 kHz.
-                     PeriodCase { "note0", 0.0f, 4, 8.0 / (std::pow (2.0, -9.0 / 12.0) * 13.75) },
-                     PeriodCase { "note127", 1.0f, 4, 8.0 / (std::pow (2.0, 118.0 / 12.0) * 13.75) },
-                     PeriodCase { "futur5", 1.0f, 9, 8.0 }, PeriodCase { "negative", 1.0f, -3, 8.0 }),
+                     PeriodCase{"note0", 0.0f, 4, 8.0 / (std::pow (2.0, -9.0 / 12.0) * 13.75)},
+                     PeriodCase{"note127", 1.0f, 4, 8.0 / (std::pow (2.0, 118.0 / 12.0) * 13.75)},
+                     PeriodCase{"futur5", 1.0f, 9, 8.0}, PeriodCase{"negative", 1.0f, -3, 8.0}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Rates, NotePeriodsAreEightCyclesOfTheNote)
@@ -134,13 +141,14 @@ TEST (Rates, PeriodToRateInverts)
 
 TEST (Rates, ConvertRateKeepsThePeriod)
 {
-    for (int mode : { -2, 0, 1, 2, 4, 12 })
+    for (int mode : {-2, 0, 1, 2, 4, 12})
         EXPECT_EQ (convertRate (0.37f, mode, mode, bar), 0.37f) << mode;
 
     // One bar in seconds mode and in bar mode.
     const float inSeconds = periodToRate (bar, 1, bar);
     EXPECT_EQ (convertRate (inSeconds, 1, 2, bar), 7 * 0.041666668f);
-    EXPECT_NEAR (rateToPeriod (convertRate (0.5f, 3, 1, bar), 1, bar), rateToPeriod (0.5f, 3, bar), 1e-6);
+    EXPECT_NEAR (rateToPeriod (convertRate (0.5f, 3, 1, bar), 1, bar), rateToPeriod (0.5f, 3, bar),
+                 1e-6);
 }
 
 class BarSync : public testing::Test
@@ -190,12 +198,13 @@ TEST_P (BarLength, FollowsTheTempo)
 
 INSTANTIATE_TEST_SUITE_P (
     Tempi, BarLength,
-    testing::Values (TempoCase { "common", 120.0, 4, 2.0 }, TempoCase { "threeFour", 90.0, 3, 240.0 / 90.0 },
-                     TempoCase { "slowClamped", 1.0, 3, 36.0 }, // 3 x 1 / 4 < 5: bar = 12 x 3 s
-                     TempoCase { "fastClamped", 100000.0, 4, 4.0 / (10000.0 / 60.0) },
-                     TempoCase { "zeroTempo", 0.0, 4, 2.0 }, TempoCase { "negativeTempo", -60.0, 4, 2.0 },
-                     TempoCase { "nanTempo", nanD, 4, 2.0 }, TempoCase { "zeroNumerator", 120.0, 0, 2.0 },
-                     TempoCase { "negativeNumerator", 90.0, -3, 240.0 / 90.0 }),
+    testing::Values (TempoCase{"common", 120.0, 4, 2.0},
+                     TempoCase{"threeFour", 90.0, 3, 240.0 / 90.0},
+                     TempoCase{"slowClamped", 1.0, 3, 36.0}, // 3 x 1 / 4 < 5: bar = 12 x 3 s
+                     TempoCase{"fastClamped", 100000.0, 4, 4.0 / (10000.0 / 60.0)},
+                     TempoCase{"zeroTempo", 0.0, 4, 2.0}, TempoCase{"negativeTempo", -60.0, 4, 2.0},
+                     TempoCase{"nanTempo", nanD, 4, 2.0}, TempoCase{"zeroNumerator", 120.0, 0, 2.0},
+                     TempoCase{"negativeNumerator", 90.0, -3, 240.0 / 90.0}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (BarSync, OtherModesResetOrKeepThePhase)
@@ -218,7 +227,7 @@ TEST (TransportPosition, FillsFromThePlayHead)
 {
     juce::AudioPlayHead::PositionInfo info;
     info.setBpm (93.0);
-    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature{7, 8});
     info.setTimeInSamples (4800);
     info.setTimeInSeconds (0.1);
     info.setPpqPosition (3.5);
@@ -243,7 +252,7 @@ TEST (TransportPosition, MissingOrUnusableValuesReadAs120In4)
 
     juce::AudioPlayHead::PositionInfo info;
     info.setBpm (nanD);
-    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 0, 4 });
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature{0, 4});
     const auto odd = TransportPosition::fromPositionInfo (info);
     EXPECT_EQ (odd.bpm, 120.0);
     EXPECT_EQ (odd.timeSigNumerator, 4);

@@ -15,7 +15,7 @@ protected:
     ShapeFiles()
     {
         generator.clearShapes();
-        generator.shapes.push_back (makeShape ({ { 0.0f, 0.25f }, { 0.5f, 0.75f }, { 1.0f, 0.125f } }));
+        generator.shapes.push_back (makeShape ({{0.0f, 0.25f}, {0.5f, 0.75f}, {1.0f, 0.125f}}));
         generator.shapes.push_back (makeFlatShape (0.5f));
         generator.shapes[0]->segments[0].a = 0.2f;
         generator.shapes[0]->segments[0].b = 0.9f;
@@ -52,7 +52,7 @@ TEST_F (ShapeFiles, LibraryFolderFollowsTheMode)
     const auto shapes = home.appData().getChildFile ("QORV/Shapes");
     EXPECT_EQ (getShapeLibraryFolder (2), shapes.getChildFile ("SEQ"));
     EXPECT_EQ (getShapeLibraryFolder (3), shapes.getChildFile ("ENV"));
-    for (int mode : { 0, 1, 4, 5, 6 })
+    for (int mode : {0, 1, 4, 5, 6})
         EXPECT_EQ (getShapeLibraryFolder (mode), shapes.getChildFile ("LFO"));
     EXPECT_TRUE (shapes.getChildFile ("ENV").isDirectory());
     EXPECT_EQ (getClipboardShapeFile(), shapes.getChildFile ("Clipboard.xml"));
@@ -69,7 +69,8 @@ TEST_F (ShapeFiles, ShapeFileRoundTripsAsABinaryChunk)
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (data.getData()), 4), "VC2!");
     EXPECT_EQ (static_cast<const char*> (data.getData())[data.getSize() - 1], '\0');
 
-    const auto root = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
+    const auto root =
+        juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "OneShape");
     EXPECT_EQ (root->getFirstChildElement()->getTagName(), "Shape");
@@ -153,6 +154,7 @@ TEST_F (ShapeFiles, RootDecidesFirstChildDoesNot)
     EXPECT_EQ (loadShapeFile (folder.getChildFile ("missing.shp")), nullptr);
     EXPECT_EQ (loadShapeFile (juce::File()), nullptr);
 
-    ASSERT_TRUE (folder.getChildFile ("text.shp").replaceWithText ("<OneShape><Shape><S0/></Shape></OneShape>"));
+    ASSERT_TRUE (folder.getChildFile ("text.shp")
+                     .replaceWithText ("<OneShape><Shape><S0/></Shape></OneShape>"));
     EXPECT_EQ (loadShapeFile (folder.getChildFile ("text.shp")), nullptr);
 }

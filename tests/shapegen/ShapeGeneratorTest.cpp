@@ -19,7 +19,10 @@ void setMorphSet (ShapeGenerator& g, const std::vector<float>& levels)
     g.rebuildMorphPairs();
 }
 
-float levelOf (const Shape& s) { return s.segments.at (0).y0; }
+float levelOf (const Shape& s)
+{
+    return s.segments.at (0).y0;
+}
 } // namespace
 
 TEST (ShapeGenerator, NewGeneratorHoldsTheRisingLine)
@@ -89,18 +92,22 @@ INSTANTIATE_TEST_SUITE_P (
     Positions, MorphSelection,
     testing::Values (
         // Nearest shape 0 lies below 0.25: pair 0 at t = 0.25.
-        MorphCase { "twoShapesLinear", { 0.0f, 1.0f }, 2, 0.25f, 0.25f },
+        MorphCase{"twoShapesLinear", {0.0f, 1.0f}, 2, 0.25f, 0.25f},
         // Nearest shape 1 (at 0.5) lies above 0.25: still pair 0, at t = 0.5.
-        MorphCase { "threeShapesLinear", { 0.0f, 0.4f, 1.0f }, 2, 0.25f, 0.2f },
-        MorphCase { "threeShapesUpperPair", { 0.0f, 0.4f, 1.0f }, 2, 0.75f, 0.7f },
-        MorphCase { "modeZeroTakesNearest", { 0.0f, 0.4f, 1.0f }, 0, 0.3f, 0.4f },
-        MorphCase { "onAShape", { 0.0f, 0.4f, 1.0f }, 1, 0.5f, 0.4f },
-        MorphCase { "easedHalfStaysHalf", { 0.0f, 1.0f }, 1, 0.5f, 0.5f },
-        MorphCase { "easedQuarter", { 0.0f, 1.0f }, 1, 0.25f, eased (0.25f) },
-        MorphCase { "aboveOneIsTheLastShape", { 0.0f, 0.4f, 1.0f }, 2, 1.5f, 1.0f },
-        MorphCase { "belowZeroIsTheFirstShape", { 0.2f, 0.4f, 1.0f }, 2, -0.5f, 0.2f },
-        MorphCase { "nanIsTheFirstShape", { 0.2f, 0.4f, 1.0f }, 2, std::numeric_limits<float>::quiet_NaN(), 0.2f },
-        MorphCase { "singleShape", { 0.3f }, 2, 0.7f, 0.3f }),
+        MorphCase{"threeShapesLinear", {0.0f, 0.4f, 1.0f}, 2, 0.25f, 0.2f},
+        MorphCase{"threeShapesUpperPair", {0.0f, 0.4f, 1.0f}, 2, 0.75f, 0.7f},
+        MorphCase{"modeZeroTakesNearest", {0.0f, 0.4f, 1.0f}, 0, 0.3f, 0.4f},
+        MorphCase{"onAShape", {0.0f, 0.4f, 1.0f}, 1, 0.5f, 0.4f},
+        MorphCase{"easedHalfStaysHalf", {0.0f, 1.0f}, 1, 0.5f, 0.5f},
+        MorphCase{"easedQuarter", {0.0f, 1.0f}, 1, 0.25f, eased (0.25f)},
+        MorphCase{"aboveOneIsTheLastShape", {0.0f, 0.4f, 1.0f}, 2, 1.5f, 1.0f},
+        MorphCase{"belowZeroIsTheFirstShape", {0.2f, 0.4f, 1.0f}, 2, -0.5f, 0.2f},
+        MorphCase{"nanIsTheFirstShape",
+                  {0.2f, 0.4f, 1.0f},
+                  2,
+                  std::numeric_limits<float>::quiet_NaN(),
+                  0.2f},
+        MorphCase{"singleShape", {0.3f}, 2, 0.7f, 0.3f}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ShapeGenerator, EasedQuarterIsTheDoubleSine)
@@ -112,8 +119,9 @@ TEST (ShapeGenerator, EasedQuarterIsTheDoubleSine)
 
 TEST (ShapeGenerator, OneSegmentMatchedToFourGetsThreeZeroLengthSegments)
 {
-    const auto a = makeShape ({ { 0.0f, 0.0f }, { 1.0f, 1.0f } });
-    const auto b = makeShape ({ { 0.0f, 0.0f }, { 0.2f, 0.9f }, { 0.5f, 0.1f }, { 0.7f, 0.6f }, { 1.0f, 1.0f } });
+    const auto a = makeShape ({{0.0f, 0.0f}, {1.0f, 1.0f}});
+    const auto b =
+        makeShape ({{0.0f, 0.0f}, {0.2f, 0.9f}, {0.5f, 0.1f}, {0.7f, 0.6f}, {1.0f, 1.0f}});
     const auto m = ShapeGenerator::matchSegments (*a, *b);
     ASSERT_EQ (m->segmentCount(), 4);
     int zeroLength = 0;
@@ -127,8 +135,9 @@ TEST (ShapeGenerator, OneSegmentMatchedToFourGetsThreeZeroLengthSegments)
 TEST (ShapeGenerator, MatchedBreakPointsStayInPlace)
 {
     // The point (0.5, 0.4) exists in both: the extra segments land on either side of it.
-    const auto a = makeShape ({ { 0.0f, 0.0f }, { 0.5f, 0.4f }, { 1.0f, 1.0f } });
-    const auto b = makeShape ({ { 0.0f, 0.0f }, { 0.25f, 0.9f }, { 0.5f, 0.4f }, { 0.75f, 0.1f }, { 1.0f, 1.0f } });
+    const auto a = makeShape ({{0.0f, 0.0f}, {0.5f, 0.4f}, {1.0f, 1.0f}});
+    const auto b =
+        makeShape ({{0.0f, 0.0f}, {0.25f, 0.9f}, {0.5f, 0.4f}, {0.75f, 0.1f}, {1.0f, 1.0f}});
     const auto m = ShapeGenerator::matchSegments (*a, *b);
     ASSERT_EQ (m->segmentCount(), 4);
     const auto p = m->breakPoints();
@@ -143,9 +152,9 @@ TEST (ShapeGenerator, PairsAlignSegmentCounts)
 {
     ShapeGenerator g;
     g.clearShapes();
-    g.shapes.push_back (makeShape ({ { 0.0f, 0.0f }, { 1.0f, 1.0f } }));
-    g.shapes.push_back (makeShape ({ { 0.0f, 1.0f }, { 0.3f, 0.2f }, { 1.0f, 0.5f } }));
-    g.shapes.push_back (makeShape ({ { 0.0f, 0.5f }, { 1.0f, 0.5f } }));
+    g.shapes.push_back (makeShape ({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    g.shapes.push_back (makeShape ({{0.0f, 1.0f}, {0.3f, 0.2f}, {1.0f, 0.5f}}));
+    g.shapes.push_back (makeShape ({{0.0f, 0.5f}, {1.0f, 0.5f}}));
     g.rebuildMorphPairs();
 
     ASSERT_EQ (g.pairFrom.size(), 2u);
@@ -159,7 +168,7 @@ TEST (ShapeGenerator, PairsAlignSegmentCounts)
         g.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = p;
         expectShapeInRange (*g.currentShape());
     }
-    for (float p : { 0.25f, 0.75f })
+    for (float p : {0.25f, 0.75f})
     {
         g.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = p;
         EXPECT_EQ (g.currentShape()->segmentCount(), 2) << p;
@@ -169,7 +178,7 @@ TEST (ShapeGenerator, PairsAlignSegmentCounts)
 TEST (ShapeGenerator, CacheFollowsPositionAndSetSize)
 {
     ShapeGenerator g;
-    setMorphSet (g, { 0.1f, 0.9f });
+    setMorphSet (g, {0.1f, 0.9f});
 
     bool changed = false;
     const Shape* first = g.cachedCurrentShape (changed);
@@ -187,14 +196,15 @@ TEST (ShapeGenerator, CacheFollowsPositionAndSetSize)
 
     changed = false;
     g.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = 0.25f;
-    g.cachedCurrentShape (changed);
+    EXPECT_EQ (g.cachedCurrentShape (changed), first); // rebuilt in place
     EXPECT_TRUE (changed);
+    EXPECT_NEAR (levelOf (*first), 0.5f * 0.1f + 0.5f * 0.9f, 1e-6f); // pair 0 at t = 0.5
 }
 
 TEST (ShapeGenerator, ReplaceShapeClampsTheIndexAndFillsAnEmptySet)
 {
     ShapeGenerator g;
-    setMorphSet (g, { 0.1f, 0.2f, 0.3f });
+    setMorphSet (g, {0.1f, 0.2f, 0.3f});
     g.morphSetChanged = false;
     g.replaceShape (makeFlatShape (0.9f), 7);
     ASSERT_EQ (g.shapeCount(), 3);
@@ -216,7 +226,7 @@ TEST (ShapeGenerator, EmptyMorphSetEvaluatesAsTheDefaultLine)
 
     const auto current = g.currentShape();
     const auto first = g.firstShapeOrDefault();
-    for (const auto* shape : { current.get(), first.get() })
+    for (const auto* shape : {current.get(), first.get()})
     {
         ASSERT_EQ (shape->segmentCount(), 1);
         EXPECT_EQ (shape->segments[0].y1, 1.0f);
@@ -232,7 +242,7 @@ TEST (ShapeGenerator, ShapesWithoutSegmentsMorphAsTheFlatLine)
     ShapeGenerator g;
     g.clearShapes();
     g.shapes.push_back (std::make_unique<Shape>());
-    g.shapes.push_back (makeShape ({ { 0.0f, 1.0f }, { 0.5f, 1.0f }, { 1.0f, 1.0f } }));
+    g.shapes.push_back (makeShape ({{0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}}));
     g.rebuildMorphPairs();
     g.params->SG_SHAPE_MORPH_MODE = 2;
     g.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = 0.5f;
@@ -244,14 +254,14 @@ TEST (ShapeGenerator, ShapesWithoutSegmentsMorphAsTheFlatLine)
 TEST (ShapeGenerator, CopyIsDeepAndBuildsItsOwnCurrentShape)
 {
     ShapeGenerator original;
-    setMorphSet (original, { 0.2f, 0.8f });
+    setMorphSet (original, {0.2f, 0.8f});
     original.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = 1.0f;
     bool changed = false;
     original.cachedCurrentShape (changed);
     original.appendSixIntRecord (1, 2, 3, 4, 5, 6);
     original.rackMark = true;
     original.displayValues[3] = 0.1f;
-    original.shapes[0]->bandData = { 1.0f, 2.0f, 3.0f };
+    original.shapes[0]->bandData = {1.0f, 2.0f, 3.0f};
 
     ShapeGenerator copy (original);
     EXPECT_TRUE (copy.drivenTargets.empty());
@@ -285,10 +295,14 @@ TEST (ShapeGenerator, DrivenTargetRecordsKeepTheirOrder)
 TEST (ShapeGenerator, FileCurrentShapeIsNearestToTheMorphInput)
 {
     ShapeGenerator g;
-    setMorphSet (g, { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f });
-    const std::pair<float, int> cases[] = { { 0.6f, 2 }, { 0.7f, 3 }, { 1.0f, 4 }, { 2.0f, 4 },
-                                            { 0.0f, 0 }, { -1.0f, 0 },
-                                            { std::numeric_limits<float>::quiet_NaN(), 0 } };
+    setMorphSet (g, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f});
+    const std::pair<float, int> cases[] = {{0.6f, 2},
+                                           {0.7f, 3},
+                                           {1.0f, 4},
+                                           {2.0f, 4},
+                                           {0.0f, 0},
+                                           {-1.0f, 0},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& [p, index] : cases)
     {
         g.params->SGC_GUI_CURRENT_IN[SGI_MORPH] = p;
@@ -322,10 +336,11 @@ TEST_P (TemplatePlace, StepsFromTheTemplate)
 }
 
 INSTANTIATE_TEST_SUITE_P (Kinds, TemplatePlace,
-                          testing::Values (TemplateCase { 0, 0.4f, 0.1f }, TemplateCase { 2, 0.2f, 0.1f },
-                                           TemplateCase { 3, 0.7f, 0.1f }, TemplateCase { 5, 0.9f, 0.1f },
-                                           TemplateCase { 11, 0.5f, 0.2f }),
-                          [] (const auto& info) { return "kind" + std::to_string (info.param.kind); });
+                          testing::Values (TemplateCase{0, 0.4f, 0.1f}, TemplateCase{2, 0.2f, 0.1f},
+                                           TemplateCase{3, 0.7f, 0.1f}, TemplateCase{5, 0.9f, 0.1f},
+                                           TemplateCase{11, 0.5f, 0.2f}),
+                          [] (const auto& info)
+                          { return "kind" + std::to_string (info.param.kind); });
 
 struct LockCase
 {
@@ -334,7 +349,10 @@ struct LockCase
     bool locked;
 };
 
-std::string signedName (int v) { return v < 0 ? "minus" + std::to_string (-v) : std::to_string (v); }
+std::string signedName (int v)
+{
+    return v < 0 ? "minus" + std::to_string (-v) : std::to_string (v);
+}
 
 class LockRule : public testing::TestWithParam<LockCase>
 {
@@ -347,12 +365,12 @@ TEST_P (LockRule, SetContainsGroup)
 
 INSTANTIATE_TEST_SUITE_P (
     Sets, LockRule,
-    testing::Values (LockCase { 3, 0, true }, LockCase { 3, 1, true }, LockCase { 3, 2, false },
-                     LockCase { 3, -1, false }, LockCase { 0, 0, true }, LockCase { 0, 1, false },
-                     LockCase { 1, 1, true }, LockCase { 2, 2, true }, LockCase { 4, 0, true },
-                     LockCase { 4, 1, false }, LockCase { 4, 2, true }, LockCase { 5, 0, false },
-                     LockCase { 5, 2, true }, LockCase { 6, 0, true }, LockCase { 6, 1, true },
-                     LockCase { 6, 2, true }, LockCase { 6, 3, false }, LockCase { -1, 0, false },
-                     LockCase { 7, 0, false }, LockCase { 7, 2, false }),
+    testing::Values (LockCase{3, 0, true}, LockCase{3, 1, true}, LockCase{3, 2, false},
+                     LockCase{3, -1, false}, LockCase{0, 0, true}, LockCase{0, 1, false},
+                     LockCase{1, 1, true}, LockCase{2, 2, true}, LockCase{4, 0, true},
+                     LockCase{4, 1, false}, LockCase{4, 2, true}, LockCase{5, 0, false},
+                     LockCase{5, 2, true}, LockCase{6, 0, true}, LockCase{6, 1, true},
+                     LockCase{6, 2, true}, LockCase{6, 3, false}, LockCase{-1, 0, false},
+                     LockCase{7, 0, false}, LockCase{7, 2, false}),
     [] (const auto& info)
     { return "set" + signedName (info.param.lockSet) + "group" + signedName (info.param.group); });

@@ -10,7 +10,10 @@
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> xml (const juce::String& s) { return juce::parseXML (s); }
+std::unique_ptr<juce::XmlElement> xml (const juce::String& s)
+{
+    return juce::parseXML (s);
+}
 
 std::unique_ptr<ShapeGenerator> loaded (const juce::String& element, bool shortNames)
 {
@@ -80,26 +83,49 @@ TEST_P (ShortKeyReals, ReadAsIntegersOver100000)
 INSTANTIATE_TEST_SUITE_P (
     Values, ShortKeyReals,
     testing::Values (
-        ShortRealCase { "pa98438", "PA=\"98438\"", [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, 0.98438f },
-        ShortRealCase { "paMinusOne", "PA=\"-1\"", [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, 0.0f },
-        ShortRealCase { "paMinusTwo", "PA=\"-2\"", [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, -0.00002f },
-        ShortRealCase { "paDecimalHalf", "PA=\"0.5\"", [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, 0.0f },
-        ShortRealCase { "paDecimalOne", "PA=\"1.0\"", [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, 0.00001f },
-        ShortRealCase { "mcMinusOne", "MC=\"-1\"", [] (const ShapeGeneratorParams& p) { return p.SG_GUI_W; }, 0.1f },
-        ShortRealCase { "knob52", "PN=\"6\"", [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[52]; }, 1.0f },
-        ShortRealCase { "knob53", "PN=\"6\"", [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[53]; }, 0.341f },
-        ShortRealCase { "other52", "PN=\"2\"", [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[52]; }, 0.0f },
-        ShortRealCase { "other53", "PN=\"2\"", [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[53]; }, 0.0f },
-        ShortRealCase { "explicit52", "PN=\"1\" I52=\"0\"", [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[52]; }, 0.0f },
-        ShortRealCase { "unitSizeFollowsLabel", "NG=\"15100\"", [] (const ShapeGeneratorParams& p) { return p.SG_MASTER_FINAL_UNIT_HSIZE; }, 0.151f },
-        ShortRealCase { "unitSizeOwn", "NG=\"15100\" NK=\"20000\"", [] (const ShapeGeneratorParams& p) { return p.SG_MASTER_FINAL_UNIT_HSIZE; }, 0.2f },
-        ShortRealCase { "unitFontFollowsLabel", "NH=\"30000\"", [] (const ShapeGeneratorParams& p) { return p.SG_MASTER_FINAL_UNIT_FONT; }, 0.3f },
-        ShortRealCase { "inputValues", "PQ5=\"81000\" PS4=\"25000\"", [] (const ShapeGeneratorParams& p) { return p.SGC_GUI_CURRENT_IN[5] + p.SGC_GUI_FOLLOW_OUT[4]; }, 1.06f }),
+        ShortRealCase{"pa98438", "PA=\"98438\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; },
+                      0.98438f},
+        ShortRealCase{"paMinusOne", "PA=\"-1\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, 0.0f},
+        ShortRealCase{"paMinusTwo", "PA=\"-2\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; },
+                      -0.00002f},
+        ShortRealCase{"paDecimalHalf", "PA=\"0.5\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; }, 0.0f},
+        ShortRealCase{"paDecimalOne", "PA=\"1.0\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_GUI_POS_CURRENT_IN; },
+                      0.00001f},
+        ShortRealCase{"mcMinusOne", "MC=\"-1\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_GUI_W; }, 0.1f},
+        ShortRealCase{"knob52", "PN=\"6\"",
+                      [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[52]; }, 1.0f},
+        ShortRealCase{"knob53", "PN=\"6\"",
+                      [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[53]; }, 0.341f},
+        ShortRealCase{"other52", "PN=\"2\"",
+                      [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[52]; }, 0.0f},
+        ShortRealCase{"other53", "PN=\"2\"",
+                      [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[53]; }, 0.0f},
+        ShortRealCase{"explicit52", "PN=\"1\" I52=\"0\"",
+                      [] (const ShapeGeneratorParams& p) { return p.FFX_PARAM[52]; }, 0.0f},
+        ShortRealCase{"unitSizeFollowsLabel", "NG=\"15100\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_MASTER_FINAL_UNIT_HSIZE; },
+                      0.151f},
+        ShortRealCase{"unitSizeOwn", "NG=\"15100\" NK=\"20000\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_MASTER_FINAL_UNIT_HSIZE; },
+                      0.2f},
+        ShortRealCase{"unitFontFollowsLabel", "NH=\"30000\"",
+                      [] (const ShapeGeneratorParams& p) { return p.SG_MASTER_FINAL_UNIT_FONT; },
+                      0.3f},
+        ShortRealCase{"inputValues", "PQ5=\"81000\" PS4=\"25000\"",
+                      [] (const ShapeGeneratorParams& p)
+                      { return p.SGC_GUI_CURRENT_IN[5] + p.SGC_GUI_FOLLOW_OUT[4]; },
+                      1.06f}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (GeneratorXml, ColoursAndBarLengthAreRealTextUnderBothKeySets)
 {
-    for (const char* colour : { "4.294967295e9", "-1" })
+    for (const char* colour : {"4.294967295e9", "-1"})
     {
         const auto g = loaded (juce::String ("<SG H7=\"") + colour + "\" PG=\"2.0\"/>", true);
         EXPECT_EQ (g->params->SG_COLOR[7], 0xFFFFFFFFu) << colour;
@@ -128,7 +154,7 @@ TEST (GeneratorXml, TheOtherKeySetIsIgnored)
     EXPECT_EQ (shortRead->params->SG_GUI_POS_CURRENT_IN, 0.5f);
     EXPECT_EQ (shortRead->params->SGC_P[3], 7);
 
-    for (const auto& g : { loaded (longOnly, true), loaded (shortOnly, false) })
+    for (const auto& g : {loaded (longOnly, true), loaded (shortOnly, false)})
     {
         EXPECT_EQ (g->params->SG_MODE, 0);
         EXPECT_EQ (g->params->SG_GUI_POS_CURRENT_IN, 0.0f);
@@ -139,7 +165,8 @@ TEST (GeneratorXml, TheOtherKeySetIsIgnored)
 TEST (GeneratorXml, LongNamesAreCutAtACharacterBoundary)
 {
     // 126 ASCII bytes and then a three-byte character: only the ASCII part fits in 127 bytes.
-    const juce::String name = juce::String::repeatedString ("n", 126) + juce::String::fromUTF8 ("\xe2\x82\xac") + "tail";
+    const juce::String name =
+        juce::String::repeatedString ("n", 126) + juce::String::fromUTF8 ("\xe2\x82\xac") + "tail";
     juce::XmlElement e ("SG");
     e.setAttribute ("E", name);
     e.setAttribute ("F", "Gain:WTSAL3:");
@@ -149,7 +176,8 @@ TEST (GeneratorXml, LongNamesAreCutAtACharacterBoundary)
     EXPECT_EQ (std::strlen (g.params->SG_NAME), 126u);
     EXPECT_STREQ (g.params->SG_FINAL_LABEL, "Gain:WTSAL3:");
 
-    e.setAttribute ("E", juce::String::repeatedString ("n", 125) + juce::String::fromUTF8 ("\xc3\xa9") + "x");
+    e.setAttribute ("E", juce::String::repeatedString ("n", 125) +
+                             juce::String::fromUTF8 ("\xc3\xa9") + "x");
     g.loadFromXml (&e, true);
     EXPECT_EQ (std::strlen (g.params->SG_NAME), 127u);
     EXPECT_EQ (juce::String::fromUTF8 (g.params->SG_NAME).length(), 126);
@@ -157,7 +185,8 @@ TEST (GeneratorXml, LongNamesAreCutAtACharacterBoundary)
 
 TEST (GeneratorXml, GridIsClampedAndIntegersReadLikeJuce)
 {
-    auto g = loaded ("<SG PJ=\"1\" PK=\"1000\" A=\" 12abc\" B=\"-2147483648\" C=\"99999999999\"/>", true);
+    auto g = loaded ("<SG PJ=\"1\" PK=\"1000\" A=\" 12abc\" B=\"-2147483648\" C=\"99999999999\"/>",
+                     true);
     EXPECT_EQ (g->params->SG_GRID_X, 2);
     EXPECT_EQ (g->params->SG_GRID_Y, 64);
     EXPECT_EQ (g->params->ID_RK, 12);
@@ -212,8 +241,9 @@ TEST_F (EditorState, AttributesInTheirOrder)
     juce::XmlElement e ("PR1");
     g.writeEditorState (e, true);
 
-    EXPECT_EQ (attributeNames (e), (std::vector<std::string> { "PA", "PB", "PC", "HS", "PI", "PJ", "PK", "PL",
-                                                               "PM", "PU", "PW0", "PW1", "PX0", "PX1", "PY0" }));
+    EXPECT_EQ (attributeNames (e),
+               (std::vector<std::string>{"PA", "PB", "PC", "HS", "PI", "PJ", "PK", "PL", "PM", "PU",
+                                         "PW0", "PW1", "PX0", "PX1", "PY0"}));
     EXPECT_EQ (e.getStringAttribute ("PA"), "98438");
     EXPECT_EQ (e.getStringAttribute ("PB"), "100000");
     EXPECT_EQ (e.getStringAttribute ("PC"), "12346");
@@ -245,7 +275,7 @@ TEST_F (EditorState, RestingGeneratorWritesOnlyHs)
     g.params->SG_MODE = 0;
     juce::XmlElement e ("PR4");
     g.writeEditorState (e, false);
-    EXPECT_EQ (attributeNames (e), (std::vector<std::string> { "HS" }));
+    EXPECT_EQ (attributeNames (e), (std::vector<std::string>{"HS"}));
     EXPECT_EQ (e.getStringAttribute ("HS"), "0");
     EXPECT_EQ (e.getNumChildElements(), 0);
 
@@ -265,7 +295,7 @@ TEST_F (EditorState, RestingGeneratorWritesOnlyHs)
 TEST_F (EditorState, ShapeGeneratorRoundTripsItsMorphSet)
 {
     g.clearShapes();
-    g.shapes.push_back (makeShape ({ { 0.0f, 0.25f }, { 0.5f, 0.75f }, { 1.0f, 0.25f } }));
+    g.shapes.push_back (makeShape ({{0.0f, 0.25f}, {0.5f, 0.75f}, {1.0f, 0.25f}}));
     g.shapes.push_back (makeFlatShape (0.5f));
     g.rebuildMorphPairs();
 
@@ -299,7 +329,9 @@ TEST_F (EditorState, MissingHsCountsAsShapes)
     EXPECT_EQ (g.shapes[0]->segments[0].y0, 0.4f);
     EXPECT_FALSE (g.morphSetChanged); // no "all_shapes": pairs stay as they were
 
-    g.readEditorState (xml ("<PR1 has_shape=\"1\" SG_GRID_X=\"99\" SG_GUI_POS_CURRENT_IN=\"0.75\"/>").get(), false);
+    g.readEditorState (
+        xml ("<PR1 has_shape=\"1\" SG_GRID_X=\"99\" SG_GUI_POS_CURRENT_IN=\"0.75\"/>").get(),
+        false);
     EXPECT_EQ (g.params->SG_GRID_X, 64);
     EXPECT_EQ (g.params->SG_GUI_POS_CURRENT_IN, 0.75f);
 
@@ -327,7 +359,7 @@ TEST_F (EditorState, MetaValuesBelongToModeSix)
     g.params->METAFLOAT[0] = 0.0f;
     juce::XmlElement quiet ("PR3");
     g.writeEditorState (quiet, false);
-    EXPECT_EQ (attributeNames (quiet), (std::vector<std::string> { "HS" }));
+    EXPECT_EQ (attributeNames (quiet), (std::vector<std::string>{"HS"}));
     g.params->METAINT[0] = 2;
     g.readEditorState (&quiet, true);
     EXPECT_EQ (g.params->METAINT[0], -1);
@@ -356,9 +388,10 @@ TEST_P (PositionRounding, RoundsToTheNearestStep)
         EXPECT_EQ (e.getStringAttribute ("PA"), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P (Values, PositionRounding,
-                          testing::Values (RoundingCase { 0.0f, nullptr }, RoundingCase { 0.000004f, "0" },
-                                           RoundingCase { 0.00001f, "1" }, RoundingCase { 0.123456f, "12346" },
-                                           RoundingCase { 0.98438f, "98438" }, RoundingCase { 1.0f, "100000" },
-                                           RoundingCase { 1e30f, "2147483647" }),
-                          [] (const auto& info) { return "case" + std::to_string (info.index); });
+INSTANTIATE_TEST_SUITE_P (
+    Values, PositionRounding,
+    testing::Values (RoundingCase{0.0f, nullptr}, RoundingCase{0.000004f, "0"},
+                     RoundingCase{0.00001f, "1"}, RoundingCase{0.123456f, "12346"},
+                     RoundingCase{0.98438f, "98438"}, RoundingCase{1.0f, "100000"},
+                     RoundingCase{1e30f, "2147483647"}),
+    [] (const auto& info) { return "case" + std::to_string (info.index); });

@@ -10,7 +10,7 @@
 TEST (Shape, EmptyShapeEvaluatesToOneHalf)
 {
     Shape shape;
-    for (float x : { -1.0f, 0.0f, 0.3f, 1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN() })
+    for (float x : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()})
         EXPECT_EQ (shape.valueAt (x, testBank()), 0.5f);
     EXPECT_EQ (shape.segmentIndexAt (0.5f), -1);
     EXPECT_TRUE (shape.breakPoints().empty());
@@ -23,7 +23,7 @@ TEST (Shape, EmptyShapeEvaluatesToOneHalf)
 TEST (Shape, EndsReadTheOuterValuesEvenAtJumps)
 {
     // Zero-width jumps at both ends.
-    auto shape = makeShape ({ { 0.0f, 0.1f }, { 0.0f, 0.9f }, { 1.0f, 0.3f }, { 1.0f, 0.6f } });
+    auto shape = makeShape ({{0.0f, 0.1f}, {0.0f, 0.9f}, {1.0f, 0.3f}, {1.0f, 0.6f}});
     int index = -1;
     EXPECT_EQ (shape->valueAndIndexAt (0.0f, index, testBank()), 0.1f);
     EXPECT_EQ (index, 0);
@@ -35,7 +35,7 @@ TEST (Shape, EndsReadTheOuterValuesEvenAtJumps)
 
 TEST (Shape, SegmentSearchRepairsTheEnds)
 {
-    auto shape = makeShape ({ { 0.02f, 0.0f }, { 0.5f, 1.0f }, { 0.9f, 0.0f } });
+    auto shape = makeShape ({{0.02f, 0.0f}, {0.5f, 1.0f}, {0.9f, 0.0f}});
     EXPECT_EQ (shape->segmentIndexAt (0.01f), 0);
     EXPECT_EQ (shape->segments.front().x0, 0.0f);
     EXPECT_EQ (shape->segmentIndexAt (0.95f), 1);
@@ -45,8 +45,8 @@ TEST (Shape, SegmentSearchRepairsTheEnds)
 
 TEST (Shape, CopyKeepsBandDataAndAssignDoesNot)
 {
-    auto source = makeShape ({ { 0.0f, 0.2f }, { 0.4f, 0.8f }, { 1.0f, 0.1f } });
-    source->bandData = { 1.5f, 2.5f, 3.5f };
+    auto source = makeShape ({{0.0f, 0.2f}, {0.4f, 0.8f}, {1.0f, 0.1f}});
+    source->bandData = {1.5f, 2.5f, 3.5f};
     source->ST = 0.25f;
     source->SP = 2.0f;
     source->LI = true;
@@ -56,9 +56,9 @@ TEST (Shape, CopyKeepsBandDataAndAssignDoesNot)
     EXPECT_EQ (copy.segmentCount(), 2);
 
     Shape target;
-    target.bandData = { 7.0f, 8.0f, 9.0f };
+    target.bandData = {7.0f, 8.0f, 9.0f};
     target.assign (*source);
-    EXPECT_EQ (target.bandData, (std::array<float, 3> { 7.0f, 8.0f, 9.0f }));
+    EXPECT_EQ (target.bandData, (std::array<float, 3>{7.0f, 8.0f, 9.0f}));
     EXPECT_EQ (target.segmentCount(), 2);
     EXPECT_EQ (target.ST, 0.25f);
     EXPECT_EQ (target.SP, 2.0f);
@@ -71,7 +71,7 @@ TEST (Shape, CopyKeepsBandDataAndAssignDoesNot)
 
 TEST (Shape, BreakPointsAreStartsThenTheLastEnd)
 {
-    auto shape = makeShape ({ { 0.0f, 0.2f }, { 0.4f, 0.8f }, { 1.0f, 0.1f } });
+    auto shape = makeShape ({{0.0f, 0.2f}, {0.4f, 0.8f}, {1.0f, 0.1f}});
     const auto points = shape->breakPoints();
     ASSERT_EQ (points.size(), 3u);
     EXPECT_EQ (points[1].x, 0.4f);
@@ -82,8 +82,8 @@ TEST (Shape, BreakPointsAreStartsThenTheLastEnd)
 
 TEST (ShapeSegment, MorphEndsAreTheInputs)
 {
-    const ShapeSegment A { 0.0f, 0.1f, 0.2f, 0.7f, 0.5f, 0.9f };
-    const ShapeSegment B { 0.2f, 0.6f, 0.8f, 0.3f, 1.0f, 0.2f };
+    const ShapeSegment A{0.0f, 0.1f, 0.2f, 0.7f, 0.5f, 0.9f};
+    const ShapeSegment B{0.2f, 0.6f, 0.8f, 0.3f, 1.0f, 0.2f};
 
     const auto atA = ShapeSegment::morph (A, B, 0.0f);
     EXPECT_NEAR (atA.a, A.a, 1e-6f);
@@ -101,7 +101,7 @@ struct ControlCase
     float a, b;
 };
 
-const char* const controlCaseNames[] = { "rising", "falling", "clamped", "noWidth", "flat" };
+const char* const controlCaseNames[] = {"rising", "falling", "clamped", "noWidth", "flat"};
 
 class ControlFromPoint : public testing::TestWithParam<ControlCase>
 {
@@ -117,16 +117,16 @@ TEST_P (ControlFromPoint, ExpressesThePointInTheBox)
 
 INSTANTIATE_TEST_SUITE_P (
     Boxes, ControlFromPoint,
-    testing::Values (ControlCase { 0.2f, 0.1f, 0.6f, 0.9f, 0.3f, 0.5f, 0.25f, 0.5f }, // rising
-                     ControlCase { 0.2f, 0.9f, 0.6f, 0.1f, 0.3f, 0.7f, 0.25f, 0.25f }, // falling
-                     ControlCase { 0.2f, 0.1f, 0.6f, 0.9f, 0.9f, -1.0f, 1.0f, 0.0f },  // clamped
-                     ControlCase { 0.4f, 0.1f, 0.4f, 0.9f, 0.7f, 0.5f, 0.4f, 0.5f },   // no width
-                     ControlCase { 0.2f, 0.3f, 0.6f, 0.3f, 0.3f, 0.8f, 0.25f, 0.8f }), // flat
+    testing::Values (ControlCase{0.2f, 0.1f, 0.6f, 0.9f, 0.3f, 0.5f, 0.25f, 0.5f},  // rising
+                     ControlCase{0.2f, 0.9f, 0.6f, 0.1f, 0.3f, 0.7f, 0.25f, 0.25f}, // falling
+                     ControlCase{0.2f, 0.1f, 0.6f, 0.9f, 0.9f, -1.0f, 1.0f, 0.0f},  // clamped
+                     ControlCase{0.4f, 0.1f, 0.4f, 0.9f, 0.7f, 0.5f, 0.4f, 0.5f},   // no width
+                     ControlCase{0.2f, 0.3f, 0.6f, 0.3f, 0.3f, 0.8f, 0.25f, 0.8f}), // flat
     [] (const auto& info) { return std::string (controlCaseNames[info.index]); });
 
 TEST (ShapeResample, BreakPointsOffTheGridAreLost)
 {
-    auto shape = makeShape ({ { 0.0f, 0.0f }, { 0.3f, 1.0f }, { 1.0f, 0.0f } });
+    auto shape = makeShape ({{0.0f, 0.0f}, {0.3f, 1.0f}, {1.0f, 0.0f}});
     shape->resample (4, testBank());
     ASSERT_EQ (shape->segmentCount(), 4);
     for (const auto& p : shape->breakPoints())
@@ -136,7 +136,7 @@ TEST (ShapeResample, BreakPointsOffTheGridAreLost)
 
 TEST (ShapeResample, BreakPointsOnTheGridKeepTheirValues)
 {
-    auto shape = makeShape ({ { 0.0f, 0.0f }, { 0.5f, 0.83f }, { 1.0f, 0.1f } });
+    auto shape = makeShape ({{0.0f, 0.0f}, {0.5f, 0.83f}, {1.0f, 0.1f}});
     shape->resample (4, testBank());
     ASSERT_EQ (shape->segmentCount(), 4);
     EXPECT_EQ (shape->segments[2].x0, 0.5f);
@@ -147,18 +147,21 @@ TEST (ShapeResample, BreakPointsOnTheGridKeepTheirValues)
 
 TEST (ShapeResample, JumpsOnTheGridSurviveAsJumps)
 {
-    auto shape = makeShape ({ { 0.0f, 0.2f }, { 0.5f, 0.2f }, { 0.5f, 0.8f }, { 1.0f, 0.8f } });
+    auto shape = makeShape ({{0.0f, 0.2f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.8f}});
     shape->resample (4, testBank());
     const auto& s = shape->segments;
-    const bool hasJump = std::any_of (s.begin(), s.end(), [] (const ShapeSegment& seg)
-                                      { return seg.x0 == 0.5f && seg.x1 == 0.5f && seg.y0 == 0.2f && seg.y1 == 0.8f; });
+    const bool hasJump = std::any_of (s.begin(), s.end(),
+                                      [] (const ShapeSegment& seg) {
+                                          return seg.x0 == 0.5f && seg.x1 == 0.5f &&
+                                                 seg.y0 == 0.2f && seg.y1 == 0.8f;
+                                      });
     EXPECT_TRUE (hasJump);
 }
 
 TEST (ShapeResample, UnevenChainsStillPairUp)
 {
     // The chain ends beyond 1; the rebuilt chain still closes at x = 1.
-    auto shape = makeShape ({ { 0.0f, 0.0f }, { 1.5f, 1.0f } });
+    auto shape = makeShape ({{0.0f, 0.0f}, {1.5f, 1.0f}});
     shape->resample (3, testBank());
     ASSERT_FALSE (shape->isEmpty());
     EXPECT_EQ (shape->segments.back().x1, 1.0f);
@@ -167,7 +170,7 @@ TEST (ShapeResample, UnevenChainsStillPairUp)
 
 TEST (ShapeResampleUniform, SteepStepsBecomeJumps)
 {
-    auto shape = makeShape ({ { 0.0f, 0.2f }, { 0.5f, 0.2f }, { 0.5f, 0.8f }, { 1.0f, 0.8f } });
+    auto shape = makeShape ({{0.0f, 0.2f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.8f}});
     resampleShapeUniform (*shape, 4, testBank());
 
     int jumps = 0;
@@ -185,7 +188,7 @@ TEST (ShapeResampleUniform, SteepStepsBecomeJumps)
 
 TEST (ShapeResampleUniform, SmallStepsAreSmoothed)
 {
-    auto shape = makeShape ({ { 0.0f, 0.5f }, { 0.5f, 0.5f }, { 0.5f, 0.503f }, { 1.0f, 0.503f } });
+    auto shape = makeShape ({{0.0f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.503f}, {1.0f, 0.503f}});
     resampleShapeUniform (*shape, 4, testBank());
     EXPECT_EQ (shape->segmentCount(), 4);
     for (const auto& seg : shape->segments)
@@ -208,11 +211,11 @@ TEST (BandShape, FlatTableGivesTwoSegmentsMeetingAtPoint33)
     float values[64];
     std::fill (std::begin (values), std::end (values), 0.1f);
     std::unique_ptr<Shape> shape;
-    buildShapeFromTable64 (values, { 0.5f, 0.25f, 0.75f }, shape, true);
+    buildShapeFromTable64 (values, {0.5f, 0.25f, 0.75f}, shape, true);
 
     ASSERT_NE (shape, nullptr);
     ASSERT_EQ (shape->segmentCount(), 2);
-    EXPECT_EQ (xs (*shape), (std::vector<float> { 0.0f, 33 * 0.015873017f, 1.0f }));
+    EXPECT_EQ (xs (*shape), (std::vector<float>{0.0f, 33 * 0.015873017f, 1.0f}));
     for (const auto& seg : shape->segments)
     {
         EXPECT_FLOAT_EQ (seg.y0, 0.7f);
@@ -220,7 +223,7 @@ TEST (BandShape, FlatTableGivesTwoSegmentsMeetingAtPoint33)
         EXPECT_EQ (seg.a, 0.5f);
         EXPECT_EQ (seg.b, 0.5f);
     }
-    EXPECT_EQ (shape->bandData, (std::array<float, 3> { 0.5f, 0.25f, 0.75f }));
+    EXPECT_EQ (shape->bandData, (std::array<float, 3>{0.5f, 0.25f, 0.75f}));
 }
 
 TEST (BandShape, RisingTableKeepsTheSameThreePoints)
@@ -231,7 +234,7 @@ TEST (BandShape, RisingTableKeepsTheSameThreePoints)
     std::unique_ptr<Shape> shape;
     buildShapeFromTable64 (values, {}, shape, true);
     ASSERT_NE (shape, nullptr);
-    EXPECT_EQ (xs (*shape), (std::vector<float> { 0.0f, 33 * 0.015873017f, 1.0f }));
+    EXPECT_EQ (xs (*shape), (std::vector<float>{0.0f, 33 * 0.015873017f, 1.0f}));
 }
 
 TEST (BandShape, TurningPointsSurviveAndValuesClamp)
@@ -245,7 +248,7 @@ TEST (BandShape, TurningPointsSurviveAndValuesClamp)
     ASSERT_NE (shape, nullptr);
     expectShapeInRange (*shape);
 
-    EXPECT_EQ (xs (*shape), (std::vector<float> { 0.0f, 20 * 0.015873017f, 33 * 0.015873017f, 1.0f }));
+    EXPECT_EQ (xs (*shape), (std::vector<float>{0.0f, 20 * 0.015873017f, 33 * 0.015873017f, 1.0f}));
     EXPECT_EQ (shape->segments[1].y0, 1.0f); // 0.3 maps to 1
     EXPECT_EQ (shape->segments.back().y1, 0.0f);
 }

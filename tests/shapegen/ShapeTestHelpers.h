@@ -29,7 +29,7 @@ inline std::unique_ptr<Shape> makeShape (std::initializer_list<Shape::Point> poi
     for (const auto& p : points)
     {
         if (previous != nullptr)
-            s->segments.push_back ({ previous->x, previous->y, 0.5f, 0.5f, p.x, p.y });
+            s->segments.push_back ({previous->x, previous->y, 0.5f, 0.5f, p.x, p.y});
         previous = &p;
     }
     return s;
@@ -37,17 +37,20 @@ inline std::unique_ptr<Shape> makeShape (std::initializer_list<Shape::Point> poi
 
 inline std::unique_ptr<Shape> makeFlatShape (float level)
 {
-    return makeShape ({ { 0.0f, level }, { 1.0f, level } });
+    return makeShape ({{0.0f, level}, {1.0f, level}});
 }
 
-inline bool inUnitRange (float v) { return v >= 0.0f && v <= 1.0f; }
+inline bool inUnitRange (float v)
+{
+    return v >= 0.0f && v <= 1.0f;
+}
 
 /** Every coordinate and curve parameter lies in 0..1 (no NaN). */
 inline void expectShapeInRange (const Shape& shape)
 {
     for (const auto& s : shape.segments)
     {
-        EXPECT_TRUE (inUnitRange (s.x0) && inUnitRange (s.y0) && inUnitRange (s.a)
-                     && inUnitRange (s.b) && inUnitRange (s.x1) && inUnitRange (s.y1));
+        EXPECT_TRUE (inUnitRange (s.x0) && inUnitRange (s.y0) && inUnitRange (s.a) &&
+                     inUnitRange (s.b) && inUnitRange (s.x1) && inUnitRange (s.y1));
     }
 }

@@ -12,13 +12,16 @@ juce::String text (const juce::XmlElement& e)
     return e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
-std::unique_ptr<juce::XmlElement> xml (const char* s) { return juce::parseXML (juce::String (s)); }
+std::unique_ptr<juce::XmlElement> xml (const char* s)
+{
+    return juce::parseXML (juce::String (s));
+}
 } // namespace
 
 TEST (ShapeXml, NeutralRisingLineWritesTheShortForm)
 {
     juce::XmlElement parent ("P");
-    ASSERT_TRUE (writeShapeElement (parent, *makeShape ({ { 0.0f, 0.0f }, { 1.0f, 1.0f } }), "Shape"));
+    ASSERT_TRUE (writeShapeElement (parent, *makeShape ({{0.0f, 0.0f}, {1.0f, 1.0f}}), "Shape"));
     EXPECT_EQ (text (*parent.getFirstChildElement()),
                "<Shape nos=\"1\" ST=\"0.0\" SP=\"1.0\" LI=\"0.0\">"
                "<S0 a=\"0.0\" b=\"0.0\" e=\"64.0\" f=\"100000.0\"/></Shape>");
@@ -63,20 +66,22 @@ TEST_P (SegmentText, WritesAndReadsBack)
         EXPECT_EQ (e->getStringAttribute (c.attribute), c.written);
 
     const auto back = readShapeSegment (*e);
-    const float fields[] = { back.x0, back.y0, back.a, back.b, back.x1, back.y1 };
+    const float fields[] = {back.x0, back.y0, back.a, back.b, back.x1, back.y1};
     EXPECT_EQ (fields[c.attribute[0] - 'a'], c.readBack);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Fields, SegmentText,
-    testing::Values (SegmentTextCase { { 0.25f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f }, "a", "16.0", 0.25f },
-                     SegmentTextCase { { 0.0f, 0.7f, 0.5f, 0.5f, 1.0f, 1.0f }, "b", "70000.0", 0.7f },
-                     SegmentTextCase { { 0.0f, 0.123456f, 0.5f, 0.5f, 1.0f, 1.0f }, "b", "12345.0", 0.12345f },
-                     SegmentTextCase { { 0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f }, "c", nullptr, 0.5f },
-                     SegmentTextCase { { 0.0f, 0.0f, 0.3f, 0.5f, 1.0f, 1.0f }, "c", "30000.0", 0.3f },
-                     SegmentTextCase { { 0.0f, 0.0f, 0.5f, 0.9f, 1.0f, 1.0f }, "d", "90000.0", 0.9f },
-                     SegmentTextCase { { 0.0f, 0.0f, 0.5f, 0.5f, 0.75f, 1.0f }, "e", "48.0", 0.75f }),
-    [] (const auto& info) { return std::string (info.param.attribute) + std::to_string (info.index); });
+    testing::Values (SegmentTextCase{{0.25f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f}, "a", "16.0", 0.25f},
+                     SegmentTextCase{{0.0f, 0.7f, 0.5f, 0.5f, 1.0f, 1.0f}, "b", "70000.0", 0.7f},
+                     SegmentTextCase{
+                         {0.0f, 0.123456f, 0.5f, 0.5f, 1.0f, 1.0f}, "b", "12345.0", 0.12345f},
+                     SegmentTextCase{{0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f}, "c", nullptr, 0.5f},
+                     SegmentTextCase{{0.0f, 0.0f, 0.3f, 0.5f, 1.0f, 1.0f}, "c", "30000.0", 0.3f},
+                     SegmentTextCase{{0.0f, 0.0f, 0.5f, 0.9f, 1.0f, 1.0f}, "d", "90000.0", 0.9f},
+                     SegmentTextCase{{0.0f, 0.0f, 0.5f, 0.5f, 0.75f, 1.0f}, "e", "48.0", 0.75f}),
+    [] (const auto& info)
+    { return std::string (info.param.attribute) + std::to_string (info.index); });
 
 struct ClampCase
 {
@@ -84,7 +89,7 @@ struct ClampCase
     ShapeSegment expected;
 };
 
-const char* const clampCaseNames[] = { "absent", "outOfRange", "unreadable" };
+const char* const clampCaseNames[] = {"absent", "outOfRange", "unreadable"};
 
 class SegmentClamp : public testing::TestWithParam<ClampCase>
 {
@@ -106,21 +111,24 @@ TEST_P (SegmentClamp, OutsideValuesLandInRange)
 
 INSTANTIATE_TEST_SUITE_P (
     Values, SegmentClamp,
-    testing::Values (ClampCase { "<S0/>", { 0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f } },
-                     ClampCase { "<S0 a=\"-64\" b=\"200000\" c=\"nan\" d=\"-5\" e=\"640\" f=\"inf\"/>",
-                                 { 0.0f, 1.0f, 0.5f, 0.0f, 1.0f, 1.0f } },
-                     ClampCase { "<S0 a=\"junk\" b=\"1e400\" c=\"-nan\" d=\"99999\" e=\"32\" f=\"-inf\"/>",
-                                 { 0.0f, 1.0f, 0.5f, 0.99999f, 0.5f, 0.0f } }),
+    testing::Values (
+        ClampCase{"<S0/>", {0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f}},
+        ClampCase{"<S0 a=\"-64\" b=\"200000\" c=\"nan\" d=\"-5\" e=\"640\" f=\"inf\"/>",
+                  {0.0f, 1.0f, 0.5f, 0.0f, 1.0f, 1.0f}},
+        ClampCase{"<S0 a=\"junk\" b=\"1e400\" c=\"-nan\" d=\"99999\" e=\"32\" f=\"-inf\"/>",
+                  {0.0f, 1.0f, 0.5f, 0.99999f, 0.5f, 0.0f}}),
     [] (const auto& info) { return std::string (clampCaseNames[info.index]); });
 
 TEST (ShapeXml, SegmentCountDefaultsToOneAndNeedsEveryChild)
 {
-    const auto one = readShape (xml ("<Shape><S0 a=\"0\" b=\"50000\" e=\"64\" f=\"50000\"/></Shape>").get());
+    const auto one =
+        readShape (xml ("<Shape><S0 a=\"0\" b=\"50000\" e=\"64\" f=\"50000\"/></Shape>").get());
     ASSERT_NE (one, nullptr);
     EXPECT_EQ (one->segmentCount(), 1);
 
     EXPECT_EQ (readShape (xml ("<Shape><S1/></Shape>").get()), nullptr);
-    EXPECT_EQ (readShape (xml ("<Shape nos=\"3\"><S0/><S2/><S1/></Shape>").get())->segmentCount(), 3);
+    EXPECT_EQ (readShape (xml ("<Shape nos=\"3\"><S0/><S2/><S1/></Shape>").get())->segmentCount(),
+               3);
     EXPECT_EQ (readShape (xml ("<Shape nos=\"3\"><S0/><S1/></Shape>").get()), nullptr);
     EXPECT_EQ (readShape (nullptr), nullptr);
 
@@ -135,12 +143,14 @@ TEST (ShapeXml, SegmentCountDefaultsToOneAndNeedsEveryChild)
 TEST (ShapeXml, MorphSetCountPrefersShapeSize)
 {
     ShapeGenerator g;
-    const auto e = xml ("<all_shapes shape_size=\"2\" HS=\"5\"><SH0><S0/></SH0><SH1><S0/></SH1><SH2><S0/></SH2>"
-                   "<SH3><S0/></SH3><SH4><S0/></SH4></all_shapes>");
+    const auto e = xml (
+        "<all_shapes shape_size=\"2\" HS=\"5\"><SH0><S0/></SH0><SH1><S0/></SH1><SH2><S0/></SH2>"
+        "<SH3><S0/></SH3><SH4><S0/></SH4></all_shapes>");
     EXPECT_TRUE (g.readAllShapes (e.get()));
     EXPECT_EQ (g.shapeCount(), 2);
 
-    EXPECT_TRUE (g.readAllShapes (xml ("<all_shapes HS=\"0\"><SH0><S0/></SH0></all_shapes>").get()));
+    EXPECT_TRUE (
+        g.readAllShapes (xml ("<all_shapes HS=\"0\"><SH0><S0/></SH0></all_shapes>").get()));
     EXPECT_EQ (g.shapeCount(), 0);
 
     g.rebuildMorphPairs();
@@ -153,13 +163,15 @@ TEST (ShapeXml, MissingOrBrokenShapesReadAsFalse)
     EXPECT_FALSE (g.readAllShapes (nullptr));
     EXPECT_EQ (g.shapeCount(), 1); // untouched
 
-    EXPECT_FALSE (g.readAllShapes (xml ("<all_shapes HS=\"3\"><SH0><S0/></SH0><SH2><S0/></SH2></all_shapes>").get()));
+    EXPECT_FALSE (g.readAllShapes (
+        xml ("<all_shapes HS=\"3\"><SH0><S0/></SH0><SH2><S0/></SH2></all_shapes>").get()));
     EXPECT_EQ (g.shapeCount(), 1); // stops at the missing SH1
 
     // A broken SH1 leaves no gap: SH2 closes up behind it.
     EXPECT_FALSE (
         g.readAllShapes (xml ("<all_shapes HS=\"3\"><SH0><S0/></SH0><SH1 nos=\"2\"><S0/></SH1>"
-                                      "<SH2><S0/></SH2></all_shapes>").get()));
+                              "<SH2><S0/></SH2></all_shapes>")
+                             .get()));
     EXPECT_EQ (g.shapeCount(), 2);
     for (const auto& s : g.shapes)
         EXPECT_NE (s, nullptr);
