@@ -20,6 +20,12 @@ target_link_libraries(quellar_juce
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
+# Debian's JUCE uses the system libpng and libjpeg; its own targets get them only through
+# juce_add_plugin and friends, so a static library of the modules must pass them on itself.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(quellar_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
 target_compile_definitions(quellar_juce
     PUBLIC
         JUCE_WEB_BROWSER=0

@@ -1,0 +1,163 @@
+#include "shapegen/ShapeFile.h"
+
+#include "base/DataFolders.h"
+#include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr int maxXmlDepth = 64;
+
+// JUCE's parser recurses once per nesting level; refuse documents that would exhaust the stack.
+// Counting tag openings over-estimates the depth of odd documents, which only makes us refuse
+// garbage sooner.
+bool nestsWithin (const char* text, size_t length, int maxDepth) noexcept
+{
+    int depth = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] == '<')
+        {
+            const char next = text[i + 1];
+            if (next == '/')
+                depth = depth > 0 ? depth - 1 : 0;
+            else if (next != '?' && next != '!')
+                if (++depth > maxDepth)
+                    return false;
+        }
+        else if (text[i] == '/' && text[i + 1] == '>')
+        {
+            depth = depth > 0 ? depth - 1 : 0;
+        }
+    }
+    return true;
+}
+
+juce::Result failure (const juce::File& file, const juce::String& why)
+{
+    return juce::Result::fail ("Couldn't save \"" + file.getFileName() + "\": " + why);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t size)
+{
+    if (data == nullptr || size <= 8 ||
+        size > static_cast<size_t> (std::numeric_limits<int>::max() - 16))
+        return nullptr;
+
+    // The UTF-8 decoder may look a few bytes past a truncated character: give it zeros to find.
+    juce::MemoryBlock padded (size + 16, true);
+    padded.copyFrom (data, 0, size);
+
+    const auto* bytes = static_cast<const char*> (padded.getData());
+    const auto declared = juce::ByteOrder::littleEndianInt (bytes + 4);
+    const size_t textLength = std::min (size - 8, static_cast<size_t> (declared));
+    // JUCE's parser steps over multi-byte characters without looking, so text that is not valid
+    // UTF-8 could walk it past the end. Everything we write is valid.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, static_cast<int> (textLength)))
+        return nullptr;
+    if (! nestsWithin (bytes + 8, textLength, maxXmlDepth))
+        return nullptr;
+
+    return juce::AudioProcessor::getXmlFromBinary (padded.getData(), static_cast<int> (size));
+}
+
+juce::Result writeBinaryXmlFile (const juce::XmlElement& xml, const juce::File& file)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+
+    if (file.isDirectory())
+        return failure (file, "a folder has that name.");
+    if (! file.getParentDirectory().isDirectory())
+        return failure (file, "its folder does not exist.");
+
+    const juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile(), 32768);
+        if (out.failedToOpen())
+            return failure (file, "the folder is not writable.");
+        if (! out.write (chunk.getData(), chunk.getSize()))
+            return failure (file, "writing failed.");
+        out.flush();
+        if (out.getStatus().failed())
+            return failure (file, out.getStatus().getErrorMessage());
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return failure (file, "the old file cannot be replaced.");
+    return juce::Result::ok();
+}
+
+juce::Result writeShapeFile (const Shape& shape, const juce::File& file)
+{
+    juce::XmlElement root ("OneShape");
+    (void)writeShapeElement (root, shape, "Shape");
+    return writeBinaryXmlFile (root, file);
+}
+
+std::unique_ptr<Shape> loadShapeFile (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return nullptr;
+    if (file.getSize() > maxShapeFileBytes)
+        return nullptr;
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return nullptr;
+
+    const auto root = readBinaryXmlChunk (data.getData(), data.getSize());
+    if (root == nullptr || ! root->hasTagName ("OneShape"))
+        return nullptr;
+    return readShape (root->getFirstChildElement());
+}
+
+juce::File getClipboardShapeFile()
+{
+    return getShapesFolder().getChildFile ("Clipboard.xml");
+}
+
+std::unique_ptr<Shape> loadClipboardShape()
+{
+    return loadShapeFile (getClipboardShapeFile());
+}
+
+juce::File getShapeLibraryFolder (int generatorMode)
+{
+    const char* name = generatorMode == 2 ? "SEQ" : generatorMode == 3 ? "ENV" : "LFO";
+    const auto folder = getShapesFolder().getChildFile (name);
+    (void)folder.createDirectory();
+    return folder;
+}
+
+//==================================================================================================
+
+juce::Result ShapeGenerator::saveShapeFile (const juce::File& file, int index) const
+{
+    if (index < 0 || index >= shapeCount())
+        return juce::Result::fail ("There is no shape " + juce::String (index + 1) + " to save.");
+    return writeShapeFile (*shapes[static_cast<size_t> (index)], file);
+}
+
+juce::Result ShapeGenerator::saveCurrentShapeFile (const juce::File& file) const
+{
+    if (shapes.empty())
+        return juce::Result::fail ("There is no shape to save.");
+    return saveShapeFile (file, currentShapeIndex());
+}
+
+juce::Result ShapeGenerator::copyShapeToClipboard (int index) const
+{
+    return saveShapeFile (getClipboardShapeFile(), index);
+}
+
+juce::Result ShapeGenerator::copyCurrentShapeToClipboard() const
+{
+    return saveCurrentShapeFile (getClipboardShapeFile());
+}
