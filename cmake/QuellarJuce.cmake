@@ -17,8 +17,7 @@ target_link_libraries(quellar_juce
         juce::juce_audio_basics
         juce::juce_audio_processors
     PUBLIC
-        juce::juce_recommended_config_flags
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        juce::juce_recommended_config_flags)
 
 # Debian's JUCE uses the system libpng and libjpeg; its own targets get them only through
 # juce_add_plugin and friends, so a static library of the modules must pass them on itself.
