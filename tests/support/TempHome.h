@@ -11,8 +11,9 @@ class TempHome
 {
 public:
     TempHome()
+        // Tests run as parallel processes: the name must be unique across them, not just free now.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quellar-home", "", false))
+                      .getChildFile ("quellar-home-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
         if (const char* old = std::getenv ("HOME"))
