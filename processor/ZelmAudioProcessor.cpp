@@ -1,6 +1,7 @@
 #include "processor/ZelmAudioProcessor.h"
 
 #include "base/PreferenceFlags.h"
+#include "shapegen/CurveBank.h"
 
 #include <cmath>
 
@@ -23,12 +24,35 @@ ZelmAudioProcessor::ZelmAudioProcessor()
     currentPosition.resetToDefault();
     previousPosition.resetToDefault();
     previousPosition.bpm = 0.0;
+
+    buildEngine();
 }
 
 ZelmAudioProcessor::~ZelmAudioProcessor()
 {
     // First, so an editor exchange still running on the message thread does nothing.
     isClosing = true;
+}
+
+void ZelmAudioProcessor::buildEngine()
+{
+    curveBank = std::make_unique<CurveBank>();
+    curveBank->build();
+
+    generatorNodes.assign (inputSlotCount, nullptr);
+
+    createEngine();
+    if (engine == nullptr)
+        return;
+
+    engine->setSampleRate (minimumSampleRate, 0);
+    engine->loadDefaultStructure (&generatorNodes);
+    engine->finishStructure();
+}
+
+void ZelmAudioProcessor::createEngine()
+{
+    engine = std::make_unique<RackNode> (0, 0, -1, curveBank.get(), &generatorNodes, nullptr);
 }
 
 int ZelmAudioProcessor::latencyForRate (double hostSampleRate) noexcept

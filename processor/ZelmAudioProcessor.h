@@ -1,9 +1,14 @@
 #pragma once
 
+#include "processor/RackNode.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+class CurveBank;
 
 /** The plug-in processor: one per plug-in instance, created by the host through the plug-in
     client. It answers the host about buses, programs, MIDI and latency, and runs every host block
@@ -62,6 +67,16 @@ public:
     double getEngineSampleRate() const noexcept { return sampleRate; }
     int getReportedLatency() const noexcept { return latencySamples; }
 
+    /** The root of the rack tree, built from the structure document at construction; null only
+        when it could not be created. */
+    RackNode* getEngine() const noexcept { return engine.get(); }
+
+    /** The shared curve table the rack evaluates its shapes with. */
+    const CurveBank* getCurveBank() const noexcept { return curveBank.get(); }
+
+    /** Number of processor-level input node slots handed to the rack. */
+    static constexpr int inputSlotCount = 18;
+
     // Hand-shake with the editor's command exchange and with state restoring: the audio thread
     // raises isProcessing and then re-checks isExchanging; the other side raises isExchanging and
     // then re-checks isProcessing. Neither touches the command lists while the other's flag is up.
@@ -79,6 +94,11 @@ public:
     std::atomic<bool> openGlFast { true };
 
 private:
+    /** Curve bank, input node slots and the root rack node, which reads the structure document
+        and finishes the structure. Message thread, construction only. */
+    void buildEngine();
+    void createEngine();
+
     void renderBlock (juce::AudioPlayHead::CurrentPositionInfo& position,
                       juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void renderSubBlock (juce::AudioPlayHead::CurrentPositionInfo& position,
@@ -108,6 +128,15 @@ private:
     int transportFollow = 0;
 
     juce::CriticalSection stateLock;
+
+    // Declared in this order so the rack goes before the curve bank it borrows.
+    std::unique_ptr<CurveBank> curveBank;
+
+    /** The selected generator's input slots, handed to the rack; a slot may later hold a node
+        the rack owns. */
+    InputSlotList generatorNodes;
+
+    std::unique_ptr<RackNode> engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmAudioProcessor)
 };

@@ -1,0 +1,319 @@
+#pragma once
+
+#include "shapegen/ShapeGenerator.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CurveBank;
+class FxSlot;
+class ShapeGeneratorNode;
+struct HostParameterEntry;
+struct TransportPosition;
+
+/** The host-parameter list, sorted by host index. */
+using HostParameterList = std::vector<std::unique_ptr<HostParameterEntry>>;
+
+/** The eighteen node slots the processor hands the rack for the selected generator's inputs. */
+using InputSlotList = std::vector<ShapeGeneratorNode*>;
+
+/** One node of the rack tree. The processor owns the root; the root's children are the FX chain,
+    one child per FX module, each owning one `FxSlot`. The root also holds what the structure
+    document builds and what the editor must find again: the generator list (the engine's
+    structure generators), the structure-generator list (the copies the main view shows, in
+    drawing order), seven editor-layer generators, four per-level tables, the window settings,
+    the preset-bar values and the shared context record of the modulation evaluator.
+
+    Threads: built and finished on the message thread while the processor is constructed; after
+    that touched by the audio thread (blocks and command handling) and by the message thread only
+    while the processor's hand-shake flags keep the two apart. Nothing here takes a lock. */
+class RackNode
+{
+public:
+    static constexpr int levelCount = 512;
+    static constexpr int textSize = 128;
+    static constexpr int layerCount = 7;
+
+    /** Largest FX chain and structure a document may ask for; counts beyond are cut. */
+    static constexpr int maxChainLength = 64;
+    static constexpr int maxStructureGenerators = 512;
+
+    /** Longest leaf list the routing collects; a structure that would need more is cut there
+        rather than growing without bound. */
+    static constexpr int maxLeafEntries = 4096;
+
+    using GeneratorList = std::vector<std::unique_ptr<ShapeGenerator>>;
+
+    /** What every modulation pass hands the node evaluator, and what the editor receives copies
+        of (selected generator, its inputs, the playing flag). Zeroed at creation. */
+    struct SharedContext
+    {
+        bool selected = false;
+        bool selectedUpdated = false;
+        float inputValues[SGI_COUNT] = {};
+        float secondInputValues[SGI_COUNT] = {};
+        bool inputFlagsA[SGI_COUNT] = {};
+        bool inputFlagsB[SGI_COUNT] = {};
+        int32_t selectedRK = 0;
+        int32_t selectedLV = 0;
+        int32_t selectedSG = 0;
+        float selectedIn = 0.0f;
+        float selectedOut = 0.0f;
+        float selectedFollow = 0.0f;
+        bool playing = false;
+    };
+
+    struct SlotDeleter
+    {
+        /** Destroys the slot's DSP state, then the slot. */
+        void operator() (FxSlot* slot) const noexcept;
+    };
+
+    /** The root is (0, 0, -1, the processor's bank, its eighteen input nodes, its host-parameter
+        list); children are made by `readFxChainXml`. */
+    RackNode (int32_t rackId, int32_t level, int32_t chainIndex, CurveBank* curveBank,
+              InputSlotList* selectedInputSlots, HostParameterList* hostParameters);
+    ~RackNode();
+
+    RackNode (const RackNode&) = delete;
+    RackNode& operator= (const RackNode&) = delete;
+
+    //==============================================================================================
+    // Lookups (front to back, first match, no allocation)
+
+    /** Generator list entry with all four ids equal, or null. */
+    ShapeGenerator* findGenerator (int32_t rk, int32_t lv, int32_t fx, int32_t sg) const noexcept;
+
+    /** Structure-generator copy with these ids, editor-layer copies skipped; or null / -1. */
+    ShapeGenerator* findStructureGenerator (int32_t rk, int32_t lv, int32_t fx,
+                                            int32_t sg) const noexcept;
+    int indexOfStructureGenerator (int32_t rk, int32_t lv, int32_t fx, int32_t sg) const noexcept;
+
+    /** First generator connected to the master whose preset slot is `presetSlot`, or null. */
+    ShapeGenerator* findGeneratorByPresetNumber (int32_t presetSlot) const noexcept;
+
+    /** LV of 0 or more: `findGenerator`. LV below 0: parameter generator SG of child FX's slot,
+        SG clamped to the slot's parameters; null when FX is outside the chain or the child has no
+        slot or no parameters. */
+    ShapeGenerator* findGeneratorInChain (int32_t rk, int32_t lv, int32_t fx,
+                                          int32_t sg) const noexcept;
+
+    void clearStructureGenerators() noexcept;
+
+    //==============================================================================================
+    // Tree walks
+
+    /** Stores rate and latency, prepares the slot, recurses into the children, then writes the
+        rate and the block length 64 into every generator of the generator list. Message thread. */
+    void setSampleRate (double sampleRate, int32_t latency);
+
+    /** Children first; with `resync` every mode-1 generator of the generator list asks for a
+        phase relock; with `clearTails` the slot clears its effect tails. Audio thread. */
+    void setPosition (const TransportPosition& position, bool resync, bool clearTails,
+                      double sampleRate) noexcept;
+
+    void setWaveformFlag (bool on) noexcept;
+
+    //==============================================================================================
+    // Structure documents
+
+    /** Reads the structure document (the chosen update document of the Updates folder, else the
+        built-in one) into this node: children and generator list are rebuilt, the editor layers
+        and per-level tables read. Message thread. */
+    void loadDefaultStructure (InputSlotList* slots);
+
+    /** Same as `loadDefaultStructure` for a document already decoded (root "DFX"). */
+    void loadStructureDocument (const juce::XmlElement& root, InputSlotList* slots);
+
+    /** Reads "PGUI", the FX chain, the structure and the layers from the first child of "DFX". */
+    void readGuiStateXml (const juce::XmlElement* element, InputSlotList* slots);
+
+    /** Rebuilds the children from the first "FXCHAIN" of an "FXC" element (null does nothing). */
+    void readFxChainXml (const juce::XmlElement* fxc, InputSlotList* slots, bool shortNames);
+
+    /** Replaces the generator list from the "Structure" of the element's first "SGCHAIN" child,
+        when that yields a list. */
+    void readStructureChain (const juce::XmlElement* element, bool shortNames);
+
+    /** A new list of the generators of a "Structure" element, in index order, or null for a null
+        element or a count of 0 or less. Generators whose level or id lies outside the rack's
+        tables are left out; links outside them are cut. */
+    static std::unique_ptr<GeneratorList> readStructureXml (const juce::XmlElement* element,
+                                                            bool shortNames);
+
+    //==============================================================================================
+    // Structure-generator list and structure editing
+
+    /** Refills the structure-generator list in drawing order and indexes the host parameters. */
+    void rebuildStructureGenerators();
+
+    /** Normalises the structure, rebuilds the copies and the modulation nodes, posts the layout
+        and the rack name. */
+    void finishStructure();
+
+    void postLayout();
+    void refreshStarredGenerators();
+
+    /** Adds a generator to the template's level with the lowest free id; null for a null
+        template. */
+    ShapeGenerator* addGenerator (const ShapeGenerator* templ, const char* name, int32_t displayCode,
+                                  int32_t kind, int32_t unit, int32_t sync);
+
+    /** Removes generator id `sgId` (and what feeds it) from the level of `levelGenerator`, the
+        remaining ids of the level, their input links and, on level 0, the FX parents renumbered. */
+    void removeGenerator (int32_t sgId, const ShapeGenerator& levelGenerator);
+
+    void setGeneratorValue (int32_t rk, int32_t lv, int32_t fx, int32_t sg, float value,
+                            int32_t mode, int32_t unused, bool labelFlag);
+
+    void markAllGeneratorsChanged() noexcept;
+
+    //==============================================================================================
+    // Normalisation and routing
+
+    void normaliseStructure();
+    bool dropUnreferencedGenerators();
+    bool compactLevels();
+    void removeLevel (int32_t a);
+    void renameGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV, int32_t newSG) noexcept;
+    void renameParentLinks (int32_t oldLV, int32_t oldSG, int32_t newLV, int32_t newSG) noexcept;
+    void renumberGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV, int32_t newSG) noexcept;
+    void collectDrivenGenerators (int index, ShapeGenerator& generator);
+    void collectLeafGenerators (ShapeGenerator& generator);
+    void collectParentLeafGenerators (ShapeGenerator& generator);
+    void rebuildRoutingLists();
+    void assignDisplayStyles() noexcept;
+    void markGeneratorDeleted (ShapeGenerator& generator) noexcept;
+
+    /** Cuts every parent and input link that closes a loop, so that no generator drives itself
+        through others. Returns the number of links cut. */
+    int cutLinkCycles();
+
+    int32_t firstFreeGeneratorId (int32_t level) const noexcept;
+    int32_t nextUsedGeneratorId (int32_t level, int32_t from) const noexcept;
+    int32_t maxGeneratorLevel() const noexcept;
+
+    //==============================================================================================
+    // Tree upkeep
+
+    void deleteChildren();
+    void deleteGenerators();
+
+    /** Host parameters, modulation nodes and the GUI feed are built on top of the structure; these
+        are the points where the structure hands over to them. */
+    void buildHostParameters();
+    void rebuildModulationNodes();
+    void destroyModulationNodes();
+    void storeHostListPositions();
+    void postSnapshotList();
+    void postRackName();
+    void updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag);
+    void postLabelText (int32_t rk, int32_t lv, int32_t fx, int32_t sg, bool dropText,
+                        const char* text, int32_t labelFlag);
+
+    //==============================================================================================
+    // Slot access (null / 0 for a node without a module)
+
+    int parameterCount() const noexcept;
+
+    /** Parameter generator `index` of the slot, or null when there is none at that index. */
+    ShapeGenerator* parameterGenerator (int index) const noexcept;
+
+    /** Parameter generator with `index` clamped to the slot's parameters; null without any. */
+    ShapeGenerator* clampedParameterGenerator (int index) const noexcept;
+
+    //==============================================================================================
+
+    std::vector<std::unique_ptr<RackNode>> children;
+    GeneratorList generators;
+    GeneratorList structureGenerators;
+
+    /** One node per FX parameter generator of the tree (root only); null until the modulation
+        nodes are built. The nodes are freed by `destroyModulationNodes`. */
+    std::unique_ptr<std::vector<ShapeGeneratorNode*>> parameterNodes;
+
+    std::unique_ptr<FxSlot, SlotDeleter> slot;
+    HostParameterList* hostParameters = nullptr; // borrowed
+
+    std::array<float, levelCount> levelSize;
+    std::array<bool, levelCount> levelShown;
+    std::array<int32_t, levelCount> levelInt;
+    std::array<std::array<char, textSize>, levelCount> levelName;
+
+    char rackName[textSize] = {};
+    float screenDivision = 0.75f;
+    int32_t rackId = 0;
+    int32_t level = 0;
+    int32_t chainIndex = -1;
+    double sampleRate = -1.0;
+    int32_t latency = 0;
+    double secondsPerSample = 1.0;
+    double waveformTime = 0.0;
+    CurveBank* curveBank = nullptr; // borrowed
+
+    std::array<std::unique_ptr<ShapeGenerator>, layerCount> layers;
+
+    juce::String currentPresetName;
+    bool presetBarFlagA = false;
+    int32_t lockGroup = -1;
+    bool presetBarFlagB = false;
+    bool presetBarFlagC = false;
+    int32_t presetBarValueD = 0;
+    bool rebuildFlag = false;
+    bool shapeInputFlag = false;
+    bool selectionFlag = false;
+    int32_t selectedRK = -1;
+    int32_t selectedLV = -1;
+    int32_t selectedSG = -1;
+    InputSlotList* selectedInputSlots = nullptr; // borrowed
+
+    /** Nodes made while linking (parent sources, constant inputs); freed by
+        `destroyModulationNodes`. */
+    std::vector<ShapeGeneratorNode*> linkedNodes;
+
+    std::unique_ptr<SharedContext> sharedContext;
+    bool forceResync = true;
+    int32_t layoutMode = 0;
+    float aspectRatio = 6.5f;
+    bool aspectLock = false;
+    int32_t openGlEditedValue = 0;
+    bool inputWalkFlag = true;
+    double lastTempo = 0.0;
+    int32_t lastNumerator = 0;
+    int32_t lastDenominator = 0;
+    double barLength = 2.0;
+    bool pendingEditorState = false;
+    int32_t pendingEditorHeight = 0;
+    juce::String pendingPresetName;
+
+    /** Generators taken out of the list by normalisation or removal. The modulation nodes may
+        still point at them until they are rebuilt, so they are freed only after that. */
+    GeneratorList retiredGenerators;
+
+    /** Layer names, display codes and document element names, in layer order. */
+    static const char* const layerNames[layerCount];
+    static const int32_t layerDisplayCodes[layerCount];
+    static const char* const layerElementNames[layerCount];
+
+private:
+    static std::unique_ptr<FxSlot, SlotDeleter> makeSlot (const juce::XmlElement* element,
+                                                          double sampleRate, int32_t latency,
+                                                          bool shortNames, CurveBank* bank);
+    void prepareSlot();
+    void clearSlotTails() noexcept;
+    void setSlotWaveform (bool on) noexcept;
+    void shiftSlotParentLevels (int32_t level) noexcept;
+    void relinkSlotGenerators (int32_t oldLV, int32_t oldSG, int32_t newLV, int32_t newSG) noexcept;
+
+    /** Cuts the parent links of the slot's parameters that point outside the tables. */
+    void checkSlotLinks() noexcept;
+
+    void resetLevelTables() noexcept;
+    void collectLeaves (ShapeGenerator& generator, bool parentsOnly, int depth);
+    ShapeGenerator* drivenGenerator (const ShapeGenerator::DrivenTarget& record) const noexcept;
+    void retire (GeneratorList& list, bool (*isGone) (const ShapeGenerator&));
+};

@@ -1,0 +1,30 @@
+// Where the finished structure hands over to the host parameters, the modulation nodes and the
+// editor feed, which are built on top of it.
+
+#include "processor/RackNode.h"
+
+void RackNode::buildHostParameters() {}
+
+void RackNode::storeHostListPositions() {}
+
+void RackNode::rebuildModulationNodes() {}
+
+void RackNode::destroyModulationNodes()
+{
+    parameterNodes.reset();
+    linkedNodes.clear();
+}
+
+void RackNode::postLayout()
+{
+    if (layoutMode == 1 || layoutMode == 2)
+        postSnapshotList();
+}
+
+void RackNode::postRackName() {}
+
+void RackNode::postSnapshotList() {}
+
+void RackNode::updateGeneratorLabel (ShapeGenerator&, bool) {}
+
+void RackNode::postLabelText (int32_t, int32_t, int32_t, int32_t, bool, const char*, int32_t) {}
