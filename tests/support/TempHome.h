@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 /** Points HOME at a fresh temporary folder for the life of the object, so everything the
@@ -12,8 +13,13 @@ class TempHome
 public:
     TempHome()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quellar-home", "", false))
+                      .getNonexistentChildFile ("quellar-home-" + juce::String (::getpid()) + "-"
+                                                    + juce::String::toHexString (
+                                                        juce::Random::getSystemRandom().nextInt64()),
+                                                "", false))
     {
+        // The name carries the process id: CTest runs test processes side by side, and two of
+        // them must never share (and delete) one home.
         folder.createDirectory();
         if (const char* old = std::getenv ("HOME"))
         {
