@@ -17,49 +17,35 @@ struct CodeInfo
 
 // Every code of the table with what its records carry as typed data. Codes not listed carry none.
 constexpr CodeInfo codeTable[] = {
-    { 502, TypedData::none },           { 503, TypedData::none },
-    { 504, TypedData::shape },          { 505, TypedData::none },
-    { 506, TypedData::none },           { 507, TypedData::none },
-    { 508, TypedData::none },           { 509, TypedData::snapshotList },
-    { 510, TypedData::shape },          { 511, TypedData::shape },
-    { 512, TypedData::none },           { 513, TypedData::none },
-    { 514, TypedData::none },           { 515, TypedData::none },
-    { 516, TypedData::none },           { 517, TypedData::none },
-    { 518, TypedData::none },           { 519, TypedData::none },
-    { 520, TypedData::none },           { 521, TypedData::none },
-    { 522, TypedData::none },           { 523, TypedData::generator },
-    { 524, TypedData::generator },      { 525, TypedData::none },
-    { 526, TypedData::none },           { 527, TypedData::shape },
-    { 528, TypedData::none },           { 529, TypedData::shape },
-    { 530, TypedData::none },           { 531, TypedData::none },
-    { 532, TypedData::none },           { 533, TypedData::none },
-    { 534, TypedData::none },           { 535, TypedData::none },
-    { 536, TypedData::none },           { 537, TypedData::none },
-    { 538, TypedData::none },           { 539, TypedData::inputPositions },
-    { 540, TypedData::none },           { 541, TypedData::none },
-    { 542, TypedData::none },
+    {502, TypedData::none},      {503, TypedData::none},           {504, TypedData::shape},
+    {505, TypedData::none},      {506, TypedData::none},           {507, TypedData::none},
+    {508, TypedData::none},      {509, TypedData::snapshotList},   {510, TypedData::shape},
+    {511, TypedData::shape},     {512, TypedData::none},           {513, TypedData::none},
+    {514, TypedData::none},      {515, TypedData::none},           {516, TypedData::none},
+    {517, TypedData::none},      {518, TypedData::none},           {519, TypedData::none},
+    {520, TypedData::none},      {521, TypedData::none},           {522, TypedData::none},
+    {523, TypedData::generator}, {524, TypedData::generator},      {525, TypedData::none},
+    {526, TypedData::none},      {527, TypedData::shape},          {528, TypedData::none},
+    {529, TypedData::shape},     {530, TypedData::none},           {531, TypedData::none},
+    {532, TypedData::none},      {533, TypedData::none},           {534, TypedData::none},
+    {535, TypedData::none},      {536, TypedData::none},           {537, TypedData::none},
+    {538, TypedData::none},      {539, TypedData::inputPositions}, {540, TypedData::none},
+    {541, TypedData::none},      {542, TypedData::none},
 
-    { 1002, TypedData::none },          { 1003, TypedData::none },
-    { 1004, TypedData::none },          { 1005, TypedData::none },
-    { 1006, TypedData::none },          { 1007, TypedData::none },
-    { 1009, TypedData::none },          { 1010, TypedData::borrowedText },
-    { 1011, TypedData::borrowedText },  { 1012, TypedData::shape },
-    { 1013, TypedData::shape },         { 1014, TypedData::none },
-    { 1015, TypedData::none },          { 1016, TypedData::none },
-    { 1017, TypedData::none },          { 1018, TypedData::none },
-    { 1019, TypedData::none },          { 1020, TypedData::none },
-    { 1021, TypedData::none },          { 1022, TypedData::none },
-    { 1023, TypedData::shape },         { 1024, TypedData::shape },
-    { 1025, TypedData::shape },         { 1026, TypedData::generator },
-    { 1027, TypedData::none },          { 1028, TypedData::none },
-    { 1029, TypedData::shape },         { 1030, TypedData::shape },
-    { 1031, TypedData::none },          { 1032, TypedData::intArray },
-    { 1033, TypedData::none },          { 1034, TypedData::none },
-    { 1035, TypedData::none },          { 1036, TypedData::none },
-    { 1037, TypedData::none },          { 1038, TypedData::none },
-    { 1039, TypedData::none },          { 1040, TypedData::none },
-    { 1041, TypedData::none },          { 1042, TypedData::none },
-    { 1043, TypedData::none },
+    {1002, TypedData::none},     {1003, TypedData::none},          {1004, TypedData::none},
+    {1005, TypedData::none},     {1006, TypedData::none},          {1007, TypedData::none},
+    {1009, TypedData::none},     {1010, TypedData::borrowedText},  {1011, TypedData::borrowedText},
+    {1012, TypedData::shape},    {1013, TypedData::shape},         {1014, TypedData::none},
+    {1015, TypedData::none},     {1016, TypedData::none},          {1017, TypedData::none},
+    {1018, TypedData::none},     {1019, TypedData::none},          {1020, TypedData::none},
+    {1021, TypedData::none},     {1022, TypedData::none},          {1023, TypedData::shape},
+    {1024, TypedData::shape},    {1025, TypedData::shape},         {1026, TypedData::generator},
+    {1027, TypedData::none},     {1028, TypedData::none},          {1029, TypedData::shape},
+    {1030, TypedData::shape},    {1031, TypedData::none},          {1032, TypedData::intArray},
+    {1033, TypedData::none},     {1034, TypedData::none},          {1035, TypedData::none},
+    {1036, TypedData::none},     {1037, TypedData::none},          {1038, TypedData::none},
+    {1039, TypedData::none},     {1040, TypedData::none},          {1041, TypedData::none},
+    {1042, TypedData::none},     {1043, TypedData::none},
 };
 
 static_assert (sizeof (codeTable) / sizeof (codeTable[0]) == 41 + 41, "41 codes each way");
@@ -73,7 +59,10 @@ const CodeInfo* findCode (int32_t code) noexcept
 }
 } // namespace
 
-bool CommandCode::isKnown (int32_t code) noexcept { return findCode (code) != nullptr; }
+bool CommandCode::isKnown (int32_t code) noexcept
+{
+    return findCode (code) != nullptr;
+}
 
 CommandCode::TypedData CommandCode::typedDataOf (int32_t code) noexcept
 {

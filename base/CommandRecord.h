@@ -119,11 +119,20 @@ enum class TypedData
 };
 
 /** 502..542. */
-constexpr bool isToEditor (int32_t code) noexcept { return code >= firstToEditor && code <= lastToEditor; }
+constexpr bool isToEditor (int32_t code) noexcept
+{
+    return code >= firstToEditor && code <= lastToEditor;
+}
 /** 1002..1043. */
-constexpr bool isToProcessor (int32_t code) noexcept { return code >= firstToProcessor && code <= lastToProcessor; }
+constexpr bool isToProcessor (int32_t code) noexcept
+{
+    return code >= firstToProcessor && code <= lastToProcessor;
+}
 /** Every code in use lies in 502..1043. */
-constexpr bool isInRange (int32_t code) noexcept { return code >= firstToEditor && code <= lastToProcessor; }
+constexpr bool isInRange (int32_t code) noexcept
+{
+    return code >= firstToEditor && code <= lastToProcessor;
+}
 
 /** True for the codes of the table (1008 and the gap 543..1001 are not). */
 bool isKnown (int32_t code) noexcept;
@@ -152,37 +161,32 @@ public:
     CommandData& operator= (const CommandData&) = delete;
 
     /** The record owns object and frees it with delete. */
-    template <class T>
-    static CommandData own (T* object) noexcept
+    template <class T> static CommandData own (T* object) noexcept
     {
         return CommandData (object, typeTag<T>(), object != nullptr ? &deleteOne<T> : nullptr);
     }
 
     /** The record owns array and frees it with delete[]. */
-    template <class T>
-    static CommandData ownArray (T* array) noexcept
+    template <class T> static CommandData ownArray (T* array) noexcept
     {
         return CommandData (array, typeTag<T>(), array != nullptr ? &deleteArray<T> : nullptr);
     }
 
     /** The record only points at object; the poster keeps it alive and frees it. */
-    template <class T>
-    static CommandData borrow (T* object) noexcept
+    template <class T> static CommandData borrow (T* object) noexcept
     {
         return CommandData (object, typeTag<T>(), nullptr);
     }
 
     /** The pointer when it holds a T, else null: a receiver never reads data as the wrong type. */
-    template <class T>
-    T* get() const noexcept
+    template <class T> T* get() const noexcept
     {
         return type_ == typeTag<T>() ? static_cast<T*> (pointer_) : nullptr;
     }
 
     /** Takes the T out (the caller owns it when it was owned); null, and nothing taken, when the
         data is not a T. */
-    template <class T>
-    T* release() noexcept
+    template <class T> T* release() noexcept
     {
         T* object = get<T>();
         if (object != nullptr)
@@ -204,29 +208,19 @@ public:
 private:
     using Deleter = void (*) (void*);
 
-    template <class T>
-    struct TypeTag
+    template <class T> struct TypeTag
     {
         static constexpr char id = 0;
     };
 
-    template <class T>
-    static const void* typeTag() noexcept
+    template <class T> static const void* typeTag() noexcept
     {
         return &TypeTag<std::remove_cv_t<T>>::id;
     }
 
-    template <class T>
-    static void deleteOne (void* p) noexcept
-    {
-        delete static_cast<T*> (p);
-    }
+    template <class T> static void deleteOne (void* p) noexcept { delete static_cast<T*> (p); }
 
-    template <class T>
-    static void deleteArray (void* p) noexcept
-    {
-        delete[] static_cast<T*> (p);
-    }
+    template <class T> static void deleteArray (void* p) noexcept { delete[] static_cast<T*> (p); }
 
     CommandData (void* p, const void* type, Deleter deleter) noexcept
         : pointer_ (p), type_ (p != nullptr ? type : nullptr), deleter_ (deleter)
@@ -293,23 +287,23 @@ struct CommandRecord
     CommandRecord (const CommandRecord&) = delete;
     CommandRecord& operator= (const CommandRecord&) = delete;
 
-    uint8_t sender = 0;      ///< 1 from editor components, 0 from the processor and the rack
-    int32_t code = 0;        ///< CommandCode
-    bool active = true;      ///< cleared by the receiver once handled
-    int32_t rackId = 0;      ///< ids of the generator concerned; -1 = none
+    uint8_t sender = 0; ///< 1 from editor components, 0 from the processor and the rack
+    int32_t code = 0;   ///< CommandCode
+    bool active = true; ///< cleared by the receiver once handled
+    int32_t rackId = 0; ///< ids of the generator concerned; -1 = none
     int32_t levelId = 0;
     int32_t fxId = 0;
     int32_t generatorId = 0;
     float float0 = 0.0f;
     float float1 = 0.0f;
     float float2 = 0.0f;
-    int32_t reserved = 0;    ///< always 0
-    int32_t intValue = 0;    ///< index or value
-    int32_t flagInt = 0;     ///< second integer, often a 0/1 flag
-    int32_t spareInt0 = 0;   ///< used by codes 510 and 526
-    int32_t spareInt1 = 0;   ///< used by code 510
-    CommandData typedData;   ///< see CommandCode::typedDataOf
-    CommandPayload payload;  ///< owned text, or empty
+    int32_t reserved = 0;     ///< always 0
+    int32_t intValue = 0;     ///< index or value
+    int32_t flagInt = 0;      ///< second integer, often a 0/1 flag
+    int32_t spareInt0 = 0;    ///< used by codes 510 and 526
+    int32_t spareInt1 = 0;    ///< used by code 510
+    CommandData typedData;    ///< see CommandCode::typedDataOf
+    CommandPayload payload;   ///< owned text, or empty
     CommandData sparePointer; ///< code 510's trail block, or empty
 
     bool hasIds (int32_t rack, int32_t level, int32_t fx, int32_t generator) const noexcept

@@ -77,9 +77,8 @@ CommandRecord* POST_COMMAND::post (uint8_t sender, int32_t code, bool replace, i
     return pushRecord (commands, std::move (record)) ? posted : nullptr;
 }
 
-CommandRecord* POST_COMMAND::postInt (uint8_t sender, int32_t code, int32_t rackId,
-                                      int32_t levelId, int32_t fxId, int32_t generatorId,
-                                      int32_t intValue) noexcept
+CommandRecord* POST_COMMAND::postInt (uint8_t sender, int32_t code, int32_t rackId, int32_t levelId,
+                                      int32_t fxId, int32_t generatorId, int32_t intValue) noexcept
 {
     return post (sender, code, false, rackId, levelId, fxId, generatorId, 0.0f, 0.0f, 0.0f,
                  intValue, 0);
@@ -158,8 +157,8 @@ CommandRecord* POST_COMMAND::findActive (int32_t code, int32_t rackId, int32_t l
                                          int32_t fxId, int32_t generatorId) const noexcept
 {
     for (const auto& record : commands)
-        if (record != nullptr && record->active && record->code == code
-            && record->hasIds (rackId, levelId, fxId, generatorId))
+        if (record != nullptr && record->active && record->code == code &&
+            record->hasIds (rackId, levelId, fxId, generatorId))
             return record.get();
     return nullptr;
 }
@@ -174,7 +173,10 @@ void POST_COMMAND::collectCommands (CommandList& target) noexcept
     commands.clear();
 }
 
-void POST_COMMAND::discardCommands() noexcept { commands.clear(); }
+void POST_COMMAND::discardCommands() noexcept
+{
+    commands.clear();
+}
 
 void appendCommands (CommandList& target, CommandList& source) noexcept
 {

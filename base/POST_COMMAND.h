@@ -25,10 +25,10 @@ public:
         refreshed instead (floats, int value, flag int, payload; spare int 0 set to 0; its typed
         data, sender and spare block stay, and the typed data handed in is freed). Codes outside
         502..1043 are refused. Returns the record posted or refreshed, or null. */
-    CommandRecord* post (uint8_t sender, int32_t code, bool replace, int32_t rackId, int32_t levelId,
-                         int32_t fxId, int32_t generatorId, float float0, float float1, float float2,
-                         int32_t intValue, int32_t flagInt, CommandData typedData = {},
-                         CommandPayload payload = {}) noexcept;
+    CommandRecord* post (uint8_t sender, int32_t code, bool replace, int32_t rackId,
+                         int32_t levelId, int32_t fxId, int32_t generatorId, float float0,
+                         float float1, float float2, int32_t intValue, int32_t flagInt,
+                         CommandData typedData = {}, CommandPayload payload = {}) noexcept;
 
     CommandRecord* postInt (uint8_t sender, int32_t code, int32_t rackId, int32_t levelId,
                             int32_t fxId, int32_t generatorId, int32_t intValue) noexcept;

@@ -51,8 +51,8 @@ TextWriter& TextWriter::appendFixed (double value, int decimals) noexcept
 TextWriter& TextWriter::appendWhole (double value) noexcept
 {
     char digits[64];
-    const auto result = std::to_chars (digits, digits + sizeof (digits), value,
-                                       std::chars_format::general, 6);
+    const auto result =
+        std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::general, 6);
     if (result.ec == std::errc())
         appendBytes (digits, static_cast<size_t> (result.ptr - digits));
     return *this;

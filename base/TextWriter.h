@@ -14,7 +14,8 @@ public:
     /** Appends UTF-8 text; when it does not fit, as many whole characters as fit. */
     TextWriter& append (const char* utf8) noexcept;
 
-    /** Fixed-point with the given number of decimals (2.5 with 1 -> "2.5", -0.04 with 1 -> "-0.0"). */
+    /** Fixed-point with the given number of decimals (2.5 with 1 -> "2.5", -0.04 with 1 -> "-0.0").
+     */
     TextWriter& appendFixed (double value, int decimals) noexcept;
 
     /** General form with six significant digits, which is how whole numbers are written ("250"). */

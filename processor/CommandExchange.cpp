@@ -65,10 +65,9 @@ void CommandExchange::purgeIncoming() noexcept
             incoming[i]->active = false;
 
     incoming.erase (std::remove_if (incoming.begin(), incoming.end(),
-                                    [] (const CommandRecordPtr& record)
-                                    {
-                                        return record == nullptr || ! record->active
-                                               || ! CommandCode::isToEditor (record->code);
+                                    [] (const CommandRecordPtr& record) {
+                                        return record == nullptr || ! record->active ||
+                                               ! CommandCode::isToEditor (record->code);
                                     }),
                     incoming.end());
 }

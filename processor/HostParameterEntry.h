@@ -14,16 +14,16 @@
 */
 struct HostParameterEntry
 {
-    bool isChoice = false;                               ///< choice parameter, else float
-    int32_t hostIndex = -1;                              ///< also the parameter id in decimal
-    char name[128] = {};                                 ///< UTF-8, zero-terminated
+    bool isChoice = false;                                 ///< choice parameter, else float
+    int32_t hostIndex = -1;                                ///< also the parameter id in decimal
+    char name[128] = {};                                   ///< UTF-8, zero-terminated
     juce::AudioParameterChoice* choiceParameter = nullptr; ///< set for a choice parameter
     juce::AudioParameterFloat* floatParameter = nullptr;   ///< set for a float parameter
-    float cachedValue = 0.0f;                            ///< normalised value of the last poll
-    std::atomic<bool> forceFlag { false };               ///< a change gesture is open in the view
-    bool followerFlag = false;                           ///< label contains ":HASFOL:"
-    int32_t structureIndex = -1;                         ///< position in the structure list
-    int32_t stepCount = 0;                               ///< choices; 0 for a float parameter
+    float cachedValue = 0.0f;                              ///< normalised value of the last poll
+    std::atomic<bool> forceFlag{false};                    ///< a change gesture is open in the view
+    bool followerFlag = false;                             ///< label contains ":HASFOL:"
+    int32_t structureIndex = -1;                           ///< position in the structure list
+    int32_t stepCount = 0;                                 ///< choices; 0 for a float parameter
 
     /** The registered JUCE parameter, whichever kind it is. */
     juce::AudioProcessorParameter* parameter() const noexcept

@@ -503,30 +503,48 @@ size_t ZelmAudioProcessor::getNumQueuedCommands() const noexcept
 }
 
 //==============================================================================
+namespace
+{
+// About 20 ms of looking for a gap between blocks before the exchange claims its turn.
+constexpr int maxPollsForGap = 20;
+} // namespace
+
 ZelmAudioProcessor::ExchangeScope::ExchangeScope (ZelmAudioProcessor& processor)
     : owner (processor), messageSide (processor.exchangeLock)
 {
     if (owner.isClosing.load() || owner.isSuspended())
         return;
 
+    // A block may begin between the two readings and leave a time later than ours; as a signed
+    // difference that is no pause, where an unsigned one would wrap round to a huge one.
+    const uint32_t lastBlock = owner.lastBlockTime.load();
     const uint32_t started = juce::Time::getMillisecondCounter();
-    afterLongPause = started - owner.lastBlockTime.load() > 1000u;
+    afterLongPause = static_cast<int32_t> (started - lastBlock) > 1000;
 
     if (afterLongPause)
     {
         // No block for over a second: do not wait for one that may never come, but never go in
-        // beside one that is running after all. The next tick tries again.
+        // beside one that is running after all.
         owner.isExchanging = true;
-        if (owner.isProcessing.load())
+        if (! owner.isProcessing.load())
         {
-            owner.isExchanging = false;
+            open = true;
             return;
         }
-        open = true;
-        return;
+        owner.isExchanging = false;
+
+        // A block that began just now ends the pause: wait for it like any other. One that has
+        // been running for over a second is left alone; the next tick tries again.
+        const auto sinceBlock = juce::Time::getMillisecondCounter() - owner.lastBlockTime.load();
+        if (static_cast<int32_t> (sinceBlock) > 1000)
+            return;
+        afterLongPause = false;
     }
 
-    while (owner.isProcessing.load())
+    // Look for a gap between blocks first. A host that runs blocks back to back (offline
+    // rendering) may leave none; after a while the exchange raises its flag anyway, so the
+    // running block finishes and the next one waits for the exchange.
+    for (int polls = 0; polls < maxPollsForGap && owner.isProcessing.load(); ++polls)
         juce::Thread::sleep (1);
 
     owner.isExchanging = true;

@@ -94,10 +94,12 @@ public:
     //==============================================================================
     /** The message-thread side of the hand-shake, held by the editor's exchange and by state
         restoring. It does nothing while the processor is closing or processing is suspended.
-        Otherwise it waits (1 ms sleeps) until no block is running and raises isExchanging, so no
-        block starts until it is destroyed. When the last block began more than 1000 ms before,
-        it does not wait for a block that may never come: it opens only when none is running,
-        and asks the next block to resync when it closes. Never on the audio thread.
+        Otherwise it looks for a gap between blocks (1 ms sleeps, about 20 ms at most), raises
+        isExchanging, and waits until no block is running; no block starts until it is destroyed.
+        When the last block began more than 1000 ms before, it does not wait for a block that may
+        never come: it opens at once when none is running, and asks the next block to resync when
+        it closes. Message-side users are kept apart by a lock of their own. Never on the audio
+        thread.
     */
     class ExchangeScope
     {

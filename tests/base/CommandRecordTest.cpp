@@ -10,7 +10,7 @@ namespace
 /** Stands in for the shapes, generators and snapshot lists records carry; counts its deaths. */
 struct Probe
 {
-    explicit Probe (int& deaths) : deaths (deaths) {}
+    explicit Probe (int& counter) : deaths (counter) {}
     ~Probe() { ++deaths; }
     int& deaths;
 };
@@ -89,7 +89,8 @@ TEST (CommandRecordOwnership, BorrowedDataStaysWithItsOwner)
     Probe productName (deaths);
     {
         POST_COMMAND list;
-        list.postData (1, CommandCode::loadPresetFile, 0, 0, 0, 0, CommandData::borrow (&productName));
+        list.postData (1, CommandCode::loadPresetFile, 0, 0, 0, 0,
+                       CommandData::borrow (&productName));
     }
     EXPECT_EQ (deaths, 0);
 }
@@ -117,7 +118,7 @@ TEST (CommandRecordOwnership, ArraysGoWithDeleteArray)
     // ASan would report a mismatched delete here.
     POST_COMMAND list;
     list.postDataInt (1, CommandCode::reorderMorphSet, 0, 0, 0, 0, 4,
-                      CommandData::ownArray (new int[4] { 3, 2, 1, 0 }));
+                      CommandData::ownArray (new int[4]{3, 2, 1, 0}));
     list.postData (1, CommandCode::inputPositions, 0, 0, 0, 0,
                    CommandData::ownArray (new float[18]()));
     EXPECT_EQ (list.getCommands()[0]->typedData.get<int>()[0], 3);
@@ -146,9 +147,9 @@ TEST (PostCommand, ReplaceKeepsTypedDataAndSwapsPayload)
     POST_COMMAND list;
     list.post (0, CommandCode::labelText, true, 1, 2, 3, 4, 0, 0, 0, 7, 0,
                CommandData::own (new Probe (kept)), CommandPayload::fromUtf8 ("old", 128));
-    auto* record = list.post (0, CommandCode::labelText, true, 1, 2, 3, 4, 0.5f, 0, 0, 8, 1,
-                              CommandData::own (new Probe (handedIn)),
-                              CommandPayload::fromUtf8 ("new", 128));
+    auto* record =
+        list.post (0, CommandCode::labelText, true, 1, 2, 3, 4, 0.5f, 0, 0, 8, 1,
+                   CommandData::own (new Probe (handedIn)), CommandPayload::fromUtf8 ("new", 128));
     ASSERT_EQ (list.getNumCommands(), 1u);
     EXPECT_EQ (record->intValue, 8);
     EXPECT_EQ (record->flagInt, 1);
