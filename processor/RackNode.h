@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/POST_COMMAND.h"
+#include "processor/HostParameterEntry.h"
 #include "shapegen/ShapeGenerator.h"
 
 #include <juce_core/juce_core.h>
@@ -12,11 +14,7 @@
 class CurveBank;
 class FxSlot;
 class ShapeGeneratorNode;
-struct HostParameterEntry;
 struct TransportPosition;
-
-/** The host-parameter list, sorted by host index. */
-using HostParameterList = std::vector<std::unique_ptr<HostParameterEntry>>;
 
 /** The eighteen node slots the processor hands the rack for the selected generator's inputs. */
 using InputSlotList = std::vector<ShapeGeneratorNode*>;
@@ -30,8 +28,9 @@ using InputSlotList = std::vector<ShapeGeneratorNode*>;
 
     Threads: built and finished on the message thread while the processor is constructed; after
     that touched by the audio thread (blocks and command handling) and by the message thread only
-    while the processor's hand-shake flags keep the two apart. Nothing here takes a lock. */
-class RackNode
+    while the processor's hand-shake flags keep the two apart. Nothing here takes a lock. Every
+    node posts its records for the editor into its own command list. */
+class RackNode : public POST_COMMAND
 {
 public:
     static constexpr int levelCount = 512;
@@ -155,7 +154,10 @@ public:
         and the rack name. */
     void finishStructure();
 
+    /** Posts the layout (code 505: aspect ratio, layout mode, aspect lock) and, in layout modes 1
+        and 2, the snapshot list. */
     void postLayout();
+
     void refreshStarredGenerators();
 
     /** Adds a generator to the template's level with the lowest free id; null for a null
@@ -210,6 +212,8 @@ public:
     void destroyModulationNodes();
     void storeHostListPositions();
     void postSnapshotList();
+
+    /** Posts the rack name (code 525) for the editor to show. */
     void postRackName();
     void updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag);
     void postLabelText (int32_t rk, int32_t lv, int32_t fx, int32_t sg, bool dropText,

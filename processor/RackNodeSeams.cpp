@@ -15,13 +15,6 @@ void RackNode::destroyModulationNodes()
     linkedNodes.clear();
 }
 
-void RackNode::postLayout()
-{
-    if (layoutMode == 1 || layoutMode == 2)
-        postSnapshotList();
-}
-
-void RackNode::postRackName() {}
 
 void RackNode::postSnapshotList() {}
 

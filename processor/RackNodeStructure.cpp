@@ -137,6 +137,20 @@ void RackNode::finishStructure()
     postRackName();
 }
 
+void RackNode::postLayout()
+{
+    const bool snapshots = layoutMode == 1 || layoutMode == 2;
+    postLayoutValue (snapshots ? layoutMode : 0, aspectLock ? 1 : 0, aspectRatio);
+    if (snapshots)
+        postSnapshotList();
+}
+
+void RackNode::postRackName()
+{
+    postPayload (0, CommandCode::rackName, 0, 0, 0, 0,
+                 CommandPayload::fromUtf8 (rackName, sizeof (rackName)));
+}
+
 void RackNode::refreshStarredGenerators()
 {
     if (layoutMode != 2 || structureGenerators.size() <= 2 || generators.empty())

@@ -1,0 +1,115 @@
+#include "CommandTestSupport.h"
+
+#include "base/DataFolders.h"
+#include "base/PreferenceFlags.h"
+
+class PreferenceCommandTest : public ProcessorFixture
+{
+protected:
+    CommandExchange exchange{processor};
+
+    juce::File flagFile (const char* name) const
+    {
+        return getPreferencesFolder().getChildFile (name);
+    }
+
+    /** What the editor's settings page does when a toggle is clicked, up to the answer. */
+    void setPreference (int index, bool on)
+    {
+        exchange.getOutgoing().postTwoInts (1, CommandCode::setPreference, 0, 0, 0, 0, index,
+                                            on ? 1 : 0);
+        ASSERT_TRUE (exchange.exchangeCommands (recorder())); // delivered
+        runBlock();                                           // handled
+        ASSERT_TRUE (exchange.exchangeCommands (recorder())); // written, answered
+    }
+};
+
+TEST_F (PreferenceCommandTest, MidiThruFollowsTheCommandAndItsFile)
+{
+    setPreference (PreferenceFlag::midiThru, true);
+    EXPECT_EQ (flagFile ("use_MIDITHRU.txt").loadFileAsString(), "ON");
+    EXPECT_TRUE (processor.midiThru.load());
+    const auto* answer = lastReceived (CommandCode::preferenceApplied);
+    ASSERT_NE (answer, nullptr);
+    EXPECT_EQ (answer->intValue, PreferenceFlag::midiThru);
+    EXPECT_EQ (answer->flagInt, 1);
+
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    runBlock();
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    const auto event = *midi.begin();
+    EXPECT_EQ (event.getMessage().getNoteNumber(), 60);
+
+    setPreference (PreferenceFlag::midiThru, false);
+    EXPECT_EQ (flagFile ("use_MIDITHRU.txt").loadFileAsString(), "OFF");
+    EXPECT_FALSE (processor.midiThru.load());
+    EXPECT_EQ (lastReceived (CommandCode::preferenceApplied)->flagInt, 0);
+    runBlock();
+    EXPECT_TRUE (midi.isEmpty());
+}
+
+TEST_F (PreferenceCommandTest, TheAnswerCarriesTheValueActuallyStored)
+{
+    // A non-empty folder where the flag file belongs: the write fails, the flag reads its default.
+    const auto blocker = flagFile ("use_MIDITHRU.txt");
+    ASSERT_TRUE (blocker.createDirectory());
+    ASSERT_TRUE (blocker.getChildFile ("keep").replaceWithText ("x"));
+
+    setPreference (PreferenceFlag::midiThru, true);
+    const auto* answer = lastReceived (CommandCode::preferenceApplied);
+    ASSERT_NE (answer, nullptr);
+    EXPECT_EQ (answer->flagInt, 0);
+    EXPECT_FALSE (processor.midiThru.load());
+}
+
+TEST_F (PreferenceCommandTest, LatencyFlagWrittenOffGivesNoLatencyAtTheNextPrepare)
+{
+    EXPECT_EQ (processor.getLatencySamples(), 837);
+    setPreference (PreferenceFlag::latency, false);
+    EXPECT_EQ (flagFile ("Latency.txt").loadFileAsString(), "OFF");
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+}
+
+TEST_F (PreferenceCommandTest, AnIndexOutsideTheTableWritesAndPostsNothing)
+{
+    setPreference (11, true);
+    setPreference (-1, true);
+    EXPECT_EQ (countReceived (CommandCode::preferenceApplied), 0u);
+    EXPECT_EQ (getPreferencesFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+}
+
+TEST_F (PreferenceCommandTest, AWriteAskedForJustBeforeClosingStillReachesTheFile)
+{
+    auto other = std::make_unique<ZelmAudioProcessor>();
+    {
+        CommandExchange second (*other);
+        second.getOutgoing().postTwoInts (1, CommandCode::setPreference, 0, 0, 0, 0,
+                                          PreferenceFlag::mouseHide, 1);
+        ASSERT_TRUE (second.exchangeCommands (recorder()));
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        other->processBlock (block, midi);
+    }
+    other.reset();
+    EXPECT_EQ (flagFile ("MouseHide.txt").loadFileAsString(), "ON");
+}
+
+//==============================================================================
+TEST_F (PreferenceCommandTest, ReadingAFlagBringsTheProcessorsCopyInLine)
+{
+    // A new processor does not act on note-ons until an editor has read the flag files.
+    EXPECT_FALSE (processor.midiToNote.load());
+    EXPECT_TRUE (processor.readPreferenceFlag (PreferenceFlag::midiInNote)); // missing: on
+    EXPECT_TRUE (processor.midiToNote.load());
+
+    ASSERT_TRUE (flagFile ("use_MIDITHRU.txt").replaceWithText ("ON"));
+    EXPECT_TRUE (processor.readPreferenceFlag (PreferenceFlag::midiThru));
+    EXPECT_TRUE (processor.midiThru.load());
+
+    ASSERT_TRUE (flagFile ("OpenGLFast.txt").replaceWithText ("ON\n"));
+    EXPECT_FALSE (processor.readPreferenceFlag (PreferenceFlag::openGlFast));
+    EXPECT_FALSE (processor.openGlFast.load());
+
+    EXPECT_FALSE (processor.readPreferenceFlag (11));
+}
