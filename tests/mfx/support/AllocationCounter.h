@@ -4,8 +4,8 @@ namespace mfx_test
 {
 
 /** Counts heap allocations made by this thread while armed, through the C allocator (which
-    operator new also uses). Not available under the address sanitizer, which owns the
-    allocator there. */
+    operator new also uses). Not available under the sanitizers, which own the allocator
+    there. */
 class AllocationCounter
 {
 public:
