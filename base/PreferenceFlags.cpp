@@ -52,6 +52,19 @@ bool writePreferenceFlagFile (int index, bool on)
     const auto file = getPreferencesFolder().getChildFile (juce::translate (flagTable[index].file));
     const auto text = on ? juce::translate ("ON") : juce::translate ("OFF");
 
-    // replaceWithText goes through a temporary file and only swaps it in when it was written.
-    return file.replaceWithText (text, false, false, nullptr);
+    // Write a uniquely named temporary beside the file and swap it in only when every byte made
+    // it; a failed write leaves the old file as it was.
+    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return false;
+
+        const bool written = out.writeText (text, false, false, nullptr);
+        out.flush();
+        if (! written || out.getStatus().failed())
+            return false;
+    }
+
+    return temp.overwriteTargetFileWithTemporary();
 }

@@ -34,6 +34,7 @@ bool defaultValue (int index) noexcept;
     0..10 gives false. Message thread. */
 bool readPreferenceFlagFile (int index);
 
-/** Writes "ON" or "OFF" into the flag's file, replacing it only once the new text is complete.
+/** Writes "ON" or "OFF" (no line end) into the flag's file through a unique temporary file that
+    replaces it only once completely written.
     Returns false when the index is outside 0..10 or the file could not be written. */
 bool writePreferenceFlagFile (int index, bool on);

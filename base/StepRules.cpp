@@ -4,12 +4,10 @@
 
 int normalisedToStepIndex (float x, int n) noexcept
 {
-    if (n <= 1)
+    if (n <= 1 || std::isnan (x) || x <= 0.0f)
         return 0;
     if (x >= 1.0f)
         return n - 1;
-    if (! (x > 0.0f)) // NaN lands here too
-        return 0;
 
     const float steps = static_cast<float> (n - 1);
     const float index = std::floor ((0.5f / steps + x) * steps);
@@ -24,6 +22,10 @@ float stepIndexToNormalised (int i, int n) noexcept
 {
     if (n <= 0)
         return 0.0f;
+
+    // A negative index is as far down as the steps go; normalised values never leave 0..1.
+    if (i < 0)
+        i = 0;
     if (i >= n - 1)
         return 1.0f;
     if (i == 0)

@@ -2,7 +2,9 @@
 
 #include "base/PreferenceFlags.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -23,12 +25,35 @@ ZelmAudioProcessor::ZelmAudioProcessor()
     currentPosition.resetToDefault();
     previousPosition.resetToDefault();
     previousPosition.bpm = 0.0;
+
+    for (auto& request : requestedPreferences)
+        request = -1;
+    for (auto& applied : appliedPreferences)
+        applied = -1;
+
+    // Room for a busy exchange interval, so the lists do not grow on the audio thread.
+    incomingCommands.reserve (256);
+    outgoingCommands.reserve (256);
+
+    juce::translate ("Note").copyToUTF8 (noteParameterName, sizeof (noteParameterName));
+    lastFeedTime = juce::Time::getMillisecondCounter();
+
+    discardIncomingCommands();
 }
 
 ZelmAudioProcessor::~ZelmAudioProcessor()
 {
     // First, so an editor exchange still running on the message thread does nothing.
     isClosing = true;
+
+    // A preference the user changed just before closing still reaches its file.
+    applyPendingPreferenceWrites();
+
+    // The entries are ours; the parameter objects go with JUCE's base.
+    hostParameters.clear();
+
+    discardIncomingCommands();
+    // Our own list is freed by the POST_COMMAND base, before the JUCE base goes.
 }
 
 int ZelmAudioProcessor::latencyForRate (double hostSampleRate) noexcept
@@ -134,10 +159,23 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         isProcessing = false;
     }
 
+    // With nobody to receive them, queued records are freed rather than left to pile up.
+    if (! isEditorConnected())
+    {
+        discardIncomingCommands();
+        discardCommands();
+    }
+
+    // The rack polls the host parameters here (with resync) once it exists.
+
+    handleGuiCommands();
+
     readTransport (currentPosition);
 
-    bool force = resync || resyncRequested.load() || resyncPending;
-    juce::ignoreUnused (force); // handed to the rack with the position once the rack exists
+    const bool force = resync || resyncRequested.load() || resyncPending;
+    const bool jumped = positionJumped();
+    juce::ignoreUnused (jumped); // handed to the rack with the position once the rack exists
+    lastBlockForced = force;
 
     previousPosition = currentPosition;
     resyncPending = false;
@@ -145,8 +183,19 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (transportFollow == 0)
         currentPosition.isPlaying = true;
 
+    if (! editedGenerator.open)
+    {
+        const uint32_t t = juce::Time::getApproximateMillisecondCounter();
+        if (t - lastFeedTime >= (openGlFast.load() ? 16u : 100u))
+        {
+            lastFeedTime = t;
+            // The rack posts its GUI feed here once it exists.
+        }
+    }
+
     renderBlock (currentPosition, buffer, midi);
 
+    dropPendingCommandsWithoutEditor();
     resyncRequested = false;
     isProcessing = false;
 }
@@ -255,16 +304,314 @@ void ZelmAudioProcessor::renderBlock (juce::AudioPlayHead::CurrentPositionInfo& 
 }
 
 void ZelmAudioProcessor::renderSubBlock (juce::AudioPlayHead::CurrentPositionInfo&,
-                                         juce::AudioBuffer<float>&, juce::MidiBuffer&, int,
-                                         int length) noexcept
+                                         juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
+                                         int start, int length) noexcept
 {
     if (length < 1)
         return;
+    jassert (length <= sliceLength);
+    const auto n = static_cast<size_t> (juce::jmin (length, sliceLength));
 
-    // The rack renders the slice here, in place on channels 0 and 1.
+    float* left = buffer.getWritePointer (0, start);
+    float* right = buffer.getWritePointer (1, start);
+    float* extraLeft = nullptr;
+    float* extraRight = nullptr;
+    if (buffer.getNumChannels() >= 4)
+    {
+        extraLeft = buffer.getWritePointer (2, start);
+        extraRight = buffer.getWritePointer (3, start);
+    }
+
+    if (inputMeterOn.load())
+        postSlicePeaks (left, right, length, inputMeterMs, CommandCode::inputLevel, 0);
+
+    std::memcpy (dryLeft.data(), left, n * sizeof (float));
+    std::memcpy (dryRight.data(), right, n * sizeof (float));
+    if (extraLeft != nullptr)
+    {
+        // The extra outputs start as the input.
+        std::memcpy (extraLeft, left, n * sizeof (float));
+        std::memcpy (extraRight, right, n * sizeof (float));
+    }
+
+    sliceScratch.fill (0);
+
+    // The rack renders the slice here, in place on left and right, with the dry copies, the
+    // extra outputs, the scratch record and the MIDI buffer.
+
+    if (outputMeterOn.load())
+        postSlicePeaks (left, right, length, outputMeterMs, CommandCode::outputLevel, 1);
 }
 
-void ZelmAudioProcessor::handleMidiNote (int, int) noexcept
+void ZelmAudioProcessor::postSlicePeaks (const float* left, const float* right, int length,
+                                         double& accumulatorMs, int32_t code,
+                                         int32_t index) noexcept
 {
-    // Note-ons drive the "Note" host parameters once host parameters exist.
+    accumulatorMs += length * msPerSample;
+    if (accumulatorMs <= 100.0)
+        return;
+    accumulatorMs -= 100.0;
+
+    // Without an editor nobody would see the levels; skip the record rather than free it again.
+    if (! isEditorConnected())
+        return;
+
+    float leftPeak = 0.0f;
+    float rightPeak = 0.0f;
+    for (int i = 0; i < length; ++i)
+    {
+        leftPeak = juce::jmax (leftPeak, std::abs (left[i]));
+        rightPeak = juce::jmax (rightPeak, std::abs (right[i]));
+    }
+
+    // Replace mode: at most one level record per direction waits for the editor.
+    replaceTwoFloats (code, index, leftPeak, rightPeak);
+}
+
+void ZelmAudioProcessor::handleMidiNote (int note, int status) noexcept
+{
+    if (status != 0x90 || ! midiToNote.load())
+        return;
+
+    const float x = note >= 127 ? 1.0f : note <= 0 ? 0.0f : (float) note * 0.007874016f;
+
+    // Only choice parameters follow the note; a float parameter of the same name never does.
+    for (const auto& entry : hostParameters)
+    {
+        if (entry == nullptr || ! entry->isChoice || entry->choiceParameter == nullptr
+            || std::strcmp (entry->name, noteParameterName) != 0)
+            continue;
+
+        auto& parameter = static_cast<juce::AudioProcessorParameter&> (*entry->choiceParameter);
+        parameter.beginChangeGesture();
+        parameter.setValue (x);
+        parameter.sendValueChangedMessageToListeners (x);
+        parameter.endChangeGesture();
+    }
+}
+
+//==============================================================================
+void ZelmAudioProcessor::handleGuiCommands() noexcept
+{
+    // Only the records present when the drain starts are visited; then the whole list goes,
+    // freeing whatever typed data or payload a handler did not take over.
+    const size_t count = incomingCommands.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto* record = incomingCommands[i].get();
+        if (record == nullptr || ! record->active || ! CommandCode::isToProcessor (record->code))
+            continue;
+
+        handleGuiCommand (*record);
+        record->active = false;
+    }
+
+    incomingCommands.clear();
+}
+
+void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
+{
+    switch (record.code)
+    {
+        case CommandCode::setPreference:
+            // The file is written on the message thread by the next exchange; the audio thread
+            // does no file work.
+            if (record.intValue >= 0 && record.intValue < PreferenceFlag::count)
+                requestedPreferences[(size_t) record.intValue] = record.flagInt == 1 ? 1 : 0;
+            break;
+
+        case CommandCode::viewValue:
+            break; // accepted; nothing follows from it
+
+        case CommandCode::editorHeight:
+            editorHeight = record.intValue;
+            break;
+
+        default:
+            // Shape-editor, preset, preset-bar and structure commands are handled here as the
+            // rack, presets and shape editor arrive; until then they are only consumed.
+            break;
+    }
+}
+
+void ZelmAudioProcessor::discardIncomingCommands() noexcept
+{
+    outgoingCommands.clear();
+    incomingCommands.clear();
+}
+
+void ZelmAudioProcessor::dropPendingCommandsWithoutEditor() noexcept
+{
+    if (isEditorConnected())
+        return;
+
+    outgoingCommands.clear();
+    // Records posted during this block would otherwise wait for an editor that may never come.
+    discardCommands();
+}
+
+void ZelmAudioProcessor::collectOutgoingCommands (const ExchangeScope& scope,
+                                                  CommandList& target) noexcept
+{
+    jassert (scope.isOpen());
+    juce::ignoreUnused (scope);
+
+    postAppliedPreferences();
+    collectCommands (target);
+    // The rack's nodes and slots hand over their records here once the rack exists.
+    dropPendingCommandsWithoutEditor();
+}
+
+void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,
+                                               CommandList& editorIncoming) noexcept
+{
+    collectOutgoingCommands (scope, outgoingCommands);
+
+    for (auto& record : outgoingCommands)
+        if (record != nullptr && ! CommandCode::isToEditor (record->code))
+            record.reset();
+
+    outgoingCommands.erase (std::remove (outgoingCommands.begin(), outgoingCommands.end(), nullptr),
+                            outgoingCommands.end());
+    appendCommands (editorIncoming, outgoingCommands);
+}
+
+void ZelmAudioProcessor::deliverIncomingCommands (const ExchangeScope& scope,
+                                                  CommandList& editorOutgoing) noexcept
+{
+    jassert (scope.isOpen());
+    juce::ignoreUnused (scope);
+
+    // Handled or empty entries go; still-active ones keep their place at the front.
+    incomingCommands.erase (std::remove_if (incomingCommands.begin(), incomingCommands.end(),
+                                            [] (const CommandRecordPtr& record)
+                                            { return record == nullptr || ! record->active; }),
+                            incomingCommands.end());
+
+    for (auto& record : editorOutgoing)
+        if (record == nullptr || ! record->active || ! CommandCode::isToProcessor (record->code))
+            record.reset();
+
+    editorOutgoing.erase (std::remove (editorOutgoing.begin(), editorOutgoing.end(), nullptr),
+                          editorOutgoing.end());
+    appendCommands (incomingCommands, editorOutgoing);
+}
+
+size_t ZelmAudioProcessor::getNumQueuedCommands() const noexcept
+{
+    return incomingCommands.size() + outgoingCommands.size() + getNumCommands();
+}
+
+//==============================================================================
+ZelmAudioProcessor::ExchangeScope::ExchangeScope (ZelmAudioProcessor& processor)
+    : owner (processor), messageSide (processor.exchangeLock)
+{
+    if (owner.isClosing.load() || owner.isSuspended())
+        return;
+
+    const uint32_t started = juce::Time::getMillisecondCounter();
+    afterLongPause = started - owner.lastBlockTime.load() > 1000u;
+
+    if (afterLongPause)
+    {
+        // No block for over a second: do not wait for one that may never come, but never go in
+        // beside one that is running after all. The next tick tries again.
+        owner.isExchanging = true;
+        if (owner.isProcessing.load())
+        {
+            owner.isExchanging = false;
+            return;
+        }
+        open = true;
+        return;
+    }
+
+    while (owner.isProcessing.load())
+        juce::Thread::sleep (1);
+
+    owner.isExchanging = true;
+
+    // A block that raised its flag at the same moment either sees ours and backs off, or was
+    // already past its check and finishes; either way its flag comes down.
+    while (owner.isProcessing.load())
+        juce::Thread::sleep (1);
+
+    open = true;
+}
+
+ZelmAudioProcessor::ExchangeScope::~ExchangeScope()
+{
+    if (! open)
+        return;
+
+    if (afterLongPause)
+        owner.resyncRequested = true;
+    owner.isExchanging = false;
+}
+
+//==============================================================================
+void ZelmAudioProcessor::storePreferenceCopy (int index, bool on) noexcept
+{
+    switch (index)
+    {
+        case PreferenceFlag::openGlFast: openGlFast = on; break;
+        case PreferenceFlag::midiInNote: midiToNote = on; break;
+        case PreferenceFlag::midiThru: midiThru = on; break;
+        default: break;
+    }
+}
+
+bool ZelmAudioProcessor::readPreferenceFlag (int index)
+{
+    const bool on = readPreferenceFlagFile (index);
+    storePreferenceCopy (index, on);
+    return on;
+}
+
+void ZelmAudioProcessor::writePreferenceFlag (int index, bool on)
+{
+    if (index < 0 || index >= PreferenceFlag::count)
+        return;
+
+    (void) writePreferenceFlagFile (index, on);
+
+    // What the file holds now is what counts: after a failed write that is the old value (or the
+    // default), and the processor and the editor must not believe otherwise.
+    const bool stored = readPreferenceFlagFile (index);
+    storePreferenceCopy (index, stored);
+    // The rack takes flag 9 (waveform display) here once it exists.
+
+    appliedPreferences[(size_t) index] = stored ? 1 : 0;
+}
+
+void ZelmAudioProcessor::applyPendingPreferenceWrites()
+{
+    for (int i = 0; i < PreferenceFlag::count; ++i)
+    {
+        const int request = requestedPreferences[(size_t) i].exchange (-1);
+        if (request >= 0)
+            writePreferenceFlag (i, request == 1);
+    }
+}
+
+void ZelmAudioProcessor::postAppliedPreferences() noexcept
+{
+    for (int i = 0; i < PreferenceFlag::count; ++i)
+    {
+        const int stored = appliedPreferences[(size_t) i].exchange (-1);
+        if (stored >= 0)
+            postTwoInts (0, CommandCode::preferenceApplied, 0, 0, 0, 0, i, stored);
+    }
+}
+
+//==============================================================================
+void ZelmAudioProcessor::registerHostParameters (HostParameterList entries)
+{
+    jassert (hostParameters.empty());
+    hostParameters = std::move (entries);
+
+    for (const auto& entry : hostParameters)
+        if (entry != nullptr)
+            if (auto* parameter = entry->parameter())
+                addParameter (parameter); // JUCE owns it from here on
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "base/POST_COMMAND.h"
+#include "base/PreferenceFlags.h"
+#include "processor/HostParameterEntry.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -9,11 +14,15 @@
     client. It answers the host about buses, programs, MIDI and latency, and runs every host block
     in slices of at most 64 samples followed by a hard clip of the main outputs.
 
+    Its own POST_COMMAND list holds the records it posts for the editor (meters, answers to
+    commands); the editor's exchange collects them and delivers the editor's commands, which the
+    audio thread handles at the start of the next block.
+
     Threads: construction, destruction, prepareToPlay and the state calls run on the message
     thread; processBlock on the host's audio thread. The hand-shake flags below keep the editor's
     command exchange and state restoring away from a running block.
 */
-class ZelmAudioProcessor : public juce::AudioProcessor
+class ZelmAudioProcessor : public juce::AudioProcessor, public POST_COMMAND
 {
 public:
     ZelmAudioProcessor();
@@ -78,6 +87,86 @@ public:
     std::atomic<bool> midiToNote { false };
     std::atomic<bool> openGlFast { true };
 
+    /** The level meters are fed (codes 507 and 508). */
+    std::atomic<bool> inputMeterOn { true };
+    std::atomic<bool> outputMeterOn { true };
+
+    //==============================================================================
+    /** The message-thread side of the hand-shake, held by the editor's exchange and by state
+        restoring. It does nothing while the processor is closing or processing is suspended.
+        Otherwise it waits (1 ms sleeps) until no block is running and raises isExchanging, so no
+        block starts until it is destroyed. When the last block began more than 1000 ms before,
+        it does not wait for a block that may never come: it opens only when none is running,
+        and asks the next block to resync when it closes. Never on the audio thread.
+    */
+    class ExchangeScope
+    {
+    public:
+        explicit ExchangeScope (ZelmAudioProcessor& processor);
+        ~ExchangeScope();
+
+        ExchangeScope (const ExchangeScope&) = delete;
+        ExchangeScope& operator= (const ExchangeScope&) = delete;
+
+        /** True when the audio thread is held off and the lists may be touched. */
+        bool isOpen() const noexcept { return open; }
+
+    private:
+        ZelmAudioProcessor& owner;
+        const juce::ScopedLock messageSide;
+        bool open = false;
+        bool afterLongPause = false;
+    };
+
+    /** The processor's own records and the rack's go to target (in that order); then, without an
+        editor, what is still pending in the outgoing list is dropped. Inside an open scope. */
+    void collectOutgoingCommands (const ExchangeScope& scope, CommandList& target) noexcept;
+
+    /** The exchange's processor half: collects into the outgoing list and moves every record for
+        the editor (502..542) into editorIncoming; anything else is freed. Inside an open scope. */
+    void takeOutgoingCommands (const ExchangeScope& scope, CommandList& editorIncoming) noexcept;
+
+    /** Keeps the still active records of the incoming list (frees the others) and appends behind
+        them every active record for the processor (1002..1043) of editorOutgoing, freeing the
+        rest; editorOutgoing is left empty. Inside an open scope. */
+    void deliverIncomingCommands (const ExchangeScope& scope, CommandList& editorOutgoing) noexcept;
+
+    /** An editor's exchange announces itself while it exists. Without one, every block frees what
+        is queued, so nothing piles up while no editor is open. Any thread. */
+    void attachCommandExchange() noexcept { ++attachedExchanges; }
+    void detachCommandExchange() noexcept { --attachedExchanges; }
+    bool isEditorConnected() const noexcept { return attachedExchanges.load() > 0; }
+
+    /** Records waiting in the incoming, outgoing and own lists. Not while blocks run. */
+    size_t getNumQueuedCommands() const noexcept;
+
+    //==============================================================================
+    /** Reads a preference flag from its file; flags 1, 2 and 4 also set openGlFast, midiToNote
+        and midiThru. Message thread. */
+    bool readPreferenceFlag (int index);
+
+    /** Stores a preference flag in its file, then takes the value the file actually holds into
+        the processor's copy (flags 1, 2, 4) and queues code 542 with it for the editor. An index
+        outside 0..10 does nothing. Message thread. */
+    void writePreferenceFlag (int index, bool on);
+
+    /** Carries out the preference writes the audio thread was asked for (command 1005): the audio
+        thread does no file work. The editor's exchange calls it before each exchange. */
+    void applyPendingPreferenceWrites();
+
+    /** Editor height kept while editors come and go (command 1022). */
+    int getEditorHeight() const noexcept { return editorHeight.load(); }
+
+    //==============================================================================
+    /** Takes over the host-parameter list and registers each entry's parameter with JUCE, in
+        list order (JUCE then owns the parameter objects). Message thread, before processing. */
+    void registerHostParameters (HostParameterList entries);
+    const HostParameterList& getHostParameters() const noexcept { return hostParameters; }
+
+    /** True when the last processed block resynced the rack with clearing of tails (after
+        prepareToPlay, a suspended block, a pause of over 1000 ms or an exchange after one). */
+    bool wasLastBlockForced() const noexcept { return lastBlockForced; }
+
 private:
     void renderBlock (juce::AudioPlayHead::CurrentPositionInfo& position,
                       juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -85,6 +174,15 @@ private:
                          juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int start,
                          int length) noexcept;
     void handleMidiNote (int note, int status) noexcept;
+    void postSlicePeaks (const float* left, const float* right, int length, double& accumulatorMs,
+                         int32_t code, int32_t index) noexcept;
+
+    void handleGuiCommands() noexcept;
+    void handleGuiCommand (CommandRecord& record) noexcept;
+    void discardIncomingCommands() noexcept;
+    void dropPendingCommandsWithoutEditor() noexcept;
+    void postAppliedPreferences() noexcept;
+    void storePreferenceCopy (int index, bool on) noexcept;
     void readTransport (juce::AudioPlayHead::CurrentPositionInfo& position) noexcept;
     bool positionJumped() const noexcept;
 
@@ -108,6 +206,50 @@ private:
     int transportFollow = 0;
 
     juce::CriticalSection stateLock;
+
+    /** Keeps the message-side users of isExchanging (exchange, state restoring) apart. */
+    juce::CriticalSection exchangeLock;
+
+    /** Records delivered by the editor (1002..1043), drained at the start of every block. */
+    CommandList incomingCommands;
+    /** Records collected for the editor during an exchange (502..542). */
+    CommandList outgoingCommands;
+
+    std::atomic<int> attachedExchanges { 0 };
+
+    // Preference writes asked for by command 1005 (-1 none, 0 off, 1 on), and the stored values
+    // waiting to be posted back as code 542.
+    std::array<std::atomic<int>, PreferenceFlag::count> requestedPreferences;
+    std::array<std::atomic<int>, PreferenceFlag::count> appliedPreferences;
+
+    std::atomic<int> editorHeight { 0 };
+
+    /** The generator open in the shape editor; while one is open the GUI feed pauses. */
+    struct EditedGenerator
+    {
+        bool open = false;
+        int32_t rackId = -1;
+        int32_t levelId = -1;
+        int32_t generatorId = -1;
+    };
+    EditedGenerator editedGenerator;
+
+    uint32_t lastFeedTime = 0;
+    bool lastBlockForced = false;
+
+    // Time since the last meter post per direction, in milliseconds of audio.
+    double inputMeterMs = 0.0;
+    double outputMeterMs = 0.0;
+
+    // Per-slice work space, allocated once: dry copies of the slice and the trigger flags the
+    // modules pass to each other within a slice.
+    std::array<float, sliceLength> dryLeft {};
+    std::array<float, sliceLength> dryRight {};
+    std::array<int32_t, 67> sliceScratch {};
+
+    HostParameterList hostParameters;
+    /** juce::translate ("Note") as UTF-8, taken once on the message thread. */
+    char noteParameterName[128] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelmAudioProcessor)
 };

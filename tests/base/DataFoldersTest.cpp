@@ -77,3 +77,34 @@ TEST_F (DataFoldersTest, WrittenFlagsHoldExactlyOnOrOff)
     EXPECT_EQ (file.getSize(), 2);
     EXPECT_TRUE (readPreferenceFlagFile (PreferenceFlag::latency));
 }
+
+TEST_F (DataFoldersTest, FlagFilesHaveTheirExactNames)
+{
+    const char* names[] = { "Allow_ESC_Key.txt", "OpenGLFast.txt",   "use_MIDIINNOTE.txt",
+                            "show_clicksforOBS.txt", "use_MIDITHRU.txt", "show_Animation.txt",
+                            "show_Flux.txt",     "MouseWheel.txt",   "Latency.txt",
+                            "Waveform.txt",      "MouseHide.txt" };
+    for (int i = 0; i < PreferenceFlag::count; ++i)
+    {
+        ASSERT_TRUE (writePreferenceFlagFile (i, i % 2 == 0));
+        const auto file = product().getChildFile ("Preferences").getChildFile (names[i]);
+        EXPECT_EQ (file.loadFileAsString(), i % 2 == 0 ? "ON" : "OFF") << names[i];
+    }
+
+    // Only the eleven files, hidden ones counted: no temporary left behind.
+    EXPECT_EQ (getPreferencesFolder().getNumberOfChildFiles (juce::File::findFiles, "*"),
+               PreferenceFlag::count);
+}
+
+TEST_F (DataFoldersTest, FailedWriteLeavesWhatWasThere)
+{
+    // A non-empty folder in the file's place cannot be replaced, not even by root.
+    const auto blocker = getPreferencesFolder().getChildFile ("use_MIDITHRU.txt");
+    ASSERT_TRUE (blocker.createDirectory());
+    ASSERT_TRUE (blocker.getChildFile ("keep").replaceWithText ("x"));
+
+    EXPECT_FALSE (writePreferenceFlagFile (PreferenceFlag::midiThru, true));
+    EXPECT_TRUE (blocker.getChildFile ("keep").existsAsFile());
+    EXPECT_FALSE (readPreferenceFlagFile (PreferenceFlag::midiThru)); // reads as missing: off
+    EXPECT_EQ (getPreferencesFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+}

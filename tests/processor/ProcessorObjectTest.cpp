@@ -135,8 +135,9 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndLetsNanThrough)
     buffer.setSample (0, 0, 1.5f);
     buffer.setSample (1, 65, -2.0f);
     buffer.setSample (0, 129, std::numeric_limits<float>::quiet_NaN());
-    buffer.setSample (2, 3, 3.0f);
-    buffer.setSample (3, 4, -3.0f);
+    // The extra outputs start as a copy of the input, taken before the clip.
+    buffer.setSample (0, 3, 3.0f);
+    buffer.setSample (1, 4, -3.0f);
     buffer.setSample (0, 7, 0.25f);
 
     juce::MidiBuffer midi;
@@ -146,6 +147,8 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndLetsNanThrough)
     EXPECT_EQ (buffer.getSample (1, 65), -1.0f);
     EXPECT_TRUE (std::isnan (buffer.getSample (0, 129)));
     EXPECT_EQ (buffer.getSample (0, 7), 0.25f);
+    EXPECT_EQ (buffer.getSample (0, 3), 1.0f);
+    EXPECT_EQ (buffer.getSample (1, 4), -1.0f);
     EXPECT_EQ (buffer.getSample (2, 3), 3.0f);
     EXPECT_EQ (buffer.getSample (3, 4), -3.0f);
 }

@@ -1,0 +1,84 @@
+#include "processor/CommandExchange.h"
+
+#include <algorithm>
+
+CommandExchange::CommandExchange (ZelmAudioProcessor& p) : processor (p)
+{
+    staging.reserve (256);
+    incoming.reserve (purgeThreshold + 256);
+    processor.attachCommandExchange();
+}
+
+CommandExchange::~CommandExchange()
+{
+    processor.detachCommandExchange();
+}
+
+bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
+{
+    // File work first, outside the hand-shake, so the audio thread is never held off by it.
+    processor.applyPendingPreferenceWrites();
+
+    // The editor's lists are ours alone; gather them before holding the audio thread off.
+    outgoing.collectCommands (staging);
+
+    {
+        const ZelmAudioProcessor::ExchangeScope scope (processor);
+        if (! scope.isOpen())
+            return false;
+
+        processor.takeOutgoingCommands (scope, incoming);
+        processor.deliverIncomingCommands (scope, staging);
+    }
+
+    purgeIncoming();
+    dispatchIncoming (dispatch);
+    return true;
+}
+
+void CommandExchange::flushCommands (const Dispatcher& dispatch)
+{
+    processor.applyPendingPreferenceWrites();
+
+    {
+        const juce::ScopedLock callbackLock (processor.getCallbackLock());
+        const ZelmAudioProcessor::ExchangeScope scope (processor);
+        if (scope.isOpen())
+            processor.takeOutgoingCommands (scope, incoming);
+    }
+
+    dispatchIncoming (dispatch);
+
+    incoming.clear();
+    staging.clear();
+    outgoing.discardCommands();
+}
+
+void CommandExchange::purgeIncoming() noexcept
+{
+    if (incoming.size() <= purgeThreshold)
+        return;
+
+    // The editor has fallen far behind: the oldest pending records are given up.
+    for (size_t i = 0; i < purgeWindow; ++i)
+        if (incoming[i] != nullptr && CommandCode::isToEditor (incoming[i]->code))
+            incoming[i]->active = false;
+
+    incoming.erase (std::remove_if (incoming.begin(), incoming.end(),
+                                    [] (const CommandRecordPtr& record)
+                                    {
+                                        return record == nullptr || ! record->active
+                                               || ! CommandCode::isToEditor (record->code);
+                                    }),
+                    incoming.end());
+}
+
+void CommandExchange::dispatchIncoming (const Dispatcher& dispatch)
+{
+    if (! dispatch)
+        return;
+
+    for (auto& record : incoming)
+        if (record != nullptr && record->active && CommandCode::isToEditor (record->code))
+            dispatch (*record);
+}
