@@ -1,13 +1,13 @@
 #pragma once
 
+#include "fxchain/WaveformFeedRecord.h"
+#include "shapegen/SliceRecords.h"
+
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class CurveBank;
 class FxSlot;
-struct SliceTriggerRecord;
-struct WaveformFeedRecord;
 
 namespace juce
 {
@@ -21,9 +21,6 @@ namespace piapi
 class PluginDescInterface;
 }
 } // namespace mfx
-
-/** The processor's band-display records (owned by the processor, filled by the product module). */
-using WaveformFeedList = std::vector<std::unique_ptr<WaveformFeedRecord>>;
 
 /** What a DSP object is built with. */
 struct FxDspSetup
@@ -42,8 +39,8 @@ struct FxSliceContext
     float* fourth;            // host channel 3, or null
     const float* rackDryLeft; // the slice's input as it entered the rack; null when stopped
     const float* rackDryRight;
-    SliceTriggerRecord* triggers;
-    uint8_t& transportFollow; // the processor's sync flag, written by the Volume
+    SliceScratchRecord* triggers; // the slice's trigger bits
+    uint8_t& transportFollow;     // the processor's sync flag, written by the Volume
     WaveformFeedList* waveformFeeds;
     juce::MidiBuffer* midi;
     int sliceOffset; // start of the slice in the host block

@@ -8,6 +8,7 @@
 #include "mfx/piapi/ParamDescInterface.h"
 #include "mfx/piapi/PluginDescInterface.h"
 #include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeGeneratorNode.h"
 
 #include <juce_core/juce_core.h>
 
@@ -285,7 +286,7 @@ void FxSlot::clearDsp() noexcept
 
 void FxSlot::process (float* left, float* right, float* third, float* fourth,
                       const float* rackDryLeft, const float* rackDryRight,
-                      SliceTriggerRecord* triggers, uint8_t& transportFollow,
+                      SliceScratchRecord* triggers, uint8_t& transportFollow,
                       WaveformFeedList* waveformFeeds, juce::MidiBuffer* midi, int sliceOffset,
                       int latency, int count) noexcept
 {
@@ -332,6 +333,10 @@ ParameterRun FxSlot::run (int k) const noexcept
 {
     if (k < 0 || k >= static_cast<int> (generators.size()))
         return {&noValue, 0};
+    if (const auto* node = generatorNodes[static_cast<size_t> (k)])
+        return {node->values, node->perSample != 0 ? 1 : 0};
+
+    // No node yet: the position a new node would start from, for the whole slice.
     return {&generators[static_cast<size_t> (k)]->params->SG_GUI_POS_CURRENT_IN, 0};
 }
 

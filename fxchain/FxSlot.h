@@ -141,7 +141,7 @@ public:
         Does nothing before `prepare` and for types without DSP. The Volume writes
         `transportFollow` from its "SYNC" knob. Audio thread; no allocation. */
     void process (float* left, float* right, float* third, float* fourth, const float* rackDryLeft,
-                  const float* rackDryRight, SliceTriggerRecord* triggers, uint8_t& transportFollow,
+                  const float* rackDryRight, SliceScratchRecord* triggers, uint8_t& transportFollow,
                   WaveformFeedList* waveformFeeds, juce::MidiBuffer* midi, int sliceOffset,
                   int latencySamples, int count) noexcept;
 
