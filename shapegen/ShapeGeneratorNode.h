@@ -187,9 +187,9 @@ public:
     bool unconnected[SGI_COUNT] = {};
     float retrigPeak = 2.0f;
 
-    // Decided at link time: the generator is in phase mode, shown as a read-ahead knob
-    // (`SG_GUI_SHOWS_AS` 5) and its final label holds ":READAHEAD:".
-    bool isReadAheadTarget = false;
+    // The generator's final label holds ":READAHEAD:"; tested once when the node is linked, not
+    // every slice.
+    bool hasReadAheadLabel = false;
 
 private:
     struct Slice;
@@ -197,7 +197,7 @@ private:
     void render (const Slice& slice) noexcept;
     void renderConstant (int count) noexcept;
     void writeBackOnly (ShapeGeneratorParams& p, SharedContextRecord& context) noexcept;
-    void publishSelected (const ShapeGeneratorParams& p, SharedContextRecord& context,
+    void publishSelected (ShapeGeneratorParams& P, SharedContextRecord& context,
                           bool inputsToo) const noexcept;
     void renderFollower (const Slice& slice, ShapeGeneratorParams& p, Shape& shape,
                          bool selected) noexcept;
@@ -205,9 +205,8 @@ private:
     void renderPhase (const Slice& slice, ShapeGeneratorParams& p, int procStep,
                       bool selected) noexcept;
     void runProc (const Slice& slice, ShapeGeneratorParams& p, int step) noexcept;
-    void updateTrail (ShapeGeneratorParams& p, const Slice& slice, float inBefore) noexcept;
+    void updateTrail (ShapeGeneratorParams& P, const Slice& slice, float inBefore) noexcept;
     float smoothingInput (const ShapeGeneratorParams& p, int slot, bool useConstants) const noexcept;
-    void smoothingLoop (int first, int total, float target, bool withSnap) noexcept;
     void linkInto (const ShapeGeneratorList& generators, int32_t selectedRk, int32_t selectedLv,
                    int32_t selectedSg, InputSlots* selectedSlots, LinkedNodeList& linkedNodes,
                    const LevelTable& levelTable);
