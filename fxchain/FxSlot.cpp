@@ -186,9 +186,13 @@ void FxSlot::initParameterGenerator (ShapeGenerator* generator, int index)
 void FxSlot::createGeneratorNodes (std::vector<std::unique_ptr<ShapeGeneratorNode>>& nodes,
                                    CurveBank* curveBank)
 {
-    // The evaluation node arrives with the generator evaluator; until then every parameter reads
-    // its generator's position (see `run`).
-    juce::ignoreUnused (nodes, curveBank);
+    for (size_t i = 0; i < generators.size(); ++i)
+    {
+        if (generators[i] == nullptr)
+            continue;
+        nodes.push_back (std::make_unique<ShapeGeneratorNode> (generators[i].get(), curveBank));
+        generatorNodes[i] = nodes.back().get();
+    }
 }
 
 ShapeGeneratorNode* FxSlot::getGeneratorNode (int index) const noexcept

@@ -2,7 +2,9 @@
 
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxTypeCatalogue.h"
+#include "shapegen/CurveBank.h"
 #include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeGeneratorNode.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -381,4 +383,43 @@ TEST (FxSlot, DestroyDspEndsTheSlot)
     SliceRun run;
     run.through (*slot);
     EXPECT_EQ (run.left, run.inLeft);
+}
+
+TEST (FxSlot, ParameterNodesFeedTheEffect)
+{
+    CurveBank bank;
+    bank.build();
+    const auto slot = makeSlot (6);
+    std::vector<std::unique_ptr<ShapeGeneratorNode>> nodes;
+    nodes.push_back (nullptr); // the rack's list may already hold other modules' nodes
+    slot->createGeneratorNodes (nodes, &bank);
+    ASSERT_EQ (nodes.size(), 7u);
+    for (int k = 0; k < 6; ++k)
+    {
+        auto* node = slot->getGeneratorNode (k);
+        ASSERT_EQ (node, nodes[static_cast<size_t> (k) + 1].get());
+        EXPECT_EQ (node->generator, slot->getGenerator (k));
+        EXPECT_EQ (slot->first (k), fxDefaultParameterValue (6, k)); // a new node starts there
+        EXPECT_EQ (slot->run (k).varies, 0);
+    }
+
+    slot->prepare (44100.0, 0, nullptr);
+    for (int k = 0; k < 4; ++k)
+    {
+        SliceRun warm;
+        warm.through (*slot);
+    }
+
+    // A level that varies within the slice reaches the effect sample by sample.
+    auto* level = slot->getGeneratorNode (0);
+    for (int i = 0; i < 64; ++i)
+        level->values[i] = static_cast<float> (i) / 64.0f;
+    level->perSample = 1;
+    SliceRun run;
+    run.through (*slot);
+    for (size_t i = 0; i < 64; ++i)
+        EXPECT_FLOAT_EQ (run.left[i], static_cast<float> (i) / 64.0f * run.inLeft[i]);
+
+    slot->destroyDsp();
+    EXPECT_EQ (nodes.size(), 7u); // the nodes stay the rack's
 }
