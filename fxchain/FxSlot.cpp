@@ -62,8 +62,7 @@ FxSlot::FxSlot (const juce::XmlElement* fxElement, double rate, int latency, boo
 
 FxSlot::~FxSlot()
 {
-    if (! destroyed)
-        destroyDsp();
+    destroyDsp(); // nothing left to do when the rack already did it
 }
 
 void FxSlot::allocateParameters()
@@ -327,7 +326,6 @@ void FxSlot::destroyDsp() noexcept
     discardCommands();
 
     maxSliceLength = -1;
-    destroyed = true;
 }
 
 //==================================================================================================

@@ -52,7 +52,7 @@ public:
     FxSlot (const juce::XmlElement* fxElement, double sampleRate, int latencySamples,
             bool shortNames, CurveBank* curveBank);
 
-    /** Runs `destroyDsp` unless the rack already did. */
+    /** Runs `destroyDsp` (again, harmlessly, when the rack already did). */
     ~FxSlot();
 
     FxSlot (const FxSlot&) = delete;
@@ -201,5 +201,4 @@ private:
     double sampleRate = -1.0;
     int32_t maxSliceLength = -1;
     int32_t latencySamples = 0;
-    bool destroyed = false;
 };
