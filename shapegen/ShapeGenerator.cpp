@@ -2,6 +2,7 @@
 
 #include "base/StepRules.h"
 #include "shapegen/Rates.h"
+#include "shapegen/SliceRecords.h"
 #include "shapegen/TransportPosition.h"
 
 #include <algorithm>
@@ -182,6 +183,7 @@ void ShapeGenerator::rebuildMorphPairs()
             buildMorphPair (*shapes[k], *shapes[k + 1], static_cast<int> (k));
     }
     morphSetChanged = true;
+    reserveCurrentShape();
 }
 
 void ShapeGenerator::buildMorphPair (const Shape& A, const Shape& B, int k)
@@ -448,6 +450,7 @@ void ShapeGenerator::replaceShape (std::unique_ptr<Shape> shape, int k)
     else
         shapes[static_cast<size_t> (std::clamp (k, 0, shapeCount() - 1))] = std::move (shape);
     morphSetChanged = true;
+    reserveCurrentShape();
 }
 
 int ShapeGenerator::currentShapeIndex() const noexcept
@@ -494,6 +497,65 @@ void ShapeGenerator::updateBarSync (float x, const TransportPosition& position,
     const double cycles = syncCyclesTable[static_cast<size_t> (normalisedToStepIndex (x, 25))];
     p.phaseStep = cycles / (bar * sampleRate);
     p.phase = p.barLockedPhase = position.ppqPosition / num * cycles;
+}
+
+//==================================================================================================
+
+bool ShapeGenerator::hasConnectedInput() const noexcept
+{
+    for (const auto id : params->SGC_P)
+        if (id != -1)
+            return true;
+    return false;
+}
+
+bool ShapeGenerator::isPlainFollower() const noexcept
+{
+    const auto& p = *params;
+    if (p.ID_LV < 0)
+        return true;
+    if (p.SG_MODE != 0 || shapes.size() != 1)
+        return false;
+    for (const int k : {SGI_SLIDE_UP, SGI_SLIDE_DOWN, SGI_INERTIA})
+        if (p.SGC_GUI_CURRENT_IN[k] > 0.0f)
+            return false;
+    if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG != -1)
+        return false;
+
+    const auto& s = *shapes.front();
+    if (s.segmentCount() != 1)
+        return false;
+    const auto& g = s.segments.front();
+    return g.y0 == 0.0f && g.y1 == 1.0f && g.a == 0.5f && g.b == 0.5f;
+}
+
+void ShapeGenerator::registerBandRecord (bool& changed, BandRecordRegistry* list) noexcept
+{
+    juce::ignoreUnused (changed); // the next reader of the cache raises it when it rebuilds
+    if (list == nullptr)
+        return;
+
+    // Stale rather than freed: the next reader rebuilds it in place without allocating.
+    morphSetChanged = true;
+
+    if (linkedGenerators.size() == 1 && linkedGenerators.front() != nullptr)
+    {
+        const auto& g = *linkedGenerators.front()->params;
+        list->registerBandRecord (g.ID_FX, g.ID_SG, params->ID_LV, params->ID_SG);
+    }
+}
+
+void ShapeGenerator::reserveCurrentShape()
+{
+    size_t largest = 1;
+    for (const auto* set : {&shapes, &pairFrom, &pairTo})
+        for (const auto& s : *set)
+            if (s != nullptr)
+                largest = std::max (largest, s->segments.size());
+
+    if (currentShapeCache == nullptr)
+        currentShapeCache = std::make_unique<Shape>();
+    currentShapeCache->segments.reserve (largest);
 }
 
 //==================================================================================================

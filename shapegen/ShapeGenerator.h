@@ -9,7 +9,12 @@
 #include <memory>
 #include <vector>
 
+class BandRecordRegistry;
+class ShapeGenerator;
 struct TransportPosition;
+
+/** The rack's generator list: owns its generators; nodes search it by ids. */
+using ShapeGeneratorList = std::vector<std::unique_ptr<ShapeGenerator>>;
 
 /** The model of one modulation source: its settings, its morph set of shapes, the aligned shape
     pairs that let it morph between neighbouring shapes, and a cache of the shape at the current
@@ -120,6 +125,26 @@ public:
     /** Relocks the phase to the host bar grid in the bar mode (rate x, the block's transport, the
         node's sample rate); other modes except 0 reset the phase to 0. Audio thread. */
     void updateBarSync (float x, const TransportPosition& position, double sampleRate) noexcept;
+
+    //==============================================================================================
+    // Evaluation helpers
+
+    /** True when any modulation input names a feeding generator. */
+    bool hasConnectedInput() const noexcept;
+
+    /** True for an FX parameter generator (negative level), or a follower that passes its input
+        through unchanged: one shape of one rising straight segment from 0 to 1, no slide or
+        inertia, no child follow link. */
+    bool isPlainFollower() const noexcept;
+
+    /** The mirror step's band bookkeeping: with a list, marks the current-shape cache stale and,
+        when this generator is linked to exactly one generator g, makes sure the list holds a band
+        record for (g's FX id, g's generator id, own level id, own generator id). Audio thread. */
+    void registerBandRecord (bool& changed, BandRecordRegistry* list) noexcept;
+
+    /** Reserves the current-shape cache for the largest shape of the morph set and its pairs, so
+        that rebuilding the cache on the audio thread allocates nothing. */
+    void reserveCurrentShape();
 
     //==============================================================================================
     // Rack helpers

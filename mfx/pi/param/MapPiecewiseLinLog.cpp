@@ -100,8 +100,16 @@ double MapPiecewiseLinLog::conv_nat_to_norm (double nat) const noexcept
 {
     if (nodes_.empty())
         return 0;
-    const bool falling = (nat < nodes_.front().nat_beg);
-    const Node* node = &nodes_.back();
+    const Node& first = nodes_.front();
+    const Node& last = nodes_.back();
+    const bool falling = (last.nat_end < first.nat_beg);
+    // Values beyond either end of the curve give that end's position: a band level of 16 or
+    // more reads as 1, never as a position past the control's travel.
+    if (falling ? (nat >= first.nat_beg) : (nat <= first.nat_beg))
+        return first.nrm_beg;
+    if (falling ? (nat <= last.nat_end) : (nat >= last.nat_end))
+        return last.nrm_end;
+    const Node* node = &last;
     for (const auto& nd : nodes_)
     {
         if (falling ? (nd.nat_end <= nat) : (nd.nat_end >= nat))

@@ -38,7 +38,8 @@ public:
         minimum of 0, each segment after the first multiplies the value by ratio. */
     void set_log_curve (int n, double ratio);
 
-    /** Values outside the curve's span use the nearest end segment. */
+    /** conv_norm_to_nat: positions outside the curve's span use the nearest end segment.
+        conv_nat_to_norm: values beyond an end of the curve give that end's position. */
     double conv_norm_to_nat (double x) const noexcept;
     double conv_nat_to_norm (double nat) const noexcept;
 

@@ -1,0 +1,82 @@
+#pragma once
+
+namespace mfx::pi::qllr
+{
+
+/** Splits one channel into eight bands whose sum is an all-pass copy of the input: a
+    three-level tree of seven complementary two-way splits at 125 Hz to 8 kHz (octave steps),
+    each made of all-pass sections only, with every band path also passing the all-pass
+    "sum" of each split it does not go through. Band 0 is the lowest (below 125 Hz), band 7
+    the highest (above 8 kHz). Single precision, no heap memory of its own.
+    design() on the set-up thread, the rest on the audio thread. */
+class Crossover
+{
+public:
+    static constexpr int nbr_bands = 8;
+    static constexpr int nbr_stages = 7;
+
+    /** Input samples are held within +/- this value, so that no band power overflows. */
+    static constexpr float max_input = 1e15f;
+
+    /** Corner frequency of stage i, Hz: 125 << i. */
+    static constexpr int corner_freq (int stage) noexcept { return 125 << stage; }
+
+    /** Where split_block writes band b: nbr_spl floats from ptr. Set before the first block. */
+    void set_band_ptr (int band, float* ptr) noexcept { band_ptr_[band] = ptr; }
+
+    /** Computes the coefficients for sample_freq (Hz) with the shape constants c and d. Returns
+        the group delay of the band sum at probe_freq (Hz) in samples, or 0 when probe_freq is
+        negative. Leaves the states alone. */
+    double design (double probe_freq, double sample_freq, float c, float d) noexcept;
+
+    /** Runs nbr_spl samples of src through the tree into the band buffers. Nothing happens
+        for nbr_spl < 1. */
+    void split_block (const float* src, int nbr_spl) noexcept;
+
+    /** Every section state to 0. */
+    void clear_buffers() noexcept;
+
+private:
+    struct StageCoef
+    {
+        float a1 = 0;  // first-order all-pass
+        float b0a = 0; // second-order all-pass A
+        float b1a = 0;
+        float b0b = 0; // second-order all-pass B, also the stage's compensation
+        float b1b = 0;
+    };
+
+    struct Ap2State
+    {
+        float x1 = 0;
+        float x2 = 0;
+        float y1 = 0;
+        float y2 = 0;
+    };
+
+    struct Ap1State
+    {
+        float x1 = 0;
+        float y1 = 0;
+    };
+
+    struct SplitState
+    {
+        Ap2State b;
+        Ap2State a;
+        Ap1State f;
+    };
+
+    inline void split (int stage, float u, float& lo, float& hi) noexcept;
+    inline float compensate (Ap2State& s, int stage, float u) noexcept;
+    void flush_denormals() noexcept;
+
+    StageCoef coef_[nbr_stages];
+    SplitState split_[nbr_stages]; // each stage splits exactly once in the tree
+    Ap2State comp_l_[3];           // low half: 2000, 8000, 4000 Hz
+    Ap2State comp_h_[3];           // high half: 125, 500, 250 Hz
+    Ap2State comp_q_[4];           // quarters: 500, 125, 8000, 2000 Hz
+    float* band_ptr_[nbr_bands] = {};
+};
+
+} // namespace mfx::pi::qllr
