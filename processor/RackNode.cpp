@@ -17,14 +17,14 @@ const char* const RackNode::layerElementNames[layerCount] = {
 
 
 RackNode::RackNode (int32_t rackIdToUse, int32_t levelToUse, int32_t chainIndexToUse,
-                    CurveBank* bank, InputSlotList* slots, HostParameterList* hostList)
+                    CurveBank* bank, InputSlots* slots, HostParameterList* hostList)
     : hostParameters (hostList),
       rackId (rackIdToUse),
       level (levelToUse),
       chainIndex (chainIndexToUse),
       curveBank (bank),
       selectedInputSlots (slots),
-      sharedContext (std::make_unique<SharedContext>())
+      sharedContext (std::make_unique<SharedContextRecord>())
 {
     for (int i = 0; i < layerCount; ++i)
     {

@@ -3,6 +3,8 @@
 #include "base/POST_COMMAND.h"
 #include "processor/HostParameterEntry.h"
 #include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeGeneratorNode.h"
+#include "shapegen/SliceRecords.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,11 +15,7 @@
 
 class CurveBank;
 class FxSlot;
-class ShapeGeneratorNode;
 struct TransportPosition;
-
-/** The eighteen node slots the processor hands the rack for the selected generator's inputs. */
-using InputSlotList = std::vector<ShapeGeneratorNode*>;
 
 /** One node of the rack tree. The processor owns the root; the root's children are the FX chain,
     one child per FX module, each owning one `FxSlot`. The root also holds what the structure
@@ -45,26 +43,10 @@ public:
         rather than growing without bound. */
     static constexpr int maxLeafEntries = 4096;
 
-    using GeneratorList = std::vector<std::unique_ptr<ShapeGenerator>>;
+    using GeneratorList = ShapeGeneratorList;
 
-    /** What every modulation pass hands the node evaluator, and what the editor receives copies
-        of (selected generator, its inputs, the playing flag). Zeroed at creation. */
-    struct SharedContext
-    {
-        bool selected = false;
-        bool selectedUpdated = false;
-        float inputValues[SGI_COUNT] = {};
-        float secondInputValues[SGI_COUNT] = {};
-        bool inputFlagsA[SGI_COUNT] = {};
-        bool inputFlagsB[SGI_COUNT] = {};
-        int32_t selectedRK = 0;
-        int32_t selectedLV = 0;
-        int32_t selectedSG = 0;
-        float selectedIn = 0.0f;
-        float selectedOut = 0.0f;
-        float selectedFollow = 0.0f;
-        bool playing = false;
-    };
+    /** The processor's eighteen node slots for the selected generator's inputs. */
+    using InputSlots = ShapeGeneratorNode::InputSlots;
 
     struct SlotDeleter
     {
@@ -75,7 +57,7 @@ public:
     /** The root is (0, 0, -1, the processor's bank, its eighteen input nodes, its host-parameter
         list); children are made by `readFxChainXml`. */
     RackNode (int32_t rackId, int32_t level, int32_t chainIndex, CurveBank* curveBank,
-              InputSlotList* selectedInputSlots, HostParameterList* hostParameters);
+              InputSlots* selectedInputSlots, HostParameterList* hostParameters);
     ~RackNode();
 
     RackNode (const RackNode&) = delete;
@@ -123,16 +105,16 @@ public:
     /** Reads the structure document (the chosen update document of the Updates folder, else the
         built-in one) into this node: children and generator list are rebuilt, the editor layers
         and per-level tables read. Message thread. */
-    void loadDefaultStructure (InputSlotList* slots);
+    void loadDefaultStructure (InputSlots* slots);
 
     /** Same as `loadDefaultStructure` for a document already decoded (root "DFX"). */
-    void loadStructureDocument (const juce::XmlElement& root, InputSlotList* slots);
+    void loadStructureDocument (const juce::XmlElement& root, InputSlots* slots);
 
     /** Reads "PGUI", the FX chain, the structure and the layers from the first child of "DFX". */
-    void readGuiStateXml (const juce::XmlElement* element, InputSlotList* slots);
+    void readGuiStateXml (const juce::XmlElement* element, InputSlots* slots);
 
     /** Rebuilds the children from the first "FXCHAIN" of an "FXC" element (null does nothing). */
-    void readFxChainXml (const juce::XmlElement* fxc, InputSlotList* slots, bool shortNames);
+    void readFxChainXml (const juce::XmlElement* fxc, InputSlots* slots, bool shortNames);
 
     /** Replaces the generator list from the "Structure" of the element's first "SGCHAIN" child,
         when that yields a list. */
@@ -237,8 +219,8 @@ public:
     GeneratorList structureGenerators;
 
     /** One node per FX parameter generator of the tree (root only); null until the modulation
-        nodes are built. The nodes are freed by `destroyModulationNodes`. */
-    std::unique_ptr<std::vector<ShapeGeneratorNode*>> parameterNodes;
+        nodes are built. */
+    std::unique_ptr<std::vector<std::unique_ptr<ShapeGeneratorNode>>> parameterNodes;
 
     std::unique_ptr<FxSlot, SlotDeleter> slot;
     HostParameterList* hostParameters = nullptr; // borrowed
@@ -273,13 +255,12 @@ public:
     int32_t selectedRK = -1;
     int32_t selectedLV = -1;
     int32_t selectedSG = -1;
-    InputSlotList* selectedInputSlots = nullptr; // borrowed
+    InputSlots* selectedInputSlots = nullptr; // borrowed
 
-    /** Nodes made while linking (parent sources, constant inputs); freed by
-        `destroyModulationNodes`. */
-    std::vector<ShapeGeneratorNode*> linkedNodes;
+    /** Nodes made while linking (parent sources, constant inputs). */
+    ShapeGeneratorNode::LinkedNodeList linkedNodes;
 
-    std::unique_ptr<SharedContext> sharedContext;
+    std::unique_ptr<SharedContextRecord> sharedContext;
     bool forceResync = true;
     int32_t layoutMode = 0;
     float aspectRatio = 6.5f;

@@ -11,8 +11,16 @@ void RackNode::rebuildModulationNodes() {}
 
 void RackNode::destroyModulationNodes()
 {
-    parameterNodes.reset();
+    for (auto& node : linkedNodes)
+        if (node != nullptr)
+            node->detach();
     linkedNodes.clear();
+
+    if (parameterNodes != nullptr)
+        for (auto& node : *parameterNodes)
+            if (node != nullptr)
+                node->detach();
+    parameterNodes.reset();
 }
 
 

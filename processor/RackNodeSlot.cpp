@@ -2,26 +2,36 @@
 
 #include "processor/RackNode.h"
 
+#include "fxchain/FxSlot.h"
+
 #include <algorithm>
 
-// The FX module arrives with the FX chain library; until then no node holds a module.
-
-void RackNode::SlotDeleter::operator() (FxSlot*) const noexcept {}
-
-std::unique_ptr<FxSlot, RackNode::SlotDeleter> RackNode::makeSlot (const juce::XmlElement*, double,
-                                                                   int32_t, bool, CurveBank*)
+void RackNode::SlotDeleter::operator() (FxSlot* fx) const noexcept
 {
-    return nullptr;
+    if (fx == nullptr)
+        return;
+    fx->destroyDsp();
+    delete fx;
+}
+
+std::unique_ptr<FxSlot, RackNode::SlotDeleter> RackNode::makeSlot (const juce::XmlElement* element,
+                                                                   double rate, int32_t latencySamples,
+                                                                   bool shortNames, CurveBank* bank)
+{
+    return std::unique_ptr<FxSlot, SlotDeleter> (
+        new FxSlot (element, rate, latencySamples, shortNames, bank));
 }
 
 int RackNode::parameterCount() const noexcept
 {
-    return 0;
+    return slot != nullptr ? slot->getParameterCount() : 0;
 }
 
-ShapeGenerator* RackNode::parameterGenerator (int) const noexcept
+ShapeGenerator* RackNode::parameterGenerator (int index) const noexcept
 {
-    return nullptr;
+    if (index < 0 || index >= parameterCount())
+        return nullptr;
+    return slot->getGenerator (index);
 }
 
 ShapeGenerator* RackNode::clampedParameterGenerator (int index) const noexcept
@@ -32,8 +42,20 @@ ShapeGenerator* RackNode::clampedParameterGenerator (int index) const noexcept
     return parameterGenerator (std::clamp (index, 0, n - 1));
 }
 
-void RackNode::prepareSlot() {}
+void RackNode::prepareSlot()
+{
+    if (slot != nullptr)
+        slot->prepare (sampleRate, latency, curveBank);
+}
 
-void RackNode::clearSlotTails() noexcept {}
+void RackNode::clearSlotTails() noexcept
+{
+    if (slot != nullptr)
+        slot->clearDsp();
+}
 
-void RackNode::setSlotWaveform (bool) noexcept {}
+void RackNode::setSlotWaveform (bool on) noexcept
+{
+    if (slot != nullptr)
+        slot->waveformEnabled = on;
+}

@@ -96,14 +96,14 @@ bool readBoolAttribute (bool shortNames, const juce::XmlElement* element, const 
 
 //==================================================================================================
 
-void RackNode::loadDefaultStructure (InputSlotList* slots)
+void RackNode::loadDefaultStructure (RackNode::InputSlots* slots)
 {
     const auto root = StructureDocument::load (getUpdatesFolder());
     if (root != nullptr)
         loadStructureDocument (*root, slots);
 }
 
-void RackNode::loadStructureDocument (const juce::XmlElement& root, InputSlotList* slots)
+void RackNode::loadStructureDocument (const juce::XmlElement& root, RackNode::InputSlots* slots)
 {
     if (! root.hasTagName ("DFX"))
         return;
@@ -113,7 +113,7 @@ void RackNode::loadStructureDocument (const juce::XmlElement& root, InputSlotLis
     readGuiStateXml (root.getFirstChildElement(), slots);
 }
 
-void RackNode::readGuiStateXml (const juce::XmlElement* element, InputSlotList* slots)
+void RackNode::readGuiStateXml (const juce::XmlElement* element, RackNode::InputSlots* slots)
 {
     if (element == nullptr)
         return;
@@ -170,7 +170,7 @@ void RackNode::readGuiStateXml (const juce::XmlElement* element, InputSlotList* 
     }
 }
 
-void RackNode::readFxChainXml (const juce::XmlElement* fxc, InputSlotList* slots,
+void RackNode::readFxChainXml (const juce::XmlElement* fxc, RackNode::InputSlots* slots,
                                bool shortNames)
 {
     if (fxc == nullptr)

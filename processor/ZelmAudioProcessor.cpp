@@ -64,7 +64,12 @@ void ZelmAudioProcessor::buildEngine()
     curveBank = std::make_unique<CurveBank>();
     curveBank->build();
 
-    generatorNodes.assign (inputSlotCount, nullptr);
+    for (size_t k = 0; k < ownInputNodes.size(); ++k)
+    {
+        ownInputNodes[k] = std::make_unique<ShapeGeneratorNode> (curveBank.get());
+        ownInputNodes[k]->reset();
+        generatorNodes[k] = ownInputNodes[k].get();
+    }
 
     createEngine();
     if (engine == nullptr)

@@ -275,9 +275,12 @@ private:
     // Declared in this order so the rack goes before the curve bank it borrows.
     std::unique_ptr<CurveBank> curveBank;
 
-    /** The selected generator's input slots, handed to the rack; a slot may later hold a node
-        the rack owns. */
-    InputSlotList generatorNodes;
+    /** The processor's own eighteen input nodes. */
+    std::array<std::unique_ptr<ShapeGeneratorNode>, inputSlotCount> ownInputNodes;
+
+    /** The selected generator's input slots, handed to the rack: the own nodes until linking puts
+        nodes of the rack there. */
+    RackNode::InputSlots generatorNodes {};
 
     std::unique_ptr<RackNode> engine;
 

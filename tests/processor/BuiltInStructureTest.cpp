@@ -260,28 +260,161 @@ TEST_F (BuiltInStructure, ReadsTheSevenLayers)
     }
 }
 
-TEST_F (BuiltInStructure, TheModuleElementCarriesTheProductModule)
+TEST_F (BuiltInStructure, BuildsOneProductModuleWithItsParameters)
 {
-    // The module's own reader reads the ids; its parameters are generator elements.
-    const auto* chain = root->getFirstChildElement()->getChildByName ("FXC")->getChildByName ("FXCHAIN");
-    ASSERT_NE (chain, nullptr);
-    EXPECT_EQ (chain->getIntAttribute ("A"), 1);
-    const auto* module = chain->getChildByName ("FX0");
-    ASSERT_NE (module, nullptr);
-    EXPECT_EQ (module->getIntAttribute ("D"), 12);
-    EXPECT_EQ (module->getIntAttribute ("B"), -1);
+    ASSERT_EQ (rack.root.children.size(), 1u);
+    const auto& child = *rack.root.children.front();
+    ASSERT_NE (child.slot, nullptr);
+    EXPECT_EQ (child.level, -1);
+    EXPECT_EQ (child.chainIndex, 0);
+    EXPECT_EQ (child.sampleRate, 44100.0);
+    ASSERT_EQ (child.parameterCount(), 34);
 
     for (int i = 0; i < 34; ++i)
     {
-        ShapeGenerator g;
-        g.loadFromXml (module->getChildByName ("SG" + juce::String (i)), true);
-        const auto& p = *g.params;
+        const auto& p = *child.parameterGenerator (i)->params;
+        EXPECT_EQ (p.ID_RK, 0);
         EXPECT_EQ (p.ID_LV, -1);
         EXPECT_EQ (p.ID_FX, 0);
         EXPECT_EQ (p.ID_SG, i);
         EXPECT_EQ (juce::String (p.SG_NAME), moduleParameterName (i) + ":Quellar") << i;
+        EXPECT_EQ (p.SG_MODE, i >= 24 && i < 32 ? 6 : 0) << i;
         const int parent = moduleParameterParent (i);
         EXPECT_EQ (p.CONNECTED_TO_PARENT_LV, parent) << i;
         EXPECT_EQ (p.CONNECTED_TO_PARENT_SG, parent < 0 ? -1 : 0) << i;
+    }
+}
+
+//==================================================================================================
+// After the structure is finished: what the processor builds at construction.
+
+namespace
+{
+class FinishedBuiltInStructure : public BuiltInStructure
+{
+protected:
+    void SetUp() override
+    {
+        BuiltInStructure::SetUp();
+        rack.root.finishStructure();
+    }
+};
+
+struct CopyRun
+{
+    int count;
+    int displayCode; // -1: a layer
+    std::vector<int> levels;
+};
+} // namespace
+
+TEST_F (FinishedBuiltInStructure, KeepsEveryLevelWithItsDisplayCode)
+{
+    ASSERT_EQ (rack.root.generators.size(), 60u);
+    EXPECT_TRUE (rack.root.retiredGenerators.empty());
+
+    std::map<int, int> codes;
+    for (const auto& b : hostBindings)
+        codes[b.level] = b.displayCode;
+    for (int band = 0; band < 8; ++band)
+        codes[58 - 3 * band] = 5;
+    for (int lv = 1; lv <= 8; ++lv)
+        codes[lv] = 11;
+
+    for (int lv = 0; lv < 60; ++lv)
+    {
+        const auto& p = *rack.root.generators[(size_t) lv]->params;
+        EXPECT_EQ (p.ID_LV, lv);
+        EXPECT_EQ (p.ID_SG, 0);
+        if (codes.count (lv) != 0)
+            EXPECT_EQ (p.SG_GUI_SHOWS_AS, codes[lv]) << lv;
+    }
+
+    // Parameters still find their parents.
+    const auto& child = *rack.root.children.front();
+    for (int i = 0; i < 34; ++i)
+        EXPECT_EQ (child.parameterGenerator (i)->params->CONNECTED_TO_PARENT_LV,
+                   moduleParameterParent (i))
+            << i;
+}
+
+TEST_F (FinishedBuiltInStructure, ShowsFortyFourCopiesInDrawingOrder)
+{
+    const auto& copies = rack.root.structureGenerators;
+    ASSERT_EQ (copies.size(), 44u);
+
+    const char* layersFirst[] = {"BACK", "PLAQUE 1", "PLAQUE 2", "SUPERFORM 1", "SUPERFORM 2",
+                                 "SUPERFORM 3"};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_STREQ (copies[(size_t) i]->params->SG_NAME, layersFirst[i]);
+        EXPECT_TRUE (copies[(size_t) i]->params->editorLayer);
+    }
+
+    // Then the band displays, the thresholds and the switches, each run in level order.
+    std::vector<int> expected;
+    for (int lv = 37; lv <= 58; lv += 3)
+        expected.push_back (lv);
+    for (int lv = 38; lv <= 59; lv += 3)
+        expected.push_back (lv);
+    for (int lv : {30, 31, 32, 34, 35, 36, 39, 42, 45, 48, 51, 54, 57})
+        expected.push_back (lv);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& p = *copies[6 + i]->params;
+        EXPECT_EQ (p.ID_LV, expected[i]) << i;
+        EXPECT_TRUE (p.SG_IS_MASTER);
+        EXPECT_FALSE (p.SG_IS_CONNECTED_TO_MASTER);
+        EXPECT_FALSE (p.editorLayer);
+    }
+
+    EXPECT_STREQ (copies[35]->params->SG_NAME, "FRONT");
+    EXPECT_TRUE (copies[35]->params->editorLayer);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& p = *copies[36 + (size_t) i]->params;
+        EXPECT_EQ (p.ID_LV, i + 1);
+        EXPECT_EQ (p.SG_GUI_SHOWS_AS, 11);
+    }
+
+    // A master copy sits where its source's master place says.
+    const auto& threshold = *rack.root.findGenerator (0, 59, 0, 0)->params;
+    const auto* copy = rack.root.findStructureGenerator (0, 59, 0, 0);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (copy->params->SG_GUI_X, threshold.SG_MASTER_GUI_X);
+    EXPECT_EQ (copy->params->SG_GUI_W, threshold.SG_MASTER_GUI_W);
+}
+
+TEST_F (FinishedBuiltInStructure, PostsTheLayoutAndTheRackName)
+{
+    const auto& records = rack.root.getCommands();
+    const auto find = [&records] (int32_t code) -> const CommandRecord* {
+        for (const auto& r : records)
+            if (r->code == code)
+                return r.get();
+        return nullptr;
+    };
+
+    const auto* layout = find (CommandCode::layout);
+    ASSERT_NE (layout, nullptr);
+    EXPECT_EQ (layout->intValue, 2);
+    EXPECT_EQ (layout->flagInt, 1);
+    EXPECT_FLOAT_EQ (layout->float0, 4.46097f);
+
+    const auto* name = find (CommandCode::rackName);
+    ASSERT_NE (name, nullptr);
+    EXPECT_EQ (name->payload.toString(), "QORV Quellar");
+    EXPECT_EQ (name->payload.capacity(), 128u);
+}
+
+TEST_F (FinishedBuiltInStructure, EveryBandDisplayDrivesExactlyOneParameter)
+{
+    const auto& child = *rack.root.children.front();
+    for (int band = 0; band < 8; ++band)
+    {
+        const auto* display = rack.root.findGenerator (0, 58 - 3 * band, 0, 0);
+        ASSERT_EQ (display->linkedGenerators.size(), 1u) << band;
+        EXPECT_EQ (display->linkedGenerators.front(), child.parameterGenerator (2 * band));
     }
 }

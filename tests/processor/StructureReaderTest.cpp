@@ -20,7 +20,7 @@ std::unique_ptr<juce::XmlElement> document (const juce::String& body)
 TEST (RackNodeConstruction, AFreshRootHasNoStructureYet)
 {
     CurveBank bank;
-    InputSlotList slots (18, nullptr);
+    RackNode::InputSlots slots {};
     RackNode root (0, 0, -1, &bank, &slots, nullptr);
 
     EXPECT_TRUE (root.generators.empty());

@@ -25,13 +25,19 @@ inline std::unique_ptr<juce::XmlElement> parsed (const juce::String& xml)
 /** A root rack node with its own curve bank and input slots, as the processor makes it. */
 struct TestRack
 {
-    TestRack() : slots (18, nullptr), root (0, 0, -1, &bank, &slots, nullptr)
+    TestRack() : root (0, 0, -1, &built (bank), &slots, nullptr)
     {
         root.setSampleRate (44100.0, 0);
     }
 
+    static CurveBank& built (CurveBank& b)
+    {
+        b.build();
+        return b;
+    }
+
     CurveBank bank;
-    InputSlotList slots;
+    RackNode::InputSlots slots {};
     RackNode root;
 };
 
