@@ -12,18 +12,13 @@ const char* const RackNode::layerNames[layerCount] = {
     "BACK", "FRONT", "PLAQUE 1", "PLAQUE 2", "SUPERFORM 1", "SUPERFORM 2", "SUPERFORM 3"};
 const int32_t RackNode::layerDisplayCodes[layerCount] = {7, 8, 9, 10, 12, 13, 14};
 const char* const RackNode::layerElementNames[layerCount] = {
-    "SG_BACK", "SG_FRONT", "SG_PLAQUE", "SG_PLAQUE2", "SG_SUPERFORM1", "SG_SUPERFORM2",
-    "SG_SUPERFORM3"};
-
+    "SG_BACK",       "SG_FRONT",      "SG_PLAQUE",    "SG_PLAQUE2",
+    "SG_SUPERFORM1", "SG_SUPERFORM2", "SG_SUPERFORM3"};
 
 RackNode::RackNode (int32_t rackIdToUse, int32_t levelToUse, int32_t chainIndexToUse,
                     CurveBank* bank, InputSlots* slots, HostParameterList* hostList)
-    : hostParameters (hostList),
-      rackId (rackIdToUse),
-      level (levelToUse),
-      chainIndex (chainIndexToUse),
-      curveBank (bank),
-      selectedInputSlots (slots),
+    : hostParameters (hostList), rackId (rackIdToUse), level (levelToUse),
+      chainIndex (chainIndexToUse), curveBank (bank), selectedInputSlots (slots),
       sharedContext (std::make_unique<SharedContextRecord>())
 {
     for (int i = 0; i < layerCount; ++i)
@@ -85,7 +80,8 @@ int RackNode::indexOfStructureGenerator (int32_t rk, int32_t lv, int32_t fx,
     for (size_t i = 0; i < structureGenerators.size(); ++i)
     {
         const auto& g = structureGenerators[i];
-        if (g != nullptr && ! g->params->editorLayer && RackNodeInternal::hasIds (*g, rk, lv, fx, sg))
+        if (g != nullptr && ! g->params->editorLayer &&
+            RackNodeInternal::hasIds (*g, rk, lv, fx, sg))
             return static_cast<int> (i);
     }
     return -1;

@@ -144,8 +144,8 @@ public:
 
     /** Adds a generator to the template's level with the lowest free id; null for a null
         template. */
-    ShapeGenerator* addGenerator (const ShapeGenerator* templ, const char* name, int32_t displayCode,
-                                  int32_t kind, int32_t unit, int32_t sync);
+    ShapeGenerator* addGenerator (const ShapeGenerator* templ, const char* name,
+                                  int32_t displayCode, int32_t kind, int32_t unit, int32_t sync);
 
     /** Removes generator id `sgId` (and what feeds it) from the level of `levelGenerator`, the
         remaining ids of the level, their input links and, on level 0, the FX parents renumbered. */

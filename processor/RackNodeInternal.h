@@ -12,8 +12,7 @@ namespace RackNodeInternal
 {
 /** UTF-8 of `text` into a fixed field, cut before a character that would not fit whole, always
     terminated. */
-template <size_t N>
-void copyText (char (&dest)[N], const char* utf8) noexcept
+template <size_t N> void copyText (char (&dest)[N], const char* utf8) noexcept
 {
     std::memset (dest, 0, N);
     if (utf8 == nullptr)
@@ -28,8 +27,7 @@ void copyText (char (&dest)[N], const char* utf8) noexcept
     std::memcpy (dest, utf8, length);
 }
 
-template <size_t N>
-void copyText (char (&dest)[N], const juce::String& text) noexcept
+template <size_t N> void copyText (char (&dest)[N], const juce::String& text) noexcept
 {
     copyText (dest, text.toRawUTF8());
 }

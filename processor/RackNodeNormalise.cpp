@@ -112,22 +112,25 @@ void RackNode::normaliseStructure()
         retire (generators, [] (const ShapeGenerator& g) { return g.params->ID_SG == -1; });
 
     // Stable, as the repeated neighbour swaps it stands for: equal keys keep their order.
-    std::stable_sort (generators.begin(), generators.end(), [] (const auto& a, const auto& b) {
-        const auto key = [] (const std::unique_ptr<ShapeGenerator>& g) {
-            return g == nullptr ? 0
-                                : static_cast<int64_t> (g->params->ID_LV) * 1000 + g->params->ID_SG;
-        };
-        return key (b) > key (a);
-    });
+    std::stable_sort (generators.begin(), generators.end(),
+                      [] (const auto& a, const auto& b)
+                      {
+                          const auto key = [] (const std::unique_ptr<ShapeGenerator>& g) {
+                              return g == nullptr ? 0
+                                                  : static_cast<int64_t> (g->params->ID_LV) * 1000 +
+                                                        g->params->ID_SG;
+                          };
+                          return key (b) > key (a);
+                      });
 
     const int32_t highest = maxGeneratorLevel();
     if (! generators.empty() && highest >= 0)
     {
         for (int32_t j = 0; j <= highest; ++j)
         {
-            const auto n = std::count_if (generators.begin(), generators.end(), [j] (const auto& g) {
-                return g != nullptr && g->params->ID_LV == j;
-            });
+            const auto n = std::count_if (generators.begin(), generators.end(),
+                                          [j] (const auto& g)
+                                          { return g != nullptr && g->params->ID_LV == j; });
             for (int32_t k = 0; k < static_cast<int32_t> (n); ++k)
             {
                 int32_t c = noGenerator;
@@ -172,7 +175,8 @@ bool RackNode::dropUnreferencedGenerators()
     // is referenced when another one refers to its ids.
     std::unordered_map<int64_t, int> references;
     std::vector<int64_t> keys;
-    const auto count = [&] (const ShapeGeneratorParams& p, int delta) {
+    const auto count = [&] (const ShapeGeneratorParams& p, int delta)
+    {
         referencedKeys (p, keys);
         for (const int64_t k : keys)
             references[k] += delta;
@@ -218,9 +222,9 @@ bool RackNode::compactLevels()
     bool changed = false;
     for (int32_t j = maxGeneratorLevel(); j >= 0; --j)
     {
-        const bool used = std::any_of (generators.begin(), generators.end(), [j] (const auto& g) {
-            return g != nullptr && g->params->ID_LV == j;
-        });
+        const bool used =
+            std::any_of (generators.begin(), generators.end(),
+                         [j] (const auto& g) { return g != nullptr && g->params->ID_LV == j; });
         if (! used)
         {
             removeLevel (j + 1);
@@ -278,8 +282,7 @@ void RackNode::shiftSlotParentLevels (int32_t a) noexcept
 
 //==================================================================================================
 
-void RackNode::renameGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV,
-                                int32_t newSG) noexcept
+void RackNode::renameGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV, int32_t newSG) noexcept
 {
     for (auto& r : generators)
     {
@@ -307,7 +310,8 @@ void RackNode::renameGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV,
             p.CONNECTED_TO_PARENT_LV = newLV;
             p.CONNECTED_TO_PARENT_SG = newSG;
         }
-        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV && p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
+        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV &&
+            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
         {
             p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = newLV;
             p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = newSG;
@@ -342,7 +346,8 @@ void RackNode::relinkSlotGenerators (int32_t oldLV, int32_t oldSG, int32_t newLV
             p.CONNECTED_TO_PARENT_LV = newLV;
             p.CONNECTED_TO_PARENT_SG = newSG;
         }
-        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV && p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
+        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV &&
+            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
         {
             p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = newLV;
             p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = newSG;
@@ -362,7 +367,8 @@ void RackNode::renumberGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV,
 void RackNode::collectDrivenGenerators (int index, ShapeGenerator& generator)
 {
     const auto& gp = *generator.params;
-    const auto add = [&generator] (const ShapeGeneratorParams& s, int slotIndex, bool highlight) {
+    const auto add = [&generator] (const ShapeGeneratorParams& s, int slotIndex, bool highlight)
+    {
         generator.appendSixIntRecord (s.ID_LV, s.ID_FX, s.ID_SG, slotIndex, placeBits (s.SG_GUI_X),
                                       highlight ? 1 : 0);
     };
@@ -399,7 +405,8 @@ void RackNode::collectDrivenGenerators (int index, ShapeGenerator& generator)
     }
 }
 
-ShapeGenerator* RackNode::drivenGenerator (const ShapeGenerator::DrivenTarget& record) const noexcept
+ShapeGenerator*
+RackNode::drivenGenerator (const ShapeGenerator::DrivenTarget& record) const noexcept
 {
     if (record.level >= 0)
         return findGenerator (0, record.level, record.fx, record.generator);
@@ -453,7 +460,8 @@ void RackNode::collectLeaves (ShapeGenerator& generator, bool parentsOnly, int d
         {
             const size_t room = static_cast<size_t> (maxLeafEntries) - leaves.size();
             leaves.insert (leaves.end(), further.begin(),
-                           further.begin() + static_cast<std::ptrdiff_t> (std::min (room, further.size())));
+                           further.begin() +
+                               static_cast<std::ptrdiff_t> (std::min (room, further.size())));
         }
     }
 }
@@ -466,9 +474,8 @@ void RackNode::assignDisplayStyles() noexcept
             continue;
         auto& p = *g->params;
 
-        const float factor = p.ID_LV >= 0 && p.ID_LV < levelCount
-                                 ? levelSize[static_cast<size_t> (p.ID_LV)]
-                                 : 13.0f;
+        const float factor =
+            p.ID_LV >= 0 && p.ID_LV < levelCount ? levelSize[static_cast<size_t> (p.ID_LV)] : 13.0f;
         const auto aspect = [&p, factor] { return p.SG_GUI_W * factor / p.SG_GUI_H; };
 
         if (p.SG_GUI_SHOWS_AS_FORCED == 1)
@@ -560,11 +567,13 @@ int RackNode::cutLinkCycles()
     };
     std::vector<Member> members;
     std::map<int64_t, int> nodeOf;
-    const auto add = [&] (ShapeGenerator* g) {
+    const auto add = [&] (ShapeGenerator* g)
+    {
         if (g == nullptr)
             return;
         auto& p = *g->params;
-        const auto [it, inserted] = nodeOf.emplace (idKey (p.ID_LV, p.ID_SG), static_cast<int> (nodeOf.size()));
+        const auto [it, inserted] =
+            nodeOf.emplace (idKey (p.ID_LV, p.ID_SG), static_cast<int> (nodeOf.size()));
         members.push_back ({&p, it->second});
     };
     for (auto& g : generators)
@@ -581,7 +590,8 @@ int RackNode::cutLinkCycles()
         int link;
     };
     std::vector<std::vector<Edge>> out (nodeOf.size());
-    const auto nodeFor = [&nodeOf] (int32_t lv, int32_t sg) {
+    const auto nodeFor = [&nodeOf] (int32_t lv, int32_t sg)
+    {
         const auto it = nodeOf.find (idKey (lv, sg));
         return it == nodeOf.end() ? -1 : it->second;
     };
@@ -669,9 +679,11 @@ int32_t RackNode::firstFreeGeneratorId (int32_t lv) const noexcept
 
     for (int32_t id = 0; id <= highest; ++id)
     {
-        const bool used = std::any_of (generators.begin(), generators.end(), [lv, id] (const auto& g) {
-            return g != nullptr && g->params->ID_LV == lv && g->params->ID_SG == id;
-        });
+        const bool used = std::any_of (generators.begin(), generators.end(),
+                                       [lv, id] (const auto& g) {
+                                           return g != nullptr && g->params->ID_LV == lv &&
+                                                  g->params->ID_SG == id;
+                                       });
         if (! used)
             return id;
     }

@@ -23,7 +23,6 @@ void RackNode::destroyModulationNodes()
     parameterNodes.reset();
 }
 
-
 void RackNode::postSnapshotList() {}
 
 void RackNode::updateGeneratorLabel (ShapeGenerator&, bool) {}

@@ -15,7 +15,8 @@ void RackNode::SlotDeleter::operator() (FxSlot* fx) const noexcept
 }
 
 std::unique_ptr<FxSlot, RackNode::SlotDeleter> RackNode::makeSlot (const juce::XmlElement* element,
-                                                                   double rate, int32_t latencySamples,
+                                                                   double rate,
+                                                                   int32_t latencySamples,
                                                                    bool shortNames, CurveBank* bank)
 {
     return std::unique_ptr<FxSlot, SlotDeleter> (

@@ -18,22 +18,22 @@ int passOfDisplayCode (int32_t code) noexcept
 {
     switch (code)
     {
-        case 4:
-        case 5:
-            return 7;
-        case 0:
-            return 15;
-        case 1:
-            return 16;
-        case 6:
-            return 17;
-        case 2:
-        case 3:
-            return 21;
-        case 11:
-            return 33;
-        default:
-            return -1;
+    case 4:
+    case 5:
+        return 7;
+    case 0:
+        return 15;
+    case 1:
+        return 16;
+    case 6:
+        return 17;
+    case 2:
+    case 3:
+        return 21;
+    case 11:
+        return 33;
+    default:
+        return -1;
     }
 }
 
@@ -43,22 +43,22 @@ int layerOfPass (int pass) noexcept
 {
     switch (pass)
     {
-        case 1:
-            return 0; // BACK
-        case 2:
-            return 2; // PLAQUE 1
-        case 3:
-            return 3; // PLAQUE 2
-        case 4:
-            return 4; // SUPERFORM 1
-        case 5:
-            return 5; // SUPERFORM 2
-        case 6:
-            return 6; // SUPERFORM 3
-        case 27:
-            return 1; // FRONT
-        default:
-            return -1;
+    case 1:
+        return 0; // BACK
+    case 2:
+        return 2; // PLAQUE 1
+    case 3:
+        return 3; // PLAQUE 2
+    case 4:
+        return 4; // SUPERFORM 1
+    case 5:
+        return 5; // SUPERFORM 2
+    case 6:
+        return 6; // SUPERFORM 3
+    case 27:
+        return 1; // FRONT
+    default:
+        return -1;
     }
 }
 
@@ -231,7 +231,8 @@ void RackNode::removeGenerator (int32_t sgId, const ShapeGenerator& levelGenerat
     for (int i = position; i < levelCount; ++i)
         map[static_cast<size_t> (i)] = i - removed;
 
-    const auto remap = [&map] (int32_t& v) {
+    const auto remap = [&map] (int32_t& v)
+    {
         if (v >= 0 && v < levelCount)
             v = map[static_cast<size_t> (v)];
     };
@@ -282,7 +283,8 @@ void RackNode::setGeneratorValue (int32_t rk, int32_t lv, int32_t fx, int32_t sg
         labelFlag = false;
     }
 
-    const auto hasCopy = [this] (const ShapeGenerator& g) {
+    const auto hasCopy = [this] (const ShapeGenerator& g)
+    {
         const auto& p = *g.params;
         return p.SG_IS_CONNECTED_TO_MASTER &&
                findStructureGenerator (p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG) != nullptr;

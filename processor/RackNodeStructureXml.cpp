@@ -127,14 +127,13 @@ void RackNode::readGuiStateXml (const juce::XmlElement* element, RackNode::Input
     aspectRatio = static_cast<float> (finiteOr (
         readScaledDoubleAttribute (shortNames, pgui, "QORV_Lock_WH_Proportion", "A", 6.5, 5), 6.5));
     aspectLock = readBoolAttribute (shortNames, pgui, "QORV_Lock_WH", "B", false);
-    (void) readBoolAttribute (shortNames, pgui, "QORV_wasopengl", "C", false);
+    (void)readBoolAttribute (shortNames, pgui, "QORV_wasopengl", "C", false);
     openGlEditedValue =
         readIntAttribute (*pgui, shortNames ? "D" : "QORV_openGL_currently_edited", 0);
-    (void) readIntAttribute (*pgui, shortNames ? "F" : "MASTER_show_QORV", 0);
+    (void)readIntAttribute (*pgui, shortNames ? "F" : "MASTER_show_QORV", 0);
     layoutMode = 2;
-    screenDivision = static_cast<float> (
-        finiteOr (readScaledDoubleAttribute (shortNames, pgui, "Global_SCREEN_DIV", "G", 0.75, 5),
-                  0.75));
+    screenDivision = static_cast<float> (finiteOr (
+        readScaledDoubleAttribute (shortNames, pgui, "Global_SCREEN_DIV", "G", 0.75, 5), 0.75));
     const auto name = pgui->getStringAttribute (shortNames ? "H" : "TEMP_DEV_NAME_FOR_PRESET");
     if (name.isNotEmpty())
         RackNodeInternal::copyText (rackName, name);
@@ -152,9 +151,8 @@ void RackNode::readGuiStateXml (const juce::XmlElement* element, RackNode::Input
     for (int i = 0; i <= highest; ++i)
     {
         const auto n = juce::String (i);
-        const auto key = [shortNames, &n] (const char* longPrefix, const char* shortPrefix) {
-            return (shortNames ? juce::String (shortPrefix) : juce::String (longPrefix)) + n;
-        };
+        const auto key = [shortNames, &n] (const char* longPrefix, const char* shortPrefix)
+        { return (shortNames ? juce::String (shortPrefix) : juce::String (longPrefix)) + n; };
         const auto u = static_cast<size_t> (i);
         const auto sizeLong = "WH_P" + n;
         const auto sizeShort = "EP" + n;
@@ -180,8 +178,8 @@ void RackNode::readFxChainXml (const juce::XmlElement* fxc, RackNode::InputSlots
         return;
 
     const auto modules = indexedChildren (*chain, "FX", maxChainLength);
-    const int count = cappedCount (
-        readIntAttribute (*chain, shortNames ? "A" : "FXCHAIN_size", 0), modules, maxChainLength);
+    const int count = cappedCount (readIntAttribute (*chain, shortNames ? "A" : "FXCHAIN_size", 0),
+                                   modules, maxChainLength);
 
     children.clear();
     for (int i = 0; i < count; ++i)
@@ -215,8 +213,8 @@ void RackNode::readStructureChain (const juce::XmlElement* element, bool shortNa
     }
 }
 
-std::unique_ptr<RackNode::GeneratorList> RackNode::readStructureXml (const juce::XmlElement* element,
-                                                                     bool shortNames)
+std::unique_ptr<RackNode::GeneratorList>
+RackNode::readStructureXml (const juce::XmlElement* element, bool shortNames)
 {
     if (element == nullptr)
         return nullptr;

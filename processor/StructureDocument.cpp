@@ -36,12 +36,12 @@ int leadingInt (const juce::String& text) noexcept
     for (; *p >= '0' && *p <= '9'; ++p)
     {
         value = value * 10 + (*p - '0');
-        if (value > (long long) INT_MAX + 1)
-            value = (long long) INT_MAX + 1;
+        if (value > (long long)INT_MAX + 1)
+            value = (long long)INT_MAX + 1;
     }
     if (negative)
-        return (int) -value;
-    return (int) juce::jmin (value, (long long) INT_MAX);
+        return (int)-value;
+    return (int)juce::jmin (value, (long long)INT_MAX);
 }
 
 /** Position just past `end` searched from `from`, or `size` when it is missing. */
@@ -172,17 +172,17 @@ std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText)
 
     const auto* data = static_cast<const char*> (binary.getData());
     const size_t size = binary.getDataSize();
-    if (size <= 8 || size > (size_t) INT_MAX)
+    if (size <= 8 || size > (size_t)INT_MAX)
         return nullptr;
 
     // Bound the nesting of exactly the text the chunk reader will parse: the parser and the
     // element tree recurse once per level.
-    const auto declared = (uint32_t) juce::ByteOrder::littleEndianInt (data + 4);
-    const size_t length = juce::jmin ((size_t) declared, size - 8);
+    const auto declared = (uint32_t)juce::ByteOrder::littleEndianInt (data + 4);
+    const size_t length = juce::jmin ((size_t)declared, size - 8);
     if (! nestingWithin (data + 8, length, maxNestingDepth))
         return nullptr;
 
-    return juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    return juce::AudioProcessor::getXmlFromBinary (data, (int)size);
 }
 
 std::unique_ptr<juce::XmlElement> load (const juce::File& updatesFolder)

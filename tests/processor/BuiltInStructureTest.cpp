@@ -24,16 +24,16 @@ struct HostBinding
 
 // Preset slots equal the host indices.
 const HostBinding hostBindings[] = {
-    {59, 0, 0, "SUB Thr", 0, 14},        {57, 1, 1, "SOLO", 3, 11},
-    {56, 2, 0, "LOW Thr", 0, 14},        {54, 3, 1, "SOLO", 3, 11},
-    {53, 4, 0, "LOW MID Thr", 0, 14},    {51, 5, 1, "SOLO", 3, 11},
-    {50, 6, 0, "MID LOW Thr", 0, 14},    {48, 7, 1, "SOLO", 3, 11},
-    {47, 8, 0, "MID Thr", 0, 14},        {45, 9, 1, "SOLO", 3, 11},
-    {44, 10, 0, "MID HIGH Thr", 0, 14},  {42, 11, 1, "SOLO", 3, 11},
-    {41, 12, 0, "HIGH Thr", 0, 14},      {39, 13, 1, "SOLO", 3, 11},
-    {38, 14, 0, "HIGHER Thr", 0, 14},    {36, 15, 1, "SOLO", 3, 11},
-    {35, 16, 3, "GATE INVERT", 3, 11},   {34, 17, 3, "BYPASS", 3, 11},
-    {32, 18, 3, "NOISE GATE", 2, 11},    {31, 19, 3, "CLEANING GATE", 2, 11},
+    {59, 0, 0, "SUB Thr", 0, 14},         {57, 1, 1, "SOLO", 3, 11},
+    {56, 2, 0, "LOW Thr", 0, 14},         {54, 3, 1, "SOLO", 3, 11},
+    {53, 4, 0, "LOW MID Thr", 0, 14},     {51, 5, 1, "SOLO", 3, 11},
+    {50, 6, 0, "MID LOW Thr", 0, 14},     {48, 7, 1, "SOLO", 3, 11},
+    {47, 8, 0, "MID Thr", 0, 14},         {45, 9, 1, "SOLO", 3, 11},
+    {44, 10, 0, "MID HIGH Thr", 0, 14},   {42, 11, 1, "SOLO", 3, 11},
+    {41, 12, 0, "HIGH Thr", 0, 14},       {39, 13, 1, "SOLO", 3, 11},
+    {38, 14, 0, "HIGHER Thr", 0, 14},     {36, 15, 1, "SOLO", 3, 11},
+    {35, 16, 3, "GATE INVERT", 3, 11},    {34, 17, 3, "BYPASS", 3, 11},
+    {32, 18, 3, "NOISE GATE", 2, 11},     {31, 19, 3, "CLEANING GATE", 2, 11},
     {30, 20, 3, "TRANSIENT GATE", 2, 11},
 };
 
@@ -72,8 +72,8 @@ juce::String moduleParameterName (int i)
 {
     if (i < 16)
         return juce::String (i / 2) + (i % 2 == 0 ? " SUB" : " SOLO");
-    const char* named[] = {"LR Link", "GATE", "CLEAN", "QUELLAR", "GENERAL", "FUTUR1", "FUTUR2",
-                           "FUTUR3"};
+    const char* named[] = {"LR Link", "GATE",   "CLEAN",  "QUELLAR",
+                           "GENERAL", "FUTUR1", "FUTUR2", "FUTUR3"};
     if (i < 24)
         return named[i - 16];
     if (i < 32)
@@ -140,7 +140,7 @@ TEST_F (BuiltInStructure, HasOneGeneratorPerLevelWithItsNameAndMode)
     ASSERT_EQ (rack.root.generators.size(), 60u);
     for (int lv = 0; lv < 60; ++lv)
     {
-        const auto& g = *rack.root.generators[(size_t) lv];
+        const auto& g = *rack.root.generators[(size_t)lv];
         const auto& p = *g.params;
         EXPECT_EQ (p.ID_RK, 0);
         EXPECT_EQ (p.ID_LV, lv);
@@ -186,8 +186,8 @@ TEST_F (BuiltInStructure, BindsTwentyOneLevelsToHostParameters)
         const juce::String label (level (threshold).SG_FINAL_LABEL);
         EXPECT_TRUE (label.startsWith ("*")) << label;
         EXPECT_TRUE (label.contains (":WTSAL" + juce::String (band) + ":")) << label;
-        EXPECT_TRUE (
-            juce::String (level (threshold - 1).SG_FINAL_LABEL).contains (":BAND" + juce::String (band)))
+        EXPECT_TRUE (juce::String (level (threshold - 1).SG_FINAL_LABEL)
+                         .contains (":BAND" + juce::String (band)))
             << band;
     }
     EXPECT_TRUE (juce::String (level (59).SG_FINAL_LABEL).startsWith ("*SUB Thr:WTSAL0::"));
@@ -219,7 +219,7 @@ TEST_F (BuiltInStructure, FillsTheLevelTablesUpToLevel59)
     const auto& r = rack.root;
     for (int lv = 0; lv < RackNode::levelCount; ++lv)
     {
-        const auto u = (size_t) lv;
+        const auto u = (size_t)lv;
         EXPECT_FLOAT_EQ (r.levelSize[u], 13.0f);
         EXPECT_TRUE (r.levelShown[u]);
         if (lv < 60)
@@ -237,12 +237,12 @@ TEST_F (BuiltInStructure, FillsTheLevelTablesUpToLevel59)
 
 TEST_F (BuiltInStructure, ReadsTheSevenLayers)
 {
-    const char* names[] = {"BACK", "FRONT", "PLAQUE 1", "PLAQUE 2", "SUPERFORM 1", "SUPERFORM 2",
-                           "SUPERFORM 3"};
+    const char* names[] = {"BACK",        "FRONT",       "PLAQUE 1",   "PLAQUE 2",
+                           "SUPERFORM 1", "SUPERFORM 2", "SUPERFORM 3"};
     const int codes[] = {7, 8, 9, 10, 12, 13, 14};
     for (int i = 0; i < RackNode::layerCount; ++i)
     {
-        const auto& layer = *rack.root.layers[(size_t) i];
+        const auto& layer = *rack.root.layers[(size_t)i];
         const auto& p = *layer.params;
         EXPECT_STREQ (p.SG_NAME, names[i]);
         EXPECT_STREQ (p.SG_FINAL_LABEL, names[i]);
@@ -323,7 +323,7 @@ TEST_F (FinishedBuiltInStructure, KeepsEveryLevelWithItsDisplayCode)
 
     for (int lv = 0; lv < 60; ++lv)
     {
-        const auto& p = *rack.root.generators[(size_t) lv]->params;
+        const auto& p = *rack.root.generators[(size_t)lv]->params;
         EXPECT_EQ (p.ID_LV, lv);
         EXPECT_EQ (p.ID_SG, 0);
         if (codes.count (lv) != 0)
@@ -343,12 +343,12 @@ TEST_F (FinishedBuiltInStructure, ShowsFortyFourCopiesInDrawingOrder)
     const auto& copies = rack.root.structureGenerators;
     ASSERT_EQ (copies.size(), 44u);
 
-    const char* layersFirst[] = {"BACK", "PLAQUE 1", "PLAQUE 2", "SUPERFORM 1", "SUPERFORM 2",
-                                 "SUPERFORM 3"};
+    const char* layersFirst[] = {"BACK",        "PLAQUE 1",    "PLAQUE 2",
+                                 "SUPERFORM 1", "SUPERFORM 2", "SUPERFORM 3"};
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_STREQ (copies[(size_t) i]->params->SG_NAME, layersFirst[i]);
-        EXPECT_TRUE (copies[(size_t) i]->params->editorLayer);
+        EXPECT_STREQ (copies[(size_t)i]->params->SG_NAME, layersFirst[i]);
+        EXPECT_TRUE (copies[(size_t)i]->params->editorLayer);
     }
 
     // Then the band displays, the thresholds and the switches, each run in level order.
@@ -373,7 +373,7 @@ TEST_F (FinishedBuiltInStructure, ShowsFortyFourCopiesInDrawingOrder)
 
     for (int i = 0; i < 8; ++i)
     {
-        const auto& p = *copies[36 + (size_t) i]->params;
+        const auto& p = *copies[36 + (size_t)i]->params;
         EXPECT_EQ (p.ID_LV, i + 1);
         EXPECT_EQ (p.SG_GUI_SHOWS_AS, 11);
     }
@@ -389,7 +389,8 @@ TEST_F (FinishedBuiltInStructure, ShowsFortyFourCopiesInDrawingOrder)
 TEST_F (FinishedBuiltInStructure, PostsTheLayoutAndTheRackName)
 {
     const auto& records = rack.root.getCommands();
-    const auto find = [&records] (int32_t code) -> const CommandRecord* {
+    const auto find = [&records] (int32_t code) -> const CommandRecord*
+    {
         for (const auto& r : records)
             if (r->code == code)
                 return r.get();

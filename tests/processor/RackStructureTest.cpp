@@ -19,10 +19,10 @@ protected:
     void read (const juce::String& fxModule, const juce::String& structure, int count,
                const juce::String& pguiExtra = {})
     {
-        const auto xml = "<DFX><ALL_FX><FXC><FXCHAIN A=\"1\">" + fxModule
-                         + "</FXCHAIN></FXC><SGC><SGCHAIN><Structure As=\"" + juce::String (count)
-                         + "\">" + structure + "</Structure></SGCHAIN></SGC><PGUI SHO=\"1\" "
-                         + pguiExtra + "/></ALL_FX></DFX>";
+        const auto xml = "<DFX><ALL_FX><FXC><FXCHAIN A=\"1\">" + fxModule +
+                         "</FXCHAIN></FXC><SGC><SGCHAIN><Structure As=\"" + juce::String (count) +
+                         "\">" + structure + "</Structure></SGCHAIN></SGC><PGUI SHO=\"1\" " +
+                         pguiExtra + "/></ALL_FX></DFX>";
         rack.root.loadStructureDocument (*parsed (xml), &rack.slots);
     }
 
@@ -39,7 +39,8 @@ juce::String delayFollowing (std::initializer_list<std::pair<int, int>> parents)
     int i = 0;
     for (const auto& [lv, sg] : parents)
     {
-        xml << "<SG" << i << " B=\"-1\" D=\"" << i << "\" GA=\"" << sg << "\" GB=\"" << lv << "\"/>";
+        xml << "<SG" << i << " B=\"-1\" D=\"" << i << "\" GA=\"" << sg << "\" GB=\"" << lv
+            << "\"/>";
         ++i;
     }
     return xml + "</FX0>";
@@ -139,11 +140,12 @@ TEST_P (DisplayStyle, FollowsTheLeavesUnlessForced)
     TestRack rack;
     const auto c = GetParam();
     const auto xml =
-        "<DFX><ALL_FX><FXC><FXCHAIN A=\"1\"><FX0 D=\"0\"><SG0 B=\"-1\" GA=\"0\" GB=\"1\" PO=\""
-        + juce::String (c.leafShows) + "\"/></FX0></FXCHAIN></FXC><SGC><SGCHAIN><Structure As=\"2\">"
-        + "<SG0 B=\"0\" PP=\"" + juce::String (c.forced) + "\" MC=\"5000\"/>"
-        + "<SG1 B=\"1\" GA=\"0\" GB=\"0\" MC=\"5000\"/></Structure></SGCHAIN></SGC>"
-        + "<PGUI SHO=\"1\"/></ALL_FX></DFX>";
+        "<DFX><ALL_FX><FXC><FXCHAIN A=\"1\"><FX0 D=\"0\"><SG0 B=\"-1\" GA=\"0\" GB=\"1\" PO=\"" +
+        juce::String (c.leafShows) +
+        "\"/></FX0></FXCHAIN></FXC><SGC><SGCHAIN><Structure As=\"2\">" + "<SG0 B=\"0\" PP=\"" +
+        juce::String (c.forced) + "\" MC=\"5000\"/>" +
+        "<SG1 B=\"1\" GA=\"0\" GB=\"0\" MC=\"5000\"/></Structure></SGCHAIN></SGC>" +
+        "<PGUI SHO=\"1\"/></ALL_FX></DFX>";
     rack.root.loadStructureDocument (*parsed (xml), &rack.slots);
     rack.root.normaliseStructure();
 
@@ -212,8 +214,8 @@ TEST (Deletion, TakesTheGeneratorsThatFeedItAlong)
     rack.root.markGeneratorDeleted (*list[0]);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (list[(size_t) i]->params->ID_SG, -1) << i;
-        EXPECT_TRUE (list[(size_t) i]->rackMark) << i;
+        EXPECT_EQ (list[(size_t)i]->params->ID_SG, -1) << i;
+        EXPECT_TRUE (list[(size_t)i]->rackMark) << i;
     }
     EXPECT_EQ (list[3]->params->ID_SG, 9);
     EXPECT_FALSE (list[3]->rackMark);

@@ -16,7 +16,8 @@ const juce::String prefix = "QORV Quellar_UPDATE_";
 /** A small valid update document whose rack name tells which file was read. */
 juce::String updateDocument (const juce::String& name)
 {
-    return storedForm (*parsed ("<DFX><ALL_FX><PGUI SHO=\"1\" H=\"" + name + "\"/></ALL_FX></DFX>"));
+    return storedForm (
+        *parsed ("<DFX><ALL_FX><PGUI SHO=\"1\" H=\"" + name + "\"/></ALL_FX></DFX>"));
 }
 
 struct SelectionCase
@@ -77,14 +78,12 @@ INSTANTIATE_TEST_SUITE_P (
         SelectionCase{{"QORV Quellar_UPDATE_ 130b.txt"}, "QORV Quellar_UPDATE_ 130b.txt"},
         SelectionCase{{"QORV Quellar_UPDATE_-150.txt"}, ""},
         SelectionCase{{"QORV Quellar_UPDATE_99999999999999999999.txt"}, ""},
-        SelectionCase{{"QORV Quellar_UPDATE_150.xml"}, ""},
-        SelectionCase{{}, ""}));
+        SelectionCase{{"QORV Quellar_UPDATE_150.xml"}, ""}, SelectionCase{{}, ""}));
 
 TEST (UpdateNumber, ReadsTheLeadingNumberAfterThePrefix)
 {
-    const auto number = [] (const char* name) {
-        return StructureDocument::updateNumber (juce::File ("/tmp").getChildFile (name));
-    };
+    const auto number = [] (const char* name)
+    { return StructureDocument::updateNumber (juce::File ("/tmp").getChildFile (name)); };
     EXPECT_EQ (number ("QORV Quellar_UPDATE_150.txt"), 150);
     EXPECT_EQ (number ("QORV Quellar_UPDATE_099.txt"), 99);
     EXPECT_EQ (number ("QORV Quellar_UPDATE_x.txt"), 0);
@@ -139,7 +138,7 @@ TEST_F (UpdateFallback, AnOversizedUpdateIsNotRead)
 {
     auto text = updateDocument ("Update");
     juce::MemoryOutputStream big;
-    while (big.getDataSize() <= (size_t) StructureDocument::maxUpdateFileSize)
+    while (big.getDataSize() <= (size_t)StructureDocument::maxUpdateFileSize)
         big << "A";
     ASSERT_TRUE (update.replaceWithText (big.toString()));
     EXPECT_EQ (loadedName(), "QORV Quellar");
@@ -147,7 +146,8 @@ TEST_F (UpdateFallback, AnOversizedUpdateIsNotRead)
 
 TEST (StructureDecoding, BoundsTheNestingBeforeParsing)
 {
-    const auto nested = [] (int depth) {
+    const auto nested = [] (int depth)
+    {
         std::string xml;
         for (int i = 0; i < depth; ++i)
             xml += "<a x=\"1>2\">";
@@ -156,12 +156,13 @@ TEST (StructureDecoding, BoundsTheNestingBeforeParsing)
         return juce::String (xml);
     };
 
-    const auto encode = [] (const juce::String& xml) {
+    const auto encode = [] (const juce::String& xml)
+    {
         juce::MemoryOutputStream chunk;
         const auto utf8 = xml.toRawUTF8();
-        const auto n = (uint32_t) std::strlen (utf8);
+        const auto n = (uint32_t)std::strlen (utf8);
         chunk.write ("VC2!", 4);
-        chunk.writeInt ((int) n);
+        chunk.writeInt ((int)n);
         chunk.write (utf8, n);
         chunk.writeByte (0);
         return juce::Base64::toBase64 (chunk.getData(), chunk.getDataSize());

@@ -43,16 +43,19 @@ const char* const nastyValues[] = {"",
                                    "\xff\xfe"};
 
 // Attributes that steer the structure: ids, links, counts, modes and display codes.
-const char* const structuralKeys[] = {"A",  "B",  "C",  "D",  "GA", "GB", "GC", "GD", "PT0",
-                                      "PT3", "PT16", "O", "PN", "PO", "PP", "L",  "As", "HS",
-                                      "nos", "GI", "GJ", "MC", "MD"};
+const char* const structuralKeys[] = {"A",   "B",   "C",    "D",  "GA", "GB", "GC", "GD",
+                                      "PT0", "PT3", "PT16", "O",  "PN", "PO", "PP", "L",
+                                      "As",  "HS",  "nos",  "GI", "GJ", "MC", "MD"};
 
 class Mutator
 {
 public:
     explicit Mutator (uint32_t seed) : random (seed) {}
 
-    int below (int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int> (0, n - 1) (random); }
+    int below (int n)
+    {
+        return n <= 0 ? 0 : std::uniform_int_distribution<int> (0, n - 1) (random);
+    }
 
     /** Every element of the tree, parents before children. */
     static void collect (juce::XmlElement* e, std::vector<juce::XmlElement*>& out)
@@ -66,45 +69,49 @@ public:
     {
         std::vector<juce::XmlElement*> all;
         collect (&root, all);
-        auto* e = all[(size_t) below ((int) all.size())];
+        auto* e = all[(size_t)below ((int)all.size())];
 
         switch (below (7))
         {
-            case 0: // a structural attribute takes a nasty value
-                e->setAttribute (structuralKeys[below ((int) std::size (structuralKeys))],
-                                 juce::String::fromUTF8 (nastyValues[below ((int) std::size (nastyValues))]));
-                break;
-            case 1: // a link to some generator, loops included
-                e->setAttribute (below (2) == 0 ? juce::String ("GB") : "PT" + juce::String (below (18)),
-                                 below (62) - 1);
-                e->setAttribute ("GA", below (3) - 1);
-                break;
-            case 2: // an element goes
-                if (auto* parent = root.findParentElementOf (e))
-                    parent->removeChildElement (e, true);
-                break;
-            case 3: // an element appears twice
-                if (auto* parent = root.findParentElementOf (e))
-                    parent->addChildElement (new juce::XmlElement (*e));
-                break;
-            case 4: // an element is renamed
-                if (e != &root)
-                    e->setTagName (juce::String (below (2) == 0 ? "SG" : "FX") + juce::String (below (70)));
-                break;
-            case 5: // a count claims far more than there is
-                e->setAttribute (below (2) == 0 ? "As" : "A", below (2) == 0 ? 2147483647 : below (5000));
-                break;
-            default: // an element moves under another one
-                if (auto* parent = root.findParentElementOf (e))
+        case 0: // a structural attribute takes a nasty value
+            e->setAttribute (
+                structuralKeys[below ((int)std::size (structuralKeys))],
+                juce::String::fromUTF8 (nastyValues[below ((int)std::size (nastyValues))]));
+            break;
+        case 1: // a link to some generator, loops included
+            e->setAttribute (below (2) == 0 ? juce::String ("GB")
+                                            : "PT" + juce::String (below (18)),
+                             below (62) - 1);
+            e->setAttribute ("GA", below (3) - 1);
+            break;
+        case 2: // an element goes
+            if (auto* parent = root.findParentElementOf (e))
+                parent->removeChildElement (e, true);
+            break;
+        case 3: // an element appears twice
+            if (auto* parent = root.findParentElementOf (e))
+                parent->addChildElement (new juce::XmlElement (*e));
+            break;
+        case 4: // an element is renamed
+            if (e != &root)
+                e->setTagName (juce::String (below (2) == 0 ? "SG" : "FX") +
+                               juce::String (below (70)));
+            break;
+        case 5: // a count claims far more than there is
+            e->setAttribute (below (2) == 0 ? "As" : "A",
+                             below (2) == 0 ? 2147483647 : below (5000));
+            break;
+        default: // an element moves under another one
+            if (auto* parent = root.findParentElementOf (e))
+            {
+                auto* other = all[(size_t)below ((int)all.size())];
+                if (other != e && e->findParentElementOf (other) == nullptr && other != parent)
                 {
-                    auto* other = all[(size_t) below ((int) all.size())];
-                    if (other != e && e->findParentElementOf (other) == nullptr && other != parent)
-                    {
-                        parent->removeChildElement (e, false);
-                        other->addChildElement (e);
-                    }
+                    parent->removeChildElement (e, false);
+                    other->addChildElement (e);
                 }
-                break;
+            }
+            break;
         }
     }
 
@@ -114,16 +121,16 @@ public:
 /** What a finished rack must look like, whatever it was read from. */
 void expectSound (RackNode& root)
 {
-    EXPECT_LE ((int) root.children.size(), RackNode::maxChainLength);
-    EXPECT_LE ((int) root.generators.size(), RackNode::maxStructureGenerators);
+    EXPECT_LE ((int)root.children.size(), RackNode::maxChainLength);
+    EXPECT_LE ((int)root.generators.size(), RackNode::maxStructureGenerators);
     EXPECT_LE (root.structureGenerators.size(), root.generators.size() + RackNode::layerCount);
     for (const auto& g : root.generators)
     {
         const auto& p = *g->params;
         EXPECT_TRUE (p.ID_LV >= 0 && p.ID_LV < RackNode::levelCount) << p.ID_LV;
         EXPECT_TRUE (p.ID_SG >= 0 && p.ID_SG < RackNode::levelCount) << p.ID_SG;
-        EXPECT_LE ((int) g->linkedGenerators.size(), RackNode::maxLeafEntries);
-        EXPECT_LE ((int) g->linkedGenerators2.size(), RackNode::maxLeafEntries);
+        EXPECT_LE ((int)g->linkedGenerators.size(), RackNode::maxLeafEntries);
+        EXPECT_LE ((int)g->linkedGenerators2.size(), RackNode::maxLeafEntries);
     }
     EXPECT_EQ (root.cutLinkCycles(), 0);
     EXPECT_LT (root.maxGeneratorLevel(), RackNode::levelCount);
@@ -173,11 +180,12 @@ TEST (StructureFuzz, AdversarialStructuresStayBounded)
 {
     // A long chain ordered so that each pass could drop one generator only, a lattice whose leaf
     // lists would double per layer, and a wide structure at the count limit.
-    const auto rackOf = [] (const juce::String& structure, int count) {
+    const auto rackOf = [] (const juce::String& structure, int count)
+    {
         return "<DFX><ALL_FX><FXC><FXCHAIN A=\"1\"><FX0 D=\"0\"><SG0 B=\"-1\" GA=\"0\" GB=\"0\"/>"
-               "</FX0></FXCHAIN></FXC><SGC><SGCHAIN><Structure As=\""
-               + juce::String (count) + "\">" + structure
-               + "</Structure></SGCHAIN></SGC><PGUI SHO=\"1\"/></ALL_FX></DFX>";
+               "</FX0></FXCHAIN></FXC><SGC><SGCHAIN><Structure As=\"" +
+               juce::String (count) + "\">" + structure +
+               "</Structure></SGCHAIN></SGC><PGUI SHO=\"1\"/></ALL_FX></DFX>";
     };
 
     // Level L + 1 drives level L; listed from the top down, every pass can drop one only.
@@ -218,41 +226,40 @@ TEST (StructureFuzz, MutatedUpdateFilesNeverStopTheProcessor)
     const auto text = juce::Base64::toBase64 (chunk.getData(), chunk.getSize());
 
     std::mt19937 random (7);
-    const auto below = [&random] (size_t n) {
-        return std::uniform_int_distribution<size_t> (0, n - 1) (random);
-    };
+    const auto below = [&random] (size_t n)
+    { return std::uniform_int_distribution<size_t> (0, n - 1) (random); };
 
     for (int round = 0; round < 24; ++round)
     {
         juce::String stored;
         switch (round % 4)
         {
-            case 0: // bytes of the chunk flipped, the length field included
-            {
-                juce::MemoryBlock bytes (chunk);
-                for (int i = 0; i < 1 + (int) below (20); ++i)
-                    bytes[below (round < 4 ? 12 : bytes.getSize())] = (char) below (256);
-                stored = juce::Base64::toBase64 (bytes.getData(), bytes.getSize());
-                break;
-            }
-            case 1: // the chunk cut short
-            {
-                const auto length = below (chunk.getSize());
-                stored = juce::Base64::toBase64 (chunk.getData(), length);
-                break;
-            }
-            case 2: // the Base64 text damaged
-                stored = text.replaceSection ((int) below ((size_t) text.length()), 3, "*=\n");
-                break;
-            default: // a document mutated several times
-            {
-                Mutator m ((uint32_t) (1000 + round));
-                juce::XmlElement doc (*base);
-                for (int i = 0; i < 8; ++i)
-                    m.mutate (doc);
-                stored = storedForm (doc);
-                break;
-            }
+        case 0: // bytes of the chunk flipped, the length field included
+        {
+            juce::MemoryBlock bytes (chunk);
+            for (int i = 0; i < 1 + (int)below (20); ++i)
+                bytes[below (round < 4 ? 12 : bytes.getSize())] = (char)below (256);
+            stored = juce::Base64::toBase64 (bytes.getData(), bytes.getSize());
+            break;
+        }
+        case 1: // the chunk cut short
+        {
+            const auto length = below (chunk.getSize());
+            stored = juce::Base64::toBase64 (chunk.getData(), length);
+            break;
+        }
+        case 2: // the Base64 text damaged
+            stored = text.replaceSection ((int)below ((size_t)text.length()), 3, "*=\n");
+            break;
+        default: // a document mutated several times
+        {
+            Mutator m ((uint32_t)(1000 + round));
+            juce::XmlElement doc (*base);
+            for (int i = 0; i < 8; ++i)
+                m.mutate (doc);
+            stored = storedForm (doc);
+            break;
+        }
         }
 
         ASSERT_TRUE (update.replaceWithText (stored));

@@ -20,7 +20,7 @@ std::unique_ptr<juce::XmlElement> document (const juce::String& body)
 TEST (RackNodeConstruction, AFreshRootHasNoStructureYet)
 {
     CurveBank bank;
-    RackNode::InputSlots slots {};
+    RackNode::InputSlots slots{};
     RackNode root (0, 0, -1, &bank, &slots, nullptr);
 
     EXPECT_TRUE (root.generators.empty());
@@ -36,12 +36,12 @@ TEST (RackNodeConstruction, AFreshRootHasNoStructureYet)
     EXPECT_TRUE (digits.length() >= 1 && digits.length() <= 6 && digits.containsOnly ("0123456789"))
         << name;
 
-    const char* names[] = {"BACK", "FRONT", "PLAQUE 1", "PLAQUE 2", "SUPERFORM 1", "SUPERFORM 2",
-                           "SUPERFORM 3"};
+    const char* names[] = {"BACK",        "FRONT",       "PLAQUE 1",   "PLAQUE 2",
+                           "SUPERFORM 1", "SUPERFORM 2", "SUPERFORM 3"};
     const int codes[] = {7, 8, 9, 10, 12, 13, 14};
     for (int i = 0; i < RackNode::layerCount; ++i)
     {
-        const auto& p = *root.layers[(size_t) i]->params;
+        const auto& p = *root.layers[(size_t)i]->params;
         EXPECT_STREQ (p.SG_NAME, names[i]);
         EXPECT_STREQ (p.SG_FINAL_LABEL, names[i]);
         EXPECT_EQ (p.SG_GUI_SHOWS_AS, codes[i]);
@@ -49,9 +49,9 @@ TEST (RackNodeConstruction, AFreshRootHasNoStructureYet)
     }
     for (int i = 0; i < RackNode::levelCount; ++i)
     {
-        EXPECT_EQ (root.levelSize[(size_t) i], 13.0f);
-        EXPECT_EQ (root.levelInt[(size_t) i], 21);
-        EXPECT_TRUE (root.levelShown[(size_t) i]);
+        EXPECT_EQ (root.levelSize[(size_t)i], 13.0f);
+        EXPECT_EQ (root.levelInt[(size_t)i], 21);
+        EXPECT_TRUE (root.levelShown[(size_t)i]);
     }
 }
 
@@ -176,15 +176,15 @@ TEST (StructureXml, ReadsTheGeneratorsPresentInIndexOrder)
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (idsOf (*list), (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}}));
 
-    EXPECT_EQ (RackNode::readStructureXml (parsed ("<Structure As=\"0\"><SG0/></Structure>").get(),
-                                           true),
-               nullptr);
+    EXPECT_EQ (
+        RackNode::readStructureXml (parsed ("<Structure As=\"0\"><SG0/></Structure>").get(), true),
+        nullptr);
     EXPECT_EQ (RackNode::readStructureXml (nullptr, true), nullptr);
 
     // The long key under long names only.
-    EXPECT_EQ (RackNode::readStructureXml (parsed ("<Structure As=\"1\"><SG0/></Structure>").get(),
-                                           false),
-               nullptr);
+    EXPECT_EQ (
+        RackNode::readStructureXml (parsed ("<Structure As=\"1\"><SG0/></Structure>").get(), false),
+        nullptr);
     const auto longList = RackNode::readStructureXml (
         parsed ("<Structure structure_size=\"1\"><SG0 ID_LV=\"4\"/></Structure>").get(), false);
     ASSERT_NE (longList, nullptr);
@@ -204,7 +204,8 @@ TEST (StructureXml, CountsAreCappedByWhatIsThere)
 {
     const auto start = std::chrono::steady_clock::now();
     const auto list = RackNode::readStructureXml (
-        parsed ("<Structure As=\"2147483647\"><SG0/><SG1 B=\"1\"/><SG01 B=\"5\"/><SGx/></Structure>")
+        parsed (
+            "<Structure As=\"2147483647\"><SG0/><SG1 B=\"1\"/><SG01 B=\"5\"/><SGx/></Structure>")
             .get(),
         true);
     ASSERT_NE (list, nullptr);
@@ -218,7 +219,7 @@ TEST (StructureXml, CountsAreCappedByWhatIsThere)
     many << "</Structure>";
     const auto capped = RackNode::readStructureXml (parsed (many).get(), true);
     ASSERT_NE (capped, nullptr);
-    EXPECT_EQ ((int) capped->size(), RackNode::maxStructureGenerators);
+    EXPECT_EQ ((int)capped->size(), RackNode::maxStructureGenerators);
 }
 
 struct RejectCase
@@ -233,22 +234,21 @@ class StructureIds : public testing::TestWithParam<RejectCase>
 
 TEST_P (StructureIds, LevelsAndIdsOutsideTheTablesAreRefused)
 {
-    const auto list = RackNode::readStructureXml (
-        parsed (juce::String ("<Structure As=\"1\"><SG0 ") + GetParam().attributes + "/></Structure>")
-            .get(),
-        true);
+    const auto list =
+        RackNode::readStructureXml (parsed (juce::String ("<Structure As=\"1\"><SG0 ") +
+                                            GetParam().attributes + "/></Structure>")
+                                        .get(),
+                                    true);
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->size(), GetParam().kept ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P (Tables, StructureIds,
-                          testing::Values (RejectCase{"B=\"0\" D=\"0\"", true},
-                                           RejectCase{"B=\"511\" D=\"511\"", true},
-                                           RejectCase{"B=\"512\"", false},
-                                           RejectCase{"B=\"-1\"", false},
-                                           RejectCase{"D=\"512\"", false},
-                                           RejectCase{"D=\"-1\"", false},
-                                           RejectCase{"B=\"99999999999\"", false}));
+INSTANTIATE_TEST_SUITE_P (
+    Tables, StructureIds,
+    testing::Values (RejectCase{"B=\"0\" D=\"0\"", true}, RejectCase{"B=\"511\" D=\"511\"", true},
+                     RejectCase{"B=\"512\"", false}, RejectCase{"B=\"-1\"", false},
+                     RejectCase{"D=\"512\"", false}, RejectCase{"D=\"-1\"", false},
+                     RejectCase{"B=\"99999999999\"", false}));
 
 TEST (StructureXml, LinksOutsideTheTablesAreCut)
 {
@@ -284,8 +284,8 @@ TEST (StructureXml, LoopsOfParentAndInputLinksAreCutOnRead)
 
     const auto& g = rack.root.generators;
     ASSERT_EQ (g.size(), 4u);
-    const bool parentLoop = g[0]->params->CONNECTED_TO_PARENT_SG != -1 &&
-                            g[1]->params->CONNECTED_TO_PARENT_SG != -1;
+    const bool parentLoop =
+        g[0]->params->CONNECTED_TO_PARENT_SG != -1 && g[1]->params->CONNECTED_TO_PARENT_SG != -1;
     const bool inputLoop = g[2]->params->SGC_P[0] != -1 && g[3]->params->SGC_P[4] != -1;
     EXPECT_FALSE (parentLoop);
     EXPECT_FALSE (inputLoop);
@@ -322,8 +322,7 @@ INSTANTIATE_TEST_SUITE_P (
     Keys, ScaledAttribute,
     testing::Values (ScaledCase{false, "<e LONG=\"2.5\" S=\"9\"/>", 5, 2.5},
                      ScaledCase{true, "<e LONG=\"2.5\" S=\"250000\"/>", 5, 2.5},
-                     ScaledCase{true, "<e S=\"-1\"/>", 5, 7.0},
-                     ScaledCase{true, "<e/>", 5, 7.0},
+                     ScaledCase{true, "<e S=\"-1\"/>", 5, 7.0}, ScaledCase{true, "<e/>", 5, 7.0},
                      ScaledCase{true, "<e S=\"1.5\"/>", 0, 1.5},
                      ScaledCase{true, "<e S=\"15\"/>", 1, 1.5},
                      ScaledCase{false, "<e S=\"15\"/>", 1, 7.0}));

@@ -37,7 +37,7 @@ struct TestRack
     }
 
     CurveBank bank;
-    RackNode::InputSlots slots {};
+    RackNode::InputSlots slots{};
     RackNode root;
 };
 
