@@ -17,9 +17,9 @@ namespace
 constexpr int32_t noGenerator = 10000000;
 
 /** A (level, id) pair as one key. */
-int64_t idKey (int32_t lv, int32_t sg) noexcept
+uint64_t idKey (int32_t lv, int32_t sg) noexcept
 {
-    return (static_cast<int64_t> (lv) << 32) | static_cast<uint32_t> (sg);
+    return (static_cast<uint64_t> (static_cast<uint32_t> (lv)) << 32) | static_cast<uint32_t> (sg);
 }
 
 int32_t placeBits (float x) noexcept
@@ -30,7 +30,7 @@ int32_t placeBits (float x) noexcept
 }
 
 /** The (level, id) pairs a generator refers to through its parent and input links, each once. */
-void referencedKeys (const ShapeGeneratorParams& p, std::vector<int64_t>& out)
+void referencedKeys (const ShapeGeneratorParams& p, std::vector<uint64_t>& out)
 {
     out.clear();
     out.push_back (idKey (p.CONNECTED_TO_PARENT_LV, p.CONNECTED_TO_PARENT_SG));
@@ -173,12 +173,12 @@ bool RackNode::dropUnreferencedGenerators()
 {
     // How many generators (list and module parameters) refer to each (level, id). A generator
     // is referenced when another one refers to its ids.
-    std::unordered_map<int64_t, int> references;
-    std::vector<int64_t> keys;
+    std::unordered_map<uint64_t, int> references;
+    std::vector<uint64_t> keys;
     const auto count = [&] (const ShapeGeneratorParams& p, int delta)
     {
         referencedKeys (p, keys);
-        for (const int64_t k : keys)
+        for (const uint64_t k : keys)
             references[k] += delta;
     };
 
@@ -566,7 +566,7 @@ int RackNode::cutLinkCycles()
         int node;
     };
     std::vector<Member> members;
-    std::map<int64_t, int> nodeOf;
+    std::map<uint64_t, int> nodeOf;
     const auto add = [&] (ShapeGenerator* g)
     {
         if (g == nullptr)
