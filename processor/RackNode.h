@@ -36,7 +36,7 @@ public:
     static constexpr int layerCount = 7;
 
     /** Largest FX chain and structure a document may ask for; counts beyond are cut. */
-    static constexpr int maxChainLength = 64;
+    static constexpr int maxChainLength = 16;
     static constexpr int maxStructureGenerators = 512;
 
     /** Longest leaf list the routing collects; a structure that would need more is cut there

@@ -29,12 +29,18 @@ void checkLink (int32_t& lv, int32_t& sg) noexcept
         lv = sg = -1;
 }
 
-/** First child named `prefix` followed by i (decimal, no leading zeros) for every i below
-    `limit`, found in one walk over the children. */
-std::map<int, const juce::XmlElement*> indexedChildren (const juce::XmlElement& parent,
-                                                        const juce::String& prefix, int limit)
+/** The children named `prefix` followed by an index in decimal (no leading zeros): the first
+    of each index below `limit`, and the highest index present at all. */
+struct IndexedChildren
 {
-    std::map<int, const juce::XmlElement*> found;
+    std::map<int, const juce::XmlElement*> first;
+    int highest = -1;
+};
+
+IndexedChildren indexedChildren (const juce::XmlElement& parent, const juce::String& prefix,
+                                 int limit)
+{
+    IndexedChildren found;
     for (const auto* child : parent.getChildIterator())
     {
         const auto& tag = child->getTagName();
@@ -45,20 +51,19 @@ std::map<int, const juce::XmlElement*> indexedChildren (const juce::XmlElement& 
             (digits.length() > 1 && digits[0] == '0'))
             continue;
         const int index = digits.getIntValue();
+        found.highest = std::max (found.highest, index);
         if (index < limit)
-            found.emplace (index, child); // the first of a name wins
+            found.first.emplace (index, child); // the first of a name wins
     }
     return found;
 }
 
 /** A count read from a document, capped by the elements present and by `maximum`. */
-int cappedCount (int32_t declared, const std::map<int, const juce::XmlElement*>& present,
-                 int maximum)
+int cappedCount (int32_t declared, const IndexedChildren& present, int maximum)
 {
     if (declared <= 0)
         return 0;
-    const int highest = present.empty() ? -1 : present.rbegin()->first;
-    return std::min ({static_cast<int> (declared), maximum, highest + 1});
+    return std::min ({static_cast<int> (declared), maximum, present.highest + 1});
 }
 
 double finiteOr (double v, double fallback) noexcept
@@ -185,8 +190,8 @@ void RackNode::readFxChainXml (const juce::XmlElement* fxc, RackNode::InputSlots
     for (int i = 0; i < count; ++i)
     {
         // A module whose element is missing is still built, from no element.
-        const auto found = modules.find (i);
-        const auto* element = found != modules.end() ? found->second : nullptr;
+        const auto found = modules.first.find (i);
+        const auto* element = found != modules.first.end() ? found->second : nullptr;
 
         auto newSlot = makeSlot (element, sampleRate, latency, shortNames, curveBank);
         auto child = std::make_unique<RackNode> (rackId, -1, static_cast<int32_t> (children.size()),
@@ -228,8 +233,8 @@ RackNode::readStructureXml (const juce::XmlElement* element, bool shortNames)
     auto list = std::make_unique<GeneratorList>();
     for (int i = 0; i < count; ++i)
     {
-        const auto found = present.find (i);
-        if (found == present.end())
+        const auto found = present.first.find (i);
+        if (found == present.first.end())
             continue;
 
         auto g = std::make_unique<ShapeGenerator>();

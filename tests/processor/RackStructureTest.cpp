@@ -442,3 +442,50 @@ TEST_F (BuiltInRack, MarksEveryGeneratorChanged)
         EXPECT_TRUE (g->params->shapeChanged);
     }
 }
+
+//==================================================================================================
+// The FX chain
+
+struct ChainCase
+{
+    const char* chain;
+    std::vector<int> types; // of the modules built, in chain order
+};
+
+class FxChainReading : public testing::TestWithParam<ChainCase>
+{
+};
+
+TEST_P (FxChainReading, BuildsOneModulePerPositionUpToTheLastElementPresent)
+{
+    TestRack rack;
+    rack.root.loadStructureDocument (*parsed (juce::String ("<DFX><ALL_FX><FXC>") + GetParam().chain
+                                              + "</FXC><PGUI SHO=\"1\"/></ALL_FX></DFX>"),
+                                     &rack.slots);
+
+    std::vector<int> types;
+    for (size_t i = 0; i < rack.root.children.size(); ++i)
+    {
+        const auto& child = *rack.root.children[i];
+        ASSERT_NE (child.slot, nullptr);
+        EXPECT_EQ (child.chainIndex, (int) i);
+        EXPECT_EQ (child.level, -1);
+        EXPECT_EQ (child.slot->getSampleRate(), 44100.0);
+        types.push_back (child.slot->getFxType());
+    }
+    EXPECT_EQ (types, GetParam().types);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Counts, FxChainReading,
+    testing::Values (
+        ChainCase{"<FXCHAIN A=\"1\"><FX0 D=\"12\"/></FXCHAIN>", {12}},
+        // A missing module element still gives a module: a Delay.
+        ChainCase{"<FXCHAIN A=\"3\"><FX2 D=\"6\"/><FX0 D=\"8\"/></FXCHAIN>", {8, 0, 6}},
+        // No more modules than the elements present, whatever the count says.
+        ChainCase{"<FXCHAIN A=\"2147483647\"><FX0 D=\"6\"/></FXCHAIN>", {6}},
+        ChainCase{"<FXCHAIN A=\"5\"/>", {}},
+        ChainCase{"<FXCHAIN A=\"-3\"><FX0/></FXCHAIN>", {}},
+        ChainCase{"<FXCHAIN FXCHAIN_size=\"1\"><FX0 D=\"6\"/></FXCHAIN>", {}},
+        ChainCase{"<FXCHAIN A=\"40\"><FX39 D=\"6\"/></FXCHAIN>",
+                  std::vector<int> (RackNode::maxChainLength, 0)}));
