@@ -61,6 +61,8 @@ ZelmAudioProcessor::~ZelmAudioProcessor()
 
 void ZelmAudioProcessor::buildEngine()
 {
+    static_assert (inputSlotCount == std::tuple_size_v<RackNode::InputSlots>);
+
     curveBank = std::make_unique<CurveBank>();
     curveBank->build();
 
