@@ -54,7 +54,7 @@ QuellarSlot::QuellarSlot (double rate)
     std::fill (std::begin (lastValue), std::end (lastValue), -1.0f);
     std::fill (std::begin (linkSource), std::end (linkSource), -1);
     std::fill (std::begin (linkBlend), std::end (linkBlend), 1.0f);
-    for (int j = 0; j < effectParamCount; ++j)
+    for (int j = 0; j < maxEventCount; ++j)
         eventPointers[j] = &events[j];
 
     sampleFreq = rate;
@@ -136,13 +136,14 @@ void QuellarSlot::process (float* left, float* right, float* secondLeft, float* 
 
     if (effectIdle)
     {
-        // What the lookahead lines still hold is audio from before the pause: clear it, and
-        // let the fade start only once the lines carry this input.
+        // The lookahead lines and the crossover still hold audio from before the pause: the
+        // effect starts afresh, and the fade waits until the lines carry this input.
         effectIdle = false;
         const int lookahead = effect->get_lookahead_len();
         if (lookahead > 0)
         {
             effect->clear_lookahead (lookahead);
+            clearRequested = true;
             primeRemaining = lookahead;
             onFade = 0.0f;
         }
@@ -221,6 +222,18 @@ int QuellarSlot::prepareEvents (const SliceKnobs& knobs) noexcept
     // Parameter 0, the global level, stays at 1: each band's threshold is its band level.
     // Unchanged, unmodulated values send nothing.
     int n = 0;
+    if (clearRequested)
+    {
+        auto& e = events[n];
+        e.timestamp = 0;
+        e.type = mfx::piapi::EventType_RESET;
+        e.reset.reset = false;
+        e.reset.clear = true;
+        eventPointers[n] = &e;
+        ++n;
+        clearRequested = false;
+    }
+
     auto send = [this, &n] (int index, float value) noexcept
     {
         auto& e = events[n];

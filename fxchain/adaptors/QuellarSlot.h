@@ -169,9 +169,10 @@ private:
     mfx::pi::qllr::DelayLine delayRight{delayCapacity};
     std::unique_ptr<mfx::pi::qllr::Quellar> effect;
 
-    // The effect did not run in the last slice (off, fully dry, or new): before it runs again
-    // its lookahead lines are cleared and the fade waits until they hold new audio.
+    // The effect did not run in the last slice (off, fully dry, or new): with the lookahead on,
+    // it is cleared before it runs again and the fade waits until its lines hold new audio.
     bool effectIdle = true;
+    bool clearRequested = false;
     int primeRemaining = 0;
 
     // Working storage of the effect's processing record.
@@ -184,9 +185,11 @@ private:
     alignas (16) float display[2 * bandCount][maxBlock] = {};
     alignas (16) float side[sideLength] = {};
 
+    // One event per effect parameter, and the clear request of a restart.
+    static constexpr int maxEventCount = effectParamCount + 1;
     float lastValue[effectParamCount];
-    mfx::piapi::Event events[effectParamCount];
-    const mfx::piapi::Event* eventPointers[effectParamCount] = {};
+    mfx::piapi::Event events[maxEventCount];
+    const mfx::piapi::Event* eventPointers[maxEventCount] = {};
 
     // The module has no control for band links and per-band bypass: they stay idle.
     int linkSource[bandCount];
