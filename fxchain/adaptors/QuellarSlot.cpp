@@ -321,8 +321,7 @@ void QuellarSlot::runEffect (float* left, float* right, float* secondLeft, float
     }
 }
 
-void QuellarSlot::mixDryWet (float* left, float* right, const SliceKnobs& knobs,
-                             int count) noexcept
+void QuellarSlot::mixDryWet (float* left, float* right, const SliceKnobs& knobs, int count) noexcept
 {
     if (knobs.dryWetValues[0] == 1.0f && knobs.dryWetVaries == 0)
         return;

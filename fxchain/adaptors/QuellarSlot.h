@@ -63,8 +63,8 @@ public:
     struct SliceKnobs
     {
         BandKnobs bands[bandCount];
-        bool invert;  // "LR Link": hear only what the gate removes
-        bool gate;    // learn buttons
+        bool invert; // "LR Link": hear only what the gate removes
+        bool gate;   // learn buttons
         bool clean;
         bool quellar;
         float general; // amount of gating, 0..1

@@ -224,10 +224,10 @@ TEST_P (QuellarSlotAlignment, ImpulseComesOutOnceAtTheReportedLatency)
     EXPECT_NE (directL[0], 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Paths, QuellarSlotAlignment,
-    testing::Values (AlignCase{44100, 0.0f}, AlignCase{44100, 0.5f}, AlignCase{44100, 1.0f},
-                     AlignCase{44100, 0.25f}, AlignCase{96000, 0.5f}, AlignCase{384000, 0.5f}));
+INSTANTIATE_TEST_SUITE_P (Paths, QuellarSlotAlignment,
+                          testing::Values (AlignCase{44100, 0.0f}, AlignCase{44100, 0.5f},
+                                           AlignCase{44100, 1.0f}, AlignCase{44100, 0.25f},
+                                           AlignCase{96000, 0.5f}, AlignCase{384000, 0.5f}));
 
 TEST (QuellarSlot, SwitchingOffKeepsTheAudioInTime)
 {
@@ -597,7 +597,8 @@ class QuellarSlotLearn : public testing::TestWithParam<LearnCase>
 {
 };
 
-constexpr std::array<float, bands> quellarFactors{2.26f, 1.8f, 1.6f, 1.4f, 1.24f, 1.15f, 1.11f, 0.9f};
+constexpr std::array<float, bands> quellarFactors{2.26f, 1.8f,  1.6f,  1.4f,
+                                                  1.24f, 1.15f, 1.11f, 0.9f};
 constexpr std::array<float, bands> cleanFactors{2.3f, 1.85f, 1.7f, 1.5f, 1.25f, 1.15f, 1.1f, 1.0f};
 constexpr std::array<float, bands> gateFactors{2.0f, 1.8f, 1.6f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f};
 
@@ -625,12 +626,12 @@ TEST_P (QuellarSlotLearn, BandLevelsFromTheHistories)
 
 INSTANTIATE_TEST_SUITE_P (
     Buttons, QuellarSlotLearn,
-    testing::Values (LearnCase{"QUELLAR", true, false, false, quellarFactors, false, 0.46f},
-                     LearnCase{"CLEAN", false, true, false, cleanFactors, false, 0.33f},
-                     LearnCase{"GATE", false, false, true, gateFactors, true, 0.4f},
-                     LearnCase{"QUELLAR_before_GATE", true, false, true, quellarFactors, false,
-                               0.46f},
-                     LearnCase{"CLEAN_before_GATE", false, true, true, cleanFactors, false, 0.33f}));
+    testing::Values (
+        LearnCase{"QUELLAR", true, false, false, quellarFactors, false, 0.46f},
+        LearnCase{"CLEAN", false, true, false, cleanFactors, false, 0.33f},
+        LearnCase{"GATE", false, false, true, gateFactors, true, 0.4f},
+        LearnCase{"QUELLAR_before_GATE", true, false, true, quellarFactors, false, 0.46f},
+        LearnCase{"CLEAN_before_GATE", false, true, true, cleanFactors, false, 0.33f}));
 
 TEST (QuellarSlot, WhileABandIsSoloedTheOthersKeepTheirLevels)
 {
@@ -665,9 +666,9 @@ namespace
 {
 /** Every knob and path in turn: modulated levels, solo, inversion, learning, second outputs,
     the display on and off, switching, fully dry, odd slice lengths. */
-void exerciseAllPaths (QuellarSlotRig& rig, int slices, std::mt19937& gen, float amplitude,
-                       const std::function<void (const Block&, const Block&, const Block&,
-                                                 const Block&)>& check)
+void exerciseAllPaths (
+    QuellarSlotRig& rig, int slices, std::mt19937& gen, float amplitude,
+    const std::function<void (const Block&, const Block&, const Block&, const Block&)>& check)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     for (int s = 0; s < slices; ++s)
@@ -781,10 +782,9 @@ TEST_P (QuellarSlotFinite, OutputAndDisplayStayFinite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Signals, QuellarSlotFinite,
-    testing::Values (FiniteCase{"Normal44k", 44100, false, 0.5f},
-                     FiniteCase{"Lookahead44k", 44100, true, 0.5f},
-                     FiniteCase{"Loud192k", 192000, true, 8.0f},
-                     FiniteCase{"Denormal48k", 48000, true, 1e-39f},
-                     FiniteCase{"Silence96k", 96000, false, 0.0f}));
+INSTANTIATE_TEST_SUITE_P (Signals, QuellarSlotFinite,
+                          testing::Values (FiniteCase{"Normal44k", 44100, false, 0.5f},
+                                           FiniteCase{"Lookahead44k", 44100, true, 0.5f},
+                                           FiniteCase{"Loud192k", 192000, true, 8.0f},
+                                           FiniteCase{"Denormal48k", 48000, true, 1e-39f},
+                                           FiniteCase{"Silence96k", 96000, false, 0.0f}));
