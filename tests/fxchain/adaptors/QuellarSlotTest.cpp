@@ -229,6 +229,30 @@ INSTANTIATE_TEST_SUITE_P (Paths, QuellarSlotAlignment,
                                            AlignCase{44100, 1.0f}, AlignCase{44100, 0.25f},
                                            AlignCase{96000, 0.5f}, AlignCase{384000, 0.5f}));
 
+TEST (QuellarSlot, RateChangeRewindsTheDryLineWithTheEffects)
+{
+    // Move the lines far past the length the next rate needs, then change the rate.
+    QuellarSlotRig moved (384000, reportedLatency (384000)), fresh (44100, 0);
+    moved.setDryWet (0.5f);
+    fresh.setDryWet (0.5f);
+    const auto busy = noise (64 * 110, 23, 0.5f);
+    std::vector<float> l, r;
+    moved.run (busy, busy, l, r);
+    moved.module->setSampleRate (44100, reportedLatency (44100));
+    ASSERT_EQ (moved.module->getDelayLength(), 837);
+    moved.rest (20);
+    fresh.rest (20);
+
+    const auto in = impulse (wholeSlices (837 + 2048));
+    std::vector<float> movedL, movedR, freshL, freshR;
+    moved.run (in, in, movedL, movedR);
+    fresh.run (in, in, freshL, freshR);
+    for (size_t n = 0; n < 837; ++n)
+        ASSERT_EQ (movedL[n], 0.0f) << n;
+    for (size_t n = 0; n < 2048; ++n)
+        ASSERT_NEAR (movedL[n + 837], freshL[n], 1e-6f) << n;
+}
+
 TEST (QuellarSlot, SwitchingOffKeepsTheAudioInTime)
 {
     const int latency = reportedLatency (44100);
