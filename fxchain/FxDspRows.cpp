@@ -3,6 +3,7 @@
 #include "fxchain/Cycler_FX_BitSamplerate.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
+#include "fxchain/adaptors/QuellarSlotRow.h"
 
 // The DSP rows of the effect types, and the one switch that finds them. A new effect type adds
 // its row (here for a built-in, beside its class for an adaptor) and one case below.
@@ -62,9 +63,11 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &volumeRow;
     case 8:
         return &bitSamplerateRow;
+    case 12:
+        return &quellarSlotRow();
 
-    // 0 to 5, 7, 9 to 11: the other built-in effects; 12: the product module; 60 to 87: the
-    // library adaptors. Each joins with its row.
+    // 0 to 5, 7, 9 to 11: the other built-in effects; 60 to 87: the library adaptors. Each
+    // joins with its row.
     default:
         return nullptr;
     }

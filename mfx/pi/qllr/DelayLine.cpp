@@ -9,8 +9,10 @@ DelayLine::DelayLine (int capacity) : buf_ (std::size_t (std::max (capacity, 1))
 
 void DelayLine::clear (int len) noexcept
 {
-    std::fill (buf_.begin(), buf_.end(), 0.0f);
+    // Only the first len samples are ever read until the next clear, which zeroes its own
+    // length: clearing a short line stays cheap enough for the audio thread.
     len_ = std::clamp (len, 1, get_capacity());
+    std::fill (buf_.begin(), buf_.begin() + len_, 0.0f);
     pos_ = 0;
 }
 

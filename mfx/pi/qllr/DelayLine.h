@@ -15,8 +15,9 @@ public:
     /** Storage of capacity floats (at least 1), cleared; length 1. Throws std::bad_alloc. */
     explicit DelayLine (int capacity);
 
-    /** Zeroes the storage, sets the length to len clamped to 1..capacity and rewinds the
-        position, so that it never points past the new length. */
+    /** Sets the length to len clamped to 1..capacity, zeroes that much storage and rewinds
+        the position, so that it never points past the new length. No allocation; any
+        thread that owns the line. */
     void clear (int len) noexcept;
 
     /** Delays nbr_spl samples of data in place. */

@@ -79,6 +79,12 @@ public:
     /** Samples by which the band signals are delayed; 0 when the lookahead is off. */
     int get_lookahead_len() const noexcept { return lookahead_len_; }
 
+    /** Zeroes the 16 lookahead lines, sets their length to len (at most the capacity) and
+        rewinds them. A host that stopped running the effect calls it with
+        get_lookahead_len() before running it again, so the lines do not replay old audio.
+        Between blocks; no allocation. */
+    void clear_lookahead (int len) noexcept;
+
     const QuellarDesc& use_desc() const noexcept { return desc_; }
     const BandChannel& use_channel (int chn) const noexcept { return channels_[std::size_t (chn)]; }
 
@@ -87,7 +93,6 @@ private:
 
     void update_param (bool force) noexcept;
     void update_thresholds (int band) noexcept;
-    void clear_lookahead (int len) noexcept;
 
     piapi::HostInterface& host_;
     int state_ = State_CREATED;

@@ -321,6 +321,34 @@ TEST (Quellar, ClearRequestKeepsTheLookahead)
     EXPECT_GT (rest_a, 0.0f);
 }
 
+TEST (Quellar, ClearingTheLookaheadForgetsWhatTheLinesHeld)
+{
+    QuellarRig a;
+    QuellarRig b;
+    a.reset (44100, true);
+    b.reset (44100, true);
+    const int len = 837 + 64;
+    std::vector<float> in (len, 0.0f);
+    in[0] = 1;
+    std::vector<float> oa (len);
+    std::vector<float> ob (len);
+    std::vector<float> scratch (len);
+    a.process (in.data(), in.data(), oa.data(), scratch.data(), 64);
+    b.process (in.data(), in.data(), ob.data(), scratch.data(), 64);
+    b.fx->clear_lookahead (b.fx->get_lookahead_len());
+    EXPECT_EQ (b.fx->get_lookahead_len(), 837);
+    a.process (in.data() + 64, in.data() + 64, oa.data() + 64, scratch.data(), len - 64);
+    b.process (in.data() + 64, in.data() + 64, ob.data() + 64, scratch.data(), len - 64);
+    // The impulse was in the lines: it comes out of the one left alone only.
+    float held = 0;
+    for (int i = 837; i < len; ++i)
+    {
+        ASSERT_EQ (ob[std::size_t (i)], 0.0f) << i;
+        held = std::max (held, std::fabs (oa[std::size_t (i)]));
+    }
+    EXPECT_GT (held, 0.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct SignalCase
