@@ -221,7 +221,8 @@ void ShapeGeneratorNode::reset() noexcept
     std::fill (std::begin (unconnected), std::end (unconnected), false);
     retrigPeak = 2.0f;
     hasReadAheadLabel = false;
-    linking = linked = false;
+    linked = false;
+    prepareMark = false;
     trailChild = nullptr;
     trailChildLv = trailChildSg = -1;
 }
@@ -286,37 +287,37 @@ void ShapeGeneratorNode::link (const ShapeGeneratorList& generators, int32_t sel
                                int32_t selectedLv, int32_t selectedSg, InputSlots* selectedSlots,
                                LinkedNodeList& linkedNodes, const LevelTable& levelTable)
 {
-    linking = true;
-    linkInto (generators, selectedRk, selectedLv, selectedSg, selectedSlots, linkedNodes,
-              levelTable);
-    linking = false;
-    linked = true;
+    LinkWalk walk{generators, selectedRk, selectedLv, selectedSg, selectedSlots,
+                  linkedNodes, levelTable, {}};
+    linkInto (walk);
 }
 
-void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t selectedRk,
-                                   int32_t selectedLv, int32_t selectedSg,
-                                   InputSlots* selectedSlots, LinkedNodeList& linkedNodes,
-                                   const LevelTable& levelTable)
+void ShapeGeneratorNode::linkInto (LinkWalk& walk)
 {
     // Start from nothing: a parameter node linked again must not keep pointers into nodes the
     // rack has freed since.
     clearLinks();
+    linked = true;
     if (generator == nullptr)
         return;
 
     auto& P = *generator->params;
     hasReadAheadLabel = labelHasReadAhead (P);
+    const auto& generators = walk.generators;
+    const auto& levelTable = walk.levelTable;
 
+    walk.path.push_back (generator);
+
+    // A generator already on the walk's path would close a cycle of parent or input links: the
+    // link is cut and the input counts as unconnected.
     const auto linkTo = [&] (ShapeGenerator* target) -> ShapeGeneratorNode*
     {
-        auto* node = nodeFor (target, linkedNodes);
-        // A node still being linked further up this walk would close a cycle: cut the link.
-        if (node == this || node->linking)
+        if (std::find (walk.path.begin(), walk.path.end(), target) != walk.path.end())
             return nullptr;
+        auto* node = nodeFor (target, walk.linkedNodes);
         node->consumer = this;
         if (! node->linked)
-            node->link (generators, selectedRk, selectedLv, selectedSg, selectedSlots,
-                        linkedNodes, levelTable);
+            node->linkInto (walk);
         return node;
     };
 
@@ -342,9 +343,12 @@ void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t
     }
 
     if (P.ID_LV < 0)
+    {
+        walk.path.pop_back();
         return;
+    }
 
-    const bool isSelected = idsMatch (P, selectedRk, selectedLv, selectedSg);
+    const bool isSelected = idsMatch (P, walk.selectedRk, walk.selectedLv, walk.selectedSg);
     const bool hasParent = P.CONNECTED_TO_PARENT_SG != -1;
 
     for (int k = 0; k < SGI_COUNT; ++k)
@@ -352,7 +356,8 @@ void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t
         bool cut = false;
         if (P.SGC_P[k] != -1)
         {
-            if (auto* feeder = findGenerator (generators, P.ID_RK, P.ID_LV, P.ID_FX, P.SGC_P[k]))
+            if (auto* feeder =
+                    findGenerator (generators, P.ID_RK, P.ID_LV, P.ID_FX, P.SGC_P[k]))
             {
                 inputs[k] = linkTo (feeder);
                 if (inputs[k] != nullptr)
@@ -363,22 +368,23 @@ void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t
             }
         }
 
-        linkedNodes.push_back (std::make_unique<ShapeGeneratorNode> (
+        walk.linkedNodes.push_back (std::make_unique<ShapeGeneratorNode> (
             P.SG_FINAL_LABEL, P.SGC_GUI_CURRENT_IN[k], curveBank));
-        auto* constant = linkedNodes.back().get();
+        auto* constant = walk.linkedNodes.back().get();
         constant->linked = true;
         constant->consumer = this;
         constantInputs[k] = constant;
 
         if (isSelected)
         {
-            if (selectedSlots != nullptr)
-                (*selectedSlots)[static_cast<size_t> (k)] = constant;
+            if (walk.selectedSlots != nullptr)
+                (*walk.selectedSlots)[static_cast<size_t> (k)] = constant;
             unconnected[k] = P.SGC_P[k] == -1 || cut;
             if (k == SGI_IN && P.SG_MODE == 0)
                 unconnected[k] = unconnected[k] && ! hasParent;
         }
     }
+    walk.path.pop_back();
 }
 
 void ShapeGeneratorNode::buildActiveInputs() noexcept
@@ -455,6 +461,34 @@ bool ShapeGeneratorNode::prepareBlock (const ShapeGeneratorList& generators, dou
                                        bool release, bool inputWalk, double barSeconds,
                                        bool tempoChanged) noexcept
 {
+    const bool result =
+        prepareOnce (generators, newRate, release, inputWalk, barSeconds, tempoChanged);
+    clearPrepareMarks();
+    return result;
+}
+
+void ShapeGeneratorNode::clearPrepareMarks() noexcept
+{
+    if (! prepareMark)
+        return;
+    prepareMark = false;
+    if (source != nullptr)
+        source->clearPrepareMarks();
+    for (int i = 0; i < activeInputCount; ++i)
+        activeInputs[i]->clearPrepareMarks();
+}
+
+bool ShapeGeneratorNode::prepareOnce (const ShapeGeneratorList& generators, double newRate,
+                                      bool release, bool inputWalk, double barSeconds,
+                                      bool tempoChanged) noexcept
+{
+    // A node shared by several consumers is prepared once per walk: preparing it again would
+    // give the same answer, and shared nodes chained behind each other would otherwise be
+    // walked an exponential number of times.
+    if (prepareMark)
+        return mustProcess;
+    prepareMark = true;
+
     renderedThisSlice = 0;
 
     if (! (newRate == sampleRate) && newRate > 2000.0)
@@ -475,8 +509,8 @@ bool ShapeGeneratorNode::prepareBlock (const ShapeGeneratorList& generators, dou
     }
 
     if (source != nullptr)
-        result = source->prepareBlock (generators, newRate, release, inputWalk, barSeconds,
-                                       tempoChanged);
+        result = source->prepareOnce (generators, newRate, release, inputWalk, barSeconds,
+                                      tempoChanged);
 
     if (release)
         releaseActiveInputs();
@@ -486,8 +520,8 @@ bool ShapeGeneratorNode::prepareBlock (const ShapeGeneratorList& generators, dou
         if (! activeInputsBuilt)
             buildActiveInputs();
         for (int i = 0; i < activeInputCount; ++i)
-            result = activeInputs[i]->prepareBlock (generators, newRate, release, inputWalk,
-                                                    barSeconds, tempoChanged) ||
+            result = activeInputs[i]->prepareOnce (generators, newRate, release, inputWalk,
+                                                   barSeconds, tempoChanged) ||
                      result;
     }
 
@@ -651,8 +685,15 @@ void ShapeGeneratorNode::render (const Slice& slice) noexcept
             // The editor moves the unconnected inputs through their constant nodes; ramp them
             // here so that its changes reach the evaluation.
             for (int k = 0; k < SGI_COUNT; ++k)
-                if (unconnected[k] && constantInputs[k] != nullptr)
-                    constantInputs[k]->renderConstant (slice.count);
+            {
+                auto* constant = constantInputs[k];
+                if (! unconnected[k] || constant == nullptr)
+                    continue;
+                // Constant nodes are never prepared: they ramp at their owner's rate.
+                constant->sampleRate = sampleRate;
+                constant->rampStep = rampStep;
+                constant->renderConstant (slice.count);
+            }
 
             if (! activeInputsBuilt)
                 buildActiveInputs();
@@ -1258,8 +1299,9 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     const auto& tickTable = tickBitTable();
 
     const double speedStep = static_cast<double> (SP) * P.phaseStep;
-    double phase = P.phase;
-    double barLocked = P.barLockedPhase;
+    // A host position that was not a number must not stick in the phase.
+    double phase = std::isfinite (P.phase) ? P.phase : 0.0;
+    double barLocked = std::isfinite (P.barLockedPhase) ? P.barLockedPhase : 0.0;
 
     for (int i = 0; i <= count; ++i)
     {
