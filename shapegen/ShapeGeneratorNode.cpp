@@ -4,6 +4,7 @@
 #include "shapegen/CurveBank.h"
 #include "shapegen/Rates.h"
 #include "shapegen/Shape.h"
+#include "shapegen/ShapeCursor.h"
 #include "shapegen/TransportPosition.h"
 
 #include <juce_core/juce_core.h>
@@ -117,6 +118,15 @@ inline double wrapPhase (double v) noexcept
     if (v > 1000.0)
         v -= 1000.0;
     return v;
+}
+
+// floor for the phase sums, without a library call for the usual small values.
+inline double floorOf (double v) noexcept
+{
+    if (! (std::abs (v) < 4.0e15))
+        return std::floor (v);
+    const auto t = static_cast<double> (static_cast<int64_t> (v));
+    return t > v ? t - 1.0 : t;
 }
 
 // Steps down by one while at or above 1, at most `times` times.
@@ -783,6 +793,36 @@ float ShapeGeneratorNode::smoothingInput (const ShapeGeneratorParams& p, int slo
 
 namespace
 {
+// One sample of slide (inertia step 1) or inertia from x towards `target`, with velocity v and
+// the slide-up, slide-down and inertia steps u, w, k. Returns true when `snap` is set and the
+// inertia has come close enough to land on the target (x is then the target).
+inline bool smoothStep (float& x, float& v, float target, float u, float w, float k,
+                        bool snap) noexcept
+{
+    if (k == 1.0f)
+    {
+        if (x < target)
+            x = std::min (x + u, target);
+        else if (x > target)
+            x = std::max (x - w, target);
+        return false;
+    }
+
+    const float d = std::sqrt (std::abs (x - target));
+    if (snap && d <= 0.0001f)
+    {
+        x = target;
+        return true;
+    }
+    x = clampUnitKeepNan (x + v);
+    const float f = std::min (1.0f, d * 0.0001f + 0.9999f);
+    // Both candidates, then a select: near the target the direction flips often.
+    const float up = std::min ((std::abs (v - u) * k + v) * f, u);
+    const float down = std::max ((v - std::abs (v - w) * k) * f, -w);
+    v = target > x ? up : down;
+    return false;
+}
+
 // Per-sample step for a smoothing time of v^4 x 8 s; 1 jumps at once.
 float smoothingStep (float v, double sampleRate) noexcept
 {
@@ -854,62 +894,33 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
         }
     }
 
-    // One step of slide or inertia from startFollow towards target; returns true when the
-    // inertia reached its target and snapped (follower without input node only).
-    const auto step = [this] (float target, bool snap) noexcept -> bool
+    // The smoothing loop over count + 1 samples towards a fixed target.
+    const auto fixedLoop = [&] (float target, bool snap) noexcept
     {
         float x = startFollow;
-        if (inertiaStep == 1.0f)
-        {
-            if (x < target)
-                x = std::min (x + slideUpStep, target);
-            else if (x > target)
-                x = std::max (x - slideDownStep, target);
-            startFollow = x;
-            return false;
-        }
-
-        const float d = std::sqrt (std::abs (x - target));
-        if (snap && d <= 0.0001f)
-        {
-            startFollow = target;
-            return true;
-        }
         float v = velocity;
         const float u = slideUpStep;
         const float w = slideDownStep;
         const float k = inertiaStep;
-        x = clampUnitKeepNan (x + v);
-        const float f = std::min (1.0f, d * 0.0001f + 0.9999f);
-        if (target > x)
-            v = std::min ((std::abs (v - u) * k + v) * f, u);
-        else
-            v = std::max ((v - std::abs (v - w) * k) * f, -w);
-        velocity = v;
-        startFollow = x;
-        return false;
-    };
-
-    // The smoothing loop over count + 1 samples towards a fixed target.
-    const auto fixedLoop = [&] (float target, bool snap) noexcept
-    {
         for (int i = 0; i <= count; ++i)
         {
-            if (step (target, snap))
+            if (smoothStep (x, v, target, u, w, k, snap))
             {
                 out = follow = target;
                 for (int j = i; j <= count; ++j)
                     values[j] = target;
                 break;
             }
-            values[i] = startFollow;
+            values[i] = x;
             if (i == count - 1)
             {
                 in = startIn;
                 out = startOut;
-                follow = startFollow;
+                follow = x;
             }
         }
+        startFollow = x;
+        velocity = v;
     };
 
     bool smoothed = false;
@@ -972,24 +983,36 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
 
         if (m->perSample != 0)
         {
+            ShapeCursor reader;
+            reader.begin (shape, bank);
             updateSteps();
-            in = startIn = position (0);
-            startOut = out;
-            startFollow = follow;
+
+            // The targets first, then the smoothing run through them.
+            float positions[valueCount];
+            float targets[valueCount];
             for (int i = 0; i <= count; ++i)
             {
-                startIn = clampUnitKeepNan (position (i));
-                const float target = shape.valueAt (phased (startIn, ST, SP), bank);
-                startOut = target;
-                step (target, false);
-                values[i] = startFollow;
-                if (i == count - 1)
-                {
-                    in = startIn;
-                    out = startOut;
-                    follow = startFollow;
-                }
+                positions[i] = clampUnitKeepNan (position (i));
+                targets[i] = reader.valueAt (phased (positions[i], ST, SP));
             }
+
+            float x = follow;
+            float v = velocity;
+            const float u = slideUpStep;
+            const float w = slideDownStep;
+            const float k = inertiaStep;
+            for (int i = 0; i <= count; ++i)
+            {
+                smoothStep (x, v, targets[i], u, w, k, false);
+                values[i] = x;
+            }
+            velocity = v;
+            in = positions[count - 1];
+            out = targets[count - 1];
+            follow = values[count - 1];
+            startIn = positions[count];
+            startOut = targets[count];
+            startFollow = x;
             smoothed = true;
         }
         else
@@ -1242,6 +1265,8 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     Shape& s = *generator->cachedCurrentShape (P.shapeChanged);
     const float ST = s.ST;
     const float SP = s.SP;
+    ShapeCursor shape;
+    shape.begin (s, bank);
     if (! same (SP, lastSpeed))
     {
         if (P.SG_SHAPE_MORPH_MODE == 0 || SP == 1.0f)
@@ -1253,14 +1278,16 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     P.recordingActive = false;
 
     // Retime: another generator's shape warps the phase.
-    Shape* retimeShape = nullptr;
+    ShapeCursor retimeShape;
+    bool retiming = false;
     float offset = 0.0f;
     if (procStep == procRetime && inputs[SGI_OTHER] != nullptr &&
         inputs[SGI_OTHER]->generator != nullptr)
     {
         const auto* retime = inputs[SGI_OTHER];
         const auto* offsetNode = inputs[SGI_MIXER];
-        retimeShape = retime->generator->cachedCurrentShape (P.shapeChanged);
+        retimeShape.begin (*retime->generator->cachedCurrentShape (P.shapeChanged), bank);
+        retiming = true;
         if (retime->inputs[SGI_MORPH] != nullptr && retime->inputs[SGI_MORPH]->out > 0.0f &&
             offsetNode != nullptr)
         {
@@ -1303,14 +1330,16 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     double phase = std::isfinite (P.phase) ? P.phase : 0.0;
     double barLocked = std::isfinite (P.barLockedPhase) ? P.barLockedPhase : 0.0;
 
+    // The shape positions of the count + 1 samples.
+    float xs[valueCount];
+    const double base = static_cast<double> (ST) + lookAhead + 1.0;
     for (int i = 0; i <= count; ++i)
     {
-        const double p = static_cast<double> (ST) + phase + lookAhead + 1.0;
-        float x = static_cast<float> (p - std::floor (p));
-
-        if (retimeShape != nullptr)
+        const double p = base + phase;
+        float x = static_cast<float> (p - floorOf (p));
+        if (retiming)
         {
-            const float c = retimeShape->valueAt (x, bank);
+            const float c = retimeShape.valueAt (x);
             if (offset == 0.0f)
             {
                 x = c;
@@ -1321,38 +1350,55 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
                 for (int k = 0; k < 2 && x >= 1.0f; ++k)
                     x -= 1.0f;
             }
-            x = clampUnitKeepNan (x);
         }
+        xs[i] = unit (x);
+        phase += speedStep;
+        barLocked += P.phaseStep;
+    }
 
-        float v;
-        if (triggers)
+    if (! triggers)
+    {
+        for (int i = 0; i <= count; ++i)
+            values[i] = shape.valueAt (xs[i]);
+    }
+    else
+    {
+        int segment = lastSegmentIndex;
+        int tickNow = lastTick;
+        int column = lastGridColumn;
+        float previousX = lastTriggerPhase;
+        for (int i = 0; i <= count; ++i)
         {
-            int index = lastSegmentIndex;
-            v = s.valueAndIndexAt (x, index, bank);
+            const float x = xs[i];
+            int index = segment;
+            values[i] = shape.valueAndIndexAt (x, index);
 
             int32_t bits = 0;
-            const int tick =
-                static_cast<int> (std::floor (barsPerPass * 192.0 * static_cast<double> (x))) % 192;
-            if (tick != lastTick)
+            // x lies in 0..1 and at most four bars make a pass: a few subtractions do the
+            // modulo.
+            int tick = static_cast<int> (barsPerPass * 192.0 * static_cast<double> (x));
+            while (tick >= 192)
+                tick -= 192;
+            if (tick != tickNow)
             {
-                if (tick >= 0)
-                    bits |= tickTable[static_cast<size_t> (tick)];
-                lastTick = tick;
+                bits |= tickTable[static_cast<size_t> (tick)];
+                tickNow = tick;
             }
-            if (x < lastTriggerPhase && oneSegment)
-                lastSegmentIndex = -1;
-            lastTriggerPhase = x;
-            if (index != lastSegmentIndex)
+            if (x < previousX && oneSegment)
+                segment = -1;
+            previousX = x;
+            if (index != segment)
             {
                 bits |= TRIGGER_SEGMENT;
-                lastSegmentIndex = index;
+                segment = index;
             }
-            const int column =
-                static_cast<int> (std::floor (static_cast<float> (columns) * x)) % columns;
-            if (column != lastGridColumn)
+            int c = static_cast<int> (static_cast<float> (columns) * x);
+            if (c >= columns)
+                c -= columns;
+            if (c != column)
             {
                 bits |= TRIGGER_GRID_COLUMN;
-                lastGridColumn = column;
+                column = c;
             }
 
             if (i < maxSliceLength)
@@ -1365,21 +1411,15 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
                 triggerCarry |= bits;
             }
         }
-        else
-        {
-            v = s.valueAt (x, bank);
-        }
-
-        startOut = startFollow = values[i] = v;
-        if (i == count - 1)
-        {
-            in = x;
-            out = v;
-            follow = v;
-        }
-        phase += speedStep;
-        barLocked += P.phaseStep;
+        lastSegmentIndex = segment;
+        lastTick = tickNow;
+        lastGridColumn = column;
+        lastTriggerPhase = previousX;
     }
+
+    startOut = startFollow = values[count];
+    in = xs[count - 1];
+    out = follow = values[count - 1];
 
     phase = wrapPhase (phase - speedStep);
     barLocked = wrapPhase (barLocked - P.phaseStep);
