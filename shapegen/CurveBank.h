@@ -55,7 +55,8 @@ public:
 #if defined(__GNUC__)
     __attribute__ ((always_inline))
 #endif
-    static inline float cellValue (const Cell& c, float h) noexcept
+    static inline float
+    cellValue (const Cell& c, float h) noexcept
     {
         const float p = h * 1000.0f;
         const int k0 = std::min (static_cast<int> (p), 1000); // h >= 0: truncation is floor

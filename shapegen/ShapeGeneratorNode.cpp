@@ -63,12 +63,10 @@ struct TickBit
     int divisor;
     int32_t bit;
 };
-constexpr TickBit tickBits[] = {{96, TRIGGER_HALF_BAR}, {64, TRIGGER_THIRD_BAR},
-                                {48, TRIGGER_QUARTER},  {32, TRIGGER_32},
-                                {24, TRIGGER_EIGHTH},   {16, TRIGGER_16},
-                                {12, TRIGGER_SIXTEENTH}, {8, TRIGGER_8},
-                                {6, TRIGGER_6},         {4, TRIGGER_4},
-                                {3, TRIGGER_3}};
+constexpr TickBit tickBits[] = {
+    {96, TRIGGER_HALF_BAR}, {64, TRIGGER_THIRD_BAR}, {48, TRIGGER_QUARTER},   {32, TRIGGER_32},
+    {24, TRIGGER_EIGHTH},   {16, TRIGGER_16},        {12, TRIGGER_SIXTEENTH}, {8, TRIGGER_8},
+    {6, TRIGGER_6},         {4, TRIGGER_4},          {3, TRIGGER_3}};
 
 // Bits of every divisor of a tick in 0..191, built once.
 const std::array<int32_t, 192>& tickBitTable() noexcept
@@ -240,9 +238,8 @@ void ShapeGeneratorNode::reset() noexcept
 //==================================================================================================
 // Graph
 
-ShapeGenerator* ShapeGeneratorNode::findGenerator (const ShapeGeneratorList& generators,
-                                                   int32_t rk, int32_t lv, int32_t fx,
-                                                   int32_t sg) noexcept
+ShapeGenerator* ShapeGeneratorNode::findGenerator (const ShapeGeneratorList& generators, int32_t rk,
+                                                   int32_t lv, int32_t fx, int32_t sg) noexcept
 {
     for (const auto& g : generators)
     {
@@ -297,8 +294,8 @@ void ShapeGeneratorNode::link (const ShapeGeneratorList& generators, int32_t sel
                                int32_t selectedLv, int32_t selectedSg, InputSlots* selectedSlots,
                                LinkedNodeList& linkedNodes, const LevelTable& levelTable)
 {
-    LinkWalk walk{generators, selectedRk, selectedLv, selectedSg, selectedSlots,
-                  linkedNodes, levelTable, {}};
+    LinkWalk walk{generators,    selectedRk,  selectedLv, selectedSg,
+                  selectedSlots, linkedNodes, levelTable, {}};
     linkInto (walk);
 }
 
@@ -333,9 +330,8 @@ void ShapeGeneratorNode::linkInto (LinkWalk& walk)
 
     if (P.CONNECTED_TO_PARENT_SG != -1)
     {
-        if (auto* parent =
-                findGenerator (generators, P.ID_RK, P.CONNECTED_TO_PARENT_LV, 0,
-                               P.CONNECTED_TO_PARENT_SG))
+        if (auto* parent = findGenerator (generators, P.ID_RK, P.CONNECTED_TO_PARENT_LV, 0,
+                                          P.CONNECTED_TO_PARENT_SG))
         {
             if ((source = linkTo (parent)) != nullptr)
             {
@@ -366,8 +362,7 @@ void ShapeGeneratorNode::linkInto (LinkWalk& walk)
         bool cut = false;
         if (P.SGC_P[k] != -1)
         {
-            if (auto* feeder =
-                    findGenerator (generators, P.ID_RK, P.ID_LV, P.ID_FX, P.SGC_P[k]))
+            if (auto* feeder = findGenerator (generators, P.ID_RK, P.ID_LV, P.ID_FX, P.SGC_P[k]))
             {
                 inputs[k] = linkTo (feeder);
                 if (inputs[k] != nullptr)
@@ -519,8 +514,8 @@ bool ShapeGeneratorNode::prepareOnce (const ShapeGeneratorList& generators, doub
     }
 
     if (source != nullptr)
-        result = source->prepareOnce (generators, newRate, release, inputWalk, barSeconds,
-                                      tempoChanged);
+        result =
+            source->prepareOnce (generators, newRate, release, inputWalk, barSeconds, tempoChanged);
 
     if (release)
         releaseActiveInputs();
@@ -686,9 +681,9 @@ void ShapeGeneratorNode::render (const Slice& slice) noexcept
     if (slice.inputWalk)
     {
         auto& context = slice.context;
-        const bool selected = context.selectionFlag && idsMatch (P, context.selectedRk,
-                                                                  context.selectedLv,
-                                                                  context.selectedSg);
+        const bool selected =
+            context.selectionFlag &&
+            idsMatch (P, context.selectedRk, context.selectedLv, context.selectedSg);
         if (selected)
         {
             useConstants = true;
@@ -954,8 +949,8 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
     }
     else
     {
-        const bool convert = P.ID_LV >= 0 && P.SG_SYNC_PARENT > 0 && P.SG_SYNC > 0 &&
-                             P.SG_SYNC_PARENT != P.SG_SYNC;
+        const bool convert =
+            P.ID_LV >= 0 && P.SG_SYNC_PARENT > 0 && P.SG_SYNC > 0 && P.SG_SYNC_PARENT != P.SG_SYNC;
         const auto position = [&] (int i) noexcept -> float
         {
             const float x = valueOf (*m, i);
@@ -1205,13 +1200,14 @@ void ShapeGeneratorNode::updateSync (const ShapeGeneratorList& generators,
 
         if ((w > 0.95f && ! P.retrigArmed) || (P.retrigArmed && w > retrigPeak))
         {
-            const double perPass = (gridColumns (P) % 3 != 0 ? 16.0 : 12.0) *
-                                   syncRatioTable[static_cast<size_t> (
-                                       normalisedToStepIndex (d, syncSteps))];
-            const double K = std::clamp (P.barLockedPhase - std::floor (P.barLockedPhase), 0.0, 1.0);
+            const double perPass =
+                (gridColumns (P) % 3 != 0 ? 16.0 : 12.0) *
+                syncRatioTable[static_cast<size_t> (normalisedToStepIndex (d, syncSteps))];
+            const double K =
+                std::clamp (P.barLockedPhase - std::floor (P.barLockedPhase), 0.0, 1.0);
             const double L = dropWholes (std::floor ((K + 1.0) * perPass + 0.5) / perPass, 2);
-            const double M = dropWholes (
-                std::floor (static_cast<double> (resync) * perPass + 0.5) / perPass, 2);
+            const double M =
+                dropWholes (std::floor (static_cast<double> (resync) * perPass + 0.5) / perPass, 2);
             double phase = K - L + M;
             for (int i = 0; i < 3 && phase < 0.0; ++i)
                 phase += 1.0;
@@ -1547,7 +1543,8 @@ void ShapeGeneratorNode::runProc (const Slice& slice, ShapeGeneratorParams& P, i
     // Steps 14 to 16 keep the node's form; operand and mixer default to 0.5.
     const auto blend = [&] (auto op) noexcept
     {
-        const auto operandAt = [o] (int i) noexcept { return o != nullptr ? valueOf (*o, i) : 0.5f; };
+        const auto operandAt = [o] (int i) noexcept
+        { return o != nullptr ? valueOf (*o, i) : 0.5f; };
         const auto mixerAt = [mixer] (int i) noexcept
         { return mixer != nullptr ? valueOf (*mixer, i) : 0.5f; };
         if (perSample != 0)
@@ -1563,7 +1560,8 @@ void ShapeGeneratorNode::runProc (const Slice& slice, ShapeGeneratorParams& P, i
         {
             const float l = slice.left != nullptr ? slice.left[i] : 0.0f;
             const float r = slice.right != nullptr ? slice.right[i] : 0.0f;
-            values[i] = unit (level ? (std::abs (l) + std::abs (r)) * 0.5f : (l + r) * 0.25f + 0.5f);
+            values[i] =
+                unit (level ? (std::abs (l) + std::abs (r)) * 0.5f : (l + r) * 0.25f + 0.5f);
         }
         values[count] = values[count - 1];
         perSample = 1;

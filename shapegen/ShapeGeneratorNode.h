@@ -98,10 +98,9 @@ public:
         generator's values, `bandRecords` (may be null) the mirror generators' band records.
         No allocation, no locks. Audio thread. */
     void renderBlock (const TransportPosition& position, const ShapeGeneratorList& generators,
-                      const float* left, const float* right, SliceScratchRecord& scratch,
-                      int count, SharedContextRecord& context, bool rebuild, bool inputWalk,
-                      double barSeconds, bool tempoChanged,
-                      BandRecordRegistry* bandRecords) noexcept;
+                      const float* left, const float* right, SliceScratchRecord& scratch, int count,
+                      SharedContextRecord& context, bool rebuild, bool inputWalk, double barSeconds,
+                      bool tempoChanged, BandRecordRegistry* bandRecords) noexcept;
 
     /** Copies the unconnected inputs' constant-node positions into the generator's stored input
         values, when the generator has the given ids; through the source first. */
@@ -206,7 +205,8 @@ private:
                       bool selected) noexcept;
     void runProc (const Slice& slice, ShapeGeneratorParams& p, int step) noexcept;
     void updateTrail (ShapeGeneratorParams& P, const Slice& slice, float inBefore) noexcept;
-    float smoothingInput (const ShapeGeneratorParams& p, int slot, bool useConstants) const noexcept;
+    float smoothingInput (const ShapeGeneratorParams& p, int slot,
+                          bool useConstants) const noexcept;
     struct LinkWalk
     {
         const ShapeGeneratorList& generators;

@@ -84,8 +84,8 @@ TEST_P (ShapeCursorMatches, ValueAndIndexOfTheShape)
     }
 }
 
-const char* const shapeKindNames[] = {"Contiguous", "WithJumps",  "WithGaps",
-                                       "EndsRepaired", "OutOfOrder", "NotANumber"};
+const char* const shapeKindNames[] = {"Contiguous",   "WithJumps",  "WithGaps",
+                                      "EndsRepaired", "OutOfOrder", "NotANumber"};
 
 INSTANTIATE_TEST_SUITE_P (Shapes, ShapeCursorMatches, testing::Values (0, 1, 2, 3, 4, 5),
                           [] (const testing::TestParamInfo<int>& info)

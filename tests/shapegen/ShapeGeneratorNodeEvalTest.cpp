@@ -202,7 +202,8 @@ TEST (ShapeGeneratorNodeFollower, ReadAheadGoesToALabelledPhaseSource)
 {
     NodeTestRack rack;
     auto& lfo = rack.add (0, 2, 0, 1, 1);
-    std::snprintf (lfo.params->SG_FINAL_LABEL, sizeof (lfo.params->SG_FINAL_LABEL), "Lfo:READAHEAD:");
+    std::snprintf (lfo.params->SG_FINAL_LABEL, sizeof (lfo.params->SG_FINAL_LABEL),
+                   "Lfo:READAHEAD:");
     lfo.params->SG_GUI_SHOWS_AS = 5;
     auto& plain = rack.add (0, 2, 0, 2, 1);
     plain.params->SG_GUI_SHOWS_AS = 5;
@@ -227,8 +228,8 @@ TEST (ShapeGeneratorNodeFollower, ReadAheadGoesToALabelledPhaseSource)
     // Longer slides look ahead less, never more than 5 ms.
     a.params->SGC_GUI_CURRENT_IN[SGI_SLIDE_UP] = 0.2f;
     rack.slice();
-    EXPECT_FLOAT_EQ (na.source->readAhead, std::clamp (0.01f - 0.2f * 0.2f * 0.2f * 0.2f * 8.0f,
-                                                       0.0f, 0.005f));
+    EXPECT_FLOAT_EQ (na.source->readAhead,
+                     std::clamp (0.01f - 0.2f * 0.2f * 0.2f * 0.2f * 8.0f, 0.0f, 0.005f));
 }
 
 //==================================================================================================
@@ -268,26 +269,19 @@ TEST_P (ShapeGeneratorNodeProc, ScalarResult)
 
 INSTANTIATE_TEST_SUITE_P (
     Steps, ShapeGeneratorNodeProc,
-    testing::Values (ProcCase{"Plus", 1, 0.3f, 0.4f, 0.7f},
-                     ProcCase{"PlusClamped", 1, 0.8f, 0.4f, 1.0f},
-                     ProcCase{"Plus05", 2, 0.3f, 0.4f, 0.2f},
-                     ProcCase{"Minus", 3, 0.7f, 0.2f, 0.5f},
-                     ProcCase{"MinusClamped", 3, 0.2f, 0.7f, 0.0f},
-                     ProcCase{"Minus05", 4, 0.2f, 0.6f, 0.1f},
-                     ProcCase{"Mult", 5, 0.5f, 0.4f, 0.2f},
-                     ProcCase{"MultBi", 6, 0.9f, 0.5f, 0.7f},
-                     ProcCase{"MultTop", 7, 0.5f, 0.5f, 0.75f},
-                     ProcCase{"Min", 8, 0.5f, 0.3f, 0.3f},
-                     ProcCase{"Max", 9, 0.5f, 0.3f, 0.5f},
-                     ProcCase{"Mult100", 18, 0.2f, 0.01f, 0.398f},
-                     ProcCase{"Mult10", 19, 0.1f, 0.5f, 0.5f},
-                     ProcCase{"InvertNone", 22, 0.8f, 0.0f, 0.8f},
-                     ProcCase{"InvertFull", 22, 0.8f, 1.0f, 0.2f},
-                     ProcCase{"Div16", 24, 0.8f, 1.0f, 0.05f},
-                     ProcCase{"CrossFadeDefaults", 14, 0.2f, 0.9f, 0.35f},
-                     ProcCase{"DryWetDefaults", 16, 0.2f, 0.9f, 0.7f},
-                     ProcCase{"RetimeLeavesIt", 21, 0.37f, 0.9f, 0.37f},
-                     ProcCase{"FuturLeavesIt", 25, 0.37f, 0.9f, 0.37f}),
+    testing::Values (
+        ProcCase{"Plus", 1, 0.3f, 0.4f, 0.7f}, ProcCase{"PlusClamped", 1, 0.8f, 0.4f, 1.0f},
+        ProcCase{"Plus05", 2, 0.3f, 0.4f, 0.2f}, ProcCase{"Minus", 3, 0.7f, 0.2f, 0.5f},
+        ProcCase{"MinusClamped", 3, 0.2f, 0.7f, 0.0f}, ProcCase{"Minus05", 4, 0.2f, 0.6f, 0.1f},
+        ProcCase{"Mult", 5, 0.5f, 0.4f, 0.2f}, ProcCase{"MultBi", 6, 0.9f, 0.5f, 0.7f},
+        ProcCase{"MultTop", 7, 0.5f, 0.5f, 0.75f}, ProcCase{"Min", 8, 0.5f, 0.3f, 0.3f},
+        ProcCase{"Max", 9, 0.5f, 0.3f, 0.5f}, ProcCase{"Mult100", 18, 0.2f, 0.01f, 0.398f},
+        ProcCase{"Mult10", 19, 0.1f, 0.5f, 0.5f}, ProcCase{"InvertNone", 22, 0.8f, 0.0f, 0.8f},
+        ProcCase{"InvertFull", 22, 0.8f, 1.0f, 0.2f}, ProcCase{"Div16", 24, 0.8f, 1.0f, 0.05f},
+        ProcCase{"CrossFadeDefaults", 14, 0.2f, 0.9f, 0.35f},
+        ProcCase{"DryWetDefaults", 16, 0.2f, 0.9f, 0.7f},
+        ProcCase{"RetimeLeavesIt", 21, 0.37f, 0.9f, 0.37f},
+        ProcCase{"FuturLeavesIt", 25, 0.37f, 0.9f, 0.37f}),
     [] (const testing::TestParamInfo<ProcCase>& info) { return std::string (info.param.name); });
 
 TEST (ShapeGeneratorNodeProcInput, InputIsFullForFullScaleAndHalfForSilence)

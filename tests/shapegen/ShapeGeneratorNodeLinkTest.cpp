@@ -188,75 +188,76 @@ TEST_P (ShapeGeneratorNodeCycle, IsCutAndTheRestStillEvaluates)
             EXPECT_TRUE (std::isfinite (v));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Links, ShapeGeneratorNodeCycle,
-    testing::Values (
-        CycleCase{"OwnParent",
-                  [] (NodeTestRack& r)
-                  {
-                      auto& a = r.add (0, 0, 0, 1, 0);
-                      a.params->CONNECTED_TO_PARENT_SG = 1;
-                      a.params->CONNECTED_TO_PARENT_LV = 0;
-                      r.addParameterNode (a);
-                  }},
-        CycleCase{"ParentsOfEachOther",
-                  [] (NodeTestRack& r)
-                  {
-                      auto& a = r.add (0, 0, 0, 1, 0);
-                      auto& b = r.add (0, 5, 0, 2, 1);
-                      a.params->CONNECTED_TO_PARENT_SG = 2;
-                      a.params->CONNECTED_TO_PARENT_LV = 5;
-                      b.params->CONNECTED_TO_PARENT_SG = 1;
-                      b.params->CONNECTED_TO_PARENT_LV = 0;
-                      r.addParameterNode (a);
-                      r.addParameterNode (b);
-                  }},
-        CycleCase{"FeedsItself",
-                  [] (NodeTestRack& r)
-                  {
-                      auto& a = r.add (0, 0, 0, 1, 1);
-                      a.params->SGC_P[SGI_RETRIG] = 1;
-                      a.params->SGC_P[SGI_MORPH] = 1;
-                      r.addParameterNode (a);
-                  }},
-        CycleCase{"InputsOfEachOther",
-                  [] (NodeTestRack& r)
-                  {
-                      auto& a = r.add (0, 0, 0, 1, 0);
-                      auto& b = r.add (0, 0, 0, 2, 1);
-                      a.params->SGC_P[SGI_IN] = 2;
-                      b.params->SGC_P[SGI_RATE] = 1;
-                      r.addParameterNode (a);
-                      r.addParameterNode (b);
-                  }},
-        CycleCase{"ParentInputRing",
-                  [] (NodeTestRack& r)
-                  {
-                      // a's parent is b, b's input comes from c, c's parent is a.
-                      auto& a = r.add (0, 0, 0, 1, 0);
-                      auto& b = r.add (0, 3, 0, 2, 1);
-                      auto& c = r.add (0, 3, 0, 3, 1);
-                      a.params->CONNECTED_TO_PARENT_SG = 2;
-                      a.params->CONNECTED_TO_PARENT_LV = 3;
-                      b.params->SGC_P[SGI_MORPH] = 3;
-                      c.params->CONNECTED_TO_PARENT_SG = 1;
-                      c.params->CONNECTED_TO_PARENT_LV = 0;
-                      r.addParameterNode (a);
-                  }},
-        CycleCase{"LongChainClosedAtTheEnd",
-                  [] (NodeTestRack& r)
-                  {
-                      constexpr int n = 40;
-                      for (int k = 1; k <= n; ++k)
-                      {
-                          auto& g = r.add (0, 0, 0, k, k % 2);
-                          g.params->SGC_P[SGI_OTHER] = k % n + 1;
-                          g.params->SGC_P[SGI_MIXER] = (k + 1) % n + 1;
-                      }
-                      r.addParameterNode (*r.generators.front());
-                      r.addParameterNode (*r.generators.back());
-                  }}),
-    [] (const testing::TestParamInfo<CycleCase>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Links, ShapeGeneratorNodeCycle,
+                          testing::Values (CycleCase{"OwnParent",
+                                                     [] (NodeTestRack& r)
+                                                     {
+                                                         auto& a = r.add (0, 0, 0, 1, 0);
+                                                         a.params->CONNECTED_TO_PARENT_SG = 1;
+                                                         a.params->CONNECTED_TO_PARENT_LV = 0;
+                                                         r.addParameterNode (a);
+                                                     }},
+                                           CycleCase{"ParentsOfEachOther",
+                                                     [] (NodeTestRack& r)
+                                                     {
+                                                         auto& a = r.add (0, 0, 0, 1, 0);
+                                                         auto& b = r.add (0, 5, 0, 2, 1);
+                                                         a.params->CONNECTED_TO_PARENT_SG = 2;
+                                                         a.params->CONNECTED_TO_PARENT_LV = 5;
+                                                         b.params->CONNECTED_TO_PARENT_SG = 1;
+                                                         b.params->CONNECTED_TO_PARENT_LV = 0;
+                                                         r.addParameterNode (a);
+                                                         r.addParameterNode (b);
+                                                     }},
+                                           CycleCase{"FeedsItself",
+                                                     [] (NodeTestRack& r)
+                                                     {
+                                                         auto& a = r.add (0, 0, 0, 1, 1);
+                                                         a.params->SGC_P[SGI_RETRIG] = 1;
+                                                         a.params->SGC_P[SGI_MORPH] = 1;
+                                                         r.addParameterNode (a);
+                                                     }},
+                                           CycleCase{"InputsOfEachOther",
+                                                     [] (NodeTestRack& r)
+                                                     {
+                                                         auto& a = r.add (0, 0, 0, 1, 0);
+                                                         auto& b = r.add (0, 0, 0, 2, 1);
+                                                         a.params->SGC_P[SGI_IN] = 2;
+                                                         b.params->SGC_P[SGI_RATE] = 1;
+                                                         r.addParameterNode (a);
+                                                         r.addParameterNode (b);
+                                                     }},
+                                           CycleCase{"ParentInputRing",
+                                                     [] (NodeTestRack& r)
+                                                     {
+                                                         // a's parent is b, b's input comes from c,
+                                                         // c's parent is a.
+                                                         auto& a = r.add (0, 0, 0, 1, 0);
+                                                         auto& b = r.add (0, 3, 0, 2, 1);
+                                                         auto& c = r.add (0, 3, 0, 3, 1);
+                                                         a.params->CONNECTED_TO_PARENT_SG = 2;
+                                                         a.params->CONNECTED_TO_PARENT_LV = 3;
+                                                         b.params->SGC_P[SGI_MORPH] = 3;
+                                                         c.params->CONNECTED_TO_PARENT_SG = 1;
+                                                         c.params->CONNECTED_TO_PARENT_LV = 0;
+                                                         r.addParameterNode (a);
+                                                     }},
+                                           CycleCase{"LongChainClosedAtTheEnd",
+                                                     [] (NodeTestRack& r)
+                                                     {
+                                                         constexpr int n = 40;
+                                                         for (int k = 1; k <= n; ++k)
+                                                         {
+                                                             auto& g = r.add (0, 0, 0, k, k % 2);
+                                                             g.params->SGC_P[SGI_OTHER] = k % n + 1;
+                                                             g.params->SGC_P[SGI_MIXER] =
+                                                                 (k + 1) % n + 1;
+                                                         }
+                                                         r.addParameterNode (*r.generators.front());
+                                                         r.addParameterNode (*r.generators.back());
+                                                     }}),
+                          [] (const testing::TestParamInfo<CycleCase>& info)
+                          { return std::string (info.param.name); });
 
 //==================================================================================================
 // Preparation

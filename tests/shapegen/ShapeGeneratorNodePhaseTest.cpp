@@ -305,8 +305,8 @@ namespace
 {
 struct TriggerRun
 {
-    std::vector<int32_t> bits;   // per sample, the whole run
-    std::vector<float> values;   // per sample
+    std::vector<int32_t> bits; // per sample, the whole run
+    std::vector<float> values; // per sample
     bool allBitsMatch = true;
 };
 
@@ -438,7 +438,8 @@ TEST_P (ShapeGeneratorNodeTriggerCarry, ExtraSampleBits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (SliceLengths, ShapeGeneratorNodeTriggerCarry, testing::Values (64, 10, 1));
+INSTANTIATE_TEST_SUITE_P (SliceLengths, ShapeGeneratorNodeTriggerCarry,
+                          testing::Values (64, 10, 1));
 
 //==================================================================================================
 // Retime and trail
@@ -507,4 +508,33 @@ TEST (ShapeGeneratorNodeTrail, ChildFollowValueIsShownInstead)
     rack.slice();
     EXPECT_EQ (g.params->trailValue[0], 0.625f);
     EXPECT_EQ (g.params->trailIndex, 1);
+}
+
+TEST (ShapeGeneratorNodePhase, SharedSourceAdvancesOncePerSlice)
+{
+    NodeTestRack rack;
+    auto& lfo = rack.add (0, 2, 0, 1, 1);
+    lfo.params->SGC_GUI_CURRENT_IN[SGI_SYNC] = syncValue (RATE_MODE_SECONDS);
+    for (int sg = 0; sg < 3; ++sg)
+    {
+        auto& fx = rack.add (0, -1, 1, sg, 0);
+        fx.params->CONNECTED_TO_PARENT_SG = 1;
+        fx.params->CONNECTED_TO_PARENT_LV = 2;
+        rack.addParameterNode (fx);
+    }
+    rack.select (0, 2, 1);
+    rack.link();
+
+    for (int i = 0; i < 10; ++i)
+        rack.slice();
+    EXPECT_NEAR (lfo.params->phase, 640.0 * lfo.params->phaseStep, 1e-12);
+
+    // Every consumer follows the shared source, and the selection sees its values.
+    const auto* shared = rack.parameterNodes.front()->source;
+    for (const auto& n : rack.parameterNodes)
+    {
+        EXPECT_EQ (n->source, shared);
+        EXPECT_EQ (n->values[10], shared->values[10]);
+    }
+    EXPECT_EQ (rack.context.selectedFollow, shared->follow);
 }
