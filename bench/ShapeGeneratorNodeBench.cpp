@@ -181,6 +181,7 @@ void BM_FollowerNode (benchmark::State& state)
 BENCHMARK (BM_FollowerNode)
     ->ArgNames ({"segments", "inertia"})
     ->Args ({1, 0})
+    ->Args ({1, 1})
     ->Args ({16, 0})
     ->Args ({16, 1});
 } // namespace

@@ -982,15 +982,10 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
             reader.begin (shape, bank);
             updateSteps();
 
-            // The targets first, then the smoothing run through them.
+            // One pass: the target lookups do not depend on the smoothing, so they run in the
+            // shadow of its sample-to-sample chain.
             float positions[valueCount];
             float targets[valueCount];
-            for (int i = 0; i <= count; ++i)
-            {
-                positions[i] = clampUnitKeepNan (position (i));
-                targets[i] = reader.valueAt (phased (positions[i], ST, SP));
-            }
-
             float x = follow;
             float v = velocity;
             const float u = slideUpStep;
@@ -998,6 +993,8 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
             const float k = inertiaStep;
             for (int i = 0; i <= count; ++i)
             {
+                positions[i] = clampUnitKeepNan (position (i));
+                targets[i] = reader.valueAt (phased (positions[i], ST, SP));
                 smoothStep (x, v, targets[i], u, w, k, false);
                 values[i] = x;
             }
