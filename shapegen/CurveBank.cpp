@@ -24,8 +24,7 @@ CurveBank& CurveBank::operator= (const CurveBank& other)
 void CurveBank::resetCache() noexcept
 {
     lastA = lastB = -1.0f;
-    fracA = fracB = 0.0f;
-    curveLL = curveLH = curveHL = curveHH = nullptr;
+    lastCell = Cell{};
 }
 
 void CurveBank::build() noexcept
@@ -82,37 +81,42 @@ float CurveBank::segmentValue (float x, float x0, float x1, float y0, float y1, 
 
     if (a != lastA || b != lastB)
     {
-        float A = a * 10.0f;
-        if (A >= 10.0f)
-            A = 9.999999f;
-        const int i = static_cast<int> (std::floor (A));
-        fracA = A - static_cast<float> (i);
-
-        float B = b * 10.0f;
-        if (B >= 10.0f)
-            B = 9.999999f;
-        const int j = static_cast<int> (std::floor (B));
-        fracB = B - static_cast<float> (j);
-
-        curveLL = curve (i, j);
-        curveLH = curve (i, j + 1);
-        curveHL = curve (i + 1, j);
-        curveHH = curve (i + 1, j + 1);
+        lastCell = cellFor (a, b);
         lastA = a;
         lastB = b;
     }
 
-    const float p = h * 1000.0f;
-    const int k0 = std::min (static_cast<int> (std::floor (p)), 1000);
-    const float f = p - static_cast<float> (k0);
-    const int k1 = std::min (k0 + 1, 1000);
-
-    const auto blend = [this] (int k)
-    {
-        return ((1.0f - fracB) * curveLL[k] + fracB * curveLH[k]) * (1.0f - fracA) +
-               ((1.0f - fracB) * curveHL[k] + fracB * curveHH[k]) * fracA;
-    };
-
-    const float c = f == 0.0f ? blend (k0) : blend (k0) * (1.0f - f) + blend (k1) * f;
+    const float c = cellValue (lastCell, h);
     return c * dy + y0;
+}
+
+CurveBank::Cell CurveBank::cellFor (float a, float b) const noexcept
+{
+    a = clampShapeValue (a);
+    b = clampShapeValue (b);
+
+    // a and b lie in 0..1 here: truncation is floor.
+    float A = a * 10.0f;
+    if (A >= 10.0f)
+        A = 9.999999f;
+    const int i = static_cast<int> (A);
+
+    float B = b * 10.0f;
+    if (B >= 10.0f)
+        B = 9.999999f;
+    const int j = static_cast<int> (B);
+
+    const float fracA = A - static_cast<float> (i);
+    const float fracB = B - static_cast<float> (j);
+
+    Cell c;
+    c.wLL = (1.0f - fracB) * (1.0f - fracA);
+    c.wLH = fracB * (1.0f - fracA);
+    c.wHL = (1.0f - fracB) * fracA;
+    c.wHH = fracB * fracA;
+    c.LL = curve (i, j);
+    c.LH = curve (i, j + 1);
+    c.HL = curve (i + 1, j);
+    c.HH = curve (i + 1, j + 1);
+    return c;
 }

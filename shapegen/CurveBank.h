@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -33,6 +34,42 @@ public:
     float segmentValue (float x, float x0, float x1, float y0, float y1, float a, float b, float dx,
                         float dy) const noexcept;
 
+    /** The four table curves around a curve (a, b) and their weights in the blend. */
+    struct Cell
+    {
+        const float* LL = nullptr;
+        const float* LH = nullptr;
+        const float* HL = nullptr;
+        const float* HH = nullptr;
+        float wLL = 0.0f;
+        float wLH = 0.0f;
+        float wHL = 0.0f;
+        float wHH = 0.0f;
+    };
+
+    /** The cell of curve parameters (a, b); values outside 0..1 (or NaN) are clamped first. */
+    Cell cellFor (float a, float b) const noexcept;
+
+    /** Normalised value (0..1 from the segment's start to its end) of a cell's curve at
+        h in 0..1. Real-time safe. */
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    static inline float
+    cellValue (const Cell& c, float h) noexcept
+    {
+        const float p = h * 1000.0f;
+        const int k0 = std::min (static_cast<int> (p), 1000); // h >= 0: truncation is floor
+        const float f = p - static_cast<float> (k0);
+
+        const auto blend = [&c] (int k)
+        { return (c.wLL * c.LL[k] + c.wLH * c.LH[k]) + (c.wHL * c.HL[k] + c.wHH * c.HH[k]); };
+        const float v0 = blend (k0);
+        if (f == 0.0f)
+            return v0;
+        return v0 * (1.0f - f) + blend (std::min (k0 + 1, 1000)) * f;
+    }
+
     /** Entry k (0..1000) of curve (i, j) (0..10 each). */
     float curvePoint (int i, int j, int k) const noexcept
     {
@@ -52,10 +89,5 @@ private:
     // Cell of the last (a, b) pair; evaluating one segment many times computes it once.
     mutable float lastA = -1.0f;
     mutable float lastB = -1.0f;
-    mutable float fracA = 0.0f;
-    mutable float fracB = 0.0f;
-    mutable const float* curveLL = nullptr;
-    mutable const float* curveLH = nullptr;
-    mutable const float* curveHL = nullptr;
-    mutable const float* curveHH = nullptr;
+    mutable Cell lastCell;
 };

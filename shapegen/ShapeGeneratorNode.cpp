@@ -4,6 +4,7 @@
 #include "shapegen/CurveBank.h"
 #include "shapegen/Rates.h"
 #include "shapegen/Shape.h"
+#include "shapegen/ShapeCursor.h"
 #include "shapegen/TransportPosition.h"
 
 #include <juce_core/juce_core.h>
@@ -62,12 +63,10 @@ struct TickBit
     int divisor;
     int32_t bit;
 };
-constexpr TickBit tickBits[] = {{96, TRIGGER_HALF_BAR}, {64, TRIGGER_THIRD_BAR},
-                                {48, TRIGGER_QUARTER},  {32, TRIGGER_32},
-                                {24, TRIGGER_EIGHTH},   {16, TRIGGER_16},
-                                {12, TRIGGER_SIXTEENTH}, {8, TRIGGER_8},
-                                {6, TRIGGER_6},         {4, TRIGGER_4},
-                                {3, TRIGGER_3}};
+constexpr TickBit tickBits[] = {
+    {96, TRIGGER_HALF_BAR}, {64, TRIGGER_THIRD_BAR}, {48, TRIGGER_QUARTER},   {32, TRIGGER_32},
+    {24, TRIGGER_EIGHTH},   {16, TRIGGER_16},        {12, TRIGGER_SIXTEENTH}, {8, TRIGGER_8},
+    {6, TRIGGER_6},         {4, TRIGGER_4},          {3, TRIGGER_3}};
 
 // Bits of every divisor of a tick in 0..191, built once.
 const std::array<int32_t, 192>& tickBitTable() noexcept
@@ -117,6 +116,15 @@ inline double wrapPhase (double v) noexcept
     if (v > 1000.0)
         v -= 1000.0;
     return v;
+}
+
+// floor for the phase sums, without a library call for the usual small values.
+inline double floorOf (double v) noexcept
+{
+    if (! (std::abs (v) < 4.0e15))
+        return std::floor (v);
+    const auto t = static_cast<double> (static_cast<int64_t> (v));
+    return t > v ? t - 1.0 : t;
 }
 
 // Steps down by one while at or above 1, at most `times` times.
@@ -221,7 +229,8 @@ void ShapeGeneratorNode::reset() noexcept
     std::fill (std::begin (unconnected), std::end (unconnected), false);
     retrigPeak = 2.0f;
     hasReadAheadLabel = false;
-    linking = linked = false;
+    linked = false;
+    prepareMark = false;
     trailChild = nullptr;
     trailChildLv = trailChildSg = -1;
 }
@@ -229,9 +238,8 @@ void ShapeGeneratorNode::reset() noexcept
 //==================================================================================================
 // Graph
 
-ShapeGenerator* ShapeGeneratorNode::findGenerator (const ShapeGeneratorList& generators,
-                                                   int32_t rk, int32_t lv, int32_t fx,
-                                                   int32_t sg) noexcept
+ShapeGenerator* ShapeGeneratorNode::findGenerator (const ShapeGeneratorList& generators, int32_t rk,
+                                                   int32_t lv, int32_t fx, int32_t sg) noexcept
 {
     for (const auto& g : generators)
     {
@@ -286,45 +294,44 @@ void ShapeGeneratorNode::link (const ShapeGeneratorList& generators, int32_t sel
                                int32_t selectedLv, int32_t selectedSg, InputSlots* selectedSlots,
                                LinkedNodeList& linkedNodes, const LevelTable& levelTable)
 {
-    linking = true;
-    linkInto (generators, selectedRk, selectedLv, selectedSg, selectedSlots, linkedNodes,
-              levelTable);
-    linking = false;
-    linked = true;
+    LinkWalk walk{generators,    selectedRk,  selectedLv, selectedSg,
+                  selectedSlots, linkedNodes, levelTable, {}};
+    linkInto (walk);
 }
 
-void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t selectedRk,
-                                   int32_t selectedLv, int32_t selectedSg,
-                                   InputSlots* selectedSlots, LinkedNodeList& linkedNodes,
-                                   const LevelTable& levelTable)
+void ShapeGeneratorNode::linkInto (LinkWalk& walk)
 {
     // Start from nothing: a parameter node linked again must not keep pointers into nodes the
     // rack has freed since.
     clearLinks();
+    linked = true;
     if (generator == nullptr)
         return;
 
     auto& P = *generator->params;
     hasReadAheadLabel = labelHasReadAhead (P);
+    const auto& generators = walk.generators;
+    const auto& levelTable = walk.levelTable;
 
+    walk.path.push_back (generator);
+
+    // A generator already on the walk's path would close a cycle of parent or input links: the
+    // link is cut and the input counts as unconnected.
     const auto linkTo = [&] (ShapeGenerator* target) -> ShapeGeneratorNode*
     {
-        auto* node = nodeFor (target, linkedNodes);
-        // A node still being linked further up this walk would close a cycle: cut the link.
-        if (node == this || node->linking)
+        if (std::find (walk.path.begin(), walk.path.end(), target) != walk.path.end())
             return nullptr;
+        auto* node = nodeFor (target, walk.linkedNodes);
         node->consumer = this;
         if (! node->linked)
-            node->link (generators, selectedRk, selectedLv, selectedSg, selectedSlots,
-                        linkedNodes, levelTable);
+            node->linkInto (walk);
         return node;
     };
 
     if (P.CONNECTED_TO_PARENT_SG != -1)
     {
-        if (auto* parent =
-                findGenerator (generators, P.ID_RK, P.CONNECTED_TO_PARENT_LV, 0,
-                               P.CONNECTED_TO_PARENT_SG))
+        if (auto* parent = findGenerator (generators, P.ID_RK, P.CONNECTED_TO_PARENT_LV, 0,
+                                          P.CONNECTED_TO_PARENT_SG))
         {
             if ((source = linkTo (parent)) != nullptr)
             {
@@ -342,9 +349,12 @@ void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t
     }
 
     if (P.ID_LV < 0)
+    {
+        walk.path.pop_back();
         return;
+    }
 
-    const bool isSelected = idsMatch (P, selectedRk, selectedLv, selectedSg);
+    const bool isSelected = idsMatch (P, walk.selectedRk, walk.selectedLv, walk.selectedSg);
     const bool hasParent = P.CONNECTED_TO_PARENT_SG != -1;
 
     for (int k = 0; k < SGI_COUNT; ++k)
@@ -363,22 +373,23 @@ void ShapeGeneratorNode::linkInto (const ShapeGeneratorList& generators, int32_t
             }
         }
 
-        linkedNodes.push_back (std::make_unique<ShapeGeneratorNode> (
+        walk.linkedNodes.push_back (std::make_unique<ShapeGeneratorNode> (
             P.SG_FINAL_LABEL, P.SGC_GUI_CURRENT_IN[k], curveBank));
-        auto* constant = linkedNodes.back().get();
+        auto* constant = walk.linkedNodes.back().get();
         constant->linked = true;
         constant->consumer = this;
         constantInputs[k] = constant;
 
         if (isSelected)
         {
-            if (selectedSlots != nullptr)
-                (*selectedSlots)[static_cast<size_t> (k)] = constant;
+            if (walk.selectedSlots != nullptr)
+                (*walk.selectedSlots)[static_cast<size_t> (k)] = constant;
             unconnected[k] = P.SGC_P[k] == -1 || cut;
             if (k == SGI_IN && P.SG_MODE == 0)
                 unconnected[k] = unconnected[k] && ! hasParent;
         }
     }
+    walk.path.pop_back();
 }
 
 void ShapeGeneratorNode::buildActiveInputs() noexcept
@@ -455,6 +466,34 @@ bool ShapeGeneratorNode::prepareBlock (const ShapeGeneratorList& generators, dou
                                        bool release, bool inputWalk, double barSeconds,
                                        bool tempoChanged) noexcept
 {
+    const bool result =
+        prepareOnce (generators, newRate, release, inputWalk, barSeconds, tempoChanged);
+    clearPrepareMarks();
+    return result;
+}
+
+void ShapeGeneratorNode::clearPrepareMarks() noexcept
+{
+    if (! prepareMark)
+        return;
+    prepareMark = false;
+    if (source != nullptr)
+        source->clearPrepareMarks();
+    for (int i = 0; i < activeInputCount; ++i)
+        activeInputs[i]->clearPrepareMarks();
+}
+
+bool ShapeGeneratorNode::prepareOnce (const ShapeGeneratorList& generators, double newRate,
+                                      bool release, bool inputWalk, double barSeconds,
+                                      bool tempoChanged) noexcept
+{
+    // A node shared by several consumers is prepared once per walk: preparing it again would
+    // give the same answer, and shared nodes chained behind each other would otherwise be
+    // walked an exponential number of times.
+    if (prepareMark)
+        return mustProcess;
+    prepareMark = true;
+
     renderedThisSlice = 0;
 
     if (! (newRate == sampleRate) && newRate > 2000.0)
@@ -475,8 +514,8 @@ bool ShapeGeneratorNode::prepareBlock (const ShapeGeneratorList& generators, dou
     }
 
     if (source != nullptr)
-        result = source->prepareBlock (generators, newRate, release, inputWalk, barSeconds,
-                                       tempoChanged);
+        result =
+            source->prepareOnce (generators, newRate, release, inputWalk, barSeconds, tempoChanged);
 
     if (release)
         releaseActiveInputs();
@@ -486,8 +525,8 @@ bool ShapeGeneratorNode::prepareBlock (const ShapeGeneratorList& generators, dou
         if (! activeInputsBuilt)
             buildActiveInputs();
         for (int i = 0; i < activeInputCount; ++i)
-            result = activeInputs[i]->prepareBlock (generators, newRate, release, inputWalk,
-                                                    barSeconds, tempoChanged) ||
+            result = activeInputs[i]->prepareOnce (generators, newRate, release, inputWalk,
+                                                   barSeconds, tempoChanged) ||
                      result;
     }
 
@@ -642,17 +681,24 @@ void ShapeGeneratorNode::render (const Slice& slice) noexcept
     if (slice.inputWalk)
     {
         auto& context = slice.context;
-        const bool selected = context.selectionFlag && idsMatch (P, context.selectedRk,
-                                                                  context.selectedLv,
-                                                                  context.selectedSg);
+        const bool selected =
+            context.selectionFlag &&
+            idsMatch (P, context.selectedRk, context.selectedLv, context.selectedSg);
         if (selected)
         {
             useConstants = true;
             // The editor moves the unconnected inputs through their constant nodes; ramp them
             // here so that its changes reach the evaluation.
             for (int k = 0; k < SGI_COUNT; ++k)
-                if (unconnected[k] && constantInputs[k] != nullptr)
-                    constantInputs[k]->renderConstant (slice.count);
+            {
+                auto* constant = constantInputs[k];
+                if (! unconnected[k] || constant == nullptr)
+                    continue;
+                // Constant nodes are never prepared: they ramp at their owner's rate.
+                constant->sampleRate = sampleRate;
+                constant->rampStep = rampStep;
+                constant->renderConstant (slice.count);
+            }
 
             if (! activeInputsBuilt)
                 buildActiveInputs();
@@ -742,6 +788,36 @@ float ShapeGeneratorNode::smoothingInput (const ShapeGeneratorParams& p, int slo
 
 namespace
 {
+// One sample of slide (inertia step 1) or inertia from x towards `target`, with velocity v and
+// the slide-up, slide-down and inertia steps u, w, k. Returns true when `snap` is set and the
+// inertia has come close enough to land on the target (x is then the target).
+inline bool smoothStep (float& x, float& v, float target, float u, float w, float k,
+                        bool snap) noexcept
+{
+    if (k == 1.0f)
+    {
+        if (x < target)
+            x = std::min (x + u, target);
+        else if (x > target)
+            x = std::max (x - w, target);
+        return false;
+    }
+
+    const float d = std::sqrt (std::abs (x - target));
+    if (snap && d <= 0.0001f)
+    {
+        x = target;
+        return true;
+    }
+    x = clampUnitKeepNan (x + v);
+    const float f = std::min (1.0f, d * 0.0001f + 0.9999f);
+    // Both candidates, then a select: near the target the direction flips often.
+    const float up = std::min ((std::abs (v - u) * k + v) * f, u);
+    const float down = std::max ((v - std::abs (v - w) * k) * f, -w);
+    v = target > x ? up : down;
+    return false;
+}
+
 // Per-sample step for a smoothing time of v^4 x 8 s; 1 jumps at once.
 float smoothingStep (float v, double sampleRate) noexcept
 {
@@ -813,62 +889,33 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
         }
     }
 
-    // One step of slide or inertia from startFollow towards target; returns true when the
-    // inertia reached its target and snapped (follower without input node only).
-    const auto step = [this] (float target, bool snap) noexcept -> bool
+    // The smoothing loop over count + 1 samples towards a fixed target.
+    const auto fixedLoop = [&] (float target, bool snap) noexcept
     {
         float x = startFollow;
-        if (inertiaStep == 1.0f)
-        {
-            if (x < target)
-                x = std::min (x + slideUpStep, target);
-            else if (x > target)
-                x = std::max (x - slideDownStep, target);
-            startFollow = x;
-            return false;
-        }
-
-        const float d = std::sqrt (std::abs (x - target));
-        if (snap && d <= 0.0001f)
-        {
-            startFollow = target;
-            return true;
-        }
         float v = velocity;
         const float u = slideUpStep;
         const float w = slideDownStep;
         const float k = inertiaStep;
-        x = clampUnitKeepNan (x + v);
-        const float f = std::min (1.0f, d * 0.0001f + 0.9999f);
-        if (target > x)
-            v = std::min ((std::abs (v - u) * k + v) * f, u);
-        else
-            v = std::max ((v - std::abs (v - w) * k) * f, -w);
-        velocity = v;
-        startFollow = x;
-        return false;
-    };
-
-    // The smoothing loop over count + 1 samples towards a fixed target.
-    const auto fixedLoop = [&] (float target, bool snap) noexcept
-    {
         for (int i = 0; i <= count; ++i)
         {
-            if (step (target, snap))
+            if (smoothStep (x, v, target, u, w, k, snap))
             {
                 out = follow = target;
                 for (int j = i; j <= count; ++j)
                     values[j] = target;
                 break;
             }
-            values[i] = startFollow;
+            values[i] = x;
             if (i == count - 1)
             {
                 in = startIn;
                 out = startOut;
-                follow = startFollow;
+                follow = x;
             }
         }
+        startFollow = x;
+        velocity = v;
     };
 
     bool smoothed = false;
@@ -902,8 +949,8 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
     }
     else
     {
-        const bool convert = P.ID_LV >= 0 && P.SG_SYNC_PARENT > 0 && P.SG_SYNC > 0 &&
-                             P.SG_SYNC_PARENT != P.SG_SYNC;
+        const bool convert =
+            P.ID_LV >= 0 && P.SG_SYNC_PARENT > 0 && P.SG_SYNC > 0 && P.SG_SYNC_PARENT != P.SG_SYNC;
         const auto position = [&] (int i) noexcept -> float
         {
             const float x = valueOf (*m, i);
@@ -931,24 +978,33 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
 
         if (m->perSample != 0)
         {
+            ShapeCursor reader;
+            reader.begin (shape, bank);
             updateSteps();
-            in = startIn = position (0);
-            startOut = out;
-            startFollow = follow;
+
+            // One pass: the target lookups do not depend on the smoothing, so they run in the
+            // shadow of its sample-to-sample chain.
+            float positions[valueCount];
+            float targets[valueCount];
+            float x = follow;
+            float v = velocity;
+            const float u = slideUpStep;
+            const float w = slideDownStep;
+            const float k = inertiaStep;
             for (int i = 0; i <= count; ++i)
             {
-                startIn = clampUnitKeepNan (position (i));
-                const float target = shape.valueAt (phased (startIn, ST, SP), bank);
-                startOut = target;
-                step (target, false);
-                values[i] = startFollow;
-                if (i == count - 1)
-                {
-                    in = startIn;
-                    out = startOut;
-                    follow = startFollow;
-                }
+                positions[i] = clampUnitKeepNan (position (i));
+                targets[i] = reader.valueAt (phased (positions[i], ST, SP));
+                smoothStep (x, v, targets[i], u, w, k, false);
+                values[i] = x;
             }
+            velocity = v;
+            in = positions[count - 1];
+            out = targets[count - 1];
+            follow = values[count - 1];
+            startIn = positions[count];
+            startOut = targets[count];
+            startFollow = x;
             smoothed = true;
         }
         else
@@ -1141,13 +1197,14 @@ void ShapeGeneratorNode::updateSync (const ShapeGeneratorList& generators,
 
         if ((w > 0.95f && ! P.retrigArmed) || (P.retrigArmed && w > retrigPeak))
         {
-            const double perPass = (gridColumns (P) % 3 != 0 ? 16.0 : 12.0) *
-                                   syncRatioTable[static_cast<size_t> (
-                                       normalisedToStepIndex (d, syncSteps))];
-            const double K = std::clamp (P.barLockedPhase - std::floor (P.barLockedPhase), 0.0, 1.0);
+            const double perPass =
+                (gridColumns (P) % 3 != 0 ? 16.0 : 12.0) *
+                syncRatioTable[static_cast<size_t> (normalisedToStepIndex (d, syncSteps))];
+            const double K =
+                std::clamp (P.barLockedPhase - std::floor (P.barLockedPhase), 0.0, 1.0);
             const double L = dropWholes (std::floor ((K + 1.0) * perPass + 0.5) / perPass, 2);
-            const double M = dropWholes (
-                std::floor (static_cast<double> (resync) * perPass + 0.5) / perPass, 2);
+            const double M =
+                dropWholes (std::floor (static_cast<double> (resync) * perPass + 0.5) / perPass, 2);
             double phase = K - L + M;
             for (int i = 0; i < 3 && phase < 0.0; ++i)
                 phase += 1.0;
@@ -1201,6 +1258,8 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     Shape& s = *generator->cachedCurrentShape (P.shapeChanged);
     const float ST = s.ST;
     const float SP = s.SP;
+    ShapeCursor shape;
+    shape.begin (s, bank);
     if (! same (SP, lastSpeed))
     {
         if (P.SG_SHAPE_MORPH_MODE == 0 || SP == 1.0f)
@@ -1212,14 +1271,16 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     P.recordingActive = false;
 
     // Retime: another generator's shape warps the phase.
-    Shape* retimeShape = nullptr;
+    ShapeCursor retimeShape;
+    bool retiming = false;
     float offset = 0.0f;
     if (procStep == procRetime && inputs[SGI_OTHER] != nullptr &&
         inputs[SGI_OTHER]->generator != nullptr)
     {
         const auto* retime = inputs[SGI_OTHER];
         const auto* offsetNode = inputs[SGI_MIXER];
-        retimeShape = retime->generator->cachedCurrentShape (P.shapeChanged);
+        retimeShape.begin (*retime->generator->cachedCurrentShape (P.shapeChanged), bank);
+        retiming = true;
         if (retime->inputs[SGI_MORPH] != nullptr && retime->inputs[SGI_MORPH]->out > 0.0f &&
             offsetNode != nullptr)
         {
@@ -1258,17 +1319,20 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     const auto& tickTable = tickBitTable();
 
     const double speedStep = static_cast<double> (SP) * P.phaseStep;
-    double phase = P.phase;
-    double barLocked = P.barLockedPhase;
+    // A host position that was not a number must not stick in the phase.
+    double phase = std::isfinite (P.phase) ? P.phase : 0.0;
+    double barLocked = std::isfinite (P.barLockedPhase) ? P.barLockedPhase : 0.0;
 
+    // The shape positions of the count + 1 samples.
+    float xs[valueCount];
+    const double base = static_cast<double> (ST) + lookAhead + 1.0;
     for (int i = 0; i <= count; ++i)
     {
-        const double p = static_cast<double> (ST) + phase + lookAhead + 1.0;
-        float x = static_cast<float> (p - std::floor (p));
-
-        if (retimeShape != nullptr)
+        const double p = base + phase;
+        float x = static_cast<float> (p - floorOf (p));
+        if (retiming)
         {
-            const float c = retimeShape->valueAt (x, bank);
+            const float c = retimeShape.valueAt (x);
             if (offset == 0.0f)
             {
                 x = c;
@@ -1279,38 +1343,55 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
                 for (int k = 0; k < 2 && x >= 1.0f; ++k)
                     x -= 1.0f;
             }
-            x = clampUnitKeepNan (x);
         }
+        xs[i] = unit (x);
+        phase += speedStep;
+        barLocked += P.phaseStep;
+    }
 
-        float v;
-        if (triggers)
+    if (! triggers)
+    {
+        for (int i = 0; i <= count; ++i)
+            values[i] = shape.valueAt (xs[i]);
+    }
+    else
+    {
+        int segment = lastSegmentIndex;
+        int tickNow = lastTick;
+        int column = lastGridColumn;
+        float previousX = lastTriggerPhase;
+        for (int i = 0; i <= count; ++i)
         {
-            int index = lastSegmentIndex;
-            v = s.valueAndIndexAt (x, index, bank);
+            const float x = xs[i];
+            int index = segment;
+            values[i] = shape.valueAndIndexAt (x, index);
 
             int32_t bits = 0;
-            const int tick =
-                static_cast<int> (std::floor (barsPerPass * 192.0 * static_cast<double> (x))) % 192;
-            if (tick != lastTick)
+            // x lies in 0..1 and at most four bars make a pass: a few subtractions do the
+            // modulo.
+            int tick = static_cast<int> (barsPerPass * 192.0 * static_cast<double> (x));
+            while (tick >= 192)
+                tick -= 192;
+            if (tick != tickNow)
             {
-                if (tick >= 0)
-                    bits |= tickTable[static_cast<size_t> (tick)];
-                lastTick = tick;
+                bits |= tickTable[static_cast<size_t> (tick)];
+                tickNow = tick;
             }
-            if (x < lastTriggerPhase && oneSegment)
-                lastSegmentIndex = -1;
-            lastTriggerPhase = x;
-            if (index != lastSegmentIndex)
+            if (x < previousX && oneSegment)
+                segment = -1;
+            previousX = x;
+            if (index != segment)
             {
                 bits |= TRIGGER_SEGMENT;
-                lastSegmentIndex = index;
+                segment = index;
             }
-            const int column =
-                static_cast<int> (std::floor (static_cast<float> (columns) * x)) % columns;
-            if (column != lastGridColumn)
+            int c = static_cast<int> (static_cast<float> (columns) * x);
+            if (c >= columns)
+                c -= columns;
+            if (c != column)
             {
                 bits |= TRIGGER_GRID_COLUMN;
-                lastGridColumn = column;
+                column = c;
             }
 
             if (i < maxSliceLength)
@@ -1323,21 +1404,15 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
                 triggerCarry |= bits;
             }
         }
-        else
-        {
-            v = s.valueAt (x, bank);
-        }
-
-        startOut = startFollow = values[i] = v;
-        if (i == count - 1)
-        {
-            in = x;
-            out = v;
-            follow = v;
-        }
-        phase += speedStep;
-        barLocked += P.phaseStep;
+        lastSegmentIndex = segment;
+        lastTick = tickNow;
+        lastGridColumn = column;
+        lastTriggerPhase = previousX;
     }
+
+    startOut = startFollow = values[count];
+    in = xs[count - 1];
+    out = follow = values[count - 1];
 
     phase = wrapPhase (phase - speedStep);
     barLocked = wrapPhase (barLocked - P.phaseStep);
@@ -1465,7 +1540,8 @@ void ShapeGeneratorNode::runProc (const Slice& slice, ShapeGeneratorParams& P, i
     // Steps 14 to 16 keep the node's form; operand and mixer default to 0.5.
     const auto blend = [&] (auto op) noexcept
     {
-        const auto operandAt = [o] (int i) noexcept { return o != nullptr ? valueOf (*o, i) : 0.5f; };
+        const auto operandAt = [o] (int i) noexcept
+        { return o != nullptr ? valueOf (*o, i) : 0.5f; };
         const auto mixerAt = [mixer] (int i) noexcept
         { return mixer != nullptr ? valueOf (*mixer, i) : 0.5f; };
         if (perSample != 0)
@@ -1481,7 +1557,8 @@ void ShapeGeneratorNode::runProc (const Slice& slice, ShapeGeneratorParams& P, i
         {
             const float l = slice.left != nullptr ? slice.left[i] : 0.0f;
             const float r = slice.right != nullptr ? slice.right[i] : 0.0f;
-            values[i] = unit (level ? (std::abs (l) + std::abs (r)) * 0.5f : (l + r) * 0.25f + 0.5f);
+            values[i] =
+                unit (level ? (std::abs (l) + std::abs (r)) * 0.5f : (l + r) * 0.25f + 0.5f);
         }
         values[count] = values[count - 1];
         perSample = 1;

@@ -98,10 +98,9 @@ public:
         generator's values, `bandRecords` (may be null) the mirror generators' band records.
         No allocation, no locks. Audio thread. */
     void renderBlock (const TransportPosition& position, const ShapeGeneratorList& generators,
-                      const float* left, const float* right, SliceScratchRecord& scratch,
-                      int count, SharedContextRecord& context, bool rebuild, bool inputWalk,
-                      double barSeconds, bool tempoChanged,
-                      BandRecordRegistry* bandRecords) noexcept;
+                      const float* left, const float* right, SliceScratchRecord& scratch, int count,
+                      SharedContextRecord& context, bool rebuild, bool inputWalk, double barSeconds,
+                      bool tempoChanged, BandRecordRegistry* bandRecords) noexcept;
 
     /** Copies the unconnected inputs' constant-node positions into the generator's stored input
         values, when the generator has the given ids; through the source first. */
@@ -206,18 +205,33 @@ private:
                       bool selected) noexcept;
     void runProc (const Slice& slice, ShapeGeneratorParams& p, int step) noexcept;
     void updateTrail (ShapeGeneratorParams& P, const Slice& slice, float inBefore) noexcept;
-    float smoothingInput (const ShapeGeneratorParams& p, int slot, bool useConstants) const noexcept;
-    void linkInto (const ShapeGeneratorList& generators, int32_t selectedRk, int32_t selectedLv,
-                   int32_t selectedSg, InputSlots* selectedSlots, LinkedNodeList& linkedNodes,
-                   const LevelTable& levelTable);
+    float smoothingInput (const ShapeGeneratorParams& p, int slot,
+                          bool useConstants) const noexcept;
+    struct LinkWalk
+    {
+        const ShapeGeneratorList& generators;
+        int32_t selectedRk;
+        int32_t selectedLv;
+        int32_t selectedSg;
+        InputSlots* selectedSlots;
+        LinkedNodeList& linkedNodes;
+        const LevelTable& levelTable;
+        std::vector<const ShapeGenerator*> path; // generators being linked, outermost first
+    };
+
+    void linkInto (LinkWalk& walk);
     ShapeGeneratorNode* nodeFor (ShapeGenerator* target, LinkedNodeList& linkedNodes);
     void clearLinks() noexcept;
     void buildActiveInputs() noexcept;
+    bool prepareOnce (const ShapeGeneratorList& generators, double sampleRate, bool release,
+                      bool inputWalk, double barSeconds, bool tempoChanged) noexcept;
+    void clearPrepareMarks() noexcept;
 
-    // Set while this node's graph is being linked: a link back to it would close a cycle.
-    bool linking = false;
-    // Set once the node's graph has been linked in the present rebuild.
+    // Set once the node's graph has been linked; nodes made by linking are linked once per
+    // rebuild however many consumers share them.
     bool linked = false;
+    // Set while a preparation walk has reached this node.
+    bool prepareMark = false;
     // The generator the trail shows instead of this one (looked up by its ids).
     ShapeGenerator* trailChild = nullptr;
     int32_t trailChildLv = -1;

@@ -18,18 +18,18 @@ constexpr int sliceScratchAllTriggerBits = 66;
 /** Trigger bits the generators OR into the slice scratch record. */
 enum TriggerBit : int32_t
 {
-    TRIGGER_SEGMENT = 0x1,      // the shape segment under the phase changed
-    TRIGGER_HALF_BAR = 0x4,     // tick (192 per bar) is a multiple of 96
-    TRIGGER_THIRD_BAR = 0x8,    // multiple of 64
-    TRIGGER_QUARTER = 0x10,     // multiple of 48
-    TRIGGER_32 = 0x20,          // multiple of 32
-    TRIGGER_EIGHTH = 0x40,      // multiple of 24
-    TRIGGER_16 = 0x80,          // multiple of 16
-    TRIGGER_SIXTEENTH = 0x100,  // multiple of 12
-    TRIGGER_8 = 0x200,          // multiple of 8
-    TRIGGER_6 = 0x400,          // multiple of 6
-    TRIGGER_4 = 0x800,          // multiple of 4
-    TRIGGER_3 = 0x1000,         // multiple of 3
+    TRIGGER_SEGMENT = 0x1,       // the shape segment under the phase changed
+    TRIGGER_HALF_BAR = 0x4,      // tick (192 per bar) is a multiple of 96
+    TRIGGER_THIRD_BAR = 0x8,     // multiple of 64
+    TRIGGER_QUARTER = 0x10,      // multiple of 48
+    TRIGGER_32 = 0x20,           // multiple of 32
+    TRIGGER_EIGHTH = 0x40,       // multiple of 24
+    TRIGGER_16 = 0x80,           // multiple of 16
+    TRIGGER_SIXTEENTH = 0x100,   // multiple of 12
+    TRIGGER_8 = 0x200,           // multiple of 8
+    TRIGGER_6 = 0x400,           // multiple of 6
+    TRIGGER_4 = 0x800,           // multiple of 4
+    TRIGGER_3 = 0x1000,          // multiple of 3
     TRIGGER_GRID_COLUMN = 0x2000 // the editor grid column under the phase changed
 };
 
