@@ -10,13 +10,6 @@ namespace mfx::dsp::iir
 {
 
 template <int NC4, int NC2>
-void Downsampler4xSimd<NC4, NC2>::set_coefs (const double coef_2x4x[NC4],
-                                             const double coef_1x2x[NC2]) noexcept
-{
-    PolyphaseStage::load_coefs<NC4, NC2> (stage_2x4x, stage_1x2x, coef_2x4x, coef_1x2x);
-}
-
-template <int NC4, int NC2>
 void Downsampler4xSimd<NC4, NC2>::process_block (float* dst, const float* src, int nbr_spl) noexcept
 {
     constexpr int max_chunk = 64;
@@ -32,7 +25,7 @@ void Downsampler4xSimd<NC4, NC2>::process_block (float* dst, const float* src, i
         {
             float even = src_4x[k * 2 + 1];
             float odd = src_4x[k * 2];
-            PolyphaseStage::process_scalar<NC4> (stage_2x4x, even, odd);
+            PolyphaseStage::process_scalar<NC4> (this->stage_2x4x, even, odd);
             spl_2x[k] = 0.5f * (even + odd);
         }
 
@@ -41,7 +34,7 @@ void Downsampler4xSimd<NC4, NC2>::process_block (float* dst, const float* src, i
         for (int k = 0; k < chunk_len; ++k)
         {
             const __m128 x = _mm_setr_ps (spl_2x[k * 2], spl_2x[k * 2 + 1], 0.0f, 0.0f);
-            const __m128 y = PolyphaseStage::process_vector<NC2 / 2> (stage_1x2x, x);
+            const __m128 y = PolyphaseStage::process_vector<NC2 / 2> (this->stage_1x2x, x);
             _mm_store_ps (y_arr, y);
             dst[chunk_pos + k] = 0.5f * (y_arr[0] + y_arr[1]);
         }

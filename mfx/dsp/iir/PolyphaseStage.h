@@ -7,7 +7,7 @@ namespace mfx::dsp::iir
 
 /** The all-pass half-band stages shared by the 4x over-samplers. Every section computes
     y = (x - y_mem) c + x_mem, then x_mem = x and y_mem = y; a section's output memory is the
-    input memory of the next section of its path. Pair arrays as in Upsampler4xSimd. */
+    input memory of the next section of its path. Pair arrays as in Polyphase4xStages. */
 class PolyphaseStage
 {
 public:
@@ -48,24 +48,6 @@ public:
         }
         _mm_store_ps (pair[NS].mem, x);
         return x;
-    }
-
-    template <int NC4, int NC2, class SPair, class VPair>
-    static void load_coefs (SPair (&stage_2x4x)[NC4 + 2], VPair (&stage_1x2x)[NC2 / 2 + 1],
-                            const double coef_2x4x[NC4], const double coef_1x2x[NC2]) noexcept
-    {
-        for (int i = 0; i < NC4; ++i)
-        {
-            stage_2x4x[i + 2].coef = float (coef_2x4x[i]);
-        }
-        for (int s = 0; s < NC2 / 2; ++s)
-        {
-            float* c = stage_1x2x[s + 1].coef;
-            c[0] = float (coef_1x2x[s * 2 + 1]);
-            c[1] = float (coef_1x2x[s * 2]);
-            c[2] = 0.0f;
-            c[3] = 0.0f;
-        }
     }
 };
 

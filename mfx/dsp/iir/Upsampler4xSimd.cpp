@@ -8,20 +8,13 @@ namespace mfx::dsp::iir
 {
 
 template <int NC4, int NC2>
-void Upsampler4xSimd<NC4, NC2>::set_coefs (const double coef_2x4x[NC4],
-                                           const double coef_1x2x[NC2]) noexcept
-{
-    PolyphaseStage::load_coefs<NC4, NC2> (stage_2x4x, stage_1x2x, coef_2x4x, coef_1x2x);
-}
-
-template <int NC4, int NC2>
 void Upsampler4xSimd<NC4, NC2>::process_block (float* dst, const float* src, int nbr_spl) noexcept
 {
     alignas (16) float spl_2x[4];
     for (int pos = 0; pos < nbr_spl; ++pos)
     {
         const __m128 y =
-            PolyphaseStage::process_vector<NC2 / 2> (stage_1x2x, _mm_set1_ps (src[pos]));
+            PolyphaseStage::process_vector<NC2 / 2> (this->stage_1x2x, _mm_set1_ps (src[pos]));
         _mm_store_ps (spl_2x, y);
 
         // Even path (lane 1) first, then odd path (lane 0); each gives two samples at 4x.
@@ -30,7 +23,7 @@ void Upsampler4xSimd<NC4, NC2>::process_block (float* dst, const float* src, int
         {
             float even = spl_2x[1 - k];
             float odd = even;
-            PolyphaseStage::process_scalar<NC4> (stage_2x4x, even, odd);
+            PolyphaseStage::process_scalar<NC4> (this->stage_2x4x, even, odd);
             out[k * 2] = even;
             out[k * 2 + 1] = odd;
         }

@@ -1,46 +1,21 @@
 #pragma once
 
+#include "mfx/dsp/iir/Polyphase4xStages.h"
+
 namespace mfx::dsp::iir
 {
 
-/** Four-times up-sampler made of two polyphase half-band stages of first-order all-pass
-    sections: NC2 coefficients between the base rate and twice the base rate (run on four-lane
-    vectors, two lanes carrying the two paths) and NC4 coefficients between twice and four times
-    the base rate (scalar). Only <3, 8> is built.
+/** Four-times up-sampler: the NC2-coefficient half-band stage takes the base rate to twice the
+    base rate, the NC4-coefficient stage takes it to four times the base rate (stages and
+    coefficients in Polyphase4xStages). Only <3, 8> is built.
 
-    Created zeroed; load the coefficients (HalfBandDesigner sets) before the first block. The
-    memories carry over between blocks. Audio thread; no allocation. */
-template <int NC4, int NC2> class alignas (16) Upsampler4xSimd
+    Created zeroed; load the coefficients before the first block. The memories carry over between
+    blocks. Audio thread; no allocation. */
+template <int NC4, int NC2> class alignas (16) Upsampler4xSimd : public Polyphase4xStages<NC4, NC2>
 {
-    static_assert (NC4 >= 2 && NC2 >= 2 && NC2 % 2 == 0, "unsupported coefficient counts");
-
 public:
-    /** Converts both sets to float and loads them. */
-    void set_coefs (const double coef_2x4x[NC4], const double coef_1x2x[NC2]) noexcept;
-
     /** Writes 4 x nbr_spl samples to dst from nbr_spl samples of src. */
     void process_block (float* dst, const float* src, int nbr_spl) noexcept;
-
-    // One (coefficient, memory) pair per entry. The first entries carry only the input memories
-    // of the paths; every later entry is a section and its last output.
-    struct ScalarPair
-    {
-        float coef = 0.0f;
-        float mem = 0.0f;
-    };
-
-    struct alignas (16) VectorPair
-    {
-        alignas (16) float coef[4] = {};
-        alignas (16) float mem[4] = {};
-    };
-
-    // 2x-4x: [0] even-path input, [1] odd-path input, [2 + i] section of coefficient i.
-    ScalarPair stage_2x4x[NC4 + 2];
-
-    // 1x-2x: [0] input vector, [s + 1] section s: lane 0 = coef[2 s + 1] (odd path),
-    // lane 1 = coef[2 s] (even path), lanes 2 and 3 unused.
-    VectorPair stage_1x2x[NC2 / 2 + 1];
 };
 
 } // namespace mfx::dsp::iir

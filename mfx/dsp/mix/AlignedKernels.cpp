@@ -130,6 +130,21 @@ private:
     __m128 step;
 };
 
+// The _vlrauto rule: the ramp body when the gains differ, else the constant-gain body. p are
+// the arguments before the gains.
+template <auto VLR, auto V, class... P>
+inline void ramp_or_const (float g_beg, float g_end, P... p) noexcept
+{
+    if (g_beg != g_end)
+    {
+        VLR (p..., g_beg, g_end);
+    }
+    else
+    {
+        V (p..., g_beg);
+    }
+}
+
 // --- copy_1_1 -------------------------------------------------------------------------------
 
 void copy_1_1 (float* d, const float* a, int n) noexcept
@@ -187,14 +202,7 @@ void copy_1_1_vlr (float* d, const float* a, int n, float g_beg, float g_end) no
 
 void copy_1_1_vlrauto (float* d, const float* a, int n, float g_beg, float g_end) noexcept
 {
-    if (g_beg != g_end)
-    {
-        copy_1_1_vlr (d, a, n, g_beg, g_end);
-    }
-    else
-    {
-        copy_1_1_v (d, a, n, g_beg);
-    }
+    ramp_or_const<copy_1_1_vlr, copy_1_1_v> (g_beg, g_end, d, a, n);
 }
 
 // --- copy_2_1, mix_1_1, mix_2_1 ----------------------------------------------------------------
@@ -280,14 +288,7 @@ void mix_1_1_vlr (float* d, const float* a, int n, float g_beg, float g_end) noe
 
 void mix_1_1_vlrauto (float* d, const float* a, int n, float g_beg, float g_end) noexcept
 {
-    if (g_beg != g_end)
-    {
-        mix_1_1_vlr (d, a, n, g_beg, g_end);
-    }
-    else
-    {
-        mix_1_1_v (d, a, n, g_beg);
-    }
+    ramp_or_const<mix_1_1_vlr, mix_1_1_v> (g_beg, g_end, d, a, n);
 }
 
 // --- copy_2_2_vlrauto -----------------------------------------------------------------------
@@ -514,14 +515,7 @@ void scale_1_vlr (float* d, int n, float g_beg, float g_end) noexcept
 
 void scale_1_vlrauto (float* d, int n, float g_beg, float g_end) noexcept
 {
-    if (g_beg != g_end)
-    {
-        scale_1_vlr (d, n, g_beg, g_end);
-    }
-    else
-    {
-        scale_1_v (d, n, g_beg);
-    }
+    ramp_or_const<scale_1_vlr, scale_1_v> (g_beg, g_end, d, n);
 }
 
 void scale_2_v (float* d1, float* d2, int n, float g) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mfx/dsp/mix/GenericKernels.h"
+
 #include <array>
 
 namespace mfx::dsp::mix
@@ -12,44 +14,30 @@ namespace mfx::dsp::mix
     bodies up to float rounding. Read-only after set-up, any thread. */
 struct AlignedKernels
 {
-    void (*copy_1_1) (float* dst, const float* src, int nbr_spl) noexcept = nullptr;
-    void (*copy_1_1_v) (float* dst, const float* src, int nbr_spl, float vol) noexcept = nullptr;
-    void (*copy_1_1_vlr) (float* dst, const float* src, int nbr_spl, float vol_beg,
-                          float vol_end) noexcept = nullptr;
-    void (*copy_1_1_vlrauto) (float* dst, const float* src, int nbr_spl, float vol_beg,
-                              float vol_end) noexcept = nullptr;
-    void (*copy_2_1) (float* dst, const float* src1, const float* src2,
-                      int nbr_spl) noexcept = nullptr;
-    void (*copy_2_2_vlrauto) (float* dst1, float* dst2, const float* src1, const float* src2,
-                              int nbr_spl, float vol_beg, float vol_end) noexcept = nullptr;
-    void (*copy_2_2i) (float* dst, const float* src1, const float* src2,
-                       int nbr_spl) noexcept = nullptr;
-    void (*copy_mat_2_2_vlrauto) (float* dst1, float* dst2, const float* src1, const float* src2,
-                                  int nbr_spl, const float mat_beg[4],
-                                  const float mat_end[4]) noexcept = nullptr;
-    void (*copy_xfade_2_1_vlrauto) (float* dst, const float* src1, const float* src2, int nbr_spl,
-                                    float xf_beg, float xf_end) noexcept = nullptr;
-    void (*mix_1_1) (float* dst, const float* src, int nbr_spl) noexcept = nullptr;
-    void (*mix_1_1_v) (float* dst, const float* src, int nbr_spl, float vol) noexcept = nullptr;
-    void (*mix_1_1_vlrauto) (float* dst, const float* src, int nbr_spl, float vol_beg,
-                             float vol_end) noexcept = nullptr;
-    void (*mix_2_1) (float* dst, const float* src1, const float* src2,
-                     int nbr_spl) noexcept = nullptr;
-    void (*mix_mat_2_2) (float* dst1, float* dst2, const float* src1, const float* src2,
-                         int nbr_spl, const float mat[4]) noexcept = nullptr;
-    void (*scale_1_v) (float* dst, int nbr_spl, float vol) noexcept = nullptr;
-    void (*scale_1_vlr) (float* dst, int nbr_spl, float vol_beg, float vol_end) noexcept = nullptr;
-    void (*scale_1_vlrauto) (float* dst, int nbr_spl, float vol_beg,
-                             float vol_end) noexcept = nullptr;
-    void (*scale_2_v) (float* dst1, float* dst2, int nbr_spl, float vol) noexcept = nullptr;
-    void (*scale_2_vlr) (float* dst1, float* dst2, int nbr_spl, float vol_beg,
-                         float vol_end) noexcept = nullptr;
-    void (*clear) (float* dst, int nbr_spl) noexcept = nullptr;
-    void (*add_sub_2_ip) (float* dst1, float* dst2, int nbr_spl) noexcept = nullptr;
-    void (*sum_square_n_1) (float* dst, const float* const src_arr[], int nbr_spl, int nbr_chn,
-                            float bias) noexcept = nullptr;
-    void (*sum_square_n_1_v) (float* dst, const float* const src_arr[], int nbr_spl, int nbr_chn,
-                              float bias, float scale) noexcept = nullptr;
+    // Each member has the type of the generic kernel of the same name.
+    decltype (GenericKernels::copy_1_1) copy_1_1 = nullptr;
+    decltype (GenericKernels::copy_1_1_v) copy_1_1_v = nullptr;
+    decltype (GenericKernels::copy_1_1_vlr) copy_1_1_vlr = nullptr;
+    decltype (GenericKernels::copy_1_1_vlrauto) copy_1_1_vlrauto = nullptr;
+    decltype (GenericKernels::copy_2_1) copy_2_1 = nullptr;
+    decltype (GenericKernels::copy_2_2_vlrauto) copy_2_2_vlrauto = nullptr;
+    decltype (GenericKernels::copy_2_2i) copy_2_2i = nullptr;
+    decltype (GenericKernels::copy_mat_2_2_vlrauto) copy_mat_2_2_vlrauto = nullptr;
+    decltype (GenericKernels::copy_xfade_2_1_vlrauto) copy_xfade_2_1_vlrauto = nullptr;
+    decltype (GenericKernels::mix_1_1) mix_1_1 = nullptr;
+    decltype (GenericKernels::mix_1_1_v) mix_1_1_v = nullptr;
+    decltype (GenericKernels::mix_1_1_vlrauto) mix_1_1_vlrauto = nullptr;
+    decltype (GenericKernels::mix_2_1) mix_2_1 = nullptr;
+    decltype (GenericKernels::mix_mat_2_2) mix_mat_2_2 = nullptr;
+    decltype (GenericKernels::scale_1_v) scale_1_v = nullptr;
+    decltype (GenericKernels::scale_1_vlr) scale_1_vlr = nullptr;
+    decltype (GenericKernels::scale_1_vlrauto) scale_1_vlrauto = nullptr;
+    decltype (GenericKernels::scale_2_v) scale_2_v = nullptr;
+    decltype (GenericKernels::scale_2_vlr) scale_2_vlr = nullptr;
+    decltype (GenericKernels::clear) clear = nullptr;
+    decltype (GenericKernels::add_sub_2_ip) add_sub_2_ip = nullptr;
+    decltype (GenericKernels::sum_square_n_1) sum_square_n_1 = nullptr;
+    decltype (GenericKernels::sum_square_n_1_v) sum_square_n_1_v = nullptr;
 };
 
 /** The process-wide aligned set; null until set up. */

@@ -15,40 +15,14 @@ namespace param
 
 TplEnum::TplEnum (const char* choices, const char* names, const char* unit, int index,
                   const char* print_format)
-    : index_ (index), unit_ (unit), print_format_ (print_format)
+    : DescBase (names, unit, index, Range_DISCRETE), choice_list_ (Tools::split_lines (choices)),
+      print_format_ (print_format)
 {
-    choice_list_ = Tools::split_lines (choices);
-    name_ = Tools::format_names (names, index);
 }
 
 const std::string& TplEnum::get_choice (int index) const
 {
     return choice_list_.at (std::size_t (index));
-}
-
-std::string TplEnum::get_name (int max_len) const
-{
-    return Tools::pick_variant (name_, max_len);
-}
-
-std::string TplEnum::get_unit (int max_len) const
-{
-    return Tools::pick_variant (unit_, max_len);
-}
-
-int TplEnum::get_range_type() const
-{
-    return Range_DISCRETE;
-}
-
-int TplEnum::get_categ() const
-{
-    return Categ_UNDEFINED;
-}
-
-int TplEnum::get_flags() const
-{
-    return flags_;
 }
 
 double TplEnum::get_nat_min() const
@@ -68,9 +42,9 @@ int TplEnum::clip_choice (double nat) const noexcept
 
 std::string TplEnum::conv_nat_to_str (double nat, int max_len) const
 {
-    const int limit = (max_len >= 1 && max_len <= 1024) ? max_len : 1024;
     const std::string& label = choice_list_[std::size_t (clip_choice (nat))];
-    return Tools::cut_bytes (Tools::print_str (print_format_.c_str(), label.c_str()), limit);
+    return Tools::cut_bytes (Tools::print_str (print_format_.c_str(), label.c_str()),
+                             text_limit (max_len));
 }
 
 bool TplEnum::conv_str_to_nat (double& nat, const std::string& txt) const

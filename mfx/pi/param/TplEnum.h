@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mfx/piapi/ParamDescInterface.h"
+#include "mfx/pi/param/DescBase.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace param
 {
 
 /** A list of choices, native value = choice index 0 .. n - 1, discrete. */
-class TplEnum : public piapi::ParamDescInterface
+class TplEnum : public DescBase
 {
 public:
     /** choices: labels separated by "\n" (the text after the last "\n" is always a
@@ -23,13 +23,7 @@ public:
 
     int get_nbr_choices() const noexcept { return int (choice_list_.size()); }
     const std::string& get_choice (int index) const;
-    void set_flags (int flags) noexcept { flags_ = flags; }
 
-    std::string get_name (int max_len) const override;
-    std::string get_unit (int max_len) const override;
-    int get_range_type() const override;
-    int get_categ() const override;
-    int get_flags() const override;
     double get_nat_min() const override;
     double get_nat_max() const override;
     /** The label of the nearest choice (indexes are kept inside the list). */
@@ -45,12 +39,8 @@ protected:
     int clip_choice (double nat) const noexcept;
 
 private:
-    int index_ = 0;
     std::vector<std::string> choice_list_;
-    std::string name_;
-    std::string unit_;
     std::string print_format_;
-    int flags_ = 0;
 };
 
 } // namespace param

@@ -1,7 +1,5 @@
 #include "mfx/pi/param/TplInt.h"
 
-#include "mfx/pi/param/Tools.h"
-
 #include <cmath>
 
 namespace mfx
@@ -13,59 +11,19 @@ namespace param
 
 TplInt::TplInt (int nat_min, int nat_max, const char* names, const char* unit, int index,
                 const char* print_format)
-    : index_ (index), unit_ (unit)
+    : DescNumBase (nat_min, nat_max, names, unit, index, print_format, 6, Range_DISCRETE)
 {
-    disp_num_.set_range (nat_min, nat_max);
-    disp_num_.set_print_format (print_format);
-    disp_num_.set_display_type (6);
-    name_ = Tools::format_names (names, index);
-}
-
-std::string TplInt::get_name (int max_len) const
-{
-    return Tools::pick_variant (name_, max_len);
-}
-
-std::string TplInt::get_unit (int max_len) const
-{
-    return Tools::pick_variant (unit_, max_len);
-}
-
-int TplInt::get_range_type() const
-{
-    return Range_DISCRETE;
-}
-
-int TplInt::get_categ() const
-{
-    return Categ_UNDEFINED;
-}
-
-int TplInt::get_flags() const
-{
-    return flags_;
-}
-
-double TplInt::get_nat_min() const
-{
-    return disp_num_.get_nat_min();
-}
-
-double TplInt::get_nat_max() const
-{
-    return disp_num_.get_nat_max();
 }
 
 std::string TplInt::conv_nat_to_str (double nat, int max_len) const
 {
-    const int limit = (max_len >= 1 && max_len <= 1024) ? max_len : 1024;
-    return disp_num_.conv_nat_to_str (std::floor (nat + 0.5), limit);
+    return DescNumBase::conv_nat_to_str (std::floor (nat + 0.5), max_len);
 }
 
 bool TplInt::conv_str_to_nat (double& nat, const std::string& txt) const
 {
     double val = 0;
-    if (disp_num_.conv_str_to_nat (txt.c_str(), val) != 0)
+    if (! DescNumBase::conv_str_to_nat (val, txt))
     {
         nat = get_nat_min();
         return false;

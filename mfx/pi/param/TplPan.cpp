@@ -14,35 +14,7 @@ namespace pi
 namespace param
 {
 
-TplPan::TplPan (const char* names, int index) : index_ (index)
-{
-    name_ = Tools::format_names (names, index);
-}
-
-std::string TplPan::get_name (int max_len) const
-{
-    return Tools::pick_variant (name_, max_len);
-}
-
-std::string TplPan::get_unit (int /*max_len*/) const
-{
-    return "%";
-}
-
-int TplPan::get_range_type() const
-{
-    return Range_CONTINUOUS;
-}
-
-int TplPan::get_categ() const
-{
-    return Categ_UNDEFINED;
-}
-
-int TplPan::get_flags() const
-{
-    return flags_;
-}
+TplPan::TplPan (const char* names, int index) : DescBase (names, "%", index, Range_CONTINUOUS) {}
 
 double TplPan::get_nat_min() const
 {
@@ -56,12 +28,11 @@ double TplPan::get_nat_max() const
 
 std::string TplPan::conv_nat_to_str (double nat, int max_len) const
 {
-    const int limit = (max_len >= 1 && max_len <= 1023) ? max_len : 1023;
     const int b = Tools::round_flt (std::fabs (nat) * 100);
     std::string txt = "Mid";
     if (b != 0)
         txt = Tools::print_str ("%s", (nat < 0) ? "L" : "R") + Tools::print_int ("%3d", b);
-    return Tools::cut_bytes (txt, limit);
+    return Tools::cut_bytes (txt, text_limit (max_len));
 }
 
 bool TplPan::conv_str_to_nat (double& nat, const std::string& txt) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mfx/piapi/ParamDescInterface.h"
+#include "mfx/pi/param/DescBase.h"
 
 #include <string>
 
@@ -13,18 +13,11 @@ namespace param
 
 /** Pan position in [-1, 1]: slope 2 around the centre, 4 further out and 0.5 over the
     outermost sixteenth at each end. Continuous, unit "%", texts "Mid", "L 50", "R 30". */
-class TplPan : public piapi::ParamDescInterface
+class TplPan : public DescBase
 {
 public:
     TplPan (const char* names, int index);
 
-    void set_flags (int flags) noexcept { flags_ = flags; }
-
-    std::string get_name (int max_len) const override;
-    std::string get_unit (int max_len) const override;
-    int get_range_type() const override;
-    int get_categ() const override;
-    int get_flags() const override;
     double get_nat_min() const override;
     double get_nat_max() const override;
     std::string conv_nat_to_str (double nat, int max_len) const override;
@@ -32,11 +25,6 @@ public:
     bool conv_str_to_nat (double& nat, const std::string& txt) const override;
     double conv_nrm_to_nat (double nrm) const override;
     double conv_nat_to_nrm (double nat) const override;
-
-private:
-    int index_ = 0;
-    std::string name_;
-    int flags_ = 0;
 };
 
 } // namespace param
