@@ -2,6 +2,7 @@
 #include "processor/RackNode.h"
 
 #include "CommandTestSupport.h"
+#include "StructureTestSupport.h"
 #include "mfx/support/AllocationCounter.h"
 #include "processor/RackNodeInternal.h"
 #include "shapegen/CurveBank.h"
@@ -375,6 +376,38 @@ TEST_F (GuiFeedTest, GeneratorLabelDecidesByItsOwnSyncAndShowsTheChildValue)
     formatParameterValue (expected, sizeof (expected), 44, 0.3f);
     EXPECT_EQ (textOf (*labels.front()), expected);
     EXPECT_EQ (labels.front()->flagInt, 1);
+}
+
+TEST_F (GuiFeedTest, LabelOfAChainParameterShowsTheModulesClampedParameter)
+{
+    const auto fxc = parsed ("<FXC><FXCHAIN A=\"1\"><FX0 D=\"0\"/></FXCHAIN></FXC>");
+    rack->readFxChainXml (fxc.get(), &slots, true);
+    ASSERT_EQ (rack->children.size(), 1u);
+    const int last = rack->children[0]->parameterCount() - 1;
+    ASSERT_GE (last, 0);
+    auto* parameter = rack->children[0]->parameterGenerator (last);
+    parameter->params->SG_GUI_POS_CURRENT_IN = 0.8f;
+
+    auto& g = addShown (1, 0, 0, "*Time");
+    g.params->CONNECTED_TO_CHILD_FX_LABEL_LV = -1;
+    g.params->CONNECTED_TO_CHILD_FX_LABEL_FX = 0;
+    g.params->CONNECTED_TO_CHILD_FX_LABEL_SG = last + 5; // past the end: the last parameter
+    rack->rebuildStructureGenerators();
+
+    rack->updateGeneratorLabel (g, false);
+
+    const auto labels = posted (CommandCode::labelText);
+    ASSERT_EQ (labels.size(), 1u);
+    char expected[128];
+    formatParameterValue (expected, sizeof (expected), parameter->params->SG_UNIT, 0.8f);
+    EXPECT_EQ (textOf (*labels.front()), expected);
+
+    // A module outside the chain is no child: the generator's own value shows.
+    g.params->CONNECTED_TO_CHILD_FX_LABEL_FX = 3;
+    g.params->SG_GUI_POS_CURRENT_IN = 0.1f;
+    rack->updateGeneratorLabel (g, false);
+    formatParameterValue (expected, sizeof (expected), g.params->SG_UNIT, 0.1f);
+    EXPECT_EQ (textOf (*posted (CommandCode::labelText).back()), expected);
 }
 
 TEST_F (GuiFeedTest, LabelsWithoutAStructureCopyPostNothingAndDropTextPostsNoText)
