@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/POST_COMMAND.h"
+#include "fxchain/WaveformFeedRecord.h"
 #include "processor/HostParameterEntry.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorNode.h"
@@ -193,13 +194,42 @@ public:
     void rebuildModulationNodes();
     void destroyModulationNodes();
     void storeHostListPositions();
-    void postSnapshotList();
 
     /** Posts the rack name (code 525) for the editor to show. */
     void postRackName();
-    void updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag);
+
+    //==============================================================================================
+    // GUI feed
+
+    /** Rebuilds the structure-generator list, posts the snapshot list (code 509, one snapshot per
+        copy) when it is not empty, then posts the starred labels again. Message thread (editor
+        creation, construction) or the audio thread during a structure rebuild; never beside a
+        running block. */
+    void postSnapshotList();
+
+    /** The periodic feed of the generator list: one pending snapshot update (code 510) per shown
+        generator that changed, refreshed in place while the editor has not collected it, and the
+        labels of children under host control (code 512). Without an attached editor it posts and
+        allocates nothing and leaves the changed flags for the first feed with one. Audio thread,
+        inside the processing flag; `position` may be null. */
+    void feedGui (const TransportPosition* position, bool editorAttached) noexcept;
+
+    /** Band feed, after every slice: counts the slice's length of audio, and every 20 ms (at once
+        when new thresholds arrived) hands finished band shapes to the editor (code 511, one
+        pending per band generator) and writes reported thresholds into the float host parameters
+        whose labels carry the band's ":WTSAL<n>:" tag. Without an attached editor the shapes stay
+        in their records (so no new one is built) while the thresholds are still written. Audio
+        thread, inside the processing flag; a null list does nothing. */
+    void feedWaveforms (WaveformFeedList* records, int sliceLength, bool editorAttached) noexcept;
+
+    /** Formats the generator's value (or the child parameter its label shows) and posts it as its
+        label text when the generator is shown on the main view. Any thread that owns the rack. */
+    void updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag) noexcept;
+
+    /** Posts code 512 for the structure copy with these ids, carrying a copy of `text` (cut to 127
+        bytes) or, with `dropText` or a null text, no text; nothing when there is no such copy. */
     void postLabelText (int32_t rk, int32_t lv, int32_t fx, int32_t sg, bool dropText,
-                        const char* text, int32_t labelFlag);
+                        const char* text, int32_t labelFlag) noexcept;
 
     //==============================================================================================
     // Slot access (null / 0 for a node without a module)
@@ -275,6 +305,15 @@ public:
     int32_t pendingEditorHeight = 0;
     juce::String pendingPresetName;
 
+    /** The band tags ":WTSAL0:" .. ":WTSAL7:" as translated, made once with the node. */
+    struct BandTags
+    {
+        static constexpr int bandCount = 8;
+        char text[bandCount][32];
+        static BandTags make();
+    };
+    const BandTags bandTags = BandTags::make();
+
     /** Generators taken out of the list by normalisation or removal. The modulation nodes may
         still point at them until they are rebuilt, so they are freed only after that. */
     GeneratorList retiredGenerators;
@@ -298,6 +337,17 @@ private:
     void checkSlotLinks() noexcept;
 
     void resetLevelTables() noexcept;
+
+    /** The child parameter a generator's label shows, or null. */
+    ShapeGenerator* labelChildOf (const ShapeGenerator& generator) const noexcept;
+
+    /** The library effect that owns a generator: the node's own slot, or for a chain parameter
+        on the root the slot of its module; null when neither holds one. */
+    const FxSlot* librarySlotOf (const ShapeGenerator& generator) const noexcept;
+
+    void feedGenerator (ShapeGenerator& generator, const TransportPosition* position) noexcept;
+    void postChildLabel (ShapeGenerator& generator) noexcept;
+    void writeBandThresholds (const WaveformFeedRecord& record) noexcept;
     void collectLeaves (ShapeGenerator& generator, bool parentsOnly, int depth);
     ShapeGenerator* drivenGenerator (const ShapeGenerator::DrivenTarget& record) const noexcept;
     void retire (GeneratorList& list, bool (*isGone) (const ShapeGenerator&));

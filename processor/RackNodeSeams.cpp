@@ -1,6 +1,7 @@
 // Where the finished structure hands over to what is built on top of it: the host-parameter
-// list, the modulation nodes and the editor feed. Until those arrive the hand-over points do
-// nothing, and the rack keeps its structure, copies and posted layout without them.
+// list and the modulation nodes (the editor feed lives in RackNodeGuiFeed.cpp). Until those
+// arrive the hand-over points do nothing, and the rack keeps its structure, copies and posted
+// layout without them.
 
 #include "processor/RackNode.h"
 
@@ -26,12 +27,3 @@ void RackNode::destroyModulationNodes()
                 node->detach();
     parameterNodes.reset();
 }
-
-// Posts the snapshots of the structure copies for the main view.
-void RackNode::postSnapshotList() {}
-
-// Posts the value text of a generator for its control.
-void RackNode::updateGeneratorLabel (ShapeGenerator&, bool) {}
-
-// Posts a label text (or, with dropText, a label refresh without text) for the copy with these ids.
-void RackNode::postLabelText (int32_t, int32_t, int32_t, int32_t, bool, const char*, int32_t) {}
