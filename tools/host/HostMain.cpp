@@ -396,6 +396,9 @@ int bench (const Args& args)
     std::vector<std::pair<juce::String, float>> theirs;
     for (int i = 1; i <= 7; ++i)
         theirs.emplace_back ("cbe_" + juce::String (i), 1.0f);
+    // Its spectrum analyser only feeds its editor; off, so both measure the audio work alone.
+    for (const char* name : { "ife_l", "ofe_l", "ife_r", "ofe_r" })
+        theirs.emplace_back (name, 0.0f);
 
     for (int block : { 512, 64 })
     {
