@@ -9,8 +9,8 @@
 
 namespace
 {
-const juce::File vst3Bundle { QUELLAR_VST3_PATH };
-const juce::File vst2Library { QUELLAR_VST2_PATH };
+const juce::File vst3Bundle{QUELLAR_VST3_PATH};
+const juce::File vst2Library{QUELLAR_VST2_PATH};
 
 enum class Format
 {
@@ -26,8 +26,14 @@ std::string nameOf (const testing::TestParamInfo<Format>& info)
 constexpr double rate = 48000.0;
 
 // Host indices of the built-in structure.
-int thresholdOf (int band) { return 2 * band; }
-int soloOf (int band) { return 2 * band + 1; }
+int thresholdOf (int band)
+{
+    return 2 * band;
+}
+int soloOf (int band)
+{
+    return 2 * band + 1;
+}
 constexpr int gateInvert = 16;
 constexpr int bypass = 17;
 
@@ -63,8 +69,8 @@ float rms (const juce::AudioBuffer<float>& audio, int from, int to)
     double sum = 0.0;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = from; i < to; ++i)
-            sum += (double) audio.getSample (ch, i) * audio.getSample (ch, i);
-    return (float) std::sqrt (sum / (2.0 * (to - from)));
+            sum += (double)audio.getSample (ch, i) * audio.getSample (ch, i);
+    return (float)std::sqrt (sum / (2.0 * (to - from)));
 }
 
 /** The text the plug-in shows for a value (a VST2 plug-in only tells its current value's). */
@@ -74,7 +80,10 @@ std::string textAt (juce::AudioProcessorParameter& p, float value)
     return p.getCurrentValueAsText().toStdString();
 }
 
-float db (float ratio) { return 20.0f * std::log10 (juce::jmax (ratio, 1.0e-9f)); }
+float db (float ratio)
+{
+    return 20.0f * std::log10 (juce::jmax (ratio, 1.0e-9f));
+}
 } // namespace
 
 class Gate : public testing::TestWithParam<Format>
@@ -123,10 +132,10 @@ TEST_P (Gate, ParameterListIsTheProductsTwentyOneControls)
     const auto& params = plugin->getParameters();
     ASSERT_EQ (params.size(), 21);
 
-    const char* const thresholds[] = { "SUB Thr",      "LOW Thr",  "LOW MID Thr", "MID LOW Thr",
-                                       "MID Thr",      "MID HIGH Thr", "HIGH Thr", "HIGHER Thr" };
-    const char* const switches[] = { "GATE INVERT", "BYPASS", "NOISE GATE", "CLEANING GATE",
-                                     "TRANSIENT GATE" };
+    const char* const thresholds[] = {"SUB Thr", "LOW Thr",      "LOW MID Thr", "MID LOW Thr",
+                                      "MID Thr", "MID HIGH Thr", "HIGH Thr",    "HIGHER Thr"};
+    const char* const switches[] = {"GATE INVERT", "BYPASS", "NOISE GATE", "CLEANING GATE",
+                                    "TRANSIENT GATE"};
     for (int i = 0; i < 21; ++i)
     {
         auto* p = params[i];
@@ -134,8 +143,8 @@ TEST_P (Gate, ParameterListIsTheProductsTwentyOneControls)
         ASSERT_NE (hosted, nullptr);
         EXPECT_EQ (hosted->getParameterID(), juce::String (i));
 
-        const juce::String expected = i < 16 ? (i % 2 == 0 ? thresholds[i / 2] : "SOLO")
-                                             : switches[i - 16];
+        const juce::String expected =
+            i < 16 ? (i % 2 == 0 ? thresholds[i / 2] : "SOLO") : switches[i - 16];
         EXPECT_EQ (p->getName (64), expected) << i;
         if (i < 16 && i % 2 == 0)
         {
@@ -154,10 +163,10 @@ TEST_P (Gate, ParameterListIsTheProductsTwentyOneControls)
 
 TEST_P (Gate, EachBandIsAttenuatedBelowItsThresholdAndPassesAboveIt)
 {
-    const int n = (int) rate;
+    const int n = (int)rate;
     for (int band = 0; band < 8; ++band)
     {
-        for (const float level : { 0.2f, 0.002f })
+        for (const float level : {0.2f, 0.002f})
         {
             auto plugin = load();
             ASSERT_NE (plugin, nullptr);
@@ -177,11 +186,11 @@ TEST_P (Gate, EachBandIsAttenuatedBelowItsThresholdAndPassesAboveIt)
 
 TEST_P (Gate, ABandsThresholdActsOnThatBandOnly)
 {
-    const int n = (int) rate;
-    for (int band : { 0, 3, 7 })
+    const int n = (int)rate;
+    for (int band : {0, 3, 7})
     {
         const auto in = bandNoise (band, n, 0.1f, band + 11);
-        for (int shut : { band, (band + 4) % 8 })
+        for (int shut : {band, (band + 4) % 8})
         {
             auto plugin = load();
             ASSERT_NE (plugin, nullptr);
@@ -200,7 +209,7 @@ TEST_P (Gate, ABandsThresholdActsOnThatBandOnly)
 
 TEST_P (Gate, SoloOfOneBandLeavesOnlyThatBand)
 {
-    const int n = (int) rate;
+    const int n = (int)rate;
     const auto low = bandNoise (2, n, 0.1f, 3);
     const auto high = bandNoise (6, n, 0.1f, 4);
     auto mix = low;
@@ -213,7 +222,7 @@ TEST_P (Gate, SoloOfOneBandLeavesOnlyThatBand)
     auto alone = load();
     auto highOnly = load();
     ASSERT_TRUE (soloed != nullptr && alone != nullptr && highOnly != nullptr);
-    for (auto* p : { soloed.get(), alone.get(), highOnly.get() })
+    for (auto* p : {soloed.get(), alone.get(), highOnly.get()})
         set (*p, soloOf (2), 1.0f);
     const auto out = render (*soloed, mix);
     const auto reference = render (*alone, low);
@@ -228,7 +237,7 @@ TEST_P (Gate, SoloOfOneBandLeavesOnlyThatBand)
 
 TEST_P (Gate, InvertOutputsWhatTheGateRemoves)
 {
-    const int n = (int) rate;
+    const int n = (int)rate;
     const auto in = bandNoise (4, n, 0.1f, 5);
 
     auto shut = load();
@@ -248,7 +257,7 @@ TEST_P (Gate, InvertOutputsWhatTheGateRemoves)
 
 TEST_P (Gate, BypassPassesTheInputDelayedByTheReportedLatency)
 {
-    const int n = (int) rate;
+    const int n = (int)rate;
     const auto in = bandNoise (3, n, 0.1f, 6);
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
@@ -261,8 +270,8 @@ TEST_P (Gate, BypassPassesTheInputDelayedByTheReportedLatency)
     float worst = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = latency + 4800; i < n; ++i)
-            worst = juce::jmax (worst, std::abs (out.getSample (ch, i)
-                                                 - in.getSample (ch, i - latency)));
+            worst = juce::jmax (worst,
+                                std::abs (out.getSample (ch, i) - in.getSample (ch, i - latency)));
     EXPECT_LT (worst, 1.0e-5f);
 }
 
@@ -292,7 +301,8 @@ TEST_P (Gate, AHostParameterChangeReachesTheAudioAtTheNextBlock)
         float difference = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < block; ++i)
-                difference = juce::jmax (difference, std::abs (a.getSample (ch, i) - s.getSample (ch, i)));
+                difference =
+                    juce::jmax (difference, std::abs (a.getSample (ch, i) - s.getSample (ch, i)));
         if (b < changeAt)
             ASSERT_EQ (difference, 0.0f) << "block " << b;
         else if (b == changeAt)

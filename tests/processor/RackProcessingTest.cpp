@@ -63,7 +63,7 @@ TEST (HostParameterEntries, FloatAndChoiceKinds)
     EXPECT_EQ (solo->choiceParameter->choices, juce::StringArray ({"Off", "On"}));
 
     // A unit without a usable list of choices is offered as a plain value.
-    for (int unit : { 64, -3, 51 })
+    for (int unit : {64, -3, 51})
     {
         auto odd = copyWith (unit, 0, 0.0f, "Odd");
         auto oddEntry = RackNode::createHostParameter (&odd, 0);
@@ -98,9 +98,9 @@ protected:
 
     ShapeGenerator& thresholdGenerator (int band)
     {
-        const auto& entry = *processor.getHostParameters()[(size_t) (2 * band)];
+        const auto& entry = *processor.getHostParameters()[(size_t)(2 * band)];
         const auto& copy =
-            *processor.getEngine()->structureGenerators[(size_t) entry.structureIndex]->params;
+            *processor.getEngine()->structureGenerators[(size_t)entry.structureIndex]->params;
         return *processor.getEngine()->findGenerator (copy.ID_RK, copy.ID_LV, copy.ID_FX,
                                                       copy.ID_SG);
     }
@@ -112,9 +112,10 @@ TEST_F (RackProcessing, BuiltInStructureGivesTheProductsParametersWithTheirPosit
     ASSERT_EQ (list.size(), 21u);
     for (size_t i = 0; i < list.size(); ++i)
     {
-        EXPECT_EQ (list[i]->hostIndex, (int) i);
-        const auto& copy = *processor.getEngine()->structureGenerators[(size_t) list[i]->structureIndex];
-        EXPECT_EQ (copy.params->hostParameterPosition, (int) i);
+        EXPECT_EQ (list[i]->hostIndex, (int)i);
+        const auto& copy =
+            *processor.getEngine()->structureGenerators[(size_t)list[i]->structureIndex];
+        EXPECT_EQ (copy.params->hostParameterPosition, (int)i);
     }
     EXPECT_EQ (processor.getBypassParameter(), list[17]->parameter());
 }
@@ -150,7 +151,7 @@ TEST_F (RackProcessing, ChoiceParametersReachTheirCopiesAsStepValues)
 {
     auto& engine = *processor.getEngine();
     auto& entry = *processor.getHostParameters()[1];
-    auto& copy = *engine.structureGenerators[(size_t) entry.structureIndex]->params;
+    auto& copy = *engine.structureGenerators[(size_t)entry.structureIndex]->params;
     parameter (1).setValue (1.0f);
     engine.beginBlock (true);
     EXPECT_EQ (copy.SG_GUI_POS_CURRENT_IN, 1.0f);
@@ -162,8 +163,8 @@ TEST_F (RackProcessing, ChoiceParametersReachTheirCopiesAsStepValues)
 TEST_F (RackProcessing, BarLengthFollowsTempoAndMetre)
 {
     auto& engine = *processor.getEngine();
-    std::array<float, 64> l {}, r {};
-    SliceScratchRecord scratch {};
+    std::array<float, 64> l{}, r{};
+    SliceScratchRecord scratch{};
     struct Case
     {
         double bpm;
@@ -171,8 +172,7 @@ TEST_F (RackProcessing, BarLengthFollowsTempoAndMetre)
         int denominator;
         double bar;
     };
-    for (const auto& c : { Case { 120.0, 4, 4, 2.0 }, Case { 90.0, 3, 4, 2.0 },
-                           Case { 90.0, 3, 8, 2.0 } })
+    for (const auto& c : {Case{120.0, 4, 4, 2.0}, Case{90.0, 3, 4, 2.0}, Case{90.0, 3, 8, 2.0}})
     {
         TransportPosition position;
         position.bpm = c.bpm;
