@@ -35,6 +35,9 @@ RackNode::RackNode (int32_t rackIdToUse, int32_t levelToUse, int32_t chainIndexT
     if (slots != nullptr)
         ownInputSlots = *slots;
 
+    RackNodeInternal::copyText (soloText, juce::translate ("SOLO"));
+    RackNodeInternal::copyText (thresholdText, juce::translate (" Thr"));
+
     resetLevelTables();
 
     // A rack that never read a structure document goes by a development name.

@@ -342,6 +342,11 @@ public:
     int32_t selectedSG = -1;
     InputSlots* selectedInputSlots = nullptr; // borrowed
 
+    /** juce::translate ("SOLO") and (" Thr") as UTF-8, taken at construction: randomising
+        compares the parameter names with them on the audio thread. */
+    char soloText[textSize] = {};
+    char thresholdText[textSize] = {};
+
     /** What the slots held when the node was made (the processor's own nodes). */
     InputSlots ownInputSlots {};
 

@@ -235,10 +235,6 @@ void RackNode::randomizeParameters() noexcept
     for (int i = 0; i < 4; ++i)
         (void)random.nextInt();
 
-    // The texts are compared in the user's language, as the controls show them.
-    static const juce::String solo = juce::translate ("SOLO");
-    static const juce::String threshold = juce::translate (" Thr");
-
     for (auto& entry : *hostParameters)
     {
         if (entry == nullptr || entry->parameter() == nullptr)
@@ -251,16 +247,16 @@ void RackNode::randomizeParameters() noexcept
         {
             changes =
                 (lockGroup == -1 || lockGroup == 0) &&
-                std::strncmp (entry->name, solo.toRawUTF8(), std::strlen (solo.toRawUTF8())) == 0;
+                std::strncmp (entry->name, soloText, std::strlen (soloText)) == 0;
             v = r < 0.5f ? 0.0f : 1.0f;
         }
         else
         {
             const size_t nameLength = std::strlen (entry->name);
-            const size_t suffixLength = std::strlen (threshold.toRawUTF8());
+            const size_t suffixLength = std::strlen (thresholdText);
             changes =
                 (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
-                std::strcmp (entry->name + nameLength - suffixLength, threshold.toRawUTF8()) == 0;
+                std::strcmp (entry->name + nameLength - suffixLength, thresholdText) == 0;
             v = r * 0.61f;
         }
 
