@@ -58,6 +58,12 @@ RackNode::~RackNode()
     generators.clear();
     clearStructureGenerators();
     retiredGenerators.clear();
+
+    // A list nobody took over still owns its parameter objects: no processor registered them.
+    if (ownHostParameters != nullptr)
+        for (auto& entry : *ownHostParameters)
+            if (entry != nullptr)
+                delete entry->parameter();
 }
 
 void RackNode::resetLevelTables() noexcept
