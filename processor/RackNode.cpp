@@ -32,6 +32,12 @@ RackNode::RackNode (int32_t rackIdToUse, int32_t levelToUse, int32_t chainIndexT
         layers[static_cast<size_t> (i)] = std::move (layer);
     }
 
+    if (slots != nullptr)
+        ownInputSlots = *slots;
+
+    RackNodeInternal::copyText (soloText, juce::translate ("SOLO"));
+    RackNodeInternal::copyText (thresholdText, juce::translate (" Thr"));
+
     resetLevelTables();
 
     // A rack that never read a structure document goes by a development name.
@@ -52,6 +58,12 @@ RackNode::~RackNode()
     generators.clear();
     clearStructureGenerators();
     retiredGenerators.clear();
+
+    // A list nobody took over still owns its parameter objects: no processor registered them.
+    if (ownHostParameters != nullptr)
+        for (auto& entry : *ownHostParameters)
+            if (entry != nullptr)
+                delete entry->parameter();
 }
 
 void RackNode::resetLevelTables() noexcept
