@@ -233,7 +233,9 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
     };
 
     const auto given = absoluteFile (path);
-    if (given == juce::File())
+    // A path that names a folder names no preset.
+    if (given == juce::File() || given.isDirectory() || path.trim().endsWithChar ('/') ||
+        path.trim().endsWithChar ('\\'))
         return refuse ("Couldn't save the preset: no file was given.");
 
     const auto presetFile = ArchiveFiles::withExtension (given, ".txt");
