@@ -32,6 +32,9 @@ RackNode::RackNode (int32_t rackIdToUse, int32_t levelToUse, int32_t chainIndexT
         layers[static_cast<size_t> (i)] = std::move (layer);
     }
 
+    if (slots != nullptr)
+        ownInputSlots = *slots;
+
     resetLevelTables();
 
     // A rack that never read a structure document goes by a development name.

@@ -13,9 +13,19 @@
 #include <memory>
 #include <vector>
 
+class BandRecordList;
 class CurveBank;
 class FxSlot;
 struct TransportPosition;
+
+/** Step count of a display unit for its host parameter (0: a float parameter, above 0: that many
+    choices, -1 for a unit outside the table, -2 for the composite unit 51); `unitText` becomes
+    the float parameter's label ("%" unless the unit says otherwise). */
+int getUnitStepCount (int32_t unit, const char*& unitText) noexcept;
+
+/** Host-parameter name of a final label: leading "+" (or else "*") run removed, the text before
+    the first ":", ";" read as spaces, runs of spaces made single. */
+juce::String hostParameterName (const char* finalLabel);
 
 /** One node of the rack tree. The processor owns the root; the root's children are the FX chain,
     one child per FX module, each owning one `FxSlot`. The root also holds what the structure
@@ -187,12 +197,84 @@ public:
     void deleteChildren();
     void deleteGenerators();
 
-    /** Host parameters, modulation nodes and the GUI feed are built on top of the structure; these
-        are the points where the structure hands over to them. */
+    //==============================================================================================
+    // Host parameters
+
+    /** Builds the host-parameter list from the structure copies, once: one entry per copy with a
+        host index (the first in drawing order for a shared index), sorted by host index. The
+        node keeps the new list until `releaseHostParameters`. Message thread. */
     void buildHostParameters();
-    void rebuildModulationNodes();
-    void destroyModulationNodes();
+
+    /** The entry for one structure copy, or null when it has no host index. */
+    static std::unique_ptr<HostParameterEntry> createHostParameter (const ShapeGenerator* copy,
+                                                                    int32_t structureIndex);
+
+    /** Stores in every copy with a host index the position of its entry in the list. */
     void storeHostListPositions();
+
+    /** Hands the list this node built over to its owner (the processor), which must then point
+        `hostParameters` at where it keeps the entries. */
+    std::unique_ptr<HostParameterList> releaseHostParameters() noexcept;
+
+    //==============================================================================================
+    // Block processing (audio thread)
+
+    /** Start of each host block: carries every changed host parameter (all with `force`) into
+        the structure copies and the generators. Returns 0. */
+    int beginBlock (bool force) noexcept;
+
+    /** One slice: the modulation of the whole tree (root only), then this node's module, then
+        the children in chain order, each in place on left and right. */
+    void process (const TransportPosition& position, float* left, float* right, float* third,
+                  float* fourth, const float* dryLeft, const float* dryRight,
+                  SliceScratchRecord& scratch, uint8_t& transportFollow, juce::MidiBuffer* midi,
+                  int start, int length, BandRecordList* bandRecords,
+                  int32_t latencySamples) noexcept;
+
+    /** Prepares and renders every parameter node for one slice. */
+    void updateModulation (const TransportPosition& position, const float* left,
+                           const float* right, SliceScratchRecord& scratch, int length,
+                           BandRecordList* bandRecords) noexcept;
+
+    /** After a preset or the host state was read: clears the effect tails and sends every
+        generator's value to its host parameter. */
+    void applyPreset() noexcept;
+
+    /** Children first, then the own module's tails. */
+    void clearTails() noexcept;
+
+    /** Throws dice for the "SOLO" and " Thr" host parameters, within the lock group. */
+    void randomizeParameters() noexcept;
+
+    /** The float branch of the poll for the first entry, applied unconditionally; 0.5 when there
+        is no such entry. */
+    float pollFirstHostParameter() noexcept;
+
+    /** Moves the records of this node, then of each child's slot and the child's subtree, into
+        target. Inside the processor's exchange. */
+    void collectCommandsRecursive (CommandList& target) noexcept;
+
+    /** Frees every record the tree has posted (no editor to take them). */
+    void discardCommandsRecursive() noexcept;
+
+    /** The editor feed, every 16 or 100 ms of blocks (audio thread). */
+    void feedGui (const TransportPosition& position) noexcept;
+
+    /** After each slice: the band records to the editor and the fed-back thresholds. */
+    void feedWaveforms (BandRecordList& bandRecords, int length) noexcept;
+
+    //==============================================================================================
+    // Modulation nodes
+
+    /** Re-creates one node per FX parameter generator of the tree (root) and links them. */
+    void rebuildModulationNodes();
+    void createParameterNodes (std::vector<std::unique_ptr<ShapeGeneratorNode>>& target);
+    void relinkModulationNodes();
+    void freeLinkedNodes();
+    void destroyModulationNodes();
+    void storeSelectedInputPositions() noexcept;
+    void restoreSelectedInputPositions() noexcept;
+
     void postSnapshotList();
 
     /** Posts the rack name (code 525) for the editor to show. */
@@ -241,13 +323,6 @@ public:
     [[nodiscard]] juce::Result savePresetFile (const juce::String& path,
                                                const juce::String& namePrefix = {});
 
-    /** Pushes the generators' current values into the host parameters (after a preset or state
-        load, command 1009). */
-    void applyPreset();
-
-    /** Random values for every host parameter the lock group leaves free (command 1019). */
-    void randomizeParameters();
-
     //==============================================================================================
     // Slot access (null / 0 for a node without a module)
 
@@ -270,7 +345,10 @@ public:
     std::unique_ptr<std::vector<std::unique_ptr<ShapeGeneratorNode>>> parameterNodes;
 
     std::unique_ptr<FxSlot, SlotDeleter> slot;
-    HostParameterList* hostParameters = nullptr; // borrowed
+    HostParameterList* hostParameters = nullptr; // borrowed once the processor took the list
+
+    /** The list this node built, until its owner takes it. */
+    std::unique_ptr<HostParameterList> ownHostParameters;
 
     std::array<float, levelCount> levelSize;
     std::array<bool, levelCount> levelShown;
@@ -303,6 +381,9 @@ public:
     int32_t selectedLV = -1;
     int32_t selectedSG = -1;
     InputSlots* selectedInputSlots = nullptr; // borrowed
+
+    /** What the slots held when the node was made (the processor's own nodes). */
+    InputSlots ownInputSlots {};
 
     /** Nodes made while linking (parent sources, constant inputs). */
     ShapeGeneratorNode::LinkedNodeList linkedNodes;
@@ -345,6 +426,8 @@ private:
     void checkSlotLinks() noexcept;
 
     void resetLevelTables() noexcept;
+    void applyHostValue (HostParameterEntry& entry, float x) noexcept;
+    void forgetSelectedSlotsIn (const ShapeGeneratorNode::LinkedNodeList& nodes) noexcept;
     void collectLeaves (ShapeGenerator& generator, bool parentsOnly, int depth);
     ShapeGenerator* drivenGenerator (const ShapeGenerator::DrivenTarget& record) const noexcept;
     void retire (GeneratorList& list, bool (*isGone) (const ShapeGenerator&));

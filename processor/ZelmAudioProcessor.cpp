@@ -4,6 +4,7 @@
 #include "base/PreferenceFlags.h"
 #include "processor/PresetFiles.h"
 #include "shapegen/CurveBank.h"
+#include "shapegen/Rates.h"
 #include "shapegen/ShapeFile.h"
 
 #include <algorithm>
@@ -13,6 +14,19 @@
 namespace
 {
 const char* const productName = "QORV Quellar";
+
+TransportPosition toRackPosition (const juce::AudioPlayHead::CurrentPositionInfo& info) noexcept
+{
+    TransportPosition p;
+    p.bpm = effectiveTempo (info.bpm);
+    p.timeSigNumerator = effectiveNumerator (info.timeSigNumerator);
+    p.timeSigDenominator = info.timeSigDenominator;
+    p.timeInSamples = info.timeInSamples;
+    p.timeInSeconds = info.timeInSeconds;
+    p.ppqPosition = info.ppqPosition;
+    p.isPlaying = info.isPlaying;
+    return p;
+}
 
 bool differentTempo (double a, double b) noexcept
 {
@@ -87,6 +101,21 @@ void ZelmAudioProcessor::buildEngine()
     engine->setSampleRate (minimumSampleRate, 0);
     engine->loadDefaultStructure (&generatorNodes);
     engine->finishStructure();
+
+    // The rack built the host-parameter list with the structure; the processor keeps the entries
+    // and JUCE the parameters, and the rack reads them where the processor keeps them.
+    engine->buildHostParameters();
+    if (auto list = engine->releaseHostParameters())
+        registerHostParameters (std::move (*list));
+    engine->hostParameters = &hostParameters;
+}
+
+juce::AudioProcessorParameter* ZelmAudioProcessor::getBypassParameter() const
+{
+    for (const auto& entry : hostParameters)
+        if (entry != nullptr && entry->isChoice && std::strcmp (entry->name, "BYPASS") == 0)
+            return entry->parameter();
+    return nullptr;
 }
 
 void ZelmAudioProcessor::loadInitPreset()
@@ -127,6 +156,12 @@ void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerB
 
     // JUCE tells the host only when the value changes.
     setLatencySamples (latencySamples);
+
+    if (engine != nullptr)
+    {
+        engine->setSampleRate (sampleRate, latencySamples);
+        engine->setWaveformFlag (readPreferenceFlagFile (PreferenceFlag::waveform));
+    }
 
     resyncPending = true;
 }
@@ -259,24 +294,40 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     {
         discardIncomingCommands();
         discardCommands();
+        if (engine != nullptr)
+            engine->discardCommandsRecursive();
     }
 
-    // The rack polls the host parameters here (with resync) once it exists.
+    if (engine != nullptr)
+        engine->beginBlock (resync);
 
     handleGuiCommands();
 
     readTransport (currentPosition);
 
-    const bool force = resync || resyncRequested.load() || resyncPending;
+    bool force = false;
+    if (engine != nullptr && engine->forceResync)
+    {
+        engine->forceResync = false;
+        force = true;
+    }
+    force = force || resync || resyncRequested.load() || resyncPending;
     const bool jumped = positionJumped();
-    juce::ignoreUnused (jumped); // handed to the rack with the position once the rack exists
     lastBlockForced = force;
+
+    rackPosition = toRackPosition (currentPosition);
+    if (engine != nullptr)
+        // A jump relocks the generators; a forced resync also clears the effect tails.
+        engine->setPosition (rackPosition, jumped || force, force, sampleRate);
 
     previousPosition = currentPosition;
     resyncPending = false;
 
     if (transportFollow == 0)
+    {
         currentPosition.isPlaying = true;
+        rackPosition.isPlaying = true;
+    }
 
     if (! editedGenerator.open)
     {
@@ -284,7 +335,8 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (t - lastFeedTime >= (openGlFast.load() ? 16u : 100u))
         {
             lastFeedTime = t;
-            // The rack posts its GUI feed here once it exists.
+            if (engine != nullptr)
+                engine->feedGui (rackPosition);
         }
     }
 
@@ -302,10 +354,11 @@ void ZelmAudioProcessor::readTransport (juce::AudioPlayHead::CurrentPositionInfo
         if (const auto info = playHead->getPosition())
         {
             position.resetToDefault();
-            position.bpm = info->getBpm().orFallback (120.0);
+            // A host without a usable tempo or metre reads as 120 bpm in 4/4.
+            position.bpm = effectiveTempo (info->getBpm().orFallback (120.0));
             if (const auto sig = info->getTimeSignature())
             {
-                position.timeSigNumerator = sig->numerator;
+                position.timeSigNumerator = effectiveNumerator (sig->numerator);
                 position.timeSigDenominator = sig->denominator;
             }
             position.timeInSamples = info->getTimeInSamples().orFallback (0);
@@ -399,7 +452,7 @@ void ZelmAudioProcessor::renderBlock (juce::AudioPlayHead::CurrentPositionInfo& 
 }
 
 void ZelmAudioProcessor::renderSubBlock (juce::AudioPlayHead::CurrentPositionInfo&,
-                                         juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
+                                         juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                                          int start, int length) noexcept
 {
     if (length < 1)
@@ -431,8 +484,13 @@ void ZelmAudioProcessor::renderSubBlock (juce::AudioPlayHead::CurrentPositionInf
 
     sliceScratch.fill (0);
 
-    // The rack renders the slice here, in place on left and right, with the dry copies, the
-    // extra outputs, the scratch record and the MIDI buffer.
+    if (engine != nullptr)
+    {
+        engine->process (rackPosition, left, right, extraLeft, extraRight, dryLeft.data(),
+                         dryRight.data(), sliceScratch, transportFollow, &midi, start, length,
+                         &bandRecords, latencySamples);
+        engine->feedWaveforms (bandRecords, length);
+    }
 
     if (outputMeterOn.load())
         postSlicePeaks (left, right, length, outputMeterMs, CommandCode::outputLevel, 1);
@@ -616,6 +674,8 @@ void ZelmAudioProcessor::dropPendingCommandsWithoutEditor() noexcept
     outgoingCommands.clear();
     // Records posted during this block would otherwise wait for an editor that may never come.
     discardCommands();
+    if (engine != nullptr)
+        engine->discardCommandsRecursive();
 }
 
 void ZelmAudioProcessor::collectOutgoingCommands (const ExchangeScope& scope,
@@ -626,7 +686,8 @@ void ZelmAudioProcessor::collectOutgoingCommands (const ExchangeScope& scope,
 
     postAppliedPreferences();
     collectCommands (target);
-    // The rack's nodes and slots hand over their records here once the rack exists.
+    if (engine != nullptr)
+        engine->collectCommandsRecursive (target);
     dropPendingCommandsWithoutEditor();
 }
 

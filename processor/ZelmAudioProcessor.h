@@ -2,8 +2,10 @@
 
 #include "base/POST_COMMAND.h"
 #include "base/PreferenceFlags.h"
+#include "processor/BandRecordList.h"
 #include "processor/HostParameterEntry.h"
 #include "processor/RackNode.h"
+#include "shapegen/TransportPosition.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -69,6 +71,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The "BYPASS" host parameter, so that hosts bypass through it: the product keeps its
+        latency and fades over while bypassed. Null when the structure has none. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     //==============================================================================
     /** Rate the engine runs at (never below 44100 Hz). */
@@ -232,7 +238,13 @@ private:
     bool resyncPending = false;
 
     /** Written by a Volume module: 0 = the rack always sees the transport as playing. */
-    int transportFollow = 0;
+    uint8_t transportFollow = 0;
+
+    /** The block's position as the rack reads it. */
+    TransportPosition rackPosition;
+
+    /** Band-display records of the mirror generators, filled by the product module. */
+    BandRecordList bandRecords;
 
     juce::CriticalSection stateLock;
 
