@@ -15,25 +15,56 @@ int getUnitStepCount (int32_t unit, const char*& unitText) noexcept
     unitText = "%";
     switch (unit)
     {
-        case 1: return 25;
-        case 3: case 34: return 128;
-        case 5: case 23: return 10;
-        case 6: return 48;
-        case 11: case 22: case 52: case 55: return 2;
-        case 13: case 45: case 46: case 49: unitText = "semit."; return 0;
-        case 15: return 39;
-        case 17: return 17;
-        case 24: return 3;
-        case 25: return 11;
-        case 48: case 63: return 9;
-        case 50: return 38;
-        case 51: return -2;
-        case 53: return 7;
-        case 54: return 34;
-        case 56: return 30;
-        case 58: unitText = "dB"; return 0;
-        case 61: case 62: return 16;
-        default: return unit >= 0 && unit <= 63 ? 0 : -1;
+    case 1:
+        return 25;
+    case 3:
+    case 34:
+        return 128;
+    case 5:
+    case 23:
+        return 10;
+    case 6:
+        return 48;
+    case 11:
+    case 22:
+    case 52:
+    case 55:
+        return 2;
+    case 13:
+    case 45:
+    case 46:
+    case 49:
+        unitText = "semit.";
+        return 0;
+    case 15:
+        return 39;
+    case 17:
+        return 17;
+    case 24:
+        return 3;
+    case 25:
+        return 11;
+    case 48:
+    case 63:
+        return 9;
+    case 50:
+        return 38;
+    case 51:
+        return -2;
+    case 53:
+        return 7;
+    case 54:
+        return 34;
+    case 56:
+        return 30;
+    case 58:
+        unitText = "dB";
+        return 0;
+    case 61:
+    case 62:
+        return 16;
+    default:
+        return unit >= 0 && unit <= 63 ? 0 : -1;
     }
 }
 
@@ -106,8 +137,8 @@ std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGe
 
     if (steps == 0)
     {
-        const juce::NormalisableRange<float> range (p.SG_GUI_SHOWS_AS == 1 ? -100.0f : 0.0f,
-                                                    100.0f, 0.01f, 1.0f, false);
+        const juce::NormalisableRange<float> range (p.SG_GUI_SHOWS_AS == 1 ? -100.0f : 0.0f, 100.0f,
+                                                    0.01f, 1.0f, false);
         const float position = std::isnan (p.SG_GUI_POS_DEFAULT)
                                    ? 0.0f
                                    : std::clamp (p.SG_GUI_POS_DEFAULT, 0.0f, 1.0f);
@@ -116,9 +147,8 @@ std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGe
         // JUCE owns the parameter once the processor registers it.
         entry->floatParameter = new juce::AudioParameterFloat (
             juce::ParameterID (id, 1), name, range, range.convertFrom0to1 (position),
-            juce::AudioParameterFloatAttributes()
-                .withLabel (unitText)
-                .withCategory (juce::AudioProcessorParameter::genericParameter));
+            juce::AudioParameterFloatAttributes().withLabel (unitText).withCategory (
+                juce::AudioProcessorParameter::genericParameter));
         entry->isChoice = false;
     }
     else

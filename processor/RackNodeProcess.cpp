@@ -86,8 +86,8 @@ int RackNode::beginBlock (bool force) noexcept
         if (entry == nullptr || ! readNormalised (*entry, x))
             continue;
 
-        if (! differs (x, entry->cachedValue) && ! entry->forceFlag.load (std::memory_order_relaxed)
-            && ! force)
+        if (! differs (x, entry->cachedValue) &&
+            ! entry->forceFlag.load (std::memory_order_relaxed) && ! force)
             continue;
         entry->cachedValue = x;
 
@@ -114,11 +114,11 @@ float RackNode::pollFirstHostParameter() noexcept
 //==================================================================================================
 // Slices
 
-void RackNode::process (const TransportPosition& position, float* left, float* right,
-                        float* third, float* fourth, const float* dryLeft, const float* dryRight,
+void RackNode::process (const TransportPosition& position, float* left, float* right, float* third,
+                        float* fourth, const float* dryLeft, const float* dryRight,
                         SliceScratchRecord& scratch, uint8_t& transportFollow,
-                        juce::MidiBuffer* midi, int start, int length,
-                        BandRecordList* bandRecords, int32_t latencySamples) noexcept
+                        juce::MidiBuffer* midi, int start, int length, BandRecordList* bandRecords,
+                        int32_t latencySamples) noexcept
 {
     updateModulation (position, left, right, scratch, length, bandRecords);
 
@@ -208,7 +208,8 @@ void RackNode::applyPreset() noexcept
             structureGenerators[static_cast<size_t> (index)] != nullptr)
         {
             auto& copy = *structureGenerators[static_cast<size_t> (index)]->params;
-            if (auto* target = findGeneratorInChain (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
+            if (auto* target =
+                    findGeneratorInChain (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
             {
                 x = target->params->SG_GUI_POS_CURRENT_IN;
                 copy.SG_GUI_POS_CURRENT_IN = x;
@@ -232,7 +233,7 @@ void RackNode::randomizeParameters() noexcept
     const uint32_t t = juce::Time::getApproximateMillisecondCounter();
     random.setSeed (static_cast<juce::int64> (static_cast<uint32_t> (t * t)));
     for (int i = 0; i < 4; ++i)
-        (void) random.nextInt();
+        (void)random.nextInt();
 
     // The texts are compared in the user's language, as the controls show them.
     static const juce::String solo = juce::translate ("SOLO");
@@ -248,18 +249,18 @@ void RackNode::randomizeParameters() noexcept
         float v = 0.0f;
         if (entry->isChoice)
         {
-            changes = (lockGroup == -1 || lockGroup == 0) &&
-                      std::strncmp (entry->name, solo.toRawUTF8(), std::strlen (solo.toRawUTF8()))
-                          == 0;
+            changes =
+                (lockGroup == -1 || lockGroup == 0) &&
+                std::strncmp (entry->name, solo.toRawUTF8(), std::strlen (solo.toRawUTF8())) == 0;
             v = r < 0.5f ? 0.0f : 1.0f;
         }
         else
         {
             const size_t nameLength = std::strlen (entry->name);
             const size_t suffixLength = std::strlen (threshold.toRawUTF8());
-            changes = (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
-                      std::strcmp (entry->name + nameLength - suffixLength,
-                                   threshold.toRawUTF8()) == 0;
+            changes =
+                (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
+                std::strcmp (entry->name + nameLength - suffixLength, threshold.toRawUTF8()) == 0;
             v = r * 0.61f;
         }
 

@@ -854,11 +854,13 @@ void ZelmAudioProcessor::postAppliedPreferences() noexcept
 //==============================================================================
 void ZelmAudioProcessor::registerHostParameters (HostParameterList entries)
 {
-    jassert (hostParameters.empty());
-    hostParameters = std::move (entries);
-
-    for (const auto& entry : hostParameters)
-        if (entry != nullptr)
-            if (auto* parameter = entry->parameter())
-                addParameter (parameter); // JUCE owns it from here on
+    // Appended: JUCE keeps every parameter registered before, so their entries stay too.
+    for (auto& entry : entries)
+    {
+        if (entry == nullptr)
+            continue;
+        if (auto* parameter = entry->parameter())
+            addParameter (parameter); // JUCE owns it from here on
+        hostParameters.push_back (std::move (entry));
+    }
 }

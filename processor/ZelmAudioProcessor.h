@@ -180,8 +180,9 @@ public:
     int getEditorHeight() const noexcept { return editorHeight.load(); }
 
     //==============================================================================
-    /** Takes over the host-parameter list and registers each entry's parameter with JUCE, in
-        list order (JUCE then owns the parameter objects). Message thread, before processing. */
+    /** Takes over the entries of a host-parameter list (behind those already held) and registers
+        each entry's parameter with JUCE, in list order (JUCE then owns the parameter objects).
+        Message thread, before processing. */
     void registerHostParameters (HostParameterList entries);
     const HostParameterList& getHostParameters() const noexcept { return hostParameters; }
 

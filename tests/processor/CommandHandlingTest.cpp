@@ -141,6 +141,8 @@ TEST_F (CommandHandlingTest, FlushHandsOverTheLastRecordsAndFreesTheEditorSide)
 TEST_F (CommandHandlingTest, AnEditorFarBehindGivesUpTheOldestRecords)
 {
     CommandExchange exchange (processor);
+    // Only the records below wait: the rack's own first ones (layout, rack name) go.
+    processor.getEngine()->discardCommandsRecursive();
     const int count = (int)CommandExchange::purgeThreshold + 1;
     for (int i = 0; i < count; ++i)
         processor.postInt (0, CommandCode::highlight, 0, 0, 0, 0, i);
@@ -157,16 +159,16 @@ TEST_F (CommandHandlingTest, AnEditorFarBehindGivesUpTheOldestRecords)
 TEST_F (CommandHandlingTest, MetersArePostedOncePerHundredMillisecondsOfAudio)
 {
     CommandExchange exchange (processor);
-    buffer.clear();
-    for (int i = 0; i < 64; ++i)
-    {
-        buffer.setSample (0, i, 0.5f);
-        buffer.setSample (1, i, -0.25f);
-    }
 
     // 689 slices of 64 samples at 44.1 kHz are 999.9 ms: the level passes 100 ms nine times.
     for (int b = 0; b < 689; ++b)
     {
+        // The rack processes in place: every block starts from the same input again.
+        for (int i = 0; i < 64; ++i)
+        {
+            buffer.setSample (0, i, 0.5f);
+            buffer.setSample (1, i, -0.25f);
+        }
         runBlock();
         ASSERT_TRUE (exchange.exchangeCommands (recorder()));
     }

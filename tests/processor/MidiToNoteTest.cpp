@@ -82,10 +82,13 @@ protected:
 
 TEST_F (MidiToNoteTest, HostParametersAreRegisteredInListOrder)
 {
+    // Behind the rack's own parameters, which the processor registered at construction.
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 3);
-    EXPECT_EQ (params[0], note);
-    EXPECT_EQ (params[1], floatNote);
+    ASSERT_GE (params.size(), 3);
+    const int first = params.size() - 3;
+    EXPECT_EQ (params[first], note);
+    EXPECT_EQ (params[first + 1], floatNote);
+    EXPECT_EQ (params[first + 2], notes);
 }
 
 TEST_F (MidiToNoteTest, NoteOnSetsEveryChoiceNamedNote)

@@ -129,6 +129,9 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndLetsNanThrough)
 {
     ZelmAudioProcessor p;
     p.prepareToPlay (48000.0, 130);
+    // A rack without modules hands the input to the clip unchanged.
+    p.getEngine()->destroyModulationNodes();
+    p.getEngine()->deleteChildren();
 
     juce::AudioBuffer<float> buffer (4, 130);
     buffer.clear();

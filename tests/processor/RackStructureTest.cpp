@@ -407,6 +407,9 @@ TEST_F (BuiltInRack, SampleRateReachesTheModuleAndTheGenerators)
 
 TEST_F (BuiltInRack, AResyncMarksOnlyPhaseRunningGenerators)
 {
+    // Linking the modulation asks every phase-running generator to relock once; start clean.
+    for (auto& g : rack.root.generators)
+        g->params->resyncRequest = false;
     rack.root.generators[3]->params->SG_MODE = 1;
     rack.root.setPosition (TransportPosition{}, true, false, 48000.0);
     for (size_t i = 0; i < rack.root.generators.size(); ++i)

@@ -4,6 +4,7 @@
 #include "HostKit.h"
 #include "PluginProbe.h"
 
+#include <ctime>
 #include <iostream>
 
 namespace
@@ -14,6 +15,8 @@ const char* const usage =
     "  info     identity, buses, latency, programs and parameters\n"
     "  render   process a WAV file (or a synthesised demo) and write the result\n"
     "  state    save and/or restore the state chunk\n"
+    "  bench    realtime factor of our plug-in and of LSP Multiband Gate x8, stereo, 48 kHz,\n"
+    "           in 512- and 64-sample blocks (--seconds of the demo signal, default 20)\n"
     "options:\n"
     "  --plugin PATH      .vst3 bundle or VST2 .so (default: the built VST3)\n"
     "  --rate HZ          sample rate (render: default the input file's, else 48000)\n"
@@ -329,6 +332,87 @@ int state (const Args& args)
 }
 } // namespace
 
+/** CPU seconds of this thread. */
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** Seconds of audio per CPU second for one plug-in, or 0 when it does not load. */
+double realtimeFactor (const juce::File& path, const std::vector<std::pair<juce::String, float>>& settings,
+                       const juce::AudioBuffer<float>& input, double rate, int block, int& latency)
+{
+    juce::String error;
+    auto plugin = hostkit::loadPlugin (path, rate, block, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return 0.0;
+    }
+    for (const auto& [name, value] : settings)
+        if (auto* p = hostkit::findParameter (*plugin, name))
+            p->setValueNotifyingHost (value);
+        else
+            std::cerr << "warning: no parameter \"" << name << "\"\n";
+    latency = plugin->getLatencySamples();
+
+    juce::AudioBuffer<float> audio (2, block);
+    juce::MidiBuffer midi;
+    // One second to settle, outside the measurement.
+    for (int start = 0; start < (int) rate; start += block)
+    {
+        audio.clear();
+        plugin->processBlock (audio, midi);
+    }
+
+    const int n = input.getNumSamples();
+    const double before = threadCpuSeconds();
+    for (int start = 0; start + block <= n; start += block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            audio.copyFrom (ch, 0, input, ch, start, block);
+        midi.clear();
+        plugin->processBlock (audio, midi);
+    }
+    const double used = threadCpuSeconds() - before;
+    return used > 0.0 ? ((double) (n / block * block) / rate) / used : 0.0;
+}
+
+int bench (const Args& args)
+{
+    const double rate = 48000.0;
+    const double seconds = args.values["seconds"].isEmpty() ? 20.0 : args.values["seconds"].getDoubleValue();
+    const auto input = hostkit::makeDemoSignal (rate, seconds);
+    const juce::File lsp ("/usr/lib/vst/lsp-plugins/mb-gate-stereo.so");
+
+    // Ours: every band gating (thresholds within the demo's range), lookahead as the latency
+    // preference sets it. LSP: all seven splits on, so eight bands.
+    std::vector<std::pair<juce::String, float>> ours;
+    for (const char* name : { "SUB Thr", "LOW Thr", "LOW MID Thr", "MID LOW Thr", "MID Thr",
+                              "MID HIGH Thr", "HIGH Thr", "HIGHER Thr" })
+        ours.emplace_back (name, 0.3f);
+    std::vector<std::pair<juce::String, float>> theirs;
+    for (int i = 1; i <= 7; ++i)
+        theirs.emplace_back ("cbe_" + juce::String (i), 1.0f);
+    // Its spectrum analyser only feeds its editor; off, so both measure the audio work alone.
+    for (const char* name : { "ife_l", "ofe_l", "ife_r", "ofe_r" })
+        theirs.emplace_back (name, 0.0f);
+
+    for (int block : { 512, 64 })
+    {
+        int ourLatency = 0, theirLatency = 0;
+        const double a = realtimeFactor (pluginPath (args), ours, input, rate, block, ourLatency);
+        const double b = realtimeFactor (lsp, theirs, input, rate, block, theirLatency);
+        std::cout << "block " << block << ": Quellar " << juce::String (a, 1) << "x realtime (latency "
+                  << ourLatency << "), LSP mb-gate x8 " << juce::String (b, 1) << "x realtime (latency "
+                  << theirLatency << "), ratio " << (b > 0.0 ? juce::String (a / b, 2) : juce::String ("-"))
+                  << "\n";
+    }
+    return 0;
+}
+
 int main (int argc, char** argv)
 {
     Args args;
@@ -346,6 +430,8 @@ int main (int argc, char** argv)
         rc = render (args);
     else if (args.command == "state")
         rc = state (args);
+    else if (args.command == "bench")
+        rc = bench (args);
     else
         std::cerr << usage;
     return rc;
