@@ -35,12 +35,12 @@ int presetNumberOf (const juce::String& tagName)
     long long n = 0;
     while (t.isDigit())
     {
-        n = juce::jmin (n * 10 + (long long) (*t - '0'), (long long) INT_MAX + 1);
+        n = juce::jmin (n * 10 + (long long)(*t - '0'), (long long)INT_MAX + 1);
         ++t;
     }
     if (negative)
         n = -n;
-    return (int) juce::jlimit ((long long) INT_MIN, (long long) INT_MAX, n);
+    return (int)juce::jlimit ((long long)INT_MIN, (long long)INT_MAX, n);
 }
 
 /** An absolute path from a command's text, or File() when the text names none. */
@@ -187,8 +187,8 @@ juce::String RackNode::captureControlValues()
 int RackNode::loadPresetFile (const juce::String& path, const juce::String& productName)
 {
     const auto file = absoluteFile (path);
-    const auto header =
-        presetFileHeader (productName.isNotEmpty() ? productName : juce::String::fromUTF8 (rackName));
+    const auto header = presetFileHeader (
+        productName.isNotEmpty() ? productName : juce::String::fromUTF8 (rackName));
 
     juce::String trailer;
     int code = unwrapPresetFile (file, header, trailer);
@@ -206,8 +206,7 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     }
 
     juce::MemoryBlock chunk;
-    const bool read =
-        chunkFile.getSize() <= maxPresetFileBytes && chunkFile.loadFileAsData (chunk);
+    const bool read = chunkFile.getSize() <= maxPresetFileBytes && chunkFile.loadFileAsData (chunk);
     (void)chunkFile.deleteFile();
 
     const auto root = read ? readBinaryXmlChunk (chunk.getData(), chunk.getSize()) : nullptr;

@@ -23,7 +23,7 @@ juce::MemoryBlock pluginChunkOf (const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock data (hostState);
     if (const auto outer =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
     {
         if (outer->hasTagName ("VST3PluginState"))
         {
@@ -85,8 +85,8 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
     for (int i = 0; i < parameters.size(); ++i)
     {
         auto* p = parameters[i];
-        const float v = p->getNumSteps() <= 2 ? (i % 2 == 0 ? 1.0f : 0.0f)
-                                              : 0.15f + 0.03f * (float) i;
+        const float v =
+            p->getNumSteps() <= 2 ? (i % 2 == 0 ? 1.0f : 0.0f) : 0.15f + 0.03f * (float)i;
         p->beginChangeGesture();
         p->setValueNotifyingHost (v);
         p->endChangeGesture();
@@ -99,7 +99,8 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
     const auto chunk = pluginChunkOf (hostState);
     ASSERT_GT (chunk.getSize(), 8u);
     EXPECT_EQ (std::memcmp (chunk.getData(), "VC2!", 4), 0);
-    const auto root = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    const auto root =
+        juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "PRESET");
     ASSERT_EQ (root->getNumChildElements(), 1);
@@ -109,14 +110,14 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
     auto fresh = load();
     ASSERT_NE (fresh, nullptr);
     ASSERT_NE (parameterValues (*fresh), expected);
-    fresh->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    fresh->setStateInformation (hostState.getData(), (int)hostState.getSize());
     runBlocks (*fresh, 2);
 
     const auto restored = parameterValues (*fresh);
     ASSERT_EQ (restored.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR (restored[i], expected[i], 1.0e-4f)
-            << parameters[(int) i]->getName (64) << " (" << i << ")";
+            << parameters[(int)i]->getName (64) << " (" << i << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostStateChunk, testing::Values (Format::vst3, Format::vst2),

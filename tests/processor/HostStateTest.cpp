@@ -38,13 +38,13 @@ std::vector<float> controlValues (ZelmAudioProcessor& p)
     parameter holds exactly) and tells the host parameters, as a preset load does. */
 void setControlValues (ZelmAudioProcessor& p, float base)
 {
-    const int seed = (int) (base * 10.0f);
+    const int seed = (int)(base * 10.0f);
     for (int slot = 0; slot < presetSlots; ++slot)
         if (auto* g = p.getEngine()->findGeneratorByPresetNumber (slot))
             g->params->SG_GUI_POS_CURRENT_IN =
                 g->params->SG_VPG[ZELM_VPG_VST] >= 0
                     ? ((slot + seed) % 3 == 0 ? 1.0f : 0.0f)
-                    : std::fmod (base + 0.03125f * (float) slot, 1.0f);
+                    : std::fmod (base + 0.03125f * (float)slot, 1.0f);
     p.getEngine()->applyPreset();
 }
 } // namespace
@@ -136,7 +136,8 @@ TEST_F (HostState, StateIsOneBinaryPresetChunkWithHeightAndName)
     ASSERT_GT (block.getSize(), 8u);
     EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
 
-    const auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    const auto root =
+        juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "PRESET");
     ASSERT_EQ (root->getNumChildElements(), 1);
@@ -162,12 +163,12 @@ TEST_F (HostState, RestoringIntoAFreshInstanceRestoresValuesAndThePendingEditorS
     send (CommandCode::setPresetName, 0, "Vocals");
     setControlValues (processor, 0.1f);
     const auto saved = controlValues (processor);
-    ASSERT_EQ (saved.size(), (size_t) presetSlots);
+    ASSERT_EQ (saved.size(), (size_t)presetSlots);
     const auto block = stateOf (processor);
 
     ZelmAudioProcessor fresh;
     ASSERT_NE (controlValues (fresh), saved);
-    fresh.setStateInformation (block.getData(), (int) block.getSize());
+    fresh.setStateInformation (block.getData(), (int)block.getSize());
 
     const auto restored = controlValues (fresh);
     ASSERT_EQ (restored.size(), saved.size());
@@ -194,7 +195,7 @@ TEST_P (ForeignChunks, ChangeNothingAndLeaveProcessingRunning)
     setControlValues (processor, 0.2f);
     const auto before = presetTextOf (processor);
     const auto chunk = GetParam().make();
-    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ (presetTextOf (processor), before);
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_FALSE (rack().pendingEditorState);
@@ -215,25 +216,36 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, ForeignChunks,
     testing::Values (
         BadChunk{"Empty", [] { return juce::MemoryBlock(); }},
-        BadChunk{"StateRoot", [] {
+        BadChunk{"StateRoot",
+                 []
+                 {
                      return chunkOf (R"(<STATE><Preset_Data SHO="1" GUIH="700" LP="Xyz">)"
                                      R"(<PR15 PA="90000"/></Preset_Data></STATE>)");
                  }},
-        BadChunk{"LowerCasePreset", [] {
+        BadChunk{"LowerCasePreset",
+                 []
+                 {
                      return chunkOf (R"(<preset><Preset_Data SHO="1"><PR15 PA="90000"/>)"
                                      R"(</Preset_Data></preset>)");
                  }},
-        BadChunk{"PlainXmlText", [] {
-                     const juce::String t = R"(<PRESET><Preset_Data><PR15 PA="90000"/></Preset_Data></PRESET>)";
+        BadChunk{"PlainXmlText",
+                 []
+                 {
+                     const juce::String t =
+                         R"(<PRESET><Preset_Data><PR15 PA="90000"/></Preset_Data></PRESET>)";
                      return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8());
                  }},
-        BadChunk{"Truncated", [] {
+        BadChunk{"Truncated",
+                 []
+                 {
                      auto b = chunkOf (R"(<PRESET><Preset_Data SHO="1"><PR15 PA="90000"/>)"
                                        R"(</Preset_Data></PRESET>)");
                      b.setSize (b.getSize() - 20);
                      return b;
                  }},
-        BadChunk{"HugeLength", [] {
+        BadChunk{"HugeLength",
+                 []
+                 {
                      juce::MemoryBlock b ("VC2!\xff\xff\xff\x7f<PRESET/>", 17);
                      return b;
                  }}),
@@ -248,12 +260,12 @@ TEST_F (HostState, FuzzedChunksNeverCrash)
     {
         juce::MemoryBlock chunk (valid);
         auto* bytes = static_cast<uint8_t*> (chunk.getData());
-        const int flips = 1 + (int) (random() % 8);
+        const int flips = 1 + (int)(random() % 8);
         for (int i = 0; i < flips; ++i)
-            bytes[random() % chunk.getSize()] = (uint8_t) random();
+            bytes[random() % chunk.getSize()] = (uint8_t)random();
         if (random() % 4 == 0)
             chunk.setSize (random() % chunk.getSize());
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
         ASSERT_FALSE (processor.isSuspended());
     }
     runBlock();
@@ -261,8 +273,8 @@ TEST_F (HostState, FuzzedChunksNeverCrash)
 
 TEST_F (HostState, StateRoundTripsWhileAudioRuns)
 {
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
     std::thread audio (
         [&]
         {
@@ -282,7 +294,7 @@ TEST_F (HostState, StateRoundTripsWhileAudioRuns)
     {
         const auto block = stateOf (processor);
         ASSERT_GT (block.getSize(), 8u);
-        processor.setStateInformation (block.getData(), (int) block.getSize());
+        processor.setStateInformation (block.getData(), (int)block.getSize());
     }
     stop = true;
     audio.join();

@@ -64,10 +64,10 @@ struct PresetRack : TestRack
         {
             auto entry = std::make_unique<HostParameterEntry>();
             parameters.push_back (std::make_unique<juce::AudioParameterFloat> (
-                juce::String ((int) i), "P" + juce::String ((int) i), 0.0f, 1.0f, 0.0f));
+                juce::String ((int)i), "P" + juce::String ((int)i), 0.0f, 1.0f, 0.0f));
             entry->floatParameter = parameters.back().get();
-            entry->hostIndex = (int32_t) i;
-            entry->structureIndex = (int32_t) i;
+            entry->hostIndex = (int32_t)i;
+            entry->structureIndex = (int32_t)i;
             hostList.push_back (std::move (entry));
         }
         root.hostParameters = &hostList;
@@ -82,7 +82,10 @@ struct PresetRack : TestRack
     }
 };
 
-float valueOf (const ShapeGenerator& g) { return g.params->SG_GUI_POS_CURRENT_IN; }
+float valueOf (const ShapeGenerator& g)
+{
+    return g.params->SG_GUI_POS_CURRENT_IN;
+}
 } // namespace
 
 TEST (PresetLocks, GroupsLockTheirSets)
@@ -137,7 +140,8 @@ TEST (PresetXml, ShapesTravelOnlyForModeOneCopiesAndComeBack)
     // Through the binary chunk, as state and preset files carry it.
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (root, chunk);
-    const auto back = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    const auto back =
+        juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
     ASSERT_NE (back, nullptr);
 
     drawn.shapes.clear();
@@ -310,7 +314,9 @@ TEST_F (PresetFileFixture, AChunkThatIsNotAPresetChangesNothingAndPosts517)
 {
     setAll (0.25f);
     juce::XmlElement root ("STATE");
-    root.createNewChildElement ("Preset_Data")->createNewChildElement ("PR1")->setAttribute ("PA", 90000);
+    root.createNewChildElement ("Preset_Data")
+        ->createNewChildElement ("PR1")
+        ->setAttribute ("PA", 90000);
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (root, chunk);
     ASSERT_TRUE (writePresetText (folder.getChildFile ("Other.txt"), chunk,
@@ -327,18 +333,19 @@ TEST_F (PresetFileFixture, FileFailuresPostTheirCodeAndChangeNothing)
 {
     setAll (0.25f);
     ASSERT_TRUE (folder.getChildFile ("Short.txt").replaceWithText ("QORV:END"));
-    ASSERT_TRUE (folder.getChildFile ("Foreign.txt").replaceWithText ("Other_PRESET:AAAA:ENDForeign"));
+    ASSERT_TRUE (
+        folder.getChildFile ("Foreign.txt").replaceWithText ("Other_PRESET:AAAA:ENDForeign"));
 
     EXPECT_EQ (rack.root.loadPresetFile (path ("Missing.txt")), CommandCode::presetPathInvalid);
     EXPECT_EQ (rack.root.loadPresetFile ({}), CommandCode::presetPathInvalid);
     EXPECT_EQ (rack.root.loadPresetFile ("relative/Drums.txt"), CommandCode::presetPathInvalid);
     EXPECT_EQ (rack.root.loadPresetFile (path ("Short.txt")), CommandCode::presetFileTooShort);
     EXPECT_EQ (rack.root.loadPresetFile (path ("Foreign.txt")), CommandCode::presetLoadError1);
-    EXPECT_EQ (rack.postedCodes(),
-               (std::vector<int32_t>{CommandCode::presetPathInvalid, CommandCode::presetPathInvalid,
-                                     CommandCode::presetPathInvalid,
-                                     CommandCode::presetFileTooShort,
-                                     CommandCode::presetLoadError1}));
+    EXPECT_EQ (
+        rack.postedCodes(),
+        (std::vector<int32_t>{CommandCode::presetPathInvalid, CommandCode::presetPathInvalid,
+                              CommandCode::presetPathInvalid, CommandCode::presetFileTooShort,
+                              CommandCode::presetLoadError1}));
     EXPECT_EQ (values(), (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
 }
 
@@ -350,7 +357,8 @@ TEST_F (PresetFileFixture, NamesThatCouldNotLoadAgainAreRefusedWith520)
     for (const auto* bad : {"A:B.txt", "..txt", ""})
     {
         rack.root.discardCommands();
-        EXPECT_TRUE (rack.root.savePresetFile (folder.getFullPathName() + "/" + bad).failed()) << bad;
+        EXPECT_TRUE (rack.root.savePresetFile (folder.getFullPathName() + "/" + bad).failed())
+            << bad;
         EXPECT_EQ (rack.postedCodes(), (std::vector<int32_t>{CommandCode::outputFolderMissing}))
             << bad;
     }
@@ -365,7 +373,8 @@ TEST_F (PresetFileFixture, NamesThatCouldNotLoadAgainAreRefusedWith520)
     // A prefix makes its folder; the prefix heads the name in the trailer.
     rack.root.discardCommands();
     EXPECT_TRUE (rack.root.savePresetFile (path ("Cat/Kick.txt"), "User ").wasOk());
-    EXPECT_TRUE (folder.getChildFile ("Cat/Kick.txt").loadFileAsString().endsWith (":ENDUser Kick"));
+    EXPECT_TRUE (
+        folder.getChildFile ("Cat/Kick.txt").loadFileAsString().endsWith (":ENDUser Kick"));
     EXPECT_TRUE (rack.postedCodes().empty());
 }
 
@@ -373,7 +382,8 @@ TEST_F (PresetFileFixture, OnlyTheExtensionOfTheGivenPathChanges)
 {
     const auto odd = folder.getChildFile ("a.txt.folder");
     ASSERT_TRUE (odd.createDirectory());
-    ASSERT_TRUE (rack.root.savePresetFile (odd.getChildFile ("Bass.xml").getFullPathName()).wasOk());
+    ASSERT_TRUE (
+        rack.root.savePresetFile (odd.getChildFile ("Bass.xml").getFullPathName()).wasOk());
     EXPECT_TRUE (odd.getChildFile ("Bass.txt").existsAsFile());
     EXPECT_EQ (rack.root.loadPresetFile (odd.getChildFile ("Bass.txt").getFullPathName()), 0);
 }
