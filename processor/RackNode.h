@@ -307,6 +307,46 @@ public:
                         const char* text, int32_t labelFlag) noexcept;
 
     //==============================================================================================
+    // Presets and the host state
+
+    /** True when a control whose lock set is `lockSet` is locked under lock group `group` (0:
+        sets 0, 3, 4, 6; 1: sets 1, 3, 5, 6; 2: sets 2, 4, 5, 6; any other group locks nothing). */
+    static bool isLockedUnder (int32_t lockSet, int32_t group) noexcept;
+
+    /** Appends "Preset_Data" to `element` ("PRESET"): "SHO" = "1", "GUIH" when `editorHeight` is
+        above 0, "LP" (the current preset name) with `writeName`, then one "PR" + (slot + 1)
+        element per preset-bound structure copy in drawing order, with shapes for copies in
+        `SG_MODE` 1. Nothing without structure copies. */
+    void writePresetXml (juce::XmlElement& element, int32_t editorHeight, bool writeName) const;
+
+    /** Reads a "Preset_Data" element (the first child of "PRESET"; null does nothing). With
+        `respectLocks`, controls locked under the current lock group are left alone. "GUIH" above
+        0 with an "LP" of more than two characters becomes the pending editor state. */
+    void readPresetXml (const juce::XmlElement* presetData, bool respectLocks);
+
+    /** Returns every host-bound control not locked under the current lock group to its default,
+        in the generator and in its copy. */
+    void resetUnlockedControls();
+
+    /** Copies every host-bound generator's current value into its structure copy. Returns an
+        empty text (the preset file's extra trailer). */
+    juce::String captureControlValues();
+
+    /** Loads a preset file: `productName` (the rack name when empty) heads the expected header.
+        A failure posts its code (514..519, 521, 522; 517 also when the chunk is not a "PRESET"
+        element) and changes nothing. On success the unlocked host-bound controls are reset, the
+        preset read with locks respected and `applyPreset` called. Returns the code posted, or 0.
+        Audio thread inside the command drain, or the message thread before any block. */
+    int loadPresetFile (const juce::String& path, const juce::String& productName = {});
+
+    /** Saves the rack's preset values into the preset file `path` (".txt"; any other extension
+        is replaced). A name that could not be loaded again, a missing folder or a failed write
+        posts 520 and leaves any old file as it was. With a `namePrefix` the folder is created
+        when missing and the prefix heads the trailer. Same threads as `loadPresetFile`. */
+    [[nodiscard]] juce::Result savePresetFile (const juce::String& path,
+                                               const juce::String& namePrefix = {});
+
+    //==============================================================================================
     // Slot access (null / 0 for a node without a module)
 
     int parameterCount() const noexcept;

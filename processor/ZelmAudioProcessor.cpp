@@ -1,8 +1,11 @@
 #include "processor/ZelmAudioProcessor.h"
 
+#include "base/DataFolders.h"
 #include "base/PreferenceFlags.h"
+#include "processor/PresetFiles.h"
 #include "shapegen/CurveBank.h"
 #include "shapegen/Rates.h"
+#include "shapegen/ShapeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +59,10 @@ ZelmAudioProcessor::ZelmAudioProcessor()
     discardIncomingCommands();
 
     buildEngine();
+    if (engine != nullptr)
+        (void)ensureInitPresetFile();
+
+    loadInitPreset();
 }
 
 ZelmAudioProcessor::~ZelmAudioProcessor()
@@ -109,6 +116,19 @@ juce::AudioProcessorParameter* ZelmAudioProcessor::getBypassParameter() const
         if (entry != nullptr && entry->isChoice && std::strcmp (entry->name, "BYPASS") == 0)
             return entry->parameter();
     return nullptr;
+}
+
+void ZelmAudioProcessor::loadInitPreset()
+{
+    if (engine == nullptr)
+        return;
+
+    const auto file = getPresetsFolder().getChildFile (juce::translate ("INIT.txt"));
+    if (file.existsAsFile())
+        (void)engine->loadPresetFile (file.getFullPathName());
+
+    // The built-in preset never decides the editor's height or the name it shows.
+    engine->pendingEditorState = false;
 }
 
 void ZelmAudioProcessor::createEngine()
@@ -174,15 +194,59 @@ const juce::String ZelmAudioProcessor::getProgramName (int)
 
 void ZelmAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void ZelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void ZelmAudioProcessor::holdOffBlocks() noexcept
 {
-    // Without an engine there is nothing to save.
-    destData.reset();
+    // Our flag first, then theirs: a block that raised its flag at the same moment either sees
+    // ours and backs off, or was already past its check and finishes.
+    isExchanging = true;
+    while (isProcessing.load())
+        juce::Thread::sleep (1);
 }
 
-void ZelmAudioProcessor::setStateInformation (const void*, int)
+void ZelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // Without an engine the data is ignored.
+    // Without an engine there is nothing to save, and the block is left as it is.
+    if (engine == nullptr || isClosing.load())
+        return;
+
+    juce::XmlElement root ("PRESET");
+    {
+        // The rack is read while no block runs: a block may change the values being written.
+        const juce::ScopedLock messageSide (exchangeLock);
+        holdOffBlocks();
+        engine->writePresetXml (root, editorHeight.load(), true);
+        isExchanging = false;
+    }
+
+    copyXmlToBinary (root, destData);
+}
+
+void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (engine == nullptr || data == nullptr || sizeInBytes <= 0 || isClosing.load())
+        return;
+
+    // Outside input: anything but a "PRESET" chunk is ignored before the rack is touched.
+    const auto root = readBinaryXmlChunk (data, static_cast<size_t> (sizeInBytes));
+    if (root == nullptr || root->getTagName() != "PRESET")
+        return;
+
+    const juce::ScopedLock restoring (stateLock);
+    const juce::ScopedLock messageSide (exchangeLock);
+
+    // Suspending waits for a wrapper's running block (it holds the callback lock); the flags
+    // then also keep away a block that a host runs without that lock.
+    const bool wasSuspended = isSuspended();
+    suspendProcessing (true);
+    holdOffBlocks();
+
+    engine->readPresetXml (root->getFirstChildElement(), false);
+    engine->applyPreset();
+
+    isExchanging = false;
+    resyncPending = true;
+    if (! wasSuspended)
+        suspendProcessing (false);
 }
 
 bool ZelmAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -515,6 +579,79 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
 
         case CommandCode::editorHeight:
             editorHeight = record.intValue;
+            break;
+
+        case CommandCode::applyPresetAgain:
+            if (engine != nullptr)
+                engine->applyPreset();
+            break;
+
+        case CommandCode::loadPresetFile:
+            if (engine != nullptr && record.payload)
+            {
+                const auto* product = record.typedData.get<const char>();
+                (void)engine->loadPresetFile (record.payload.toString(),
+                                              product != nullptr ? juce::String::fromUTF8 (product)
+                                                                 : juce::String());
+                record.payload = {};
+            }
+            break;
+
+        case CommandCode::savePresetFile:
+            if (engine != nullptr && record.payload)
+            {
+                const auto* prefix = record.typedData.get<const char>();
+                const auto path = record.payload.toString();
+                record.payload = {};
+                // A failed save has posted 520 from the rack; only a saved preset is announced.
+                const auto saved = engine->savePresetFile (
+                    path, prefix != nullptr ? juce::String::fromUTF8 (prefix) : juce::String());
+                if (saved.wasOk())
+                {
+                    const auto name = juce::File (path.trim()).getFileNameWithoutExtension();
+                    postPayload (0, CommandCode::presetSaved, 0, 0, 0, 0,
+                                 name.isNotEmpty() ? CommandPayload::fromString (name, 512)
+                                                   : CommandPayload());
+                }
+            }
+            break;
+
+        case CommandCode::setPresetName:
+            if (engine != nullptr && record.payload)
+            {
+                engine->currentPresetName = record.payload.toString();
+                record.payload = {};
+            }
+            break;
+
+        case CommandCode::presetBarFlagB:
+            if (engine != nullptr)
+                engine->presetBarFlagB = record.intValue == 1;
+            break;
+
+        case CommandCode::presetBarFlagC:
+            if (engine != nullptr)
+                engine->presetBarFlagC = record.intValue == 1;
+            break;
+
+        case CommandCode::presetBarValueD:
+            if (engine != nullptr)
+                engine->presetBarValueD = record.intValue;
+            break;
+
+        case CommandCode::presetBarFlagA:
+            if (engine != nullptr)
+                engine->presetBarFlagA = record.intValue == 1;
+            break;
+
+        case CommandCode::randomise:
+            if (engine != nullptr)
+                engine->randomizeParameters();
+            break;
+
+        case CommandCode::lockGroup:
+            if (engine != nullptr)
+                engine->lockGroup = record.intValue;
             break;
 
         default:

@@ -196,6 +196,14 @@ private:
     void buildEngine();
     void createEngine();
 
+    /** Loads "INIT.txt" of the Presets folder when it exists; it never sets the editor state.
+        Construction only. */
+    void loadInitPreset();
+
+    /** Raises isExchanging and waits until no block is running; no block starts until the
+        caller lowers it. Message thread, with exchangeLock held. */
+    void holdOffBlocks() noexcept;
+
     void renderBlock (juce::AudioPlayHead::CurrentPositionInfo& position,
                       juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void renderSubBlock (juce::AudioPlayHead::CurrentPositionInfo& position,

@@ -56,7 +56,10 @@ std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t s
 
     const auto* bytes = static_cast<const char*> (padded.getData());
     const auto declared = juce::ByteOrder::littleEndianInt (bytes + 4);
-    const size_t textLength = std::min (size - 8, static_cast<size_t> (declared));
+    // A chunk cut short would load as part of a document: refuse it whole instead.
+    if (static_cast<size_t> (declared) > size - 8)
+        return nullptr;
+    const size_t textLength = static_cast<size_t> (declared);
     // JUCE's parser steps over multi-byte characters without looking, so text that is not valid
     // UTF-8 could walk it past the end. Everything we write is valid.
     if (! juce::CharPointer_UTF8::isValidString (bytes + 8, static_cast<int> (textLength)))

@@ -229,6 +229,8 @@ def structure_gens():
         g = add(level, "META %d" % (k + 1), "META %d::Free control %d." % (k + 1, k + 1),
                 comment="level %d: meta control %d" % (level, k + 1))
         g.mode, g.show, g.unit, g.master = 6, 11, 11, True
+        # In presets, not a host parameter: preset slots 21 (level 1) to 28 (level 8), no lock.
+        g.host = (-1, 20 + level, -1)
         g.master_place = (0.862 + (k % 4) * 0.033, 0.64 + (k // 4) * 0.18, 0.031, 0.16)
         g.colours = [C_META, C_TEXT]
     g = add(9, "GENERAL", comment="level 9: amount of gating, follows level 33")

@@ -167,7 +167,8 @@ TEST_F (BuiltInStructure, BindsTwentyOneLevelsToHostParameters)
         if (found == byLevel.end())
         {
             EXPECT_EQ (p.SG_VPG[ZELM_VPG_VST], -1) << lv;
-            EXPECT_EQ (p.SG_VPG[ZELM_VPG_PRESET], -1) << lv;
+            // The meta controls are in presets without being host parameters: slots 21..28.
+            EXPECT_EQ (p.SG_VPG[ZELM_VPG_PRESET], lv >= 1 && lv <= 8 ? 20 + lv : -1) << lv;
             continue;
         }
         const auto& b = *found->second;

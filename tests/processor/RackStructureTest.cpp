@@ -386,7 +386,8 @@ TEST_F (BuiltInRack, FindsModuleParametersWithTheIndexClamped)
     EXPECT_EQ (rack.root.findGeneratorInChain (0, 59, 0, 0), rack.root.findGenerator (0, 59, 0, 0));
 
     EXPECT_EQ (rack.root.findGeneratorByPresetNumber (17), rack.root.findGenerator (0, 34, 0, 0));
-    EXPECT_EQ (rack.root.findGeneratorByPresetNumber (21), nullptr);
+    EXPECT_EQ (rack.root.findGeneratorByPresetNumber (21), rack.root.findGenerator (0, 1, 0, 0));
+    EXPECT_EQ (rack.root.findGeneratorByPresetNumber (29), nullptr);
 }
 
 TEST_F (BuiltInRack, SampleRateReachesTheModuleAndTheGenerators)

@@ -1,0 +1,267 @@
+// The "PRESET" element on the rack and the preset files of the preset bar.
+
+#include "processor/RackNode.h"
+
+#include "base/CommandRecord.h"
+#include "processor/ArchiveFiles.h"
+#include "processor/PresetFiles.h"
+#include "shapegen/ShapeFile.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <climits>
+
+namespace
+{
+/** Tallest editor a stored state may ask for; anything above is no height any screen has. */
+constexpr int maxEditorHeight = 16384;
+
+/** The number in a preset element's name once every "P" and "R" is taken out, read as C's atoi
+    reads it (leading blanks, a sign, then digits), but saturating instead of overflowing. */
+int presetNumberOf (const juce::String& tagName)
+{
+    const auto digits = tagName.removeCharacters ("PR");
+    auto t = digits.getCharPointer();
+    while (t.isWhitespace())
+        ++t;
+
+    bool negative = false;
+    if (*t == '-' || *t == '+')
+    {
+        negative = *t == '-';
+        ++t;
+    }
+
+    long long n = 0;
+    while (t.isDigit())
+    {
+        n = juce::jmin (n * 10 + (long long)(*t - '0'), (long long)INT_MAX + 1);
+        ++t;
+    }
+    if (negative)
+        n = -n;
+    return (int)juce::jlimit ((long long)INT_MIN, (long long)INT_MAX, n);
+}
+
+/** An absolute path from a command's text, or File() when the text names none. */
+juce::File absoluteFile (const juce::String& path)
+{
+    const auto trimmed = path.trim();
+    return juce::File::isAbsolutePath (trimmed) ? juce::File (trimmed) : juce::File();
+}
+} // namespace
+
+bool RackNode::isLockedUnder (int32_t lockSet, int32_t group) noexcept
+{
+    switch (group)
+    {
+    case 0:
+        return lockSet == 0 || lockSet == 3 || lockSet == 4 || lockSet == 6;
+    case 1:
+        return lockSet == 1 || lockSet == 3 || lockSet == 5 || lockSet == 6;
+    case 2:
+        return lockSet == 2 || lockSet == 4 || lockSet == 5 || lockSet == 6;
+    default:
+        return false;
+    }
+}
+
+void RackNode::writePresetXml (juce::XmlElement& element, int32_t editorHeight,
+                               bool writeName) const
+{
+    if (structureGenerators.empty())
+        return;
+
+    auto data = std::make_unique<juce::XmlElement> ("Preset_Data");
+    data->setAttribute ("SHO", "1");
+    if (editorHeight > 0)
+        data->setAttribute ("GUIH", editorHeight);
+    if (writeName)
+        data->setAttribute ("LP", currentPresetName);
+
+    for (const auto& copy : structureGenerators)
+    {
+        if (copy == nullptr || copy->params->editorLayer)
+            continue;
+        const auto& p = *copy->params;
+        const int32_t slot = p.SG_VPG[ZELM_VPG_PRESET];
+        // A slot below 0 would name an element no reader ever takes.
+        if (slot < 0 || slot == INT32_MAX)
+            continue;
+
+        const auto* source = findGeneratorInChain (p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG);
+        if (source == nullptr)
+            continue;
+
+        auto* pr = data->createNewChildElement ("PR" + juce::String (slot + 1));
+        source->writeEditorState (*pr, p.SG_MODE == 1);
+    }
+
+    element.addChildElement (data.release());
+}
+
+void RackNode::readPresetXml (const juce::XmlElement* presetData, bool respectLocks)
+{
+    if (presetData == nullptr)
+        return;
+
+    const bool shortNames = presetData->getBoolAttribute ("SHO", false);
+    const int height = presetData->getIntAttribute ("GUIH", 0);
+    const auto lastPreset = presetData->getStringAttribute ("LP");
+
+    if (lastPreset.length() > 2 && height > 0)
+    {
+        pendingEditorState = true;
+        pendingEditorHeight = juce::jmin (height, maxEditorHeight);
+        pendingPresetName = lastPreset;
+    }
+
+    for (const auto* child : presetData->getChildIterator())
+    {
+        const int n = presetNumberOf (child->getTagName());
+        if (n < 1)
+            continue;
+
+        auto* generator = findGeneratorByPresetNumber (n - 1);
+        if (generator == nullptr)
+            continue;
+
+        const auto& ids = *generator->params;
+        const auto* copy = findStructureGenerator (ids.ID_RK, ids.ID_LV, ids.ID_FX, ids.ID_SG);
+        if (copy == nullptr)
+            continue;
+
+        if (respectLocks && isLockedUnder (copy->params->SG_VPG[ZELM_VPG_LOCK], lockGroup))
+            continue;
+
+        generator->readEditorState (child, shortNames);
+    }
+}
+
+void RackNode::resetUnlockedControls()
+{
+    if (hostParameters == nullptr)
+        return;
+
+    for (const auto& entry : *hostParameters)
+    {
+        if (entry == nullptr || entry->parameter() == nullptr || entry->structureIndex < 0 ||
+            entry->structureIndex >= static_cast<int32_t> (structureGenerators.size()))
+            continue;
+
+        auto* copy = structureGenerators[static_cast<size_t> (entry->structureIndex)].get();
+        if (copy == nullptr || isLockedUnder (copy->params->SG_VPG[ZELM_VPG_LOCK], lockGroup))
+            continue;
+
+        auto& p = *copy->params;
+        if (auto* source = findGeneratorInChain (p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG))
+        {
+            source->params->SG_GUI_POS_CURRENT_IN = p.SG_GUI_POS_DEFAULT;
+            p.SG_GUI_POS_CURRENT_IN = p.SG_GUI_POS_DEFAULT;
+        }
+    }
+}
+
+juce::String RackNode::captureControlValues()
+{
+    if (hostParameters == nullptr)
+        return {};
+
+    for (const auto& entry : *hostParameters)
+    {
+        if (entry == nullptr || entry->parameter() == nullptr || entry->structureIndex < 0 ||
+            entry->structureIndex >= static_cast<int32_t> (structureGenerators.size()))
+            continue;
+
+        auto* copy = structureGenerators[static_cast<size_t> (entry->structureIndex)].get();
+        if (copy == nullptr)
+            continue;
+
+        auto& p = *copy->params;
+        if (const auto* source = findGeneratorInChain (p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG))
+            p.SG_GUI_POS_CURRENT_IN = source->params->SG_GUI_POS_CURRENT_IN;
+    }
+    return {};
+}
+
+int RackNode::loadPresetFile (const juce::String& path, const juce::String& productName)
+{
+    const auto file = absoluteFile (path);
+    const auto header = presetFileHeader (
+        productName.isNotEmpty() ? productName : juce::String::fromUTF8 (rackName));
+
+    juce::String trailer;
+    int code = unwrapPresetFile (file, header, trailer);
+    if (code != PresetFileCode::ok)
+    {
+        postCode (code);
+        return code;
+    }
+
+    const auto chunkFile = presetChunkFile (file);
+    if (! chunkFile.existsAsFile())
+    {
+        postCode (CommandCode::presetXmlMissing);
+        return CommandCode::presetXmlMissing;
+    }
+
+    juce::MemoryBlock chunk;
+    const bool read = chunkFile.getSize() <= maxPresetFileBytes && chunkFile.loadFileAsData (chunk);
+    (void)chunkFile.deleteFile();
+
+    const auto root = read ? readBinaryXmlChunk (chunk.getData(), chunk.getSize()) : nullptr;
+    // Anything but a preset (another kind of chunk, or none) must not touch the rack.
+    if (root == nullptr || root->getTagName() != "PRESET")
+    {
+        postCode (CommandCode::presetLoadError4);
+        return CommandCode::presetLoadError4;
+    }
+
+    resetUnlockedControls();
+    readPresetXml (root->getFirstChildElement(), true);
+    applyPreset();
+    return PresetFileCode::ok;
+}
+
+juce::Result RackNode::savePresetFile (const juce::String& path, const juce::String& namePrefix)
+{
+    const auto refuse = [this] (const juce::String& why)
+    {
+        postCode (CommandCode::outputFolderMissing);
+        return juce::Result::fail (why);
+    };
+
+    const auto given = absoluteFile (path);
+    // A path that names a folder names no preset.
+    if (given == juce::File() || given.isDirectory() || path.trim().endsWithChar ('/') ||
+        path.trim().endsWithChar ('\\'))
+        return refuse ("Couldn't save the preset: no file was given.");
+
+    const auto presetFile = ArchiveFiles::withExtension (given, ".txt");
+    const auto name = presetFile.getFileNameWithoutExtension();
+    // A name with ":" or a separator would save but never load again.
+    if (presetFile == juce::File() || ! isSavablePresetName (name) ||
+        namePrefix.containsAnyOf (":/\\"))
+        return refuse ("Couldn't save \"" + name +
+                       "\": a preset name can't contain \":\", \"/\" or \"\\\".");
+
+    const auto folder = presetFile.getParentDirectory();
+    if (namePrefix.isNotEmpty() && ! folder.isDirectory())
+        (void)folder.createDirectory();
+    if (! folder.isDirectory())
+        return refuse ("Couldn't save \"" + name + "\": its folder does not exist.");
+
+    juce::XmlElement root ("PRESET");
+    writePresetXml (root, 0, false);
+    const auto extra = captureControlValues();
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (root, chunk);
+
+    const auto written =
+        writePresetText (presetFile, chunk, presetFileHeader (juce::String::fromUTF8 (rackName)),
+                         namePrefix + name + extra);
+    if (written.failed())
+        postCode (CommandCode::outputFolderMissing);
+    return written;
+}

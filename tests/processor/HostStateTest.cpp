@@ -1,0 +1,344 @@
+#include "CommandTestSupport.h"
+
+#include "base/DataFolders.h"
+#include "processor/PresetFiles.h"
+
+#include <random>
+#include <thread>
+
+namespace
+{
+constexpr int presetSlots = 29;
+
+juce::MemoryBlock stateOf (ZelmAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+/** The rack's preset values as the preset element carries them. */
+juce::String presetTextOf (ZelmAudioProcessor& p)
+{
+    juce::XmlElement root ("PRESET");
+    p.getEngine()->writePresetXml (root, 0, false);
+    return root.toString();
+}
+
+std::vector<float> controlValues (ZelmAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (int slot = 0; slot < presetSlots; ++slot)
+        if (const auto* g = p.getEngine()->findGeneratorByPresetNumber (slot))
+            values.push_back (g->params->SG_GUI_POS_CURRENT_IN);
+    return values;
+}
+
+/** Gives every preset-bound control a value (host-bound ones 0 or 1, which every host
+    parameter holds exactly) and tells the host parameters, as a preset load does. */
+void setControlValues (ZelmAudioProcessor& p, float base)
+{
+    const int seed = (int)(base * 10.0f);
+    for (int slot = 0; slot < presetSlots; ++slot)
+        if (auto* g = p.getEngine()->findGeneratorByPresetNumber (slot))
+            g->params->SG_GUI_POS_CURRENT_IN =
+                g->params->SG_VPG[ZELM_VPG_VST] >= 0
+                    ? ((slot + seed) % 3 == 0 ? 1.0f : 0.0f)
+                    : std::fmod (base + 0.03125f * (float)slot, 1.0f);
+    p.getEngine()->applyPreset();
+}
+} // namespace
+
+class HostState : public ProcessorFixture
+{
+protected:
+    RackNode& rack() { return *processor.getEngine(); }
+    juce::File presets() const { return getPresetsFolder(); }
+
+    void send (int32_t code, int32_t value, const juce::String& text = {})
+    {
+        if (exchange == nullptr)
+            exchange = std::make_unique<CommandExchange> (processor);
+        if (text.isNotEmpty())
+            exchange->getOutgoing().postPayload (1, code, 0, 0, 0, 0,
+                                                 CommandPayload::fromString (text, 512));
+        else
+            exchange->getOutgoing().postInt (1, code, 0, 0, 0, 0, value);
+        ASSERT_TRUE (exchange->exchangeCommands (recorder()));
+        runBlock();
+    }
+
+    /** Exchanges once and returns the texts of the 506 records received. */
+    std::vector<juce::String> savedNames()
+    {
+        std::vector<juce::String> names;
+        EXPECT_TRUE (exchange->exchangeCommands (
+            [&] (CommandRecord& r)
+            {
+                if (r.code == CommandCode::presetSaved)
+                    names.push_back (r.payload ? r.payload.toString() : juce::String ("<none>"));
+                if (r.code == CommandCode::outputFolderMissing)
+                    names.push_back ("<520>");
+                r.active = false;
+            }));
+        return names;
+    }
+
+    std::unique_ptr<CommandExchange> exchange;
+};
+
+TEST_F (HostState, FirstStartWritesTheInitPresetAndLoadsItWithoutEditorState)
+{
+    const auto init = presets().getChildFile ("INIT.txt");
+    ASSERT_TRUE (init.existsAsFile());
+    const auto text = init.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("QORV Quellar_PRESET:"));
+    EXPECT_TRUE (text.endsWith (":ENDINIT"));
+    EXPECT_TRUE (home.appData().getChildFile ("QORV/Shapes/LFO").isDirectory());
+    EXPECT_FALSE (rack().pendingEditorState);
+    EXPECT_FALSE (init.withFileExtension (".xml").exists());
+}
+
+TEST_F (HostState, AnEditedInitPresetIsLoadedButNeverSetsTheEditorState)
+{
+    auto root = makeInitPresetElement();
+    auto* data = root->getFirstChildElement();
+    data->setAttribute ("GUIH", 700);
+    data->setAttribute ("LP", "Edited");
+    data->getChildByName ("PR15")->setAttribute ("PA", 33000);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*root, chunk);
+    ASSERT_TRUE (writePresetText (presets().getChildFile ("INIT.txt"), chunk,
+                                  presetFileHeader (quellarProductName), "INIT")
+                     .wasOk());
+
+    ZelmAudioProcessor second;
+    const auto* threshold = second.getEngine()->findGeneratorByPresetNumber (14);
+    ASSERT_NE (threshold, nullptr);
+    EXPECT_FLOAT_EQ (threshold->params->SG_GUI_POS_CURRENT_IN, 0.33f);
+    EXPECT_FALSE (second.getEngine()->pendingEditorState);
+}
+
+TEST_F (HostState, ASecondStartWithoutTheInitFileWritesNothing)
+{
+    ASSERT_TRUE (presets().getChildFile ("INIT.txt").deleteFile());
+    ZelmAudioProcessor second;
+    EXPECT_FALSE (presets().getChildFile ("INIT.txt").exists());
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (HostState, StateIsOneBinaryPresetChunkWithHeightAndName)
+{
+    send (CommandCode::editorHeight, 700);
+    send (CommandCode::setPresetName, 0, "Drums");
+
+    const auto block = stateOf (processor);
+    ASSERT_GT (block.getSize(), 8u);
+    EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
+
+    const auto root =
+        juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "PRESET");
+    ASSERT_EQ (root->getNumChildElements(), 1);
+    const auto* data = root->getFirstChildElement();
+    EXPECT_EQ (data->getTagName(), "Preset_Data");
+    EXPECT_EQ (data->getStringAttribute ("SHO"), "1");
+    EXPECT_EQ (data->getIntAttribute ("GUIH"), 700);
+    EXPECT_EQ (data->getStringAttribute ("LP"), "Drums");
+
+    const int order[] = {15, 13, 11, 9, 7, 5, 3,  1,  21, 20, 19, 18, 17, 16, 14,
+                         12, 10, 8,  6, 4, 2, 22, 23, 24, 25, 26, 27, 28, 29};
+    ASSERT_EQ (data->getNumChildElements(), 29);
+    for (int i = 0; i < 29; ++i)
+    {
+        EXPECT_EQ (data->getChildElement (i)->getTagName(), "PR" + juce::String (order[i]));
+        EXPECT_EQ (data->getChildElement (i)->getStringAttribute ("HS"), "0");
+    }
+}
+
+TEST_F (HostState, RestoringIntoAFreshInstanceRestoresValuesAndThePendingEditorState)
+{
+    send (CommandCode::editorHeight, 640);
+    send (CommandCode::setPresetName, 0, "Vocals");
+    setControlValues (processor, 0.1f);
+    const auto saved = controlValues (processor);
+    ASSERT_EQ (saved.size(), (size_t)presetSlots);
+    const auto block = stateOf (processor);
+
+    ZelmAudioProcessor fresh;
+    ASSERT_NE (controlValues (fresh), saved);
+    fresh.setStateInformation (block.getData(), (int)block.getSize());
+
+    const auto restored = controlValues (fresh);
+    ASSERT_EQ (restored.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_NEAR (restored[i], saved[i], 1.0e-5f) << i;
+    EXPECT_TRUE (fresh.getEngine()->pendingEditorState);
+    EXPECT_EQ (fresh.getEngine()->pendingEditorHeight, 640);
+    EXPECT_EQ (fresh.getEngine()->pendingPresetName, "Vocals");
+    EXPECT_FALSE (fresh.isSuspended());
+}
+
+struct BadChunk
+{
+    const char* name;
+    std::function<juce::MemoryBlock()> make;
+};
+
+class ForeignChunks : public HostState, public testing::WithParamInterface<BadChunk>
+{
+};
+
+TEST_P (ForeignChunks, ChangeNothingAndLeaveProcessingRunning)
+{
+    setControlValues (processor, 0.2f);
+    const auto before = presetTextOf (processor);
+    const auto chunk = GetParam().make();
+    processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ (presetTextOf (processor), before);
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (rack().pendingEditorState);
+    runBlock();
+}
+
+namespace
+{
+juce::MemoryBlock chunkOf (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+    return block;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ForeignChunks,
+    testing::Values (
+        BadChunk{"Empty", [] { return juce::MemoryBlock(); }},
+        BadChunk{"StateRoot",
+                 []
+                 {
+                     return chunkOf (R"(<STATE><Preset_Data SHO="1" GUIH="700" LP="Xyz">)"
+                                     R"(<PR15 PA="90000"/></Preset_Data></STATE>)");
+                 }},
+        BadChunk{"LowerCasePreset",
+                 []
+                 {
+                     return chunkOf (R"(<preset><Preset_Data SHO="1"><PR15 PA="90000"/>)"
+                                     R"(</Preset_Data></preset>)");
+                 }},
+        BadChunk{"PlainXmlText",
+                 []
+                 {
+                     const juce::String t =
+                         R"(<PRESET><Preset_Data><PR15 PA="90000"/></Preset_Data></PRESET>)";
+                     return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8());
+                 }},
+        BadChunk{"Truncated",
+                 []
+                 {
+                     auto b = chunkOf (R"(<PRESET><Preset_Data SHO="1"><PR15 PA="90000"/>)"
+                                       R"(</Preset_Data></PRESET>)");
+                     b.setSize (b.getSize() - 20);
+                     return b;
+                 }},
+        BadChunk{"HugeLength",
+                 []
+                 {
+                     juce::MemoryBlock b ("VC2!\xff\xff\xff\x7f<PRESET/>", 17);
+                     return b;
+                 }}),
+    [] (const testing::TestParamInfo<BadChunk>& info) { return std::string (info.param.name); });
+
+TEST_F (HostState, FuzzedChunksNeverCrash)
+{
+    setControlValues (processor, 0.3f);
+    const auto valid = stateOf (processor);
+    std::mt19937 random (12);
+    for (int round = 0; round < 1500; ++round)
+    {
+        juce::MemoryBlock chunk (valid);
+        auto* bytes = static_cast<uint8_t*> (chunk.getData());
+        const int flips = 1 + (int)(random() % 8);
+        for (int i = 0; i < flips; ++i)
+            bytes[random() % chunk.getSize()] = (uint8_t)random();
+        if (random() % 4 == 0)
+            chunk.setSize (random() % chunk.getSize());
+        processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+        ASSERT_FALSE (processor.isSuspended());
+    }
+    runBlock();
+}
+
+TEST_F (HostState, StateRoundTripsWhileAudioRuns)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> audioBuffer (2, 64);
+            juce::MidiBuffer audioMidi;
+            while (! stop.load())
+            {
+                audioBuffer.clear();
+                processor.processBlock (audioBuffer, audioMidi);
+                ++blocks;
+            }
+        });
+
+    // Until the audio thread has run a good number of blocks in between (bounded, in case the
+    // machine is very busy).
+    for (int i = 0; i < 100 || (blocks.load() < 50 && i < 20000); ++i)
+    {
+        const auto block = stateOf (processor);
+        ASSERT_GT (block.getSize(), 8u);
+        processor.setStateInformation (block.getData(), (int)block.getSize());
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (HostState, PresetBarCommandsAreStored)
+{
+    send (CommandCode::setPresetName, 0, "Kick Room");
+    send (CommandCode::presetBarFlagA, 1);
+    send (CommandCode::presetBarFlagB, 1);
+    send (CommandCode::presetBarFlagC, 2); // only 1 counts as on
+    send (CommandCode::presetBarValueD, 7);
+    send (CommandCode::lockGroup, 2);
+    EXPECT_EQ (rack().currentPresetName, "Kick Room");
+    EXPECT_TRUE (rack().presetBarFlagA);
+    EXPECT_TRUE (rack().presetBarFlagB);
+    EXPECT_FALSE (rack().presetBarFlagC);
+    EXPECT_EQ (rack().presetBarValueD, 7);
+    EXPECT_EQ (rack().lockGroup, 2);
+}
+
+TEST_F (HostState, SaveAnswers506OnlyWhenSavedAndLoadBringsTheValuesBack)
+{
+    setControlValues (processor, 0.4f);
+    const auto saved = controlValues (processor);
+
+    send (CommandCode::savePresetFile, 0, presets().getChildFile ("Kick.txt").getFullPathName());
+    EXPECT_EQ (savedNames(), (std::vector<juce::String>{"Kick"}));
+    EXPECT_TRUE (presets().getChildFile ("Kick.txt").existsAsFile());
+
+    // Refused names and missing folders answer 520, never 506.
+    send (CommandCode::savePresetFile, 0, presets().getChildFile ("Ki:ck.txt").getFullPathName());
+    EXPECT_EQ (savedNames(), (std::vector<juce::String>{"<520>"}));
+    send (CommandCode::savePresetFile, 0,
+          presets().getChildFile ("Gone/Kick.txt").getFullPathName());
+    EXPECT_EQ (savedNames(), (std::vector<juce::String>{"<520>"}));
+
+    setControlValues (processor, 0.7f);
+    send (CommandCode::loadPresetFile, 0, presets().getChildFile ("Kick.txt").getFullPathName());
+    const auto loaded = controlValues (processor);
+    ASSERT_EQ (loaded.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_NEAR (loaded[i], saved[i], 1.0e-5f) << i;
+    EXPECT_TRUE (savedNames().empty());
+}
