@@ -63,7 +63,9 @@ TEST_F (CommandHandlingTest, RecordsTravelBothWaysThroughTheExchange)
     exchange.getOutgoing().postCode (CommandCode::layout);
     received.clear();
     ASSERT_TRUE (exchange.exchangeCommands (recorder()));
-    EXPECT_TRUE (received.empty());
+    // (The rack's own feed records may arrive beside them; the wrong-way ones never do.)
+    EXPECT_EQ (countReceived (CommandCode::randomise), 0u);
+    EXPECT_EQ (countReceived (CommandCode::layout), 0u);
     EXPECT_EQ (processor.getNumQueuedCommands(), 0u);
 }
 
