@@ -212,20 +212,7 @@ void FxSlot::relinkGenerators (int oldLevel, int oldGenerator, int newLevel,
                                int newGenerator) noexcept
 {
     for (auto& generator : generators)
-    {
-        auto& p = *generator->params;
-        if (p.CONNECTED_TO_PARENT_LV == oldLevel && p.CONNECTED_TO_PARENT_SG == oldGenerator)
-        {
-            p.CONNECTED_TO_PARENT_LV = newLevel;
-            p.CONNECTED_TO_PARENT_SG = newGenerator;
-        }
-        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLevel &&
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldGenerator)
-        {
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = newLevel;
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = newGenerator;
-        }
-    }
+        relinkParentLinks (*generator->params, oldLevel, oldGenerator, newLevel, newGenerator);
 }
 
 //==================================================================================================

@@ -301,22 +301,8 @@ void RackNode::renameGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV, int
     }
 
     for (auto& g : generators)
-    {
-        if (g == nullptr)
-            continue;
-        auto& p = *g->params;
-        if (p.CONNECTED_TO_PARENT_LV == oldLV && p.CONNECTED_TO_PARENT_SG == oldSG)
-        {
-            p.CONNECTED_TO_PARENT_LV = newLV;
-            p.CONNECTED_TO_PARENT_SG = newSG;
-        }
-        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV &&
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
-        {
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = newLV;
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = newSG;
-        }
-    }
+        if (g != nullptr)
+            relinkParentLinks (*g->params, oldLV, oldSG, newLV, newSG);
 }
 
 void RackNode::renameParentLinks (int32_t oldLV, int32_t oldSG, int32_t newLV,
@@ -336,23 +322,8 @@ void RackNode::relinkSlotGenerators (int32_t oldLV, int32_t oldSG, int32_t newLV
                                      int32_t newSG) noexcept
 {
     for (int i = 0; i < parameterCount(); ++i)
-    {
-        auto* g = parameterGenerator (i);
-        if (g == nullptr)
-            continue;
-        auto& p = *g->params;
-        if (p.CONNECTED_TO_PARENT_LV == oldLV && p.CONNECTED_TO_PARENT_SG == oldSG)
-        {
-            p.CONNECTED_TO_PARENT_LV = newLV;
-            p.CONNECTED_TO_PARENT_SG = newSG;
-        }
-        if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV &&
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
-        {
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = newLV;
-            p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = newSG;
-        }
-    }
+        if (auto* g = parameterGenerator (i))
+            relinkParentLinks (*g->params, oldLV, oldSG, newLV, newSG);
 }
 
 void RackNode::renumberGenerator (int32_t oldLV, int32_t oldSG, int32_t newLV,

@@ -639,3 +639,18 @@ bool isLockedUnderGroup (int lockSet, int lockGroup) noexcept
         return false;
     return (groupsOfSet[lockSet] & (1 << lockGroup)) != 0;
 }
+
+void relinkParentLinks (ShapeGeneratorParams& p, int32_t oldLV, int32_t oldSG, int32_t newLV,
+                        int32_t newSG) noexcept
+{
+    if (p.CONNECTED_TO_PARENT_LV == oldLV && p.CONNECTED_TO_PARENT_SG == oldSG)
+    {
+        p.CONNECTED_TO_PARENT_LV = newLV;
+        p.CONNECTED_TO_PARENT_SG = newSG;
+    }
+    if (p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV == oldLV && p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG == oldSG)
+    {
+        p.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = newLV;
+        p.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = newSG;
+    }
+}

@@ -151,3 +151,8 @@ static_assert (std::is_trivially_copyable_v<ShapeGeneratorParams>,
     and 2) is locked while the rack's lock group is `lockGroup`. A group outside 0..2 (the rack
     uses -1 for none) locks nothing; a lock set outside 0..6 is never locked. */
 bool isLockedUnderGroup (int lockSet, int lockGroup) noexcept;
+
+/** Moves the record's parent link and its follow link from generator (oldLV, oldSG) to
+    (newLV, newSG); links to any other generator stay. */
+void relinkParentLinks (ShapeGeneratorParams& p, int32_t oldLV, int32_t oldSG, int32_t newLV,
+                        int32_t newSG) noexcept;
