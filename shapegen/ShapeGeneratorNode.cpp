@@ -38,6 +38,18 @@ inline bool same (float a, float b) noexcept
     return a == b;
 }
 
+// De-click: moves the slice to start at `start` and fades that offset out over 64 samples.
+inline void fadeOffsetFrom (float start, float* values, int count) noexcept
+{
+    const double d = static_cast<double> (start) - static_cast<double> (values[0]);
+    double offset = d;
+    for (int i = 0; i < count; ++i)
+    {
+        values[i] = clampUnitKeepNan (static_cast<float> (values[i] + offset));
+        offset -= d / 64.0;
+    }
+}
+
 // A position through the shape's start phase and speed.
 inline float phased (float p, float ST, float SP) noexcept
 {
@@ -626,16 +638,23 @@ void ShapeGeneratorNode::publishSelected (ShapeGeneratorParams& P, SharedContext
     }
 }
 
-void ShapeGeneratorNode::writeBackOnly (ShapeGeneratorParams& P,
-                                        SharedContextRecord& context) noexcept
+void ShapeGeneratorNode::writePositions (ShapeGeneratorParams& P, SharedContextRecord& context,
+                                         bool selected) const noexcept
 {
     P.SG_GUI_POS_CURRENT_IN = in;
     P.SG_GUI_POS_CURRENT_OUT = out;
     P.SG_GUI_POS_FOLLOW_OUT = follow;
     P.valuesChanged = true;
-    if (context.selectedRk == P.ID_RK && context.selectedLv == P.ID_LV &&
-        context.selectedSg == P.ID_SG)
+    if (selected)
         publishSelected (P, context, true);
+}
+
+void ShapeGeneratorNode::writeBackOnly (ShapeGeneratorParams& P,
+                                        SharedContextRecord& context) noexcept
+{
+    writePositions (P, context,
+                    context.selectedRk == P.ID_RK && context.selectedLv == P.ID_LV &&
+                        context.selectedSg == P.ID_SG);
 }
 
 void ShapeGeneratorNode::render (const Slice& slice) noexcept
@@ -830,36 +849,34 @@ float smoothingStep (float v, double sampleRate) noexcept
 }
 } // namespace
 
+bool ShapeGeneratorNode::refreshSmoothingStep (const ShapeGeneratorParams& p, int slot,
+                                               bool useConstants, float& lastInput,
+                                               float& step) noexcept
+{
+    const float v = smoothingInput (p, slot, useConstants);
+    if (same (v, lastInput))
+        return false;
+    step = smoothingStep (v, sampleRate);
+    lastInput = v;
+    return true;
+}
+
 float ShapeGeneratorNode::updateSlideUp (const ShapeGeneratorParams& p, bool useConstants) noexcept
 {
-    const float v = smoothingInput (p, SGI_SLIDE_UP, useConstants);
-    if (same (v, lastSlideUpIn))
-    {
-        lastSlideUpIn = v;
+    if (! refreshSmoothingStep (p, SGI_SLIDE_UP, useConstants, lastSlideUpIn, slideUpStep))
         return -1.0f;
-    }
-    slideUpStep = smoothingStep (v, sampleRate);
-    lastSlideUpIn = v;
-    const double d = static_cast<double> (v);
+    const double d = static_cast<double> (lastSlideUpIn);
     return static_cast<float> (d * d * d * d * 8.0);
 }
 
 void ShapeGeneratorNode::updateSlideDown (const ShapeGeneratorParams& p, bool useConstants) noexcept
 {
-    const float v = smoothingInput (p, SGI_SLIDE_DOWN, useConstants);
-    if (same (v, lastSlideDownIn))
-        return;
-    slideDownStep = smoothingStep (v, sampleRate);
-    lastSlideDownIn = v;
+    refreshSmoothingStep (p, SGI_SLIDE_DOWN, useConstants, lastSlideDownIn, slideDownStep);
 }
 
 void ShapeGeneratorNode::updateInertia (const ShapeGeneratorParams& p, bool useConstants) noexcept
 {
-    const float v = smoothingInput (p, SGI_INERTIA, useConstants);
-    if (same (v, lastInertiaIn))
-        return;
-    inertiaStep = smoothingStep (v, sampleRate);
-    lastInertiaIn = v;
+    refreshSmoothingStep (p, SGI_INERTIA, useConstants, lastInertiaIn, inertiaStep);
 }
 
 //==================================================================================================
@@ -1038,27 +1055,14 @@ void ShapeGeneratorNode::renderFollower (const Slice& slice, ShapeGeneratorParam
     if (smoothed)
     {
         perSample = 1;
-        P.SG_GUI_POS_CURRENT_IN = in;
-        P.SG_GUI_POS_CURRENT_OUT = out;
-        P.SG_GUI_POS_FOLLOW_OUT = follow;
-        P.valuesChanged = true;
-        if (selected)
-            publishSelected (P, slice.context, true);
+        writePositions (P, slice.context, selected);
     }
 
     // De-click: start the slice from where the last one ended and fade the offset out.
     const bool plainDisplay =
         (P.SG_GUI_SHOWS_AS == 2 || P.SG_GUI_SHOWS_AS == 3) && generator->isPlainFollower();
     if (perSample == 1 && ! plainDisplay && ! same (e, values[0]))
-    {
-        const double d = static_cast<double> (e) - static_cast<double> (values[0]);
-        double offset = d;
-        for (int i = 0; i < count; ++i)
-        {
-            values[i] = clampUnitKeepNan (static_cast<float> (values[i] + offset));
-            offset -= d / 64.0;
-        }
-    }
+        fadeOffsetFrom (e, values, count);
 
     if (m != nullptr && mirrorCase)
     {
@@ -1423,27 +1427,14 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
 
     perSample = 1;
     follow = out;
-    P.SG_GUI_POS_CURRENT_IN = in;
-    P.SG_GUI_POS_CURRENT_OUT = out;
-    P.SG_GUI_POS_FOLLOW_OUT = follow;
-    P.valuesChanged = true;
-    if (selected)
-        publishSelected (P, slice.context, true);
+    writePositions (P, slice.context, selected);
 
     if (P.SG_IS_CONNECTED_TO_MASTER)
         updateTrail (P, slice, inBefore);
 
     // De-click: the slice starts where the last one ended and the offset fades out.
     if (! same (values[0], e0))
-    {
-        const double d = static_cast<double> (e0) - static_cast<double> (values[0]);
-        double offsetNow = d;
-        for (int i = 0; i < count; ++i)
-        {
-            values[i] = clampUnitKeepNan (static_cast<float> (values[i] + offsetNow));
-            offsetNow -= d / 64.0;
-        }
-    }
+        fadeOffsetFrom (e0, values, count);
 }
 
 void ShapeGeneratorNode::updateTrail (ShapeGeneratorParams& P, const Slice& slice,
@@ -1651,24 +1642,16 @@ void ShapeGeneratorNode::runProc (const Slice& slice, ShapeGeneratorParams& P, i
             previous = x;
             return (1.0f - v) * x + v * d;
         };
-        const bool operandPerSample = o != nullptr && o->perSample != 0;
-        const float o0 = o != nullptr ? o->values[0] : storedOperand;
         if (perSample != 0)
         {
-            // Both per-sample too: the operand's first value serves every sample.
+            // A per-sample operand too: its first value serves every sample.
+            const float o0 = o != nullptr ? o->values[0] : storedOperand;
             for (int i = 0; i <= count; ++i)
                 values[i] = unit (derive (values[i], o0));
         }
-        else if (operandPerSample)
-        {
-            const float x0 = values[0];
-            for (int i = 0; i <= count; ++i)
-                values[i] = unit (derive (x0, o->values[i]));
-            perSample = 1;
-        }
         else
         {
-            values[0] = unit (derive (values[0], o0));
+            binary (derive);
         }
         derivePrevious = previous;
         break;

@@ -196,6 +196,8 @@ private:
     void render (const Slice& slice) noexcept;
     void renderConstant (int count) noexcept;
     void writeBackOnly (ShapeGeneratorParams& p, SharedContextRecord& context) noexcept;
+    void writePositions (ShapeGeneratorParams& P, SharedContextRecord& context,
+                         bool selected) const noexcept;
     void publishSelected (ShapeGeneratorParams& P, SharedContextRecord& context,
                           bool inputsToo) const noexcept;
     void renderFollower (const Slice& slice, ShapeGeneratorParams& p, Shape& shape,
@@ -207,6 +209,10 @@ private:
     void updateTrail (ShapeGeneratorParams& P, const Slice& slice, float inBefore) noexcept;
     float smoothingInput (const ShapeGeneratorParams& p, int slot,
                           bool useConstants) const noexcept;
+    // Recomputes `step` when the input in `slot` moved away from `lastInput`; false when it did
+    // not.
+    bool refreshSmoothingStep (const ShapeGeneratorParams& p, int slot, bool useConstants,
+                               float& lastInput, float& step) noexcept;
     struct LinkWalk
     {
         const ShapeGeneratorList& generators;
