@@ -86,8 +86,6 @@ public:
         std::memcpy (dest, bytes, length);
     }
 
-    bool isShort() const { return shortNames; }
-
 private:
     const juce::XmlElement* element;
     bool shortNames;
@@ -111,12 +109,23 @@ int32_t toScaledInt (float v)
     return static_cast<int32_t> (d);
 }
 
-float readPosition (const KeyReader& r, const juce::String& k)
+// The grid and pencil settings, which the editor state carries as well.
+void readGridSettings (const KeyReader& r, ShapeGeneratorParams& p)
 {
-    if (! r.isShort())
-        return static_cast<float> (r.realText (k, 0.0));
-    const int32_t n = r.integer (k, -1);
-    return n == -1 ? 0.0f : static_cast<float> (n / 100000.0);
+    p.SG_GRID_XY_LINK = r.integer (r.key ("SG_GRID_XY_LINK", "PI"), 1);
+    p.SG_GRID_X = clampGrid (r.integer (r.key ("SG_GRID_X", "PJ"), 16));
+    p.SG_GRID_Y = clampGrid (r.integer (r.key ("SG_GRID_Y", "PK"), 16));
+    p.SG_GRID_SNAP = r.integer (r.key ("SG_GRID_SNAP", "PL"), 0);
+    p.SG_PENCIL_MODE = r.integer (r.key ("SG_PENCIL_MODE", "PM"), 0);
+}
+
+void readMetaValues (const KeyReader& r, ShapeGeneratorParams& p)
+{
+    for (int i = 0; i < 2; ++i)
+        p.METAFLOAT[i] = r.real (r.key ("METAFLOAT", "PW", i), 0.0f);
+    for (int i = 0; i < 2; ++i)
+        p.METAINT[i] = r.integer (r.key ("METAINT", "PX", i), -1);
+    p.METABOOL[0] = r.boolean (r.key ("METABOOL", "PY", 0), false);
 }
 } // namespace
 
@@ -185,11 +194,7 @@ void ShapeGenerator::loadFromXml (const juce::XmlElement* element, bool shortNam
     p.SG_SYNC_BAR_IN_SECOND = r.realText (r.key ("SG_SYNC_BAR_IN_SECOND", "PG"), 4.0);
     p.SG_STICK_SECOND_LFO_TO_HOST = r.boolean (r.key ("SG_STICK_SECOND_LFO_TO_HOST", "PH"), true);
 
-    p.SG_GRID_XY_LINK = r.integer (r.key ("SG_GRID_XY_LINK", "PI"), 1);
-    p.SG_GRID_X = clampGrid (r.integer (r.key ("SG_GRID_X", "PJ"), 16));
-    p.SG_GRID_Y = clampGrid (r.integer (r.key ("SG_GRID_Y", "PK"), 16));
-    p.SG_GRID_SNAP = r.integer (r.key ("SG_GRID_SNAP", "PL"), 0);
-    p.SG_PENCIL_MODE = r.integer (r.key ("SG_PENCIL_MODE", "PM"), 0);
+    readGridSettings (r, p);
     p.SG_GUI_SHOWS_AS = r.integer (r.key ("SG_GUI_SHOWS_AS", "PN"), 0);
     p.SG_GUI_SHOWS_IS = r.integer (r.key ("SG_GUI_SHOWS_IS", "PO"), 0);
     p.SG_GUI_SHOWS_AS_FORCED = r.integer (r.key ("SG_GUI_SHOWS_AS_FORCED", "PP"), -1);
@@ -222,11 +227,7 @@ void ShapeGenerator::loadFromXml (const juce::XmlElement* element, bool shortNam
 
     p.SG_SHAPE_MORPH_MODE = r.integer (r.key ("SG_SHAPE_MORPH_MODE", "PU"), 1);
     p.SG_UNIT = r.integer (r.key ("SG_UNIT", "PV"), 0);
-    for (int i = 0; i < 2; ++i)
-        p.METAFLOAT[i] = r.real (r.key ("METAFLOAT", "PW", i), 0.0f);
-    for (int i = 0; i < 2; ++i)
-        p.METAINT[i] = r.integer (r.key ("METAINT", "PX", i), -1);
-    p.METABOOL[0] = r.boolean (r.key ("METABOOL", "PY", 0), false);
+    readMetaValues (r, p);
 
     if (element == nullptr)
         return;
@@ -280,17 +281,13 @@ void ShapeGenerator::readEditorState (const juce::XmlElement* element, bool shor
     const KeyReader r (element, shortNames);
     auto& p = *params;
 
-    p.SG_GUI_POS_CURRENT_IN = readPosition (r, r.key ("SG_GUI_POS_CURRENT_IN", "PA"));
-    p.SG_GUI_POS_CURRENT_OUT = readPosition (r, r.key ("SG_GUI_POS_CURRENT_OUT", "PB"));
-    p.SG_GUI_POS_FOLLOW_OUT = readPosition (r, r.key ("SG_GUI_POS_FOLLOW_OUT", "PC"));
+    p.SG_GUI_POS_CURRENT_IN = r.real (r.key ("SG_GUI_POS_CURRENT_IN", "PA"), 0.0f);
+    p.SG_GUI_POS_CURRENT_OUT = r.real (r.key ("SG_GUI_POS_CURRENT_OUT", "PB"), 0.0f);
+    p.SG_GUI_POS_FOLLOW_OUT = r.real (r.key ("SG_GUI_POS_FOLLOW_OUT", "PC"), 0.0f);
 
     if (r.boolean (r.key ("has_shape", "HS"), true))
     {
-        p.SG_GRID_XY_LINK = r.integer (r.key ("SG_GRID_XY_LINK", "PI"), 1);
-        p.SG_GRID_X = clampGrid (r.integer (r.key ("SG_GRID_X", "PJ"), 16));
-        p.SG_GRID_Y = clampGrid (r.integer (r.key ("SG_GRID_Y", "PK"), 16));
-        p.SG_GRID_SNAP = r.integer (r.key ("SG_GRID_SNAP", "PL"), 0);
-        p.SG_PENCIL_MODE = r.integer (r.key ("SG_PENCIL_MODE", "PM"), 0);
+        readGridSettings (r, p);
         p.SG_SHAPE_MORPH_MODE = r.integer (r.key ("SG_SHAPE_MORPH_MODE", "PU"), 1);
 
         if (const auto* all = element->getChildByName ("all_shapes"))
@@ -305,13 +302,7 @@ void ShapeGenerator::readEditorState (const juce::XmlElement* element, bool shor
     }
 
     if (p.SG_MODE == 6)
-    {
-        for (int i = 0; i < 2; ++i)
-            p.METAFLOAT[i] = readPosition (r, r.key ("METAFLOAT", "PW", i));
-        for (int i = 0; i < 2; ++i)
-            p.METAINT[i] = r.integer (r.key ("METAINT", "PX", i), -1);
-        p.METABOOL[0] = r.boolean (r.key ("METABOOL", "PY", 0), false);
-    }
+        readMetaValues (r, p);
 }
 
 bool ShapeGenerator::writeAllShapes (juce::XmlElement& parent, bool withShapes) const
