@@ -1,5 +1,6 @@
 #include "fxchain/Cycler_FX_BitSamplerate.h"
 
+#include "fxchain/DryWet.h"
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
@@ -176,17 +177,7 @@ void Cycler_FX_BitSamplerate::process (float* left, float* right, float bit, flo
         applyLevel (channel, level, levelVaries, count);
     }
 
-    if (! (dryWet[0] == 1.0f && dryWetVaries == 0))
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const float w = dryWetVaries != 0 ? dryWet[i] : dryWet[0];
-            const float wet = std::min (1.0f, 2.0f * w);
-            const float dry = std::min (1.0f, 2.0f - 2.0f * w);
-            left[i] = wet * left[i] + dry * dryLeft[i];
-            right[i] = wet * right[i] + dry * dryRight[i];
-        }
-    }
+    DryWet::mix (left, right, dryLeft, dryRight, dryWet, dryWetVaries, count);
 
     if (! fading)
         return;

@@ -1,5 +1,6 @@
 #include "fxchain/Cycler_FX_Volume.h"
 
+#include "fxchain/DryWet.h"
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
@@ -87,17 +88,7 @@ void Cycler_FX_Volume::process (float* left, float* right, const float* level, i
         }
     }
 
-    if (! (W == 1.0f && dryWetVaries == 0))
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const float w = dryWetVaries != 0 ? dryWet[i] : W;
-            const float wet = std::min (1.0f, 2.0f * w);
-            const float dry = std::min (1.0f, 2.0f - 2.0f * w);
-            left[i] = dry * dryLeft[i] + wet * left[i];
-            right[i] = dry * dryRight[i] + wet * right[i];
-        }
-    }
+    DryWet::mix (left, right, dryLeft, dryRight, dryWet, dryWetVaries, count);
 
     if (! fading)
         return;

@@ -1,5 +1,6 @@
 #include "fxchain/adaptors/QuellarSlot.h"
 
+#include "fxchain/DryWet.h"
 #include "fxchain/OnOffFade.h"
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/qllr/BandChannel.h"
@@ -323,17 +324,7 @@ void QuellarSlot::runEffect (float* left, float* right, float* secondLeft, float
 
 void QuellarSlot::mixDryWet (float* left, float* right, const SliceKnobs& knobs, int count) noexcept
 {
-    if (knobs.dryWetValues[0] == 1.0f && knobs.dryWetVaries == 0)
-        return;
-
-    for (int n = 0; n < count; ++n)
-    {
-        const float m = knobs.dryWetVaries != 0 ? knobs.dryWetValues[n] : knobs.dryWetValues[0];
-        const float wet = std::min (1.0f, 2.0f * m);
-        const float dry = std::min (1.0f, 2.0f - 2.0f * m);
-        left[n] = wet * left[n] + dry * dryLeft[n];
-        right[n] = wet * right[n] + dry * dryRight[n];
-    }
+    DryWet::mix (left, right, dryLeft, dryRight, knobs.dryWetValues, knobs.dryWetVaries, count);
 }
 
 void QuellarSlot::fadeOnOff (float* left, float* right, bool on, int count) noexcept
