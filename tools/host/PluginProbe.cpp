@@ -48,6 +48,13 @@ struct Library
 
     void* symbol (const char* name) const { return handle != nullptr ? ::dlsym (handle, name) : nullptr; }
 
+    /** Why opening failed as the loader tells it, or `fallback` when it says nothing. */
+    static std::string lastError (const char* fallback)
+    {
+        const char* err = ::dlerror();
+        return err != nullptr ? err : fallback;
+    }
+
     void* handle;
 };
 } // namespace
@@ -66,8 +73,7 @@ Vst2Identity readVst2 (const std::string& libraryPath)
     Library lib (libraryPath);
     if (lib.handle == nullptr)
     {
-        const char* err = ::dlerror();
-        id.error = err != nullptr ? err : "cannot load library";
+        id.error = Library::lastError ("cannot load library");
         return id;
     }
 
@@ -165,8 +171,7 @@ Vst3Identity readVst3 (const std::string& modulePath)
     Library lib (modulePath);
     if (lib.handle == nullptr)
     {
-        const char* err = ::dlerror();
-        id.error = err != nullptr ? err : "cannot load module";
+        id.error = Library::lastError ("cannot load module");
         return id;
     }
 
