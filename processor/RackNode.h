@@ -459,6 +459,10 @@ private:
     void shiftSlotParentLevels (int32_t level) noexcept;
     void relinkSlotGenerators (int32_t oldLV, int32_t oldSG, int32_t newLV, int32_t newSG) noexcept;
 
+    /** The structure copy a host parameter's `structureIndex` names; null when the index is
+        outside the list or its place is empty. Any thread. */
+    ShapeGenerator* structureCopy (int32_t index) const noexcept;
+
     /** Cuts the parent links of the slot's parameters that point outside the tables. */
     void checkSlotLinks() noexcept;
 

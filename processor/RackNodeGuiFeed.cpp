@@ -343,15 +343,11 @@ void RackNode::writeBandThresholds (const WaveformFeedRecord& record) noexcept
     if (hostParameters == nullptr || hostParameters->empty())
         return;
 
-    const auto copyCount = static_cast<int32_t> (structureGenerators.size());
     for (const auto& entry : *hostParameters)
     {
         if (entry == nullptr || entry->isChoice || entry->floatParameter == nullptr)
             continue;
-        const int32_t index = entry->structureIndex;
-        if (index < 0 || index >= copyCount)
-            continue;
-        auto* copy = structureGenerators[static_cast<size_t> (index)].get();
+        auto* copy = structureCopy (entry->structureIndex);
         if (copy == nullptr)
             continue;
         auto& c = *copy->params;

@@ -86,6 +86,13 @@ juce::String hostParameterName (const char* finalLabel)
     return text;
 }
 
+ShapeGenerator* RackNode::structureCopy (int32_t index) const noexcept
+{
+    if (index < 0 || index >= static_cast<int32_t> (structureGenerators.size()))
+        return nullptr;
+    return structureGenerators[static_cast<size_t> (index)].get();
+}
+
 std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGenerator* copy,
                                                                    int32_t structureIndex)
 {

@@ -145,11 +145,10 @@ void RackNode::resetUnlockedControls()
 
     for (const auto& entry : *hostParameters)
     {
-        if (entry == nullptr || entry->parameter() == nullptr || entry->structureIndex < 0 ||
-            entry->structureIndex >= static_cast<int32_t> (structureGenerators.size()))
+        if (entry == nullptr || entry->parameter() == nullptr)
             continue;
 
-        auto* copy = structureGenerators[static_cast<size_t> (entry->structureIndex)].get();
+        auto* copy = structureCopy (entry->structureIndex);
         if (copy == nullptr || isLockedUnder (copy->params->SG_VPG[ZELM_VPG_LOCK], lockGroup))
             continue;
 
@@ -169,11 +168,10 @@ juce::String RackNode::captureControlValues()
 
     for (const auto& entry : *hostParameters)
     {
-        if (entry == nullptr || entry->parameter() == nullptr || entry->structureIndex < 0 ||
-            entry->structureIndex >= static_cast<int32_t> (structureGenerators.size()))
+        if (entry == nullptr || entry->parameter() == nullptr)
             continue;
 
-        auto* copy = structureGenerators[static_cast<size_t> (entry->structureIndex)].get();
+        auto* copy = structureCopy (entry->structureIndex);
         if (copy == nullptr)
             continue;
 

@@ -52,12 +52,11 @@ void freeNode (ShapeGeneratorNode& node) noexcept
 
 void RackNode::applyHostValue (HostParameterEntry& entry, float x) noexcept
 {
-    const int32_t index = entry.structureIndex;
-    if (index < 0 || index >= static_cast<int32_t> (structureGenerators.size()) ||
-        structureGenerators[static_cast<size_t> (index)] == nullptr)
+    auto* copyGenerator = structureCopy (entry.structureIndex);
+    if (copyGenerator == nullptr)
         return;
 
-    auto& copy = *structureGenerators[static_cast<size_t> (index)]->params;
+    auto& copy = *copyGenerator->params;
     copy.SG_GUI_POS_CURRENT_IN = x;
     if (copy.ID_LV < 0)
         return; // a parameter of the FX chain: only its copy follows here
@@ -203,11 +202,9 @@ void RackNode::applyPreset() noexcept
             continue;
 
         float x = 0.0f;
-        const int32_t index = entry->structureIndex;
-        if (index >= 0 && index < static_cast<int32_t> (structureGenerators.size()) &&
-            structureGenerators[static_cast<size_t> (index)] != nullptr)
+        if (auto* copyGenerator = structureCopy (entry->structureIndex))
         {
-            auto& copy = *structureGenerators[static_cast<size_t> (index)]->params;
+            auto& copy = *copyGenerator->params;
             if (auto* target =
                     findGeneratorInChain (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
             {
