@@ -109,7 +109,15 @@ int32_t toScaledInt (float v)
     return static_cast<int32_t> (d);
 }
 
-// The grid and pencil settings, which the editor state carries as well.
+// The current positions, the grid and pencil settings and the meta values: each read by the
+// full element and by the editor state.
+void readPositions (const KeyReader& r, ShapeGeneratorParams& p)
+{
+    p.SG_GUI_POS_CURRENT_IN = r.real (r.key ("SG_GUI_POS_CURRENT_IN", "PA"), 0.0f);
+    p.SG_GUI_POS_CURRENT_OUT = r.real (r.key ("SG_GUI_POS_CURRENT_OUT", "PB"), 0.0f);
+    p.SG_GUI_POS_FOLLOW_OUT = r.real (r.key ("SG_GUI_POS_FOLLOW_OUT", "PC"), 0.0f);
+}
+
 void readGridSettings (const KeyReader& r, ShapeGeneratorParams& p)
 {
     p.SG_GRID_XY_LINK = r.integer (r.key ("SG_GRID_XY_LINK", "PI"), 1);
@@ -184,9 +192,7 @@ void ShapeGenerator::loadFromXml (const juce::XmlElement* element, bool shortNam
         r.real (r.key ("SG_MASTER_FINAL_UNIT_FONT", "NL"), p.SG_MASTER_FINAL_LABEL_FONT);
 
     p.SG_MODE = r.integer (r.key ("SG_MODE", "O"), 0);
-    p.SG_GUI_POS_CURRENT_IN = r.real (r.key ("SG_GUI_POS_CURRENT_IN", "PA"), 0.0f);
-    p.SG_GUI_POS_CURRENT_OUT = r.real (r.key ("SG_GUI_POS_CURRENT_OUT", "PB"), 0.0f);
-    p.SG_GUI_POS_FOLLOW_OUT = r.real (r.key ("SG_GUI_POS_FOLLOW_OUT", "PC"), 0.0f);
+    readPositions (r, p);
     p.SG_GUI_POS_DEFAULT = r.real (r.key ("SG_GUI_POS_DEFAULT", "PD"), 0.0f);
 
     p.SG_SYNC = r.integer (r.key ("SG_SYNC", "PE"), 0);
@@ -281,9 +287,7 @@ void ShapeGenerator::readEditorState (const juce::XmlElement* element, bool shor
     const KeyReader r (element, shortNames);
     auto& p = *params;
 
-    p.SG_GUI_POS_CURRENT_IN = r.real (r.key ("SG_GUI_POS_CURRENT_IN", "PA"), 0.0f);
-    p.SG_GUI_POS_CURRENT_OUT = r.real (r.key ("SG_GUI_POS_CURRENT_OUT", "PB"), 0.0f);
-    p.SG_GUI_POS_FOLLOW_OUT = r.real (r.key ("SG_GUI_POS_FOLLOW_OUT", "PC"), 0.0f);
+    readPositions (r, p);
 
     if (r.boolean (r.key ("has_shape", "HS"), true))
     {
