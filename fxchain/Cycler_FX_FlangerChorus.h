@@ -15,6 +15,7 @@ class Cycler_FX_FlangerChorus
 public:
     static constexpr int maxCount = 64;
     static constexpr int ringSize = 8192;
+    static_assert ((ringSize & (ringSize - 1)) == 0, "reads wrap the ring with a mask");
     static constexpr float mixStep = 1e-4f; // per sample: 10000 samples from dry to wet
 
     /** Throws std::bad_alloc when the rings cannot be allocated. */
