@@ -131,7 +131,8 @@ const FxDspRow liveControlRow{
     {
         // A moving level counts at the slice's last sample.
         const auto level = slot.run (6);
-        const float levelValue = level.varies != 0 ? level.values[s.count - 1] : level.values[0];
+        const float levelValue =
+            level.varies != 0 && s.count > 0 ? level.values[s.count - 1] : level.values[0];
         as<Cycler_FX_LiveControl> (dsp).process (
             s.left, s.right, s.midi, s.sliceOffset, slot.step (1, 16), slot.step (2, 16),
             slot.switchOn (3), levelValue, slot.switchOn (11), s.count);
