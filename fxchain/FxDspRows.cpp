@@ -1,6 +1,10 @@
 #include "fxchain/FxDspRow.h"
 
 #include "fxchain/Cycler_FX_BitSamplerate.h"
+#include "fxchain/Cycler_FX_Filter.h"
+#include "fxchain/Cycler_FX_FlangerChorus.h"
+#include "fxchain/Cycler_FX_LiveControl.h"
+#include "fxchain/Cycler_FX_Phaser.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
@@ -53,16 +57,106 @@ const FxDspRow bitSamplerateRow{
     },
     nullptr,
 };
+
+// Type 1: run 0, values 1, run 2, run 3, run 4, switch 5.
+const FxDspRow filterRow{
+    [] (const FxDspSetup& setup) -> void* { return new Cycler_FX_Filter (setup.sampleRate); },
+    &deleteFxDsp<Cycler_FX_Filter>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Filter> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto cutoff = slot.run (0);
+        const auto type = slot.run (2);
+        const auto lr = slot.run (3);
+        const auto dryWet = slot.run (4);
+        as<Cycler_FX_Filter> (dsp).process (s.left, s.right, cutoff.values, cutoff.varies,
+                                            slot.run (1).values, type.values, type.varies,
+                                            lr.values, lr.varies, dryWet.values, dryWet.varies,
+                                            slot.switchOn (5), s.count);
+    },
+    nullptr,
+};
+
+// Type 3: run 0, run 1, run 4, run 3, the polarity from knob 2, switch 5.
+const FxDspRow flangerChorusRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_FlangerChorus (setup.sampleRate, 0.5f, 2.5f); },
+    &deleteFxDsp<Cycler_FX_FlangerChorus>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_FlangerChorus> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto position = slot.run (0);
+        const auto feedback = slot.run (1);
+        const auto dryWet = slot.run (4);
+        const auto lr = slot.run (3);
+        const float sign = slot.first (2) >= 0.5f ? -1.0f : 1.0f;
+        as<Cycler_FX_FlangerChorus> (dsp).process (
+            s.left, s.right, position.values, position.varies, feedback.values, feedback.varies,
+            dryWet.values, dryWet.varies, lr.values, lr.varies, sign, slot.switchOn (5), s.count);
+    },
+    nullptr,
+};
+
+// Type 4: run 0, run 1, run 2, run 3, depth 1, switch 4.
+const FxDspRow phaserRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_Phaser (setup.sampleRate, 50.0f, 5000.0f); },
+    &deleteFxDsp<Cycler_FX_Phaser>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Phaser> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto position = slot.run (0);
+        const auto feedback = slot.run (1);
+        const auto lr = slot.run (2);
+        const auto dryWet = slot.run (3);
+        as<Cycler_FX_Phaser> (dsp).process (
+            s.left, s.right, position.values, position.varies, feedback.values, feedback.varies,
+            lr.values, lr.varies, dryWet.values, dryWet.varies, 1.0f, slot.switchOn (4), s.count);
+    },
+    nullptr,
+};
+
+// Type 9: the MIDI buffer and slice offset, step (1, 16), step (2, 16), switch 3, the level and
+// switch 11. "Looper" (7) and "Dry/Wet" (10) are not read; "Reset", "Undo", "Clear", "Play" and
+// "Stop" act only in a knob mode this effect does not offer.
+const FxDspRow liveControlRow{
+    [] (const FxDspSetup& setup) -> void* { return new Cycler_FX_LiveControl (setup.sampleRate); },
+    &deleteFxDsp<Cycler_FX_LiveControl>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_LiveControl> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        // A moving level counts at the slice's last sample.
+        const auto level = slot.run (6);
+        const float levelValue =
+            level.varies != 0 && s.count > 0 ? level.values[s.count - 1] : level.values[0];
+        as<Cycler_FX_LiveControl> (dsp).process (
+            s.left, s.right, s.midi, s.sliceOffset, slot.step (1, 16), slot.step (2, 16),
+            slot.switchOn (3), levelValue, slot.switchOn (11), s.count);
+    },
+    nullptr,
+};
 } // namespace
 
 const FxDspRow* findFxDspRow (int fxType) noexcept
 {
     switch (fxType)
     {
+    case 1:
+        return &filterRow;
+    case 3:
+        return &flangerChorusRow;
+    case 4:
+        return &phaserRow;
     case 6:
         return &volumeRow;
     case 8:
         return &bitSamplerateRow;
+    case 9:
+        return &liveControlRow;
     case 12:
         return &quellarSlotRow();
 

@@ -1,0 +1,39 @@
+#include "base/KeyStateSource.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+class JuceKeyStateSource final : public KeyStateSource
+{
+public:
+    // Runs once, when the first user asks for the standard source (an effect being built), on
+    // that thread. JUCE opens its window system the first time it is asked about keys; that
+    // must happen here on the message thread, never on the audio thread, and where there is no
+    // display at all JUCE's key query would crash, so it is never asked.
+    JuceKeyStateSource()
+    {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        if (messages == nullptr || ! messages->isThisTheMessageThread())
+            return;
+        usable = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+
+    bool isKeyDown (Key key) const noexcept override
+    {
+        if (! usable)
+            return false;
+        return juce::KeyPress::isKeyCurrentlyDown (
+            key == Key::pageUp ? juce::KeyPress::pageUpKey : juce::KeyPress::pageDownKey);
+    }
+
+private:
+    bool usable = false;
+};
+} // namespace
+
+const KeyStateSource& KeyStateSource::standard() noexcept
+{
+    static const JuceKeyStateSource source;
+    return source;
+}

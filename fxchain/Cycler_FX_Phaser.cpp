@@ -1,0 +1,121 @@
+#include "fxchain/Cycler_FX_Phaser.h"
+
+#include "fxchain/OnOffFade.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+inline float flush (float x) noexcept
+{
+    x += 1e-18f;
+    x -= 1e-18f;
+    return x;
+}
+
+inline float limit (float x) noexcept
+{
+    return std::clamp (x, -Cycler_FX_Phaser::stateLimit, Cycler_FX_Phaser::stateLimit);
+}
+
+inline double usableRate (double rate) noexcept
+{
+    return rate < 2000.0 ? 44100.0 : rate;
+}
+} // namespace
+
+Cycler_FX_Phaser::Cycler_FX_Phaser (double rate, float minimumHz, float maximumHz) noexcept
+    : sampleRate (usableRate (rate))
+{
+    const auto halfRate = static_cast<float> (sampleRate / 2.0);
+    minimumSweep = minimumHz / halfRate;
+    maximumSweep = maximumHz / halfRate;
+}
+
+void Cycler_FX_Phaser::setSampleRate (double rate) noexcept
+{
+    sampleRate = usableRate (rate);
+}
+
+float Cycler_FX_Phaser::runChain (Stage* chain, float a, float x) noexcept
+{
+    for (int k = 0; k < stagesPerChannel; ++k)
+    {
+        auto& stage = chain[k];
+        stage.a = a;
+        const float y = stage.z - a * x;
+        stage.z = limit (flush (a * y + x));
+        x = y;
+    }
+    return x;
+}
+
+void Cycler_FX_Phaser::tick (float* left, float* right, float positionLeft, float positionRight,
+                             float feedbackKnob, float mix) noexcept
+{
+    feedback = std::min (maxFeedback, std::max (0.0f, feedbackKnob));
+
+    const float span = maximumSweep - minimumSweep;
+    const float dL = minimumSweep + span * positionLeft;
+    const float dR = minimumSweep + span * positionRight;
+    const float aL = (1.0f - dL) / (1.0f + dL);
+    const float aR = (1.0f - dR) / (1.0f + dR);
+
+    leftFeedbackSample = limit (flush (leftFeedbackSample));
+    rightFeedbackSample = limit (flush (rightFeedbackSample));
+
+    const float inL = *left;
+    leftFeedbackSample = runChain (stages, aL, flush (feedback * leftFeedbackSample + inL));
+    *left = flush (leftFeedbackSample * depth + inL) * mix + (1.0f - mix) * inL;
+
+    const float inR = *right;
+    rightFeedbackSample =
+        runChain (stages + stagesPerChannel, aR, flush (feedback * rightFeedbackSample + inR));
+    *right = flush (rightFeedbackSample * depth + inR) * mix + (1.0f - mix) * inR;
+}
+
+void Cycler_FX_Phaser::process (float* left, float* right, const float* position,
+                                int positionStride, const float* feedbackKnob, int feedbackStride,
+                                const float* lr, int lrStride, const float* dryWet,
+                                int dryWetStride, float newDepth, bool on, int count) noexcept
+{
+    if (count < 1)
+        return;
+    count = std::min (count, maxCount);
+
+    if (! OnOffFade::begin (fadeGain, on))
+        return;
+
+    const bool fading = OnOffFade::isFading (fadeGain, on);
+    if (fading)
+    {
+        const auto bytes = sizeof (float) * static_cast<size_t> (count);
+        std::memcpy (dryLeft, left, bytes);
+        std::memcpy (dryRight, right, bytes);
+    }
+
+    depth = newDepth;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float p = position[i * positionStride];
+        const float h = 0.5f - lr[i * lrStride];
+        const float positionLeft = std::clamp (h + p, 0.0f, 1.0f);
+        const float positionRight = std::clamp (p - h, 0.0f, 1.0f);
+        const float knob = std::clamp (feedbackKnob[i * feedbackStride], 0.0f, 1.0f);
+        const float target = std::clamp (dryWet[i * dryWetStride], 0.0f, 1.0f);
+
+        if (target > smoothedMix)
+            smoothedMix += mixStep;
+        if (target < smoothedMix)
+            smoothedMix -= mixStep;
+
+        tick (left + i, right + i, positionLeft, positionRight, knob, smoothedMix);
+        left[i] = flush (left[i]);
+        right[i] = flush (right[i]);
+    }
+
+    if (fading)
+        OnOffFade::crossfade (fadeGain, on, left, right, dryLeft, dryRight, count);
+}
