@@ -1,6 +1,7 @@
 #include "fxchain/FxDspRow.h"
 
 #include "fxchain/Cycler_FX_BitSamplerate.h"
+#include "fxchain/Cycler_FX_Delay.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
@@ -14,6 +15,27 @@ template <class Dsp> Dsp& as (void* dsp) noexcept
 {
     return *static_cast<Dsp*> (dsp);
 }
+
+// Type 0: run 0, run 1, run 2, run 3, values 4, switch 5; a transport jump empties the lines.
+const FxDspRow delayRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_Delay (setup.sampleRate, 8.0, 0.3f); },
+    &deleteFxDsp<Cycler_FX_Delay>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Delay> (dsp).setSampleRate (rate); },
+    [] (void* dsp) noexcept { as<Cycler_FX_Delay> (dsp).clear(); },
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto time = slot.run (0);
+        const auto feedback = slot.run (1);
+        const auto dryWet = slot.run (2);
+        const auto send = slot.run (3);
+        as<Cycler_FX_Delay> (dsp).process (s.left, s.right, time.values, time.varies,
+                                           feedback.values, feedback.varies, dryWet.values,
+                                           dryWet.varies, send.values, send.varies,
+                                           slot.run (4).values, slot.switchOn (5), s.count);
+    },
+    nullptr,
+};
 
 // Type 6: run 0, run 1, run 3, switch 2, the rack's dry copies, switch 4; then the sync flag.
 const FxDspRow volumeRow{
@@ -59,6 +81,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
 {
     switch (fxType)
     {
+    case 0:
+        return &delayRow;
     case 6:
         return &volumeRow;
     case 8:
