@@ -27,6 +27,9 @@ struct EffectCase
 
 const EffectCase effectCases[] = {
     {"Delay", 0, true},
+    {"Distortion", 2, true},
+    {"Reverb", 5, true},
+    {"MegaVerb", 10, true},
 };
 
 struct RenderCase
