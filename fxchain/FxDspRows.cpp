@@ -1,10 +1,14 @@
 #include "fxchain/FxDspRow.h"
 
 #include "fxchain/Cycler_FX_BitSamplerate.h"
+#include "fxchain/Cycler_FX_Delay.h"
+#include "fxchain/Cycler_FX_Distortion.h"
 #include "fxchain/Cycler_FX_Filter.h"
 #include "fxchain/Cycler_FX_FlangerChorus.h"
 #include "fxchain/Cycler_FX_LiveControl.h"
+#include "fxchain/Cycler_FX_MegaVerb.h"
 #include "fxchain/Cycler_FX_Phaser.h"
+#include "fxchain/Cycler_FX_Reverb.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
@@ -18,6 +22,83 @@ template <class Dsp> Dsp& as (void* dsp) noexcept
 {
     return *static_cast<Dsp*> (dsp);
 }
+
+// Type 0: run 0, run 1, run 2, run 3, values 4, switch 5; a transport jump empties the lines.
+const FxDspRow delayRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_Delay (setup.sampleRate, 8.0, 0.3f); },
+    &deleteFxDsp<Cycler_FX_Delay>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Delay> (dsp).setSampleRate (rate); },
+    [] (void* dsp) noexcept { as<Cycler_FX_Delay> (dsp).clear(); },
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto time = slot.run (0);
+        const auto feedback = slot.run (1);
+        const auto dryWet = slot.run (2);
+        const auto send = slot.run (3);
+        as<Cycler_FX_Delay> (dsp).process (s.left, s.right, time.values, time.varies,
+                                           feedback.values, feedback.varies, dryWet.values,
+                                           dryWet.varies, send.values, send.varies,
+                                           slot.run (4).values, slot.switchOn (5), s.count);
+    },
+    nullptr,
+};
+
+// Type 2: run 0, run 1, run 2, run 3, switch 4; a transport jump leaves it alone.
+const FxDspRow distortionRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_Distortion (setup.sampleRate, 5000.0); },
+    &deleteFxDsp<Cycler_FX_Distortion>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Distortion> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto gain = slot.run (0);
+        const auto level = slot.run (1);
+        const auto colour = slot.run (2);
+        const auto dryWet = slot.run (3);
+        as<Cycler_FX_Distortion> (dsp).process (
+            s.left, s.right, gain.values, gain.varies, level.values, level.varies, colour.values,
+            colour.varies, dryWet.values, dryWet.varies, slot.switchOn (4), s.count);
+    },
+    nullptr,
+};
+
+// Type 5: run 2, values 1, values 0, switch 3; a transport jump mutes both models.
+const FxDspRow reverbRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_Reverb (setup.sampleRate, 50.0f, 5000.0f); },
+    &deleteFxDsp<Cycler_FX_Reverb>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Reverb> (dsp).setSampleRate (rate); },
+    [] (void* dsp) noexcept { as<Cycler_FX_Reverb> (dsp).mute(); },
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto dryWet = slot.run (2);
+        as<Cycler_FX_Reverb> (dsp).process (s.left, s.right, dryWet.values, dryWet.varies,
+                                            slot.run (1).values, slot.run (0).values,
+                                            slot.switchOn (3), s.count);
+    },
+    nullptr,
+};
+
+// Type 10: run 1, run 7, first 2, first 0, first 3 to 6, switch 8; a transport jump clears it.
+const FxDspRow megaVerbRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_MegaVerb (setup.sampleRate, 0.5, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f); },
+    &deleteFxDsp<Cycler_FX_MegaVerb>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_MegaVerb> (dsp).setSampleRate (rate); },
+    [] (void* dsp) noexcept { as<Cycler_FX_MegaVerb> (dsp).clear(); },
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto send = slot.run (1);
+        const auto dryWet = slot.run (7);
+        as<Cycler_FX_MegaVerb> (dsp).process (
+            s.left, s.right, send.values, send.varies, dryWet.values, dryWet.varies, slot.first (2),
+            slot.first (0), slot.first (3), slot.first (4), slot.first (5), slot.first (6),
+            slot.switchOn (8), s.count);
+    },
+    nullptr,
+};
 
 // Type 6: run 0, run 1, run 3, switch 2, the rack's dry copies, switch 4; then the sync flag.
 const FxDspRow volumeRow{
@@ -145,22 +226,30 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
 {
     switch (fxType)
     {
+    case 0:
+        return &delayRow;
     case 1:
         return &filterRow;
+    case 2:
+        return &distortionRow;
     case 3:
         return &flangerChorusRow;
     case 4:
         return &phaserRow;
+    case 5:
+        return &reverbRow;
     case 6:
         return &volumeRow;
     case 8:
         return &bitSamplerateRow;
     case 9:
         return &liveControlRow;
+    case 10:
+        return &megaVerbRow;
     case 12:
         return &quellarSlotRow();
 
-    // 0 to 5, 7, 9 to 11: the other built-in effects; 60 to 87: the library adaptors. Each
+    // 7 and 11: the other built-in effects; 60 to 87: the library adaptors. Each
     // joins with its row.
     default:
         return nullptr;
