@@ -247,6 +247,14 @@ void Cycler_FX_LiveControl::playVoice (float* left, float* right, int count) noe
     const auto& voice =
         selectedVoice >= 0 && selectedVoice < voiceCount ? voices[selectedVoice] : empty;
 
+    // An empty slot has nothing to say: leave the audio alone rather than fold it to mono for a
+    // slice, which is an audible glitch on stereo material.
+    if (voice.length <= 0)
+    {
+        selectedVoice = -1;
+        return;
+    }
+
     for (int i = 0; i < count && playPosition < voice.length; ++i)
         left[i] += voice.samples[playPosition++] * voiceGain;
     if (playPosition >= voice.length)

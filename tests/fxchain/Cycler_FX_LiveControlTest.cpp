@@ -312,16 +312,17 @@ TEST_F (LiveControl, OffWritesNothingAndLeavesTheAudio)
     EXPECT_EQ (lc.getSongIndex(), 1);
 }
 
-TEST_F (LiveControl, AnEmptyVoiceEndsAtOnceAndCopiesLeftToRight)
+TEST_F (LiveControl, AnEmptyVoiceEndsAtOnceAndLeavesTheAudio)
 {
     startUp();
-    // The first slice after start-up announces song 1 (voice 4), which holds nothing.
+    // The first slice after start-up announces song 1 (voice 4), which holds nothing: the stereo
+    // picture must not fold to mono for that slice.
     auto l = sine (0.2f), r = sine (0.5f);
-    const auto inL = l;
+    const auto inL = l, inR = r;
     juce::MidiBuffer midi;
     lc.process (l.data(), r.data(), &midi, 0, 0, 0, false, 0.8538f, true, 64);
     EXPECT_EQ (l, inL);
-    EXPECT_EQ (r, inL);
+    EXPECT_EQ (r, inR);
     EXPECT_EQ (lc.getSelectedVoice(), -1);
 
     // Without a voice the audio stays as it is.
