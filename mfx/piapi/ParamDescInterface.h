@@ -29,6 +29,14 @@ public:
         Categ_FREQ_HZ = 3   // an audio frequency in Hz
     };
 
+    /** Bits reported by get_flags: hints for front ends, never read by the effects. */
+    enum Flags
+    {
+        /** The effect's main performance control, the one to put on a pedal or an
+            expression source. */
+        Flags_MAIN_CONTROL = 1 << 0
+    };
+
     ParamDescInterface() = default;
     ParamDescInterface (const ParamDescInterface&) = default;
     ParamDescInterface (ParamDescInterface&&) = default;

@@ -12,9 +12,6 @@ namespace
 {
 
 constexpr int display_thousandths = 2;
-// A hint for front ends that the pulse width is a parameter of its own kind; nothing in
-// the effect or the rack reads it.
-constexpr int pulse_width_flags = 1;
 
 } // namespace
 
@@ -33,7 +30,7 @@ DistoPwmDesc::DistoPwmDesc() : desc_set_ (Param_NBR_ELT)
     map.set_first_node (0.000025);
     map.add_node (0.5, 0.00025, false);
     map.add_node (1, 0.0025, true);
-    width->set_flags (pulse_width_flags);
+    width->set_flags (piapi::ParamDescInterface::Flags_MAIN_CONTROL);
     desc_set_.add_glob (Param_PULSE_WIDTH, std::move (width));
 }
 

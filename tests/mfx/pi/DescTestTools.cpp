@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -65,13 +66,16 @@ void check_param_row (const mfx::piapi::ParamDescInterface& p, const ParamRow& r
     EXPECT_EQ (p.get_categ(), row.categ);
     EXPECT_EQ (p.get_flags(), row.flags);
 
-    // A continuous range is what the ends of the travel give (through log and exp at most: a
-    // few ulps, far inside 1e-12 relative). A choice list that grows by bisection keeps its
-    // second choice at the top end, not its last.
+    // A continuous range is what the ends of the travel give, in either order (a ratio runs
+    // downwards); through log and exp at most: a few ulps, far inside 1e-12 relative. A
+    // choice list that grows by bisection keeps its second choice at the top end, not its
+    // last.
     if (row.range == ParamRow::Cont)
     {
-        EXPECT_NEAR (p.conv_nrm_to_nat (0), row.nat_min, std::abs (row.nat_min) * 1e-12);
-        EXPECT_NEAR (p.conv_nrm_to_nat (1), row.nat_max, std::abs (row.nat_max) * 1e-12);
+        const double end_0 = p.conv_nrm_to_nat (0);
+        const double end_1 = p.conv_nrm_to_nat (1);
+        EXPECT_NEAR (std::min (end_0, end_1), row.nat_min, std::abs (row.nat_min) * 1e-12);
+        EXPECT_NEAR (std::max (end_0, end_1), row.nat_max, std::abs (row.nat_max) * 1e-12);
     }
 
     if (row.choices != nullptr)

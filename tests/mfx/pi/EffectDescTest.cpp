@@ -2,6 +2,8 @@
 // conversions that allocate nothing (effects run them on the audio thread).
 
 #include "../support/AllocationCounter.h"
+#include "mfx/pi/colorme/ColorMeDesc.h"
+#include "mfx/pi/cpx/CompexDesc.h"
 #include "mfx/pi/dclip/DiodeClipperDesc.h"
 #include "mfx/pi/dist1/DistoSimpleDesc.h"
 #include "mfx/pi/dist2/Disto2xDesc.h"
@@ -9,8 +11,23 @@
 #include "mfx/pi/distapf/DistApfDesc.h"
 #include "mfx/pi/distpwm/DistoPwmDesc.h"
 #include "mfx/pi/distpwm2/DistoPwm2Desc.h"
+#include "mfx/pi/dly1/DelayDesc.h"
+#include "mfx/pi/dtone1/DistToneDesc.h"
+#include "mfx/pi/flancho/FlanchoDesc.h"
+#include "mfx/pi/freqsh/FreqShiftDesc.h"
+#include "mfx/pi/fv/FreeverbDesc.h"
+#include "mfx/pi/hcomb/HyperCombDesc.h"
+#include "mfx/pi/lpfs/SqueezerDesc.h"
+#include "mfx/pi/moog1/MoogLpfDesc.h"
+#include "mfx/pi/phase1/PhaserDesc.h"
+#include "mfx/pi/phase2/Phaser2Desc.h"
+#include "mfx/pi/psh1/PitchShift1Desc.h"
+#include "mfx/pi/smood/SkoolMoodDesc.h"
+#include "mfx/pi/spkem/SpeakerEmuDesc.h"
 #include "mfx/pi/trem1/TremoloDesc.h"
 #include "mfx/pi/tremh/HarmTremDesc.h"
+#include "mfx/pi/wah1/WahDesc.h"
+#include "mfx/pi/wah2/Wah2Desc.h"
 #include "mfx/piapi/ParamDescInterface.h"
 #include "mfx/piapi/PluginDescInterface.h"
 
@@ -41,6 +58,7 @@ struct IdentityCase
     std::vector<std::string> tags;
     int chn_pref;
     int nbr_param;
+    int nbr_i = 1;
 };
 
 std::ostream& operator<< (std::ostream& os, const IdentityCase& c)
@@ -98,6 +116,65 @@ const std::vector<IdentityCase> identity_cases = {
      2,
      20},
     {make<mfx::pi::trem1::TremoloDesc>(), "tremolo1", "Tremolo", {"modulation"}, 0, 5},
+    {make<mfx::pi::phase1::PhaserDesc>(), "phaser1", "Phaser HT", {"modulation"}, 2, 15},
+    {make<mfx::pi::phase2::Phaser2Desc>(), "phaser2", "Phaser AP", {"modulation"}, 2, 18},
+    {make<mfx::pi::flancho::FlanchoDesc>(), "flancho", "FlanCho", {"modulation"}, 2, 11},
+    {make<mfx::pi::smood::SkoolMoodDesc>(),
+     "smood",
+     "Skool-Mood\nSklMood\nSMood",
+     {"modulation", "spatial"},
+     2,
+     19},
+    // The ladder filter's second input is the side chain that modulates its cutoff.
+    {make<mfx::pi::moog1::MoogLpfDesc>(),
+     "moog1",
+     "Moog filter\nMoog flt\nMoogF",
+     {"eq:filter"},
+     0,
+     10,
+     2},
+    {make<mfx::pi::lpfs::SqueezerDesc>(), "lpfs", "Filter Squeezer\nSqueezer", {"eq:filter"}, 0, 5},
+    {make<mfx::pi::wah1::WahDesc>(), "wah1", "Wah-wah", {"eq:filter"}, 0, 2},
+    {make<mfx::pi::wah2::Wah2Desc>(), "wah2", "Wah-wah (CryBaby)", {"eq:filter"}, 0, 2},
+    {make<mfx::pi::spkem::SpeakerEmuDesc>(),
+     "spkemu1",
+     "Speaker emulator\nSpeaker emu\nSpk emu",
+     {"amp-simulator", "guitar"},
+     0,
+     7},
+    {make<mfx::pi::dtone1::DistToneDesc>(),
+     "dtone1",
+     "Distortion Tone Stage\nDistortion Tone\nDist Tone",
+     {"eq:tilt"},
+     0,
+     3},
+    {make<mfx::pi::hcomb::HyperCombDesc>(), "hypercomb", "Hypercomb\nHComb", {"eq:filter"}, 0, 46},
+    {make<mfx::pi::colorme::ColorMeDesc>(),
+     "colorme",
+     "Color Me\nColorMe\nColMe",
+     {"eq:filter", "vocal"},
+     0,
+     14},
+    {make<mfx::pi::dly1::DelayDesc>(), "delay1", "Delay", {"delay"}, 2, 10},
+    {make<mfx::pi::fv::FreeverbDesc>(), "freeverb", "Freeverb", {"reverb", "spatial"}, 2, 8},
+    {make<mfx::pi::psh1::PitchShift1Desc>(),
+     "psh1",
+     "Pitch shifter\nPitch sh",
+     {"pitch-shift"},
+     0,
+     2},
+    {make<mfx::pi::freqsh::FreqShiftDesc>(),
+     "freqshift1",
+     "Frequency Shifter\nFreq Shift\nFShift",
+     {"pitch-shift"},
+     0,
+     1},
+    {make<mfx::pi::cpx::CompexDesc>(),
+     "compex",
+     "CompEx",
+     {"dyn:compressor", "dyn:gate/expander"},
+     0,
+     7},
 };
 
 class EffectDescIdentity : public testing::TestWithParam<IdentityCase>
@@ -118,7 +195,7 @@ TEST_P (EffectDescIdentity, ReportsItsIdentityPinsAndCounts)
     int nbr_o = -1;
     int nbr_s = -1;
     desc->get_nbr_io (nbr_i, nbr_o, nbr_s);
-    EXPECT_EQ (nbr_i, 1);
+    EXPECT_EQ (nbr_i, c.nbr_i);
     EXPECT_EQ (nbr_o, 1);
     EXPECT_EQ (nbr_s, 0);
 
