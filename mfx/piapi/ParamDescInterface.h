@@ -19,11 +19,22 @@ public:
         Range_DISCRETE = 1
     };
 
-    /** Unit categories reported by get_categ. */
+    /** Unit categories reported by get_categ: a hint for front ends that group or link
+        parameters by what they measure. */
     enum Categ
     {
         Categ_UNDEFINED = 0,
-        Categ_FREQ_HZ = 3
+        Categ_TIME_S = 1,   // a time in seconds
+        Categ_FREQ_LFO = 2, // the rate of a modulation oscillator, in Hz
+        Categ_FREQ_HZ = 3   // an audio frequency in Hz
+    };
+
+    /** Bits reported by get_flags: hints for front ends, never read by the effects. */
+    enum Flags
+    {
+        /** The effect's main performance control, the one to put on a pedal or an
+            expression source. */
+        Flags_MAIN_CONTROL = 1 << 0
     };
 
     ParamDescInterface() = default;

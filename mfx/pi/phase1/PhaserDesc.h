@@ -1,0 +1,54 @@
+#pragma once
+
+#include "mfx/pi/ParamDescSet.h"
+#include "mfx/piapi/PluginDescInterface.h"
+#include "mfx/piapi/PluginInfo.h"
+
+namespace mfx::pi::phase1
+{
+
+/** Descriptor of the phaser "Phaser HT": identity "phaser1" and 15 parameters (speed,
+    depth, feedback level and colour, phase mix, offset and set, hold, band-pass frequency
+    and selectivity, direction, mono and stereo phase mixes, all-pass delay and
+    coefficient). Built on any thread, immutable afterwards. */
+class PhaserDesc : public piapi::PluginDescInterface
+{
+public:
+    enum Param
+    {
+        Param_SPEED = 0,
+        Param_DEPTH,
+        Param_FDBK_LEVEL,
+        Param_FDBK_COLOR,
+        Param_PHASE_MIX,
+        Param_PHASE_OFFSET,
+        Param_PHASE_SET,
+        Param_HOLD,
+        Param_BPF_FREQ,
+        Param_BPF_Q,
+        Param_DIRECTION,
+        Param_MONO_MIX,
+        Param_STEREO_MIX,
+        Param_AP_DELAY,
+        Param_AP_COEF,
+
+        Param_NBR_ELT
+    };
+
+    /** Throws std::bad_alloc when memory runs out. */
+    PhaserDesc();
+
+    /** The parameter table the effect builds its states from. */
+    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
+
+    piapi::PluginInfo get_info() const override;
+    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
+    int get_nbr_param (int categ) const override;
+    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
+
+private:
+    ParamDescSet desc_set_;
+    piapi::PluginInfo info_;
+};
+
+} // namespace mfx::pi::phase1

@@ -1,0 +1,59 @@
+#include "mfx/pi/psh1/PitchShift1Desc.h"
+
+#include "mfx/pi/param/MapLog.h"
+#include "mfx/pi/param/TplLin.h"
+#include "mfx/pi/param/TplMapped.h"
+
+#include <memory>
+
+namespace mfx::pi::psh1
+{
+
+namespace
+{
+
+constexpr int display_thousandths = 2;
+
+} // namespace
+
+PitchShift1Desc::PitchShift1Desc() : desc_set_ (Param_NBR_ELT)
+{
+    info_.unique_id = "psh1";
+    info_.name = "Pitch shifter\nPitch sh";
+    info_.tag_list = {"pitch-shift"};
+    info_.chn_pref = 0;
+
+    // One octave down to one up, shown in semitones (under the unit "%").
+    auto pitch = std::make_shared<param::TplLin> (-1, 1, "Pitch\nPtch\nP", "%", 0, "%+6.2f");
+    pitch->use_disp_num().set_scale (12);
+    desc_set_.add_glob (Param_PITCH, std::move (pitch));
+
+    desc_set_.add_glob (Param_WIN_DUR,
+                        std::make_shared<param::TplMapped<param::MapLog>> (
+                            0.01, 0.32, "Window duration\nWin duration\nWin dur\nW dur\nWD", "ms",
+                            display_thousandths, 0, "%5.1f"));
+}
+
+piapi::PluginInfo PitchShift1Desc::get_info() const
+{
+    return info_;
+}
+
+void PitchShift1Desc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
+{
+    nbr_i = 1;
+    nbr_o = 1;
+    nbr_s = 0;
+}
+
+int PitchShift1Desc::get_nbr_param (int categ) const
+{
+    return desc_set_.get_nbr_param (categ);
+}
+
+const piapi::ParamDescInterface& PitchShift1Desc::get_param_info (int categ, int index) const
+{
+    return desc_set_.get_param_info (categ, index);
+}
+
+} // namespace mfx::pi::psh1
