@@ -59,9 +59,12 @@ std::vector<double> make_interp_kernel (int nbr_taps, double peak)
     // Phases p and 64 - p are mirror images with equal sums, so scaling per phase keeps h
     // symmetric.
     double scale[nbr_phases];
-    for (int p = 0; p < nbr_phases; ++p)
+    for (int p = 0; p <= nbr_phases / 2; ++p)
     {
         scale[p] = 1.0 / phase_sum (h, p);
+        // Same sum, summed in another order: take the one value for both, or rounding would
+        // break the symmetry.
+        scale[(nbr_phases - p) % nbr_phases] = scale[p];
     }
     for (size_t i = 0; i < h.size(); ++i)
     {

@@ -13,10 +13,13 @@ namespace
 {
 
 constexpr int32_t pitch_min = -31 * 65536;
+constexpr int one_shot_rest = 20 + InterpFlt<2>::taps_before + 1;
 
 // Keeps a head inside its level: a periodic table wraps (the position modulo the level
 // length, so reads stay within the margins however long it plays); a one-shot table stops
-// where the interpolator reads nothing but the zero margin after it.
+// where the interpolator reads nothing but the zero margin after it: the levels above 0 carry
+// the decimation filter's tail up to 20 samples past their end, and the interpolator reads
+// 12 samples ahead, so 32 past the end (inside the margin of at least 80).
 inline void bound_pos (ReadHead& head) noexcept
 {
     const uint64_t lim = uint64_t (head.len) << 32;
@@ -29,7 +32,7 @@ inline void bound_pos (ReadHead& head) noexcept
     }
     else
     {
-        const uint64_t end = uint64_t (head.len + InterpFlt<2>::taps_before + 1) << 32;
+        const uint64_t end = uint64_t (head.len + one_shot_rest) << 32;
         head.pos = std::min (head.pos, end);
     }
 }
