@@ -165,24 +165,38 @@ void FncFiniteAsym<MIN, MAX, S, RES>::process_block (float* dst, const float* sr
     };
     auto clamp_x = [&] (__m128 x) noexcept { return _mm_min_ps (_mm_max_ps (x, v_min), v_max); };
 
-    int pos = 0;
-    const int vec_end = nbr_spl & ~3;
-    alignas (16) int32_t idx[4];
-    for (; pos < vec_end; pos += 4)
+    // Four samples: their rows are fetched with one load each (the indices leave the vector
+    // register two at a time) and transposed, so the Horner chain runs on four lanes.
+    auto process4 = [&] (const float* s, float* d) noexcept
     {
-        const __m128 x = _mm_loadu_ps (src + pos);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (idx), row_idx (x));
-        __m128 r0 = _mm_load_ps (rows[idx[0]].data());
-        __m128 r1 = _mm_load_ps (rows[idx[1]].data());
-        __m128 r2 = _mm_load_ps (rows[idx[2]].data());
-        __m128 r3 = _mm_load_ps (rows[idx[3]].data());
+        const __m128 x = _mm_loadu_ps (s);
+        const __m128i iv = row_idx (x);
+        const int64_t lo = _mm_cvtsi128_si64 (iv);
+        const int64_t hi = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (iv, iv));
+        __m128 r0 = _mm_load_ps (rows[int32_t (lo)].data());
+        __m128 r1 = _mm_load_ps (rows[int32_t (lo >> 32)].data());
+        __m128 r2 = _mm_load_ps (rows[int32_t (hi)].data());
+        __m128 r3 = _mm_load_ps (rows[int32_t (hi >> 32)].data());
         // After the transpose r0..r3 hold c0..c3 of the four samples.
         _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
         const __m128 xc = clamp_x (x);
         __m128 y = _mm_add_ps (_mm_mul_ps (r3, xc), r2);
         y = _mm_add_ps (_mm_mul_ps (y, xc), r1);
         y = _mm_add_ps (_mm_mul_ps (y, xc), r0);
-        _mm_storeu_ps (dst + pos, y);
+        _mm_storeu_ps (d, y);
+    };
+
+    int pos = 0;
+    const int vec8_end = nbr_spl & ~7;
+    for (; pos < vec8_end; pos += 8)
+    {
+        process4 (src + pos, dst + pos);
+        process4 (src + pos + 4, dst + pos + 4);
+    }
+    if (pos + 4 <= nbr_spl)
+    {
+        process4 (src + pos, dst + pos);
+        pos += 4;
     }
     for (; pos < nbr_spl; ++pos)
     {
