@@ -104,9 +104,10 @@ TEST (InterpFlt, ConstantAndLinearTablesAreReproduced)
         // the sum by at most the stored deltas' rounding.
         EXPECT_NEAR (pack.use_interp_24().interpolate (ones.data() + 32, frac), 1.0f, 1e-5);
         EXPECT_NEAR (pack.use_interp_12().interpolate (ones.data() + 32, frac), 1.0f, 1e-5);
-        // A symmetric kernel reproduces a ramp up to its phase-blend error: the kernel is
-        // linearly interpolated between phases 1/64 sample apart, which shifts the centre of
-        // mass by at most a small fraction of that step.
+        // A ramp: normalising each phase fixes the gain but not the first moment, which
+        // matches the fractional position only up to the kernel's leakage at the table's
+        // sampling frequency; the Blackman side lobes keep that near 1e-3 of a sample. Float
+        // sums of 24 products near 32 add about 6e-5.
         EXPECT_NEAR (pack.use_interp_24().interpolate (ramp.data() + 32, frac), x, 2e-3);
         EXPECT_NEAR (pack.use_interp_12().interpolate (ramp.data() + 32, frac), x, 2e-3);
     }
