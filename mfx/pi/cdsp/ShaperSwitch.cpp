@@ -79,6 +79,8 @@ void ShaperSwitch::clear_buffers() noexcept
     limiter.clear_buffers();
     overload.clear_buffers();
     glide.clear_buffers();
+    // A cleared switch starts from silence; the stage on its own keeps its output level.
+    glide.out = 0.0f;
     inertia.clear_buffers();
 }
 

@@ -130,6 +130,25 @@ TEST (ShaperSwitch, TableTypesDoNothingOnEmptyBlocks)
     EXPECT_EQ (dst[0], 9.0f);
 }
 
+TEST (ShaperSwitch, ClearStartsTheStagesFromSilence)
+{
+    mfx::pi::cdsp::ShaperSwitch sw;
+    sw.set_type (17);
+    std::vector<float> buf (256, 3.0f);
+    sw.process_block (buf.data(), buf.data(), 256);
+    ASSERT_NE (sw.glide.out, 0.0f);
+    sw.clear_buffers();
+    EXPECT_EQ (sw.glide.out, 0.0f);
+    EXPECT_EQ (sw.glide.seg_len, 1);
+    EXPECT_EQ (sw.glide.count, 0);
+
+    // The glide stage cleared on its own keeps its level.
+    mfx::pi::cdsp::RandomGlideStage glide;
+    glide.out = 0.25f;
+    glide.clear_buffers();
+    EXPECT_EQ (glide.out, 0.25f);
+}
+
 TEST (RandomGlideStage, SegmentsLastFiveTo77SamplesAt44100)
 {
     mfx::pi::cdsp::RandomGlideStage glide;
