@@ -107,6 +107,11 @@ int64_t ResamplerFlt::pitch_to_step (const ReadHead& head, int32_t pitch) noexce
 
 void ResamplerFlt::update_level() noexcept
 {
+    if (table_->get_nbr_levels() <= 0)
+    {
+        // Not initialised yet: nothing to point at; rendering stays silent until it is.
+        return;
+    }
     const int level = (pitch_ < 0) ? 0 : int (pitch_ >> 16);
     head_a_.level = level;
     head_a_.len = table_->get_lev_len (level);

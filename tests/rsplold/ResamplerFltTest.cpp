@@ -192,6 +192,22 @@ TEST_F (Resampler, SilentWithoutTableOrPack)
     }
 }
 
+TEST_F (Resampler, SilentWhileTheTableIsIncomplete)
+{
+    rsplold::MipMapFlt empty;
+    rspl.attach_table (empty);
+    std::vector<float> out (16, 7.0f);
+    rspl.interpolate_block (out.data(), 16);
+    EXPECT_EQ (out[15], 0.0f);
+
+    rsplold::MipMapFlt waiting;
+    waiting.init (80, 80);
+    rspl.attach_table (waiting);
+    rspl.set_pitch (65536);
+    rspl.interpolate_block (out.data(), 16);
+    EXPECT_EQ (out[0], 0.0f);
+}
+
 TEST_F (Resampler, OneShotTableStopsInItsZeroMargin)
 {
     rsplold::MipMapFlt one_shot;
