@@ -1,12 +1,18 @@
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <array>
 #include <cstdint>
 
 namespace mfx::dsp::shape
 {
+
+namespace detail
+{
+/** The processor runs the AVX2 bodies (checked once). */
+bool has_avx2() noexcept;
+} // namespace detail
 
 /** Table waveshaper over the finite input range [MIN, MAX] with RES grid points per unit: a
     piecewise cubic (Hermite through the shaping function S and its slope) inside the range and
@@ -53,8 +59,23 @@ public:
     static float process_sample (float x) noexcept;
 
     /** Shapes nbr_spl samples (nothing below 1). dst may equal src; no alignment needed.
-        Audio thread. */
-    static void process_block (float* dst, const float* src, int nbr_spl) noexcept;
+        Audio thread. Runs the AVX2 body where the processor has it. */
+    static void process_block (float* dst, const float* src, int nbr_spl) noexcept
+    {
+        if (detail::has_avx2())
+        {
+            process_block_avx2 (dst, src, nbr_spl);
+        }
+        else
+        {
+            process_block_sse (dst, src, nbr_spl);
+        }
+    }
+
+    /** The two bodies, bit-identical: four samples at a time with SSE2, eight with AVX2 (only
+        where the processor has it). */
+    static void process_block_sse (float* dst, const float* src, int nbr_spl) noexcept;
+    static void process_block_avx2 (float* dst, const float* src, int nbr_spl) noexcept;
 
 private:
     static Table make_table() noexcept;
@@ -137,8 +158,8 @@ float FncFiniteAsym<MIN, MAX, S, RES>::process_sample (float x) noexcept
 }
 
 template <int MIN, int MAX, class S, int RES>
-void FncFiniteAsym<MIN, MAX, S, RES>::process_block (float* dst, const float* src,
-                                                     int nbr_spl) noexcept
+void FncFiniteAsym<MIN, MAX, S, RES>::process_block_sse (float* dst, const float* src,
+                                                         int nbr_spl) noexcept
 {
     const Table& t = build_table();
     const Row* const rows = t.rows.data();
@@ -205,6 +226,65 @@ void FncFiniteAsym<MIN, MAX, S, RES>::process_block (float* dst, const float* sr
         const float xc = _mm_cvtss_f32 (clamp_x (x));
         const Row& r = rows[i];
         dst[pos] = ((r[3] * xc + r[2]) * xc + r[1]) * xc + r[0];
+    }
+}
+
+template <int MIN, int MAX, class S, int RES>
+__attribute__ ((target ("avx2"))) void
+FncFiniteAsym<MIN, MAX, S, RES>::process_block_avx2 (float* dst, const float* src,
+                                                     int nbr_spl) noexcept
+{
+    // The SSE body's steps on eight lanes (no lambdas: they would not inherit the target).
+    const Table& t = build_table();
+    const float* const rows = t.rows[0].data();
+    const __m256 v_min = _mm256_set1_ps (float (MIN));
+    const __m256 v_max = _mm256_set1_ps (float (MAX));
+    const __m256 v_res2 = _mm256_set1_ps (float (RES) * 2.0f);
+    const __m256 v_half = _mm256_set1_ps (0.5f);
+    const __m256 v_tlo = _mm256_set1_ps (-2.0f);
+    const __m256 v_thi = _mm256_set1_ps (float (2 * N));
+    const __m256i v_one = _mm256_set1_epi32 (1);
+    alignas (32) int32_t idx[8];
+
+    int pos = 0;
+    for (; pos + 8 <= nbr_spl; pos += 8)
+    {
+        const __m256 x = _mm256_loadu_ps (src + pos);
+        __m256 tv = _mm256_sub_ps (_mm256_mul_ps (_mm256_sub_ps (x, v_min), v_res2), v_half);
+        tv = _mm256_min_ps (_mm256_max_ps (tv, v_tlo), v_thi);
+        const __m256i iv = _mm256_add_epi32 (_mm256_srai_epi32 (_mm256_cvtps_epi32 (tv), 1), v_one);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (idx), iv);
+        // Rows of samples k and k + 4 share a register, one per 128-bit half.
+        const __m256 r0 =
+            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[0])),
+                                  _mm_load_ps (rows + 4 * idx[4]), 1);
+        const __m256 r1 =
+            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[1])),
+                                  _mm_load_ps (rows + 4 * idx[5]), 1);
+        const __m256 r2 =
+            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[2])),
+                                  _mm_load_ps (rows + 4 * idx[6]), 1);
+        const __m256 r3 =
+            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[3])),
+                                  _mm_load_ps (rows + 4 * idx[7]), 1);
+        // 4 x 4 transposes in both halves: c0..c3 of the eight samples.
+        const __m256 t0 = _mm256_unpacklo_ps (r0, r1);
+        const __m256 t1 = _mm256_unpackhi_ps (r0, r1);
+        const __m256 t2 = _mm256_unpacklo_ps (r2, r3);
+        const __m256 t3 = _mm256_unpackhi_ps (r2, r3);
+        const __m256 c0 = _mm256_shuffle_ps (t0, t2, 0x44);
+        const __m256 c1 = _mm256_shuffle_ps (t0, t2, 0xEE);
+        const __m256 c2 = _mm256_shuffle_ps (t1, t3, 0x44);
+        const __m256 c3 = _mm256_shuffle_ps (t1, t3, 0xEE);
+        const __m256 xc = _mm256_min_ps (_mm256_max_ps (x, v_min), v_max);
+        __m256 y = _mm256_add_ps (_mm256_mul_ps (c3, xc), c2);
+        y = _mm256_add_ps (_mm256_mul_ps (y, xc), c1);
+        y = _mm256_add_ps (_mm256_mul_ps (y, xc), c0);
+        _mm256_storeu_ps (dst + pos, y);
+    }
+    if (pos < nbr_spl)
+    {
+        process_block_sse (dst + pos, src + pos, nbr_spl - pos);
     }
 }
 

@@ -122,6 +122,33 @@ TEST (FncFiniteAsym, FollowsTheFunctionInsideTheRange)
     check_accuracy<Bag::ShaperAtan, mfx::dsp::shape::WsAtan, -20, 2> (3e-3);
 }
 
+TEST (FncFiniteAsym, Avx2BodyMatchesTheSseBodyBitForBit)
+{
+    if (! mfx::dsp::shape::detail::has_avx2())
+    {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    // Both run the same float operations in the same order (no fused multiply-add), so they
+    // agree exactly, the tail after the last group of eight included.
+    std::vector<float> in;
+    for (int i = 0; i < 1003; ++i)
+    {
+        in.push_back (float (300.0 * std::sin (0.013 * i) * std::sin (0.0007 * i * i)));
+    }
+    in[17] = nan;
+    in[18] = inf;
+    in[19] = -inf;
+    const int n = int (in.size());
+    std::vector<float> a (in.size());
+    std::vector<float> b (in.size());
+    Bag::ShaperAsym2::process_block_sse (a.data(), in.data(), n);
+    Bag::ShaperAsym2::process_block_avx2 (b.data(), in.data(), n);
+    EXPECT_EQ (a, b);
+    Bag::ShaperSmartE1::process_block_sse (a.data(), in.data(), n);
+    Bag::ShaperSmartE1::process_block_avx2 (b.data(), in.data(), n);
+    EXPECT_EQ (a, b);
+}
+
 TEST (ShaperBag, BuildsEveryTableOnce)
 {
     const Bag& a = Bag::use();
