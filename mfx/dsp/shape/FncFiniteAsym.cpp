@@ -7,7 +7,8 @@ namespace mfx::dsp::shape::detail
 
 bool has_avx2() noexcept
 {
-    static const bool avx2 = [] {
+    static const bool avx2 = []
+    {
         const fstb::CpuFeatures cpu;
         return cpu.avx && cpu.avx2;
     }();
