@@ -3,6 +3,8 @@
 #include "mfx/pi/cdsp/InertiaStage.h"
 #include "mfx/pi/cdsp/RandomGlideStage.h"
 
+#include "../../support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +120,23 @@ TEST (ShaperSwitch, EveryTypeStaysFiniteInPlace)
             }
         }
     }
+}
+
+TEST (ShaperSwitch, NoAllocationWhileProcessing)
+{
+    if (! mfx_test::AllocationCounter::is_available())
+    {
+        GTEST_SKIP() << "allocation counting is not available in this build";
+    }
+    mfx::pi::cdsp::ShaperSwitch sw;
+    std::vector<float> buf (64, 0.3f);
+    const mfx_test::AllocationCounter counter;
+    for (int type = -1; type <= mfx::pi::cdsp::ShaperSwitch::nbr_types; ++type)
+    {
+        sw.set_type (type);
+        sw.process_block (buf.data(), buf.data(), 64);
+    }
+    EXPECT_EQ (counter.get_count(), 0);
 }
 
 TEST (ShaperSwitch, TableTypesDoNothingOnEmptyBlocks)
