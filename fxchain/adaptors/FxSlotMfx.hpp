@@ -10,9 +10,7 @@
 
 template <class Effect, int N, class Record, bool hasMixGate>
 FxSlotMfx<Effect, N, Record, hasMixGate>::FxSlotMfx (double rate)
-    : inLeft (channelLength, 0.0f),
-      inRight (channelLength, 0.0f),
-      outLeft (channelLength, 0.0f),
+    : inLeft (channelLength, 0.0f), inRight (channelLength, 0.0f), outLeft (channelLength, 0.0f),
       outRight (channelLength, 0.0f)
 {
     {

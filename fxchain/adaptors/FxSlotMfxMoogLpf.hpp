@@ -12,9 +12,7 @@
 
 template <class Effect>
 FxSlotMfxMoogLpf<Effect>::FxSlotMfxMoogLpf (double rate)
-    : inLeft (channelLength, 0.0f),
-      inRight (channelLength, 0.0f),
-      outLeft (channelLength, 0.0f),
+    : inLeft (channelLength, 0.0f), inRight (channelLength, 0.0f), outLeft (channelLength, 0.0f),
       outRight (channelLength, 0.0f)
 {
     {

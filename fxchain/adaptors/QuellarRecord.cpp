@@ -45,9 +45,8 @@ void QuellarRecord::writeSide (const Settings& s) noexcept
     side[BandChannel::Side_DISPLAY_ENABLE] = s.displayEnable ? 1.0f : 0.0f;
 }
 
-void QuellarRecord::bind (mfx::piapi::ProcInfo& proc, const float* const* sources,
-                          float* outLeft, float* outRight, float* secondLeft,
-                          float* secondRight) noexcept
+void QuellarRecord::bind (mfx::piapi::ProcInfo& proc, const float* const* sources, float* outLeft,
+                          float* outRight, float* secondLeft, float* secondRight) noexcept
 {
     destinations[Quellar::Dest_MAIN] = outLeft;
     destinations[Quellar::Dest_MAIN + 1] = outRight;

@@ -25,10 +25,10 @@ public:
         float linkBlend[bandCount]; // 0..1; 0.5 is the band's own gain
         bool bypass[bandCount];
         bool solo[bandCount];
-        bool invert;      // hear only what the gate removes
-        float amount;     // 0 no gating .. 1 full gating
-        bool secondOut;   // write the removed signal to the second outputs
-        int displayBand;  // band copied to the display buffers
+        bool invert;     // hear only what the gate removes
+        float amount;    // 0 no gating .. 1 full gating
+        bool secondOut;  // write the removed signal to the second outputs
+        int displayBand; // band copied to the display buffers
         bool displayEnable;
     };
 

@@ -45,8 +45,8 @@ Vaskel::Vaskel (piapi::HostInterface& host) : host_ (host), evt_proc_ (params_)
     for (int notch = 0; notch < nbr_notches; ++notch)
     {
         for (int p = 0; p < VaskelDesc::NotchParam_NBR_ELT; ++p)
-            params_.add_observer (
-                VaskelDesc::notch_param (notch, VaskelDesc::NotchParam (p)), notch_changed_[notch]);
+            params_.add_observer (VaskelDesc::notch_param (notch, VaskelDesc::NotchParam (p)),
+                                  notch_changed_[notch]);
         notch_changed_[notch].add_observer (param_changed_);
     }
 
@@ -140,8 +140,8 @@ void Vaskel::update_param (bool force) noexcept
             continue;
         flag.clear();
 
-        const auto freq = float (params_.get_val_end_nat (
-            VaskelDesc::notch_param (notch, VaskelDesc::NotchParam_FREQ)));
+        const auto freq = float (
+            params_.get_val_end_nat (VaskelDesc::notch_param (notch, VaskelDesc::NotchParam_FREQ)));
         const auto sel = float (
             params_.get_val_end_nat (VaskelDesc::notch_param (notch, VaskelDesc::NotchParam_SEL)));
         notch_level_[notch] = float (params_.get_val_end_nat (

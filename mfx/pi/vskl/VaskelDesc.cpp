@@ -72,14 +72,15 @@ void VaskelDesc::add_notch_params (int notch)
     // The names count the notches from 1.
     const int shown = notch + 1;
 
-    auto freq = std::make_shared<LogDesc> (
-        20, 20480, "Notch %d frequency\nNotch %d freq\nN %d freq\nN%dF", "Hz", display_plain,
-        shown, "%7.1f");
+    auto freq =
+        std::make_shared<LogDesc> (20, 20480, "Notch %d frequency\nNotch %d freq\nN %d freq\nN%dF",
+                                   "Hz", display_plain, shown, "%7.1f");
     freq->set_categ (piapi::ParamDescInterface::Categ_FREQ_HZ);
     desc_set_.add_glob (notch_param (notch, NotchParam_FREQ), std::move (freq));
 
-    auto sel = std::make_shared<LogDesc> (0.125, 64, "Notch %d selectivity\nNotch %d Q\nN %d Q\nN%dQ",
-                                          "", display_plain, shown, "%5.2f");
+    auto sel =
+        std::make_shared<LogDesc> (0.125, 64, "Notch %d selectivity\nNotch %d Q\nN %d Q\nN%dQ", "",
+                                   display_plain, shown, "%5.2f");
     desc_set_.add_glob (notch_param (notch, NotchParam_SEL), std::move (sel));
 
     // Linear from 0 to 1/256 (-48.2 dB) over the first quarter, then -48.2 to +24.1 dB.

@@ -228,8 +228,8 @@ TEST (FxSlotMfx, AModulatedMixIsAppliedPerSample)
     for (size_t i = 0; i < 64; ++i)
     {
         const float m = rig.mix[i];
-        const float want =
-            std::min (1.0f, 2 * m) * 0.5f * rig.inLeft[i] + std::min (1.0f, 2 - 2 * m) * rig.inLeft[i];
+        const float want = std::min (1.0f, 2 * m) * 0.5f * rig.inLeft[i] +
+                           std::min (1.0f, 2 - 2 * m) * rig.inLeft[i];
         EXPECT_NEAR (rig.left[i], want, 4e-7f) << i;
     }
 }

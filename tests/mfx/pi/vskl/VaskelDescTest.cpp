@@ -43,8 +43,8 @@ TEST (VaskelDesc, NotchesAreNamedFromOne)
         const auto& freq = desc.get_param_info (0, 1 + 3 * i);
         const auto& sel = desc.get_param_info (0, 2 + 3 * i);
         const auto& lvl = desc.get_param_info (0, 3 + 3 * i);
-        EXPECT_EQ (freq.get_name (0),
-                   "Notch " + n + " frequency\nNotch " + n + " freq\nN " + n + " freq\nN" + n + "F");
+        EXPECT_EQ (freq.get_name (0), "Notch " + n + " frequency\nNotch " + n + " freq\nN " + n +
+                                          " freq\nN" + n + "F");
         EXPECT_EQ (sel.get_name (0),
                    "Notch " + n + " selectivity\nNotch " + n + " Q\nN " + n + " Q\nN" + n + "Q");
         EXPECT_EQ (lvl.get_name (0),
