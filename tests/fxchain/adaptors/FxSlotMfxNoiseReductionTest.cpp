@@ -1,6 +1,7 @@
 // Modules of types 77 and 78: the eight-band gate/expander and the eight-notch noise reducer run
 // as library effects, directly and through the FX module.
 
+#include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
@@ -217,6 +218,33 @@ TEST (FxSlotMfxQuellar, StaysInsideItsRecordThroughEveryState)
         if (s == 1000)
             adaptor.resetEffect (96000.0);
     }
+}
+
+TEST (FxSlotMfxNoiseReduction, ProcessingDoesNotAllocate)
+{
+    if (! mfx_test::AllocationCounter::is_available())
+        GTEST_SKIP() << "allocations cannot be counted in this build";
+    FxSlotMfxQuellar quellar (rate);
+    FxSlotMfxVaskel vaskel (rate);
+    Knobs<9> quellarKnobs;
+    Knobs<25> vaskelKnobs;
+    for (int k = 0; k < 25; ++k)
+    {
+        vaskelKnobs.values[static_cast<size_t> (k)].fill (0.5f);
+        vaskelKnobs.varies[static_cast<size_t> (k)] = k % 3 == 0 ? 1 : 0;
+    }
+    quellarKnobs.varies[1] = 1;
+    auto l = noise (64 * 20, 0.5f, 6);
+    auto r = noise (64 * 20, 0.5f, 7);
+
+    const mfx_test::AllocationCounter counter;
+    render (quellar, quellarKnobs, l, r); // fading in, then steady
+    render (vaskel, vaskelKnobs, l, r);
+    quellarKnobs.on = false;
+    vaskelKnobs.on = false;
+    render (quellar, quellarKnobs, l, r); // fading out, then off
+    render (vaskel, vaskelKnobs, l, r);
+    EXPECT_EQ (counter.get_count(), 0);
 }
 
 //==================================================================================================
