@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cmath>
-
 #if defined(__SSE__) || defined(_M_X64)
 #include <xmmintrin.h>
 #define MFX_DSP_HAS_SSE 1
+#else
+#include <cmath>
 #endif
 
 namespace mfx::dsp
