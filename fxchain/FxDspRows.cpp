@@ -11,6 +11,8 @@
 #include "fxchain/Cycler_FX_Reverb.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
+#include "fxchain/adaptors/FxSlotMfxQuellar.h"
+#include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
 
 // The DSP rows of the effect types, and the one switch that finds them. A new effect type adds
@@ -248,6 +250,10 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &megaVerbRow;
     case 12:
         return &quellarSlotRow();
+    case 77:
+        return &fxSlotMfxQuellarRow();
+    case 78:
+        return &fxSlotMfxVaskelRow();
 
     // 7 and 11: the other built-in effects; 60 to 87: the library adaptors. Each
     // joins with its row.

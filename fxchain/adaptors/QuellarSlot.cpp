@@ -264,19 +264,20 @@ int QuellarSlot::prepareEvents (const SliceKnobs& knobs) noexcept
 
 void QuellarSlot::fillSide (const SliceKnobs& knobs, bool hasSecond) noexcept
 {
-    std::fill (std::begin (side), std::end (side), 0.0f);
+    QuellarRecord::Settings settings{};
     for (int k = 0; k < bandCount; ++k)
     {
-        side[BandChannel::Side_LINK_SRC + k] = static_cast<float> (linkSource[k]);
-        side[BandChannel::Side_LINK_BLEND + k] = linkBlend[k];
-        side[BandChannel::Side_BYPASS + k] = bypass[k] ? 1.0f : 0.0f;
-        side[BandChannel::Side_SOLO + k] = knobs.bands[k].solo ? 1.0f : 0.0f;
+        settings.linkSource[k] = linkSource[k];
+        settings.linkBlend[k] = linkBlend[k];
+        settings.bypass[k] = bypass[k];
+        settings.solo[k] = knobs.bands[k].solo;
     }
-    side[BandChannel::Side_INVERT] = knobs.invert ? 1.0f : 0.0f;
-    side[BandChannel::Side_AMOUNT] = knobs.general;
-    side[BandChannel::Side_SECOND_OUT] = hasSecond ? 1.0f : 0.0f;
-    side[BandChannel::Side_DISPLAY_BAND] = static_cast<float> (displayBand);
-    side[BandChannel::Side_DISPLAY_ENABLE] = displayEnable ? 1.0f : 0.0f;
+    settings.invert = knobs.invert;
+    settings.amount = knobs.general;
+    settings.secondOut = hasSecond;
+    settings.displayBand = displayBand;
+    settings.displayEnable = displayEnable;
+    record.writeSide (settings);
 }
 
 void QuellarSlot::runEffect (float* left, float* right, float* secondLeft, float* secondRight,
@@ -287,27 +288,15 @@ void QuellarSlot::runEffect (float* left, float* right, float* secondLeft, float
     std::memcpy (workInRight, right, bytes);
 
     // Only the display band is read back; it stays silent unless the effect copies into it.
-    std::fill (std::begin (display[displayBand]), std::end (display[displayBand]), 0.0f);
-    std::fill (std::begin (display[bandCount + displayBand]),
-               std::end (display[bandCount + displayBand]), 0.0f);
+    std::fill_n (record.getDisplay (displayBand), maxBlock, 0.0f);
+    std::fill_n (record.getDisplay (bandCount + displayBand), maxBlock, 0.0f);
 
     const bool hasSecond = secondLeft != nullptr && secondRight != nullptr;
-    float* destinations[destinationCount] = {};
-    destinations[Quellar::Dest_MAIN] = workOutLeft;
-    destinations[Quellar::Dest_MAIN + 1] = workOutRight;
-    destinations[Quellar::Dest_SECOND] = hasSecond ? workSecondLeft : nullptr;
-    destinations[Quellar::Dest_SECOND + 1] = hasSecond ? workSecondRight : nullptr;
-    for (int i = 0; i < 2 * bandCount; ++i)
-        destinations[Quellar::Dest_DISPLAY + i] = display[i];
-    destinations[Quellar::Dest_SIDE] = side;
-
     const float* sources[2] = {workInLeft, workInRight};
 
     mfx::piapi::ProcInfo proc;
-    proc.src_arr = sources;
-    proc.dst_arr = destinations;
-    proc.nbr_chn_in = 2;
-    proc.nbr_chn_out = destinationCount;
+    record.bind (proc, sources, workOutLeft, workOutRight, hasSecond ? workSecondLeft : nullptr,
+                 hasSecond ? workSecondRight : nullptr);
     proc.nbr_spl = count;
     proc.evt_arr = eventPointers;
     proc.nbr_evt = eventCount;
@@ -396,14 +385,15 @@ void QuellarSlot::updateBandDisplay (int count) noexcept
     auto& s = snapshot[b];
 
     // The display buffers hold the band only while the display copy is on; silence otherwise.
-    const float* l = display[b];
-    const float* r = display[bandCount + b];
+    const float* l = record.getDisplay (b);
+    const float* r = record.getDisplay (bandCount + b);
     for (int n = 0; n < count; ++n)
     {
         const float v = (l[n] + r[n]) * 0.5f;
         s.wave[n] = std::isfinite (v) ? std::clamp (v, -1.0f, 1.0f) : 0.0f;
     }
 
+    const float* side = record.getSide();
     const float level = displayValue (side[BandChannel::Side_LEVEL + b]);
     historyMin[b][historyPos] = std::min (level, 10.0f);
     historyMax[b][historyPos] = std::max (level, 0.0f);

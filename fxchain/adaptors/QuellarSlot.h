@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fxchain/adaptors/QuellarRecord.h"
 #include "mfx/pi/qllr/DelayLine.h"
 #include "mfx/piapi/Event.h"
 
@@ -139,8 +140,6 @@ private:
     void fadeOnOff (float* left, float* right, bool on, int count) noexcept;
 
     static constexpr int effectParamCount = 9;
-    static constexpr int sideLength = 64;
-    static constexpr int destinationCount = 21;
 
     double sampleFreq = 44100.0;
     float invSampleFreq = 1.0f / 44100.0f;
@@ -182,8 +181,7 @@ private:
     alignas (16) float workOutRight[maxBlock] = {};
     alignas (16) float workSecondLeft[maxBlock] = {};
     alignas (16) float workSecondRight[maxBlock] = {};
-    alignas (16) float display[2 * bandCount][maxBlock] = {};
-    alignas (16) float side[sideLength] = {};
+    QuellarRecord record;
 
     // One event per effect parameter, and the clear request of a restart.
     static constexpr int maxEventCount = effectParamCount + 1;
