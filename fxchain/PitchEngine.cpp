@@ -11,6 +11,25 @@ static_assert (PitchEngineBase::ringLength > 2 * PitchEngineBase::bufferLength +
                                                  PitchEngineBase::bufferLength / 8 + 512 + 16,
                "a capture window must stay behind the write position");
 
+namespace
+{
+/** Largest magnitude among n samples, 0 for none; eight lanes so the loop vectorises. */
+float peakOf (const float* x, int n) noexcept
+{
+    float lanes[8] = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int l = 0; l < 8; ++l)
+            lanes[l] = std::max (lanes[l], std::fabs (x[i + l]));
+    float m = 0.0f;
+    for (; i < n; ++i)
+        m = std::max (m, std::fabs (x[i]));
+    for (const float lane : lanes)
+        m = std::max (m, lane);
+    return m;
+}
+} // namespace
+
 PitchEngineBase::PitchEngineBase()
     : ringLeft (size_t (ringLength), 0.0f), ringRight (size_t (ringLength), 0.0f)
 {
@@ -124,11 +143,18 @@ float PitchEngineBase::captureInto (double frequency, int delay, float amount,
         const float* r = ring[ch];
         float* b = out[ch];
         const int plain = std::max (0, L - F);
-        for (int i = 0; i < plain; ++i)
+        // The ring wraps at most once within the window: two contiguous runs at most, which the
+        // compiler can vectorise.
+        for (int i = 0; i < plain;)
         {
-            const float v = c * r[ringIndex (int64_t (s) + i)] + keep * b[i];
-            b[i] = v;
-            peak = std::max (peak, std::fabs (v));
+            const int j = ringIndex (int64_t (s) + i);
+            const int n = std::min (plain - i, ringLength - j);
+            const float* src = r + j;
+            float* dst = b + i;
+            for (int t = 0; t < n; ++t)
+                dst[t] = c * src[t] + keep * dst[t];
+            peak = std::max (peak, peakOf (dst, n));
+            i += n;
         }
         // The loop's end fades into the samples before its start, so it joins without a click.
         float w = 0.0f;
