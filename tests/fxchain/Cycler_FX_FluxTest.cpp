@@ -235,3 +235,23 @@ TEST (Flux, ASampleRateChangeSilencesTheLoopUntilTheNextCapture)
         ASSERT_EQ (left, Slice{});
     }
 }
+
+TEST (Flux, WithAScaleTheHeldFrequencyMovesOnlyOnSixteenths)
+{
+    Cycler_FX_Flux fx (44100.0, nullptr);
+    Knobs k;
+    k.scale = 21;
+    Slice left{}, right{};
+    runSlice (fx, left, right, k); // nothing held yet: it takes the first frequency
+    EXPECT_NEAR (fx.getHeldFrequency(), 440.0, 440.0 * 1e-6);
+
+    k.pitch = 55.0f / 96.0f; // seven semitones up, on the scale
+    runSlice (fx, left, right, k);
+    EXPECT_NEAR (fx.getFrequency(), 659.255, 0.01);
+    EXPECT_NEAR (fx.getHeldFrequency(), 440.0, 440.0 * 1e-6);
+
+    SliceScratchRecord sixteenth{};
+    sixteenth[30] = sixteenth[sliceScratchAllTriggerBits] = TRIGGER_SIXTEENTH;
+    runSlice (fx, left, right, k, sixteenth);
+    EXPECT_NEAR (fx.getHeldFrequency(), 659.255, 0.01);
+}
