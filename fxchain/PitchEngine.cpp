@@ -31,7 +31,8 @@ float peakOf (const float* x, int n) noexcept
 } // namespace
 
 PitchEngineBase::PitchEngineBase()
-    : ringLeft (size_t (ringLength), 0.0f), ringRight (size_t (ringLength), 0.0f)
+    : ringLeft (size_t (ringLength), 0.0f), ringRight (size_t (ringLength), 0.0f),
+      fadeWeights (size_t (bufferLength / 8), 0.0f)
 {
     for (auto& c : cycle)
         c.assign (size_t (bufferLength), 0.0f);
@@ -136,7 +137,18 @@ float PitchEngineBase::captureInto (double frequency, int delay, float amount,
     const float* ring[2] = {ringLeft.data(), ringRight.data()};
     const float c = amount;
     const float keep = 1.0f - c;
-    const float fadeStep = 1.0f / float (F);
+    if (F != fadeWeightsLength)
+    {
+        // The weight of the earlier sample climbs by 1/F per faded sample, summed in order.
+        const float fadeStep = 1.0f / float (F);
+        float w = 0.0f;
+        for (int k = 0; k < F; ++k)
+        {
+            w = std::min (1.0f, std::max (0.0f, w + fadeStep));
+            fadeWeights[size_t (k)] = w;
+        }
+        fadeWeightsLength = F;
+    }
     float peak = -1.0f;
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -157,15 +169,20 @@ float PitchEngineBase::captureInto (double frequency, int delay, float amount,
             i += n;
         }
         // The loop's end fades into the samples before its start, so it joins without a click.
-        float w = 0.0f;
-        for (int i = plain, k = 0; i < L; ++i, ++k)
+        const int fadeCount = L - plain;
+        for (int k = 0; k < fadeCount;)
         {
-            w = std::min (1.0f, std::max (0.0f, w + fadeStep));
-            const float x = r[ringIndex (int64_t (s) + i)];
-            const float y = r[ringIndex (int64_t (s) - F + k)];
-            const float v = c * ((1.0f - w) * x + w * y) + keep * b[i];
-            b[i] = v;
-            peak = std::max (peak, std::fabs (v));
+            const int jx = ringIndex (int64_t (s) + plain + k);
+            const int jy = ringIndex (int64_t (s) - F + k);
+            const int n = std::min ({fadeCount - k, ringLength - jx, ringLength - jy});
+            const float* x = r + jx;
+            const float* y = r + jy;
+            const float* w = fadeWeights.data() + k;
+            float* dst = b + plain + k;
+            for (int t = 0; t < n; ++t)
+                dst[t] = c * ((1.0f - w[t]) * x[t] + w[t] * y[t]) + keep * dst[t];
+            peak = std::max (peak, peakOf (dst, n));
+            k += n;
         }
     }
 

@@ -83,6 +83,8 @@ protected:
     float crossfadePosition = 0.0f;
     std::vector<float> ringLeft, ringRight;
     int32_t writePosition = 0;
+    std::vector<float> fadeWeights; // weight of each faded sample for a fade of the length below
+    int32_t fadeWeightsLength = -1;
     float scratch[4][maxCount] = {};
     double sampleRate = 44100.0;
     double secondsPerSample = 1.0 / 44100.0;
