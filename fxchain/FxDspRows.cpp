@@ -4,11 +4,13 @@
 #include "fxchain/Cycler_FX_Delay.h"
 #include "fxchain/Cycler_FX_Distortion.h"
 #include "fxchain/Cycler_FX_Filter.h"
+#include "fxchain/Cycler_FX_Flux.h"
 #include "fxchain/Cycler_FX_FlangerChorus.h"
 #include "fxchain/Cycler_FX_LiveControl.h"
 #include "fxchain/Cycler_FX_MegaVerb.h"
 #include "fxchain/Cycler_FX_Phaser.h"
 #include "fxchain/Cycler_FX_Reverb.h"
+#include "fxchain/Cycler_FX_RingAmpMod.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
@@ -23,6 +25,13 @@ namespace
 template <class Dsp> Dsp& as (void* dsp) noexcept
 {
     return *static_cast<Dsp*> (dsp);
+}
+
+// The slice's trigger bits; a caller without a record gets one with no bits set.
+const SliceScratchRecord& triggersOf (const FxSliceContext& s) noexcept
+{
+    static const SliceScratchRecord none{};
+    return s.triggers != nullptr ? *s.triggers : none;
 }
 
 // Type 0: run 0, run 1, run 2, run 3, values 4, switch 5; a transport jump empties the lines.
@@ -222,6 +231,56 @@ const FxDspRow liveControlRow{
     },
     nullptr,
 };
+
+// Type 7: the trigger record, run 0, run 1, run 3, run 4, values 9, run 10, step (5, 7),
+// step (2, 39), step (8, 38), run 6, switch 7.
+const FxDspRow ringAmpModRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_RingAmpMod (setup.sampleRate, 64, setup.curveBank); },
+    &deleteFxDsp<Cycler_FX_RingAmpMod>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_RingAmpMod> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto note = slot.run (0);
+        const auto pitch = slot.run (1);
+        const auto noise = slot.run (3);
+        const auto lr = slot.run (4);
+        const auto volume = slot.run (10);
+        const auto dryWet = slot.run (6);
+        as<Cycler_FX_RingAmpMod> (dsp).process (
+            s.left, s.right, triggersOf (s), note.values, note.varies, pitch.values, pitch.varies,
+            noise.values, noise.varies, lr.values, lr.varies, slot.run (9).values, volume.values,
+            volume.varies, slot.step (5, Cycler_FX_RingAmpMod::modeSteps),
+            slot.step (2, Cycler_FX_RingAmpMod::oscillatorCount), slot.step (8, 38), dryWet.values,
+            dryWet.varies, slot.switchOn (7), s.count);
+    },
+    nullptr,
+};
+
+// Type 11: the trigger record, run 0, run 1, run 3, run 4, values 7, values 8, step (5, 14),
+// step (2, 39), step (6, 38), run 9, switch 10.
+const FxDspRow fluxRow{
+    [] (const FxDspSetup& setup) -> void*
+    { return new Cycler_FX_Flux (setup.sampleRate, setup.curveBank); },
+    &deleteFxDsp<Cycler_FX_Flux>,
+    [] (void* dsp, double rate, int) { as<Cycler_FX_Flux> (dsp).setSampleRate (rate); },
+    nullptr,
+    [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
+    {
+        const auto note = slot.run (0);
+        const auto pitch = slot.run (1);
+        const auto noise = slot.run (3);
+        const auto lr = slot.run (4);
+        const auto dryWet = slot.run (9);
+        as<Cycler_FX_Flux> (dsp).process (
+            s.left, s.right, triggersOf (s), note.values, note.varies, pitch.values, pitch.varies,
+            noise.values, noise.varies, lr.values, lr.varies, slot.run (7).values,
+            slot.run (8).values, slot.step (5, Cycler_FX_Flux::trigsSteps), slot.step (2, 39),
+            slot.step (6, 38), dryWet.values, dryWet.varies, slot.switchOn (10), s.count);
+    },
+    nullptr,
+};
 } // namespace
 
 const FxDspRow* findFxDspRow (int fxType) noexcept
@@ -242,12 +301,16 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &reverbRow;
     case 6:
         return &volumeRow;
+    case 7:
+        return &ringAmpModRow;
     case 8:
         return &bitSamplerateRow;
     case 9:
         return &liveControlRow;
     case 10:
         return &megaVerbRow;
+    case 11:
+        return &fluxRow;
     case 12:
         return &quellarSlotRow();
     case 77:
@@ -255,8 +318,7 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
     case 78:
         return &fxSlotMfxVaskelRow();
 
-    // 7 and 11: the other built-in effects; 60 to 87: the library adaptors. Each
-    // joins with its row.
+    // 60 to 87: the library adaptors, each joining with its row.
     default:
         return nullptr;
     }

@@ -111,7 +111,8 @@ TEST_P (BuiltinNoise, FullScaleWhiteNoiseGivesFiniteOutputWithoutAllocating)
 
 INSTANTIATE_TEST_SUITE_P (FxSlot, BuiltinNoise,
                           testing::Values (NoiseCase{1, "Filter"}, NoiseCase{3, "Flanger/Chorus"},
-                                           NoiseCase{4, "Phaser"}, NoiseCase{9, "Live Control"}),
+                                           NoiseCase{4, "Phaser"}, NoiseCase{7, "Ring/Amp Mod"},
+                                           NoiseCase{9, "Live Control"}, NoiseCase{11, "Flux"}),
                           [] (const testing::TestParamInfo<NoiseCase>& info)
                           { return "Type" + std::to_string (info.param.type); });
 

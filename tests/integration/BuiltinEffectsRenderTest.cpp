@@ -32,8 +32,10 @@ const EffectCase effectCases[] = {
     {"FlangerChorus", 3, true},
     {"Phaser", 4, true},
     {"Reverb", 5, true},
+    {"RingAmpMod", 7, false},  // "Modulation" 0 is off
     {"LiveControl", 9, false}, // sends MIDI, leaves the audio as it is
     {"MegaVerb", 10, true},
+    {"Flux", 11, false},       // without triggers the loop stays silent
 };
 
 struct RenderCase
