@@ -224,6 +224,13 @@ public:
         the structure copies and the generators. Returns 0. */
     int beginBlock (bool force) noexcept;
 
+    /** The block poll without a block: carries every host parameter whose value differs from the
+        last poll into the structure copies and the generators, by the same rule. A state or
+        preset save calls it first, so it writes what the host parameters hold now even when no
+        block ran since the host set them. Whoever calls it must own the rack (the audio thread,
+        or the message thread while blocks are held off). */
+    void takePendingHostValues() noexcept { (void)beginBlock (false); }
+
     /** One slice: the modulation of the whole tree (root only), then this node's module, then
         the children in chain order, each in place on left and right. */
     void process (const TransportPosition& position, float* left, float* right, float* third,
@@ -233,8 +240,8 @@ public:
                   int32_t latencySamples) noexcept;
 
     /** Prepares and renders every parameter node for one slice. */
-    void updateModulation (const TransportPosition& position, const float* left,
-                           const float* right, SliceScratchRecord& scratch, int length,
+    void updateModulation (const TransportPosition& position, const float* left, const float* right,
+                           SliceScratchRecord& scratch, int length,
                            BandRecordList* bandRecords) noexcept;
 
     /** After a preset or the host state was read: clears the effect tails and sends every
@@ -411,7 +418,7 @@ public:
     char thresholdText[textSize] = {};
 
     /** What the slots held when the node was made (the processor's own nodes). */
-    InputSlots ownInputSlots {};
+    InputSlots ownInputSlots{};
 
     /** Nodes made while linking (parent sources, constant inputs). */
     ShapeGeneratorNode::LinkedNodeList linkedNodes;
