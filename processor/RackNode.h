@@ -240,8 +240,8 @@ public:
                   int32_t latencySamples) noexcept;
 
     /** Prepares and renders every parameter node for one slice. */
-    void updateModulation (const TransportPosition& position, const float* left, const float* right,
-                           SliceScratchRecord& scratch, int length,
+    void updateModulation (const TransportPosition& position, const float* left,
+                           const float* right, SliceScratchRecord& scratch, int length,
                            BandRecordList* bandRecords) noexcept;
 
     /** After a preset or the host state was read: clears the effect tails and sends every
@@ -418,7 +418,7 @@ public:
     char thresholdText[textSize] = {};
 
     /** What the slots held when the node was made (the processor's own nodes). */
-    InputSlots ownInputSlots{};
+    InputSlots ownInputSlots {};
 
     /** Nodes made while linking (parent sources, constant inputs). */
     ShapeGeneratorNode::LinkedNodeList linkedNodes;
