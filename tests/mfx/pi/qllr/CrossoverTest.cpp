@@ -181,6 +181,10 @@ class CrossoverLatency : public testing::TestWithParam<LatencyCase>
 {
 };
 
+// The figures with an exact reciprocal in the pre-warping are 82.367, 89.722 and 180.019. The
+// hardware estimate used there errs by at most 1.5 x 2^-12 of 1 / x on any processor, which
+// moves the figure by at most 0.002, 0.003 and 0.015 samples (the seven k worked out at either
+// end of that bound): within 0.05 of the figures given on every processor.
 TEST_P (CrossoverLatency, FigureAt700Hz)
 {
     const auto& c = GetParam();
