@@ -134,6 +134,12 @@ struct SaveCase
     Blocks blocks;
 };
 
+void PrintTo (const SaveCase& c, std::ostream* os)
+{
+    static const char* const blocks[] = { "no block", "after blocks", "while bypassed" };
+    *os << (c.format == Format::vst3 ? "VST3, " : "VST2, ") << blocks[(int)c.blocks];
+}
+
 class StateSavedAtOnce : public testing::TestWithParam<SaveCase>
 {
 protected:
