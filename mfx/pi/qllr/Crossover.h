@@ -26,7 +26,8 @@ public:
 
     /** Computes the coefficients for sample_freq (Hz) with the shape constants c and d. Returns
         the group delay of the band sum at probe_freq (Hz) in samples, or 0 when probe_freq is
-        negative. Leaves the states alone. */
+        negative. Leaves the states alone; clear them afterwards, as a section may change between
+        its two forms with the rate and their states mean different things. */
     double design (double probe_freq, double sample_freq, float c, float d) noexcept;
 
     /** Runs nbr_spl samples of src through the tree into the band buffers. Nothing happens
