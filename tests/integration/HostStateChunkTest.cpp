@@ -136,7 +136,7 @@ struct SaveCase
 
 void PrintTo (const SaveCase& c, std::ostream* os)
 {
-    static const char* const blocks[] = { "no block", "after blocks", "while bypassed" };
+    static const char* const blocks[] = {"no block", "after blocks", "while bypassed"};
     *os << (c.format == Format::vst3 ? "VST3, " : "VST2, ") << blocks[(int)c.blocks];
 }
 

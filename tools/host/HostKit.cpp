@@ -109,7 +109,7 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
 
 std::string progressText (double fractionDone, bool terminal)
 {
-    const int percent = (int) (100.0 * juce::jlimit (0.0, 1.0, fractionDone));
+    const int percent = (int)(100.0 * juce::jlimit (0.0, 1.0, fractionDone));
     const auto text = "rendering " + std::to_string (percent) + "%";
     return terminal ? "\r" + text : text + "\n";
 }
