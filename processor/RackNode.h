@@ -224,6 +224,13 @@ public:
         the structure copies and the generators. Returns 0. */
     int beginBlock (bool force) noexcept;
 
+    /** The block poll without a block: carries every host parameter whose value differs from the
+        last poll into the structure copies and the generators, by the same rule. A state or
+        preset save calls it first, so it writes what the host parameters hold now even when no
+        block ran since the host set them. Whoever calls it must own the rack (the audio thread,
+        or the message thread while blocks are held off). */
+    void takePendingHostValues() noexcept { (void)beginBlock (false); }
+
     /** One slice: the modulation of the whole tree (root only), then this node's module, then
         the children in chain order, each in place on left and right. */
     void process (const TransportPosition& position, float* left, float* right, float* third,

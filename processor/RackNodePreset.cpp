@@ -249,6 +249,8 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
     if (! folder.isDirectory())
         return refuse ("Couldn't save \"" + name + "\": its folder does not exist.");
 
+    // Host values set since the last block are part of what the user saves.
+    takePendingHostValues();
     juce::XmlElement root ("PRESET");
     writePresetXml (root, 0, false);
     const auto extra = captureControlValues();

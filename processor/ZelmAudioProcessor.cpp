@@ -214,6 +214,8 @@ void ZelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         // The rack is read while no block runs: a block may change the values being written.
         const juce::ScopedLock messageSide (exchangeLock);
         holdOffBlocks();
+        // The host may save before a block has taken the values it just set.
+        engine->takePendingHostValues();
         engine->writePresetXml (root, editorHeight.load(), true);
         isExchanging = false;
     }

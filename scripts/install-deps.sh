@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build, the harness and the tests need on Debian 12.
+# Installs everything the build, the harness and the tests need on Debian 12, including the
+# runtime libraries of the prebuilt conformance checkers in ../shared/tools/validators (pluginval).
 set -euo pipefail
 
 SUDO=""
@@ -15,4 +16,6 @@ $SUDO apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev \
     unicode-data \
     lsp-plugins-vst \
-    xvfb xauth libgl1-mesa-dri
+    xvfb xauth libgl1-mesa-dri \
+    libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
+    libpng16-16 libjpeg62-turbo libbrotli1

@@ -120,6 +120,125 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
             << parameters[(int)i]->getName (64) << " (" << i << ")";
 }
 
+/** How the host runs blocks before it sets the values it then saves. */
+enum class Blocks
+{
+    none,     ///< loaded and prepared, never processed
+    plain,    ///< processBlock
+    bypassed, ///< processBlockBypassed: the host holds the plug-in bypassed
+};
+
+struct SaveCase
+{
+    Format format;
+    Blocks blocks;
+};
+
+void PrintTo (const SaveCase& c, std::ostream* os)
+{
+    static const char* const blocks[] = {"no block", "after blocks", "while bypassed"};
+    *os << (c.format == Format::vst3 ? "VST3, " : "VST2, ") << blocks[(int)c.blocks];
+}
+
+class StateSavedAtOnce : public testing::TestWithParam<SaveCase>
+{
+protected:
+    TempHome home;
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (pathOf (GetParam().format), 48000.0, 512, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    static void run (juce::AudioPluginInstance& plugin, Blocks blocks, int count)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < count && blocks != Blocks::none; ++i)
+        {
+            buffer.clear();
+            if (blocks == Blocks::bypassed)
+                plugin.processBlockBypassed (buffer, midi);
+            else
+                plugin.processBlock (buffer, midi);
+        }
+    }
+};
+
+// A host may save right after it set values: with its transport stopped, while it holds the
+// plug-in bypassed, or before it ever ran a block. The state must hold what it set all the same.
+TEST_P (StateSavedAtOnce, HoldsWhatTheHostSetWithNoBlockBetween)
+{
+    const auto blocks = GetParam().blocks;
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    run (*plugin, blocks, 4);
+
+    auto* bypass = hostkit::findParameter (*plugin, "BYPASS");
+    ASSERT_NE (bypass, nullptr);
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> set;
+    for (auto* p : plugin->getParameters())
+    {
+        const auto name = p->getName (64);
+        if (name.endsWith (" Thr"))
+            set.emplace_back (p, 0.3f);
+    }
+    ASSERT_EQ (set.size(), 8u);
+    set.emplace_back (bypass, 1.0f);
+    set.emplace_back (hostkit::findParameter (*plugin, "NOISE GATE"), 1.0f);
+    set.emplace_back (hostkit::findParameter (*plugin, "GATE INVERT"), 1.0f);
+    for (auto& [p, v] : set)
+    {
+        ASSERT_NE (p, nullptr);
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (v);
+        p->endChangeGesture();
+        // What the parameter holds after its own rounding to steps is what must come back.
+        v = p->getValue();
+    }
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto saved = parameterValues (*plugin);
+
+    auto fresh = load();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (hostState.getData(), (int)hostState.getSize());
+    hostkit::pumpMessages();
+    // Before any block and after some: the restored values are there and stay.
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto restored = parameterValues (*fresh);
+        ASSERT_EQ (restored.size(), saved.size());
+        const auto& parameters = fresh->getParameters();
+        for (size_t i = 0; i < saved.size(); ++i)
+            EXPECT_NEAR (restored[i], saved[i], 1.0e-4f)
+                << parameters[(int)i]->getName (64) << " (" << i << "), round " << round;
+        run (*fresh, Blocks::plain, 2);
+    }
+    for (const auto& [p, v] : set)
+        EXPECT_NEAR (p->getValue(), v, 1.0e-4f) << p->getName (64);
+}
+
+std::string saveCaseName (const testing::TestParamInfo<SaveCase>& info)
+{
+    static const char* const blocks[] = {"NoBlock", "AfterBlocks", "WhileBypassed"};
+    return std::string (info.param.format == Format::vst3 ? "Vst3" : "Vst2") +
+           blocks[(int)info.param.blocks];
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, StateSavedAtOnce,
+                          testing::Values (SaveCase{Format::vst3, Blocks::none},
+                                           SaveCase{Format::vst3, Blocks::plain},
+                                           SaveCase{Format::vst3, Blocks::bypassed},
+                                           SaveCase{Format::vst2, Blocks::none},
+                                           SaveCase{Format::vst2, Blocks::plain},
+                                           SaveCase{Format::vst2, Blocks::bypassed}),
+                          saveCaseName);
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostStateChunk, testing::Values (Format::vst3, Format::vst2),
                           [] (const testing::TestParamInfo<Format>& info)
                           { return info.param == Format::vst3 ? "Vst3" : "Vst2"; });

@@ -342,3 +342,62 @@ TEST_F (HostState, SaveAnswers506OnlyWhenSavedAndLoadBringsTheValuesBack)
         EXPECT_NEAR (loaded[i], saved[i], 1.0e-5f) << i;
     EXPECT_TRUE (savedNames().empty());
 }
+
+namespace
+{
+/** Gives every host parameter a value away from its default, as a host does between blocks:
+    thresholds 0.3, every switch on. Returns what the parameters hold then. */
+std::vector<float> setHostParameters (ZelmAudioProcessor& p)
+{
+    std::vector<float> held;
+    for (auto* parameter : p.getParameters())
+    {
+        parameter->setValueNotifyingHost (parameter->getNumSteps() <= 2 ? 1.0f : 0.3f);
+        held.push_back (parameter->getValue());
+    }
+    return held;
+}
+
+std::vector<float> hostParameterValues (ZelmAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+} // namespace
+
+// The block poll is not the only way in: a host may save after setting values and before the
+// next block, so the state save takes what the parameters hold itself.
+TEST_F (HostState, StateSavedBeforeTheNextBlockHoldsWhatTheHostSet)
+{
+    for (const bool blockRanBefore : {false, true})
+    {
+        ZelmAudioProcessor source;
+        source.prepareToPlay (44100.0, 64);
+        if (blockRanBefore)
+            source.processBlock (buffer, midi);
+        const auto held = setHostParameters (source);
+        const auto block = stateOf (source);
+
+        ZelmAudioProcessor fresh;
+        ASSERT_NE (hostParameterValues (fresh), held);
+        fresh.setStateInformation (block.getData(), (int)block.getSize());
+        const auto restored = hostParameterValues (fresh);
+        ASSERT_EQ (restored.size(), held.size());
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ (restored[i], held[i]) << fresh.getParameters()[(int)i]->getName (64)
+                                             << ", block before: " << blockRanBefore;
+    }
+}
+
+TEST_F (HostState, PresetSavedBeforeTheNextBlockHoldsWhatTheHostSet)
+{
+    const auto held = setHostParameters (processor);
+    const auto file = presets().getChildFile ("Set.txt");
+    ASSERT_TRUE (rack().savePresetFile (file.getFullPathName()).wasOk());
+
+    ZelmAudioProcessor fresh;
+    ASSERT_EQ (fresh.getEngine()->loadPresetFile (file.getFullPathName()), 0);
+    EXPECT_EQ (hostParameterValues (fresh), held);
+}

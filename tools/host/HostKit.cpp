@@ -107,6 +107,13 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
     return nullptr;
 }
 
+std::string progressText (double fractionDone, bool terminal)
+{
+    const int percent = (int)(100.0 * juce::jlimit (0.0, 1.0, fractionDone));
+    const auto text = "rendering " + std::to_string (percent) + "%";
+    return terminal ? "\r" + text : text + "\n";
+}
+
 juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
                      const RenderOptions& options)
 {

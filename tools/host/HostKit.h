@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct RenderOptions
     /** Called now and then with the fraction done (0..1). */
     std::function<void (double)> progress;
 };
+
+/** One step of the render progress, "rendering N%". On a terminal the step redraws the line
+    (a carriage return first; the caller ends the output with a newline); anywhere else (a pipe,
+    a log file) each step is a line of its own. */
+std::string progressText (double fractionDone, bool terminal);
 
 /** Processes `audio` in place, in host blocks of `blockSize` (the last one shorter), after
     applying the parameter settings. The plug-in must already be prepared. */

@@ -4,8 +4,11 @@
 #include "HostKit.h"
 #include "PluginProbe.h"
 
+#include <cstdio>
 #include <ctime>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -272,11 +275,14 @@ int render (const Args& args)
         }
     }
 
+    // A terminal shows one line redrawn in place; a pipe or a log gets one line per step.
+    const bool terminal = isatty (fileno (stderr)) != 0;
     if (! args.quiet && audio.getNumSamples() > (int) rate)
-        options.progress = [] (double done) { std::cerr << "\rrendering " << (int) (done * 100.0) << "%" << std::flush; };
+        options.progress = [terminal] (double done)
+        { std::cerr << hostkit::progressText (done, terminal) << std::flush; };
 
     auto result = hostkit::render (*plugin, audio, options);
-    if (options.progress)
+    if (options.progress && terminal)
         std::cerr << "\n";
     if (result.failed())
     {

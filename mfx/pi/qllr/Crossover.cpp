@@ -13,15 +13,36 @@ namespace mfx::pi::qllr
 namespace
 {
 
-// y = b0 (x - y[n-2]) + b1 (x[n-1] - y[n-1]) + x[n-2]: numerator and denominator share their
-// coefficients, so the section stays an exact all-pass whatever the rounding of b0 and b1.
-template <class S> inline float ap2 (S& s, float b0, float b1, float x) noexcept
+// Direct form, y = b0 (x - y[n-2]) + b1 (x[n-1] - y[n-1]) + x[n-2]: numerator and denominator
+// share their coefficients, so the section stays an exact all-pass whatever the rounding of b0
+// and b1.
+//
+// Difference form of the same recursion, with d = x - y and v[n] = d[n] - d[n-1]:
+//     v[n] = v[n-1] + q (x[n] - x[n-2] - v[n-1]) - p d[n-1],    d[n] = d[n-1] + v[n].
+// For a corner far below the sample rate (k = cot (pi fc / fs) large) b0 and -b1 sit close to 1
+// and 2, and the direct form amplifies the rounding of each output by up to 1 / |1 + b1 + b0|,
+// about k^2 / 4 (6e4 for 125 Hz at 192 kHz). Here the small coefficients p (about 4 / k^2) and
+// q (about 2 (c + d) / k) are held to full relative precision and the states are differences,
+// so a rounding reaches the output amplified by about q / p = (c + d) k / 2 at most. With exact
+// p and q the transfer function is the direct form's, and it is an all-pass for any p and q.
+template <class C, class S> inline float ap2 (S& s, const C& c, float x) noexcept
 {
-    const float y = b0 * (x - s.y2) + b1 * (s.x1 - s.y1) + s.x2;
+    if (c.diff)
+    {
+        const float v = s.s2 + (c.q * ((x - s.x2) - s.s2) - c.p * s.s1);
+        const float d = s.s1 + v;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.s1 = d;
+        s.s2 = v;
+        return x - d;
+    }
+
+    const float y = c.b0 * (x - s.s2) + c.b1 * (s.x1 - s.s1) + s.x2;
     s.x2 = s.x1;
     s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
+    s.s2 = s.s1;
+    s.s1 = y;
     return y;
 }
 
@@ -37,6 +58,22 @@ inline void flush (float& v) noexcept
 {
     if (std::fabs (v) < FLT_MIN)
         v = 0;
+}
+
+/** Coefficients b0 and b1 with their differences from the double pole at z = 1. The difference
+    form is used only where q = 1 - b0 and p = (1 + b1) + b0 are exact in single precision, so
+    that both forms have the same response: by Sterbenz's lemma a - b is exact for b / 2 <= a <=
+    2 b, which holds for each of the three subtractions when b0 and -b1 lie in [0.5, 2] and b0
+    within a factor of 2 of -(1 + b1). */
+template <class C> void set_ap2 (C& c, float b0, float b1) noexcept
+{
+    c.b0 = b0;
+    c.b1 = b1;
+    c.q = 1.0f - b0;
+    c.p = (1.0f + b1) + b0;
+    const float m = -(1.0f + b1);
+    c.diff =
+        b0 >= 0.5f && b0 <= 2.0f && b1 >= -2.0f && b1 <= -0.5f && b0 >= 0.5f * m && b0 <= 2.0f * m;
 }
 
 } // namespace
@@ -55,14 +92,12 @@ double Crossover::design (double probe_freq, double sample_freq, float c, float 
 
         const float da = k2 + 1 + c * k;
         const float ra = dsp::rcp_nr (da);
-        cf.b0a = (k2 + 1 - c * k) * ra;
-        cf.b1a = 2 * (1 - k2) * ra;
+        set_ap2 (cf.a, (k2 + 1 - c * k) * ra, 2 * (1 - k2) * ra);
 
         const float cd = c + d;
         const float db = k2 + 1 + cd * k;
         const float rb = dsp::rcp_nr (db);
-        cf.b0b = (k2 + 1 - cd * k) * rb;
-        cf.b1b = 2 * (1 - k2) * rb;
+        set_ap2 (cf.b, (k2 + 1 - cd * k) * rb, 2 * (1 - k2) * rb);
     }
 
     if (probe_freq < 0)
@@ -75,8 +110,8 @@ double Crossover::design (double probe_freq, double sample_freq, float c, float 
     double sum = 0;
     for (const auto& cf : coef_)
     {
-        const double b0 = cf.b0b;
-        const double b1 = cf.b1b;
+        const double b0 = cf.b.b0;
+        const double b1 = cf.b.b1;
         const double dw = 1 + b1 * b1 + b0 * b0 + 2 * b1 * (1 + b0) * cw + 2 * b0 * c2w;
         const double tau = ((b0 + 3) * b1 * cw + 2 * b0 * c2w + b1 * b1 + 2) / dw -
                            ((3 * b0 + 1) * b1 * cw + 2 * b0 * c2w + b1 * b1 + 2 * b0 * b0) / dw;
@@ -89,16 +124,15 @@ inline void Crossover::split (int stage, float u, float& lo, float& hi) noexcept
 {
     const StageCoef& cf = coef_[stage];
     SplitState& st = split_[stage];
-    const float b = ap2 (st.b, cf.b0b, cf.b1b, u);
-    const float a = ap1 (st.f, cf.a1, ap2 (st.a, cf.b0a, cf.b1a, u));
+    const float b = ap2 (st.b, cf.b, u);
+    const float a = ap1 (st.f, cf.a1, ap2 (st.a, cf.a, u));
     lo = b + a;
     hi = b - a;
 }
 
 inline float Crossover::compensate (Ap2State& s, int stage, float u) noexcept
 {
-    const StageCoef& cf = coef_[stage];
-    return ap2 (s, cf.b0b, cf.b1b, u);
+    return ap2 (s, coef_[stage].b, u);
 }
 
 void Crossover::split_block (const float* src, int nbr_spl) noexcept
@@ -171,8 +205,8 @@ void Crossover::flush_denormals() noexcept
     {
         flush (s.x1);
         flush (s.x2);
-        flush (s.y1);
-        flush (s.y2);
+        flush (s.s1);
+        flush (s.s2);
     };
     for (auto& s : split_)
     {

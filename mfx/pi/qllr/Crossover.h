@@ -26,7 +26,8 @@ public:
 
     /** Computes the coefficients for sample_freq (Hz) with the shape constants c and d. Returns
         the group delay of the band sum at probe_freq (Hz) in samples, or 0 when probe_freq is
-        negative. Leaves the states alone. */
+        negative. Leaves the states alone; clear them afterwards, as a section may change between
+        its two forms with the rate and their states mean different things. */
     double design (double probe_freq, double sample_freq, float c, float d) noexcept;
 
     /** Runs nbr_spl samples of src through the tree into the band buffers. Nothing happens
@@ -37,21 +38,36 @@ public:
     void clear_buffers() noexcept;
 
 private:
-    struct StageCoef
+    /** A second-order all-pass section, (b0 + b1 z^-1 + z^-2) / (1 + b1 z^-1 + b0 z^-2), and
+        the same coefficients as differences from the double pole at z = 1: q = 1 - b0 and
+        p = 1 + b1 + b0. Where both differences are exact in single precision (every section
+        whose poles sit close to z = 1, that is with a corner far below the sample rate), the
+        section runs in its difference form, which has the same response but far less rounding
+        noise there; the others run in the direct form. */
+    struct Ap2Coef
     {
-        float a1 = 0;  // first-order all-pass
-        float b0a = 0; // second-order all-pass A
-        float b1a = 0;
-        float b0b = 0; // second-order all-pass B, also the stage's compensation
-        float b1b = 0;
+        float b0 = 0;
+        float b1 = 0;
+        float p = 0;
+        float q = 0;
+        bool diff = false;
     };
 
+    struct StageCoef
+    {
+        float a1 = 0; // first-order all-pass
+        Ap2Coef a;    // second-order all-pass A
+        Ap2Coef b;    // second-order all-pass B, also the stage's compensation
+    };
+
+    /** Direct form: s1 = y[n-1], s2 = y[n-2]. Difference form: s1 = d[n-1] and
+        s2 = d[n-1] - d[n-2], with d = x - y. */
     struct Ap2State
     {
         float x1 = 0;
         float x2 = 0;
-        float y1 = 0;
-        float y2 = 0;
+        float s1 = 0;
+        float s2 = 0;
     };
 
     struct Ap1State

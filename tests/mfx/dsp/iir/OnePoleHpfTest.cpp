@@ -16,6 +16,9 @@ using mfx::dsp::iir::OnePoleHpf;
 
 TEST (ApproxCotPi, QuarterIsAlmostOne)
 {
+    // The polynomial gives 0.9979825 and 3.0775177 here; the hardware reciprocal estimate of x
+    // differs between processors but stays within 1.5 x 2^-12 = 3.7e-4 of 1 / x (the
+    // instruction's specified bound), so 5e-4 relative covers every processor.
     EXPECT_NEAR (approx_cot_pi (0.25f), 0.998f, 0.998f * 5e-4f);
     EXPECT_NEAR (approx_cot_pi (0.1f), 3.0775f, 3.0775f * 5e-4f);
 }

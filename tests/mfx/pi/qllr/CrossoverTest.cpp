@@ -46,13 +46,14 @@ public:
         return out;
     }
 
-    std::vector<float> sum (const std::vector<float>& src)
+    /** The band sum, added in double so that the measurement adds no rounding of its own. */
+    std::vector<double> sum (const std::vector<float>& src)
     {
         const auto bands = split (src);
-        std::vector<float> s (src.size(), 0.0f);
+        std::vector<double> s (src.size(), 0.0);
         for (const auto& b : bands)
             for (std::size_t i = 0; i < s.size(); ++i)
-                s[i] += b[i];
+                s[i] += double (b[i]);
         return s;
     }
 
@@ -62,12 +63,12 @@ public:
     double latency = 0;
 };
 
-std::complex<double> dtft (const std::vector<float>& h, double f, double fs)
+std::complex<double> dtft (const std::vector<double>& h, double f, double fs)
 {
     std::complex<double> acc = 0;
     const double w = 2 * M_PI * f / fs;
     for (std::size_t n = 0; n < h.size(); ++n)
-        acc += double (h[n]) * std::polar (1.0, -w * double (n));
+        acc += h[n] * std::polar (1.0, -w * double (n));
     return acc;
 }
 
@@ -85,21 +86,36 @@ TEST_P (CrossoverFlat, BandSumIsAllPass)
     // The tail has died out long before the end.
     double tail = 0;
     for (std::size_t i = h.size() - 1024; i < h.size(); ++i)
-        tail = std::max (tail, std::fabs (double (h[i])));
+        tail = std::max (tail, std::fabs (h[i]));
     EXPECT_LT (tail, 1e-6);
 
+    // In exact arithmetic the band sum is the cascade of the seven B sections, each an all-pass
+    // whatever its coefficients (numerator and denominator share them), so the coefficients'
+    // last bits (the hardware reciprocal estimate differs between processors) cannot bend it;
+    // only the rounding of the section states does. A rounding of relative size u = 2^-24 in a
+    // section reaches the output amplified by the gain from that section's state to its output.
+    // The sections with low corners dominate: k = cot (pi fc / fs) is about 490 for 125 Hz at
+    // 192 kHz. Run in the direct form the gain would be up to 1 / (1 + b1 + b0) = k^2 / 4, about
+    // 6e4: some 4e-3 (0.03 dB) per rounding, just what that form showed (0.012 to 0.036 dB at 88.2
+    // to 192 kHz, depending on the processor's reciprocal estimate). The difference form these
+    // sections run in has a gain of at most (c + d) k / 2 = 0.75 k, about 370: a rounding moves
+    // the sum by 370 u = 2.2e-5 (0.0002 dB). Allowing a few roundings per section for each of the
+    // fourteen section instances on a band path, all adding up in the same direction, gives
+    // 14 x 4 x 2.2e-5 = 1.2e-3, 0.011 dB, at 192 kHz (less at lower rates, as k falls with fs):
+    // the 0.02 dB the product allows holds on any processor with IEEE single precision. The
+    // measurement adds nothing of that size (band sum in double, libm's sin and cos to 1e-16).
+    const double tolerance_db = 0.02;
     const int nbr_freq = 240;
     for (int i = 0; i <= nbr_freq; ++i)
     {
         const double f = 20 * std::pow (1000.0, double (i) / nbr_freq); // 20 Hz to 20 kHz
         const double db = 20 * std::log10 (std::abs (dtft (h, f, fs)));
-        ASSERT_NEAR (db, 0.0, 0.01) << f << " Hz";
+        ASSERT_NEAR (db, 0.0, tolerance_db) << f << " Hz";
     }
 }
 
-// Single-precision sections with corners far below the sample rate build up rounding noise at
-// the bottom of the range: within 0.01 dB up to 88.2 kHz, about 0.018 dB at 96 and 192 kHz.
-INSTANTIATE_TEST_SUITE_P (Rates, CrossoverFlat, testing::Values (44100.0, 48000.0, 88200.0));
+INSTANTIATE_TEST_SUITE_P (Rates, CrossoverFlat,
+                          testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0));
 
 class CrossoverAtRate : public testing::TestWithParam<double>
 {
@@ -112,8 +128,10 @@ TEST_P (CrossoverAtRate, DcEndsInBandZeroAndNyquistInBandSeven)
     {
         XoverRig rig (fs);
         const auto bands = rig.split (std::vector<float> (len, 0.5f));
-        // Rounding in the lowest sections leaves a small error, growing with the rate.
-        EXPECT_NEAR (bands[0].back(), 0.5f, 3e-3);
+        // At DC a rounding in a section reaches the band by at most 0.75 k (see the band-sum
+        // bound above): 2.2e-5 relative at 192 kHz, 1.2e-3 for fourteen sections of four
+        // roundings each all in one direction, 6e-4 at this level.
+        EXPECT_NEAR (bands[0].back(), 0.5f, 1e-3);
         for (int b = 1; b < nb; ++b)
             EXPECT_NEAR (bands[std::size_t (b)].back(), 0.0f, 1e-3) << b;
     }
@@ -163,6 +181,10 @@ class CrossoverLatency : public testing::TestWithParam<LatencyCase>
 {
 };
 
+// The figures with an exact reciprocal in the pre-warping are 82.367, 89.722 and 180.019. The
+// hardware estimate used there errs by at most 1.5 x 2^-12 of 1 / x on any processor, which
+// moves the figure by at most 0.002, 0.003 and 0.015 samples (the seven k worked out at either
+// end of that bound): within 0.05 of the figures given on every processor.
 TEST_P (CrossoverLatency, FigureAt700Hz)
 {
     const auto& c = GetParam();
