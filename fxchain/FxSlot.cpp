@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace
 {
@@ -119,11 +118,14 @@ bool formatDescriptorValue (const mfx::piapi::PluginDescInterface& descriptor, i
 
     const auto& parameter = descriptor.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index);
     const double native = parameter.conv_nrm_to_nat (static_cast<double> (value));
-    const std::string valueText = parameter.conv_nat_to_str (native, 512);
-    const std::string unit = parameter.get_unit (512);
+    // The buffer variants: the descriptor's texts without a string on the audio thread.
+    char valueText[512 + 1];
+    char unit[512 + 1];
+    parameter.conv_nat_to_txt (native, 512, valueText, sizeof (valueText));
+    parameter.get_unit_txt (512, unit, sizeof (unit));
 
     // Any blank between value and unit is the descriptor's own.
-    TextWriter (out, outSize).append (valueText.c_str()).append (unit.c_str());
+    TextWriter (out, outSize).append (valueText).append (unit);
     return true;
 }
 

@@ -87,8 +87,8 @@ public:
         its unit, into out (outSize bytes, never more, always terminated, cut at a character).
         False, with out untouched, for types outside 60 to 87, before the effect exists, and for
         indexes outside the effect's exposed parameters (the "Dry/Wet" and "On" knobs): the
-        rack's general formatter gives those texts. Any thread; allocates only the descriptor's
-        own strings. */
+        rack's general formatter gives those texts. Any thread; allocates nothing (the
+        descriptor is made with the effect). */
     bool formatParameterValue (int index, float value, char* out, size_t outSize) const;
 
     //==============================================================================================

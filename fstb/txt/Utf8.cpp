@@ -104,10 +104,10 @@ int utf8_decode_char (int& cp, const char* s, int& len) noexcept
     return Utf8Err_OK;
 }
 
-void utf8_strncpy (char* dst, const char* src, std::size_t size) noexcept
+std::size_t utf8_fit_len (const char* src, std::size_t size) noexcept
 {
     if (size == 0)
-        return;
+        return 0;
 
     std::size_t pos = 0;
     while (src[pos] != '\0')
@@ -117,17 +117,26 @@ void utf8_strncpy (char* dst, const char* src, std::size_t size) noexcept
             break;
         if (pos + std::size_t (len) + 1 > size)
             break;
-        // A sequence cut short (by the end of the text, say) is not copied: reading on
+        // A sequence cut short (by the end of the text, say) is not taken: reading on
         // would run past the terminator.
         bool complete = true;
         for (int i = 1; i < len && complete; ++i)
             complete = is_cont (uint8_t (src[pos + i]));
         if (! complete)
             break;
-        std::memcpy (dst + pos, src + pos, std::size_t (len));
         pos += std::size_t (len);
     }
-    dst[pos] = '\0';
+    return pos;
+}
+
+void utf8_strncpy (char* dst, const char* src, std::size_t size) noexcept
+{
+    if (size == 0)
+        return;
+
+    const std::size_t len = utf8_fit_len (src, size);
+    std::memmove (dst, src, len);
+    dst[len] = '\0';
 }
 
 void utf8_strncat (char* dst, const char* src, std::size_t size) noexcept

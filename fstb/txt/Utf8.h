@@ -33,6 +33,9 @@ int utf8_decode_char (int& cp, const char* s, int& len) noexcept;
     terminates dst, except for size 0, which writes nothing. */
 void utf8_strncpy (char* dst, const char* src, std::size_t size) noexcept;
 
+/** The number of bytes utf8_strncpy (dst, src, size) copies, NUL excluded (0 for size 0). */
+std::size_t utf8_fit_len (const char* src, std::size_t size) noexcept;
+
 /** Appends src to the text in dst (a buffer of size bytes) the same way, when that text is
     shorter than size. */
 void utf8_strncat (char* dst, const char* src, std::size_t size) noexcept;

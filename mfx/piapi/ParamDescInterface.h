@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mfx
@@ -56,6 +57,13 @@ public:
     virtual double get_nat_max() const = 0;
     /** Native value as text of at most max_len bytes (1024 when max_len is outside 1..1024). */
     virtual std::string conv_nat_to_str (double nat, int max_len) const = 0;
+    /** The text of conv_nat_to_str (nat, max_len) written into txt (size bytes: at most
+        size - 1 and a NUL, cut where fstb::txt::utf8_strncpy cuts). The library's own
+        descriptors allocate nothing here; this default goes through the string. A null txt
+        or a size of 0 writes nothing. */
+    virtual void conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const;
+    /** The text of get_unit (max_len) written into txt the same way. */
+    virtual void get_unit_txt (int max_len, char* txt, std::size_t size) const;
     /** Reads a native value; true on success. */
     virtual bool conv_str_to_nat (double& nat, const std::string& txt) const = 0;
     virtual double conv_nrm_to_nat (double nrm) const = 0;

@@ -21,6 +21,11 @@ public:
 
     std::string get_name (int max_len) const override;
     std::string get_unit (int max_len) const override;
+    void get_unit_txt (int max_len, char* txt, std::size_t size) const override;
+    /** Every derived class writes its value texts here, without allocating... */
+    void conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const override = 0;
+    /** ...and this string is that text, so both give the same. */
+    std::string conv_nat_to_str (double nat, int max_len) const final;
     int get_range_type() const override;
     int get_categ() const override;
     int get_flags() const override;

@@ -26,9 +26,9 @@ double DescNumBase::get_nat_max() const
     return disp_num_.get_nat_max();
 }
 
-std::string DescNumBase::conv_nat_to_str (double nat, int max_len) const
+void DescNumBase::conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const
 {
-    return disp_num_.conv_nat_to_str (nat, text_limit (max_len));
+    disp_num_.conv_nat_to_txt (nat, text_limit (max_len), txt, size);
 }
 
 bool DescNumBase::conv_str_to_nat (double& nat, const std::string& txt) const

@@ -1,5 +1,6 @@
 #include "mfx/pi/param/NumTextConv.h"
 
+#include "mfx/pi/param/TextSink.h"
 #include "mfx/pi/param/Tools.h"
 #include "fstb/txt/Utf8.h"
 
@@ -76,7 +77,7 @@ void find_fraction (double f, int b, int& num, int& den) noexcept
     }
 }
 
-std::string fraction_text (double x, int max_len)
+void fraction_text (TextSink& sink, double x, int max_len) noexcept
 {
     const bool neg = (x < 0);
     const double a = std::fabs (x);
@@ -98,35 +99,32 @@ std::string fraction_text (double x, int max_len)
         f = 0;
     }
 
-    std::string txt;
     const bool whole = (i > 0 || num == 0);
     if (neg && (i > 0 || num != 0))
-        txt += '-'; // a zero whole part still shows the sign, so the text reads back
+        sink.put ("-"); // a zero whole part still shows the sign, so the text reads back
     if (whole)
-        txt += std::to_string (i);
+        sink.print_ll ("%lld", i);
     if (num != 0)
     {
         if (whole)
-            txt += ' ';
-        txt += std::to_string (num) + "/" + std::to_string (den);
+            sink.put (" ");
+        sink.print_int ("%d", num);
+        sink.put ("/");
+        sink.print_int ("%d", den);
     }
-    return txt;
 }
 
-std::string note_text (double x)
+void note_text (TextSink& sink, double x) noexcept
 {
     const int e = Tools::round_flt (x);
     const int c = Tools::round_flt ((x - e) * 100);
     // Floor division: the octave of every note, below -12000 too.
     const int o = (e >= 0) ? e / 12 : -((11 - e) / 12);
     const int idx = e - 12 * o;
-    std::string cents;
+    sink.print_str ("%2s", note_names[idx]);
+    sink.print_int ("%d", o);
     if (c != 0)
-        cents = Tools::print_int ("%+03d", c);
-    std::string txt = Tools::print_str ("%2s", note_names[idx]);
-    txt += std::to_string (o);
-    txt += cents;
-    return txt;
+        sink.print_int ("%+03d", c);
 }
 
 /** strtod that fails on nothing read, infinity or NaN. */
@@ -297,27 +295,46 @@ int NumTextConv::conv_nat_to_str (double nat, char* txt, int max_len) const
     if (txt == nullptr)
         return 0;
     max_len = std::max (max_len, 0);
-    const std::string s = build_text (nat, max_len);
-    fstb::txt::utf8_strncpy (txt, s.c_str(), std::size_t (max_len) + 1);
+    conv_nat_to_txt (nat, max_len, txt, std::size_t (max_len) + 1);
     return 0;
 }
 
 std::string NumTextConv::conv_nat_to_str (double nat, int max_len) const
 {
-    return Tools::cut_bytes (build_text (nat, max_len), max_len);
+    if (max_len <= 0)
+        return std::string();
+    std::string txt (std::size_t (max_len) + 1, '\0');
+    conv_nat_to_txt (nat, max_len, &txt[0], txt.size());
+    txt.resize (std::char_traits<char>::length (txt.c_str()));
+    return txt;
 }
 
-std::string NumTextConv::build_text (double nat, int max_len) const
+void NumTextConv::conv_nat_to_txt (double nat, int max_len, char* txt,
+                                   std::size_t size) const noexcept
+{
+    TextSink sink (txt, size, max_len);
+    write_text (sink, nat, max_len);
+    sink.finish();
+}
+
+void NumTextConv::write_text (TextSink& sink, double nat, int max_len) const noexcept
 {
     double v = nat;
     if (log_flag_)
     {
         if (v == 0)
-            return std::string ((scale_ >= 0) ? "-" : "+") + inf_utf8;
+        {
+            sink.put ((scale_ >= 0) ? "-" : "+");
+            sink.put (inf_utf8);
+            return;
+        }
         v = std::log (v);
     }
     if ((mode_ == Mode_RATIO || mode_ == Mode_RATIO_INV) && v == 0)
-        return (mode_ == Mode_RATIO) ? "0" : inf_utf8;
+    {
+        sink.put ((mode_ == Mode_RATIO) ? "0" : inf_utf8);
+        return;
+    }
 
     const double x = v * scale_ + offset_;
     const char* fmt = print_format_.c_str();
@@ -327,28 +344,37 @@ std::string NumTextConv::build_text (double nat, int max_len) const
     switch (mode_)
     {
     case Mode_INT:
-        return Tools::print_dbl (fmt, std::floor (x + 0.5));
+        sink.print_dbl (fmt, std::floor (x + 0.5));
+        break;
     case Mode_NOTE:
-        return int_safe ? note_text (x) : Tools::print_dbl (fmt, x);
+        if (int_safe)
+            note_text (sink, x);
+        else
+            sink.print_dbl (fmt, x);
+        break;
     case Mode_FRAC:
-        return int_safe ? fraction_text (x, max_len) : Tools::print_dbl (fmt, x);
+        if (int_safe)
+            fraction_text (sink, x, max_len);
+        else
+            sink.print_dbl (fmt, x);
+        break;
     case Mode_RATIO:
     case Mode_RATIO_INV:
     {
         const bool small = (x < 1);
         const bool inv = (mode_ == Mode_RATIO_INV);
         const double num = small ? 1 / std::fabs (x) : std::fabs (x);
-        std::string txt;
         if (inv != small)
-            txt += "1:";
-        txt += Tools::print_dbl (fmt, num);
+            sink.put ("1:");
+        sink.print_dbl (fmt, num);
         if (inv == small)
-            txt += ":1";
-        return txt;
+            sink.put (":1");
+        break;
     }
     case Mode_PLAIN:
     default:
-        return Tools::print_dbl (fmt, x);
+        sink.print_dbl (fmt, x);
+        break;
     }
 }
 

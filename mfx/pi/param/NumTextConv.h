@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mfx
@@ -8,6 +9,8 @@ namespace pi
 {
 namespace param
 {
+
+class TextSink;
 
 /** Shows a native value as text and reads it back, with a scale and offset, an optional
     logarithm and one of several display modes (plain, integer, note name, fraction,
@@ -49,6 +52,9 @@ public:
     int conv_nat_to_str (double nat, char* txt, int max_len) const;
     /** The text as a string of at most max_len bytes. */
     std::string conv_nat_to_str (double nat, int max_len) const;
+    /** The text of at most max_len bytes written into txt (size bytes: at most size - 1 and
+        a NUL), cut at a UTF-8 character as utf8_strncpy cuts. No allocation; any thread. */
+    void conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const noexcept;
 
     /** 0 on success with nat set and clamped to the native range; -1000 on failure with
         nat unchanged. */
@@ -57,7 +63,7 @@ public:
     static constexpr int err_conv = -1000;
 
 private:
-    std::string build_text (double nat, int max_len) const;
+    void write_text (TextSink& sink, double nat, int max_len) const noexcept;
     bool read_value (const char* txt, double& val) const;
 
     double scale_ = 1;

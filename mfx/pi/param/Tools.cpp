@@ -2,6 +2,7 @@
 
 #include "fstb/txt/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -83,30 +84,62 @@ std::string Tools::pick_variant (const std::string& list, int max_len)
 {
     if (max_len <= 0)
         return list;
+    std::size_t beg = 0;
+    std::size_t len = 0;
+    pick_variant_range (list, max_len, beg, len);
+    return list.substr (beg, len);
+}
+
+void Tools::pick_variant_range (const std::string& list, int max_len, std::size_t& beg,
+                                std::size_t& len) noexcept
+{
+    beg = 0;
+    len = list.size();
+    if (max_len <= 0)
+        return;
 
     bool have = false;
-    std::string best;
+    std::size_t best_beg = 0;
+    std::size_t best_size = 0;
     int best_len = 0;
-    for (const auto& line : split_lines (list))
+    std::size_t line_beg = 0;
+    for (;;)
     {
-        if (line.empty())
-            continue;
-        const int len = count_chars (line);
-        if (! have || (len > best_len && len <= max_len) || (len < best_len && best_len > max_len))
+        std::size_t line_end = list.find ('\n', line_beg);
+        const bool last = (line_end == std::string::npos);
+        if (last)
+            line_end = list.size();
+        const std::size_t size = line_end - line_beg;
+        if (size > 0)
         {
-            best = line;
-            best_len = len;
-            have = true;
+            const int n = count_chars (list.data() + line_beg, size);
+            if (! have || (n > best_len && n <= max_len) || (n < best_len && best_len > max_len))
+            {
+                best_beg = line_beg;
+                best_size = size;
+                best_len = n;
+                have = true;
+            }
         }
+        if (last)
+            break;
+        line_beg = line_end + 1;
     }
-    return cut_chars (best, max_len);
+
+    beg = best_beg;
+    len = cut_chars_len (list.data() + best_beg, best_size, max_len);
 }
 
 int Tools::count_chars (const std::string& txt) noexcept
 {
+    return count_chars (txt.data(), txt.size());
+}
+
+int Tools::count_chars (const char* txt, std::size_t len) noexcept
+{
     int nbr = 0;
     std::size_t pos = 0;
-    while (pos < txt.size())
+    while (pos < len)
     {
         pos += std::size_t (char_len (static_cast<unsigned char> (txt[pos])));
         ++nbr;
@@ -116,10 +149,15 @@ int Tools::count_chars (const std::string& txt) noexcept
 
 std::string Tools::cut_chars (const std::string& txt, int max_len)
 {
+    return txt.substr (0, cut_chars_len (txt.data(), txt.size(), max_len));
+}
+
+std::size_t Tools::cut_chars_len (const char* txt, std::size_t len, int max_len) noexcept
+{
     std::size_t pos = 0;
-    for (int nbr = 0; nbr < max_len && pos < txt.size(); ++nbr)
+    for (int nbr = 0; nbr < max_len && pos < len; ++nbr)
         pos += std::size_t (char_len (static_cast<unsigned char> (txt[pos])));
-    return txt.substr (0, pos);
+    return std::min (pos, len);
 }
 
 std::string Tools::print_dbl (const char* fmt, double val)

@@ -25,11 +25,18 @@ public:
         longest line that fits, the first of equal lengths; if none fits, the shortest line,
         cut to max_len characters. max_len <= 0 returns the whole list. */
     static std::string pick_variant (const std::string& list, int max_len);
+    /** pick_variant without a copy: the picked (and cut) text is the len bytes of list at
+        beg. */
+    static void pick_variant_range (const std::string& list, int max_len, std::size_t& beg,
+                                    std::size_t& len) noexcept;
 
     /** Number of UTF-8 characters (a malformed byte counts as one). */
     static int count_chars (const std::string& txt) noexcept;
+    static int count_chars (const char* txt, std::size_t len) noexcept;
     /** The first max_len characters of txt. */
     static std::string cut_chars (const std::string& txt, int max_len);
+    /** Bytes of the first max_len characters of the len bytes at txt. */
+    static std::size_t cut_chars_len (const char* txt, std::size_t len, int max_len) noexcept;
 
     /** printf into a std::string; fmt comes from the descriptors' own tables. */
     static std::string print_dbl (const char* fmt, double val);

@@ -1,5 +1,6 @@
 #include "mfx/pi/param/TplEnum.h"
 
+#include "mfx/pi/param/TextSink.h"
 #include "mfx/pi/param/Tools.h"
 #include "fstb/txt/Utf8.h"
 
@@ -40,11 +41,12 @@ int TplEnum::clip_choice (double nat) const noexcept
     return std::clamp (Tools::round_flt (nat), 0, get_nbr_choices() - 1);
 }
 
-std::string TplEnum::conv_nat_to_str (double nat, int max_len) const
+void TplEnum::conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const
 {
     const std::string& label = choice_list_[std::size_t (clip_choice (nat))];
-    return Tools::cut_bytes (Tools::print_str (print_format_.c_str(), label.c_str()),
-                             text_limit (max_len));
+    TextSink sink (txt, size, text_limit (max_len));
+    sink.print_str (print_format_.c_str(), label.c_str());
+    sink.finish();
 }
 
 bool TplEnum::conv_str_to_nat (double& nat, const std::string& txt) const

@@ -27,7 +27,7 @@ public:
     double get_nat_min() const override;
     double get_nat_max() const override;
     /** The label of the nearest choice (indexes are kept inside the list). */
-    std::string conv_nat_to_str (double nat, int max_len) const override;
+    void conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const override;
     /** The first label found in txt (case-insensitive), else an integer 0 .. n - 1. */
     bool conv_str_to_nat (double& nat, const std::string& txt) const override;
     double conv_nrm_to_nat (double nrm) const override;

@@ -15,9 +15,9 @@ TplInt::TplInt (int nat_min, int nat_max, const char* names, const char* unit, i
 {
 }
 
-std::string TplInt::conv_nat_to_str (double nat, int max_len) const
+void TplInt::conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const
 {
-    return DescNumBase::conv_nat_to_str (std::floor (nat + 0.5), max_len);
+    DescNumBase::conv_nat_to_txt (std::floor (nat + 0.5), max_len, txt, size);
 }
 
 bool TplInt::conv_str_to_nat (double& nat, const std::string& txt) const

@@ -19,7 +19,7 @@ public:
             const char* print_format);
 
     /** The text of the nearest integer. */
-    std::string conv_nat_to_str (double nat, int max_len) const override;
+    void conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const override;
     /** On unreadable text stores the minimum and returns false. */
     bool conv_str_to_nat (double& nat, const std::string& txt) const override;
     double conv_nrm_to_nat (double nrm) const override;

@@ -1,5 +1,6 @@
 #include "mfx/pi/param/TplPan.h"
 
+#include "mfx/pi/param/TextSink.h"
 #include "mfx/pi/param/Tools.h"
 
 #include <algorithm>
@@ -26,13 +27,18 @@ double TplPan::get_nat_max() const
     return 1;
 }
 
-std::string TplPan::conv_nat_to_str (double nat, int max_len) const
+void TplPan::conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const
 {
     const int b = Tools::round_flt (std::fabs (nat) * 100);
-    std::string txt = "Mid";
-    if (b != 0)
-        txt = Tools::print_str ("%s", (nat < 0) ? "L" : "R") + Tools::print_int ("%3d", b);
-    return Tools::cut_bytes (txt, text_limit (max_len));
+    TextSink sink (txt, size, text_limit (max_len));
+    if (b == 0)
+        sink.put ("Mid");
+    else
+    {
+        sink.put ((nat < 0) ? "L" : "R");
+        sink.print_int ("%3d", b);
+    }
+    sink.finish();
 }
 
 bool TplPan::conv_str_to_nat (double& nat, const std::string& txt) const

@@ -20,7 +20,7 @@ public:
 
     double get_nat_min() const override;
     double get_nat_max() const override;
-    std::string conv_nat_to_str (double nat, int max_len) const override;
+    void conv_nat_to_txt (double nat, int max_len, char* txt, std::size_t size) const override;
     /** "mid" (any case, surrounding spaces) or an optional "l"/"r" and a native value. */
     bool conv_str_to_nat (double& nat, const std::string& txt) const override;
     double conv_nrm_to_nat (double nrm) const override;
