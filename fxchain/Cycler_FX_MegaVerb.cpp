@@ -169,12 +169,8 @@ void Cycler_FX_MegaVerb::process (float* left, float* right, const float* sendVa
     const auto bytes = sizeof (float) * static_cast<size_t> (count);
     std::memcpy (dryLeft, left, bytes);
     std::memcpy (dryRight, right, bytes);
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        std::memcpy (bypassLeft, left, bytes);
-        std::memcpy (bypassRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, bypassLeft, bypassRight, count);
 
     if (color != appliedColour)
     {
