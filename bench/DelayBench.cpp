@@ -4,6 +4,7 @@
 // one chunk of the delay channel (read, band filter, feedback mix, write); one comb block.
 // Baseline: the plain copy into the line that every write does.
 
+#include "BenchNoise.h"
 #include "mfx/dsp/dly/DelayLine.h"
 #include "mfx/dsp/rspl/InterpolatorHermite43.h"
 #include "mfx/dsp/rspl/InterpolatorLerp.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 namespace
@@ -20,17 +20,7 @@ namespace
 
 constexpr double fs = 48000;
 
-std::vector<float> noise (std::size_t n, unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-    {
-        x = dist (gen);
-    }
-    return v;
-}
+using benchnoise::noise;
 
 template <typename Interp, bool SWEEP> void BM_DelayLineRead (benchmark::State& state)
 {

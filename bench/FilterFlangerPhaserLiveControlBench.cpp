@@ -6,6 +6,7 @@
 // The budget is 1 % of a slice's real time: 64 / 48000 s x 1 % = 13.3 us per slice.
 
 #include "base/KeyStateSource.h"
+#include "BuiltinFxBench.h"
 #include "fxchain/Cycler_FX_Filter.h"
 #include "fxchain/Cycler_FX_FlangerChorus.h"
 #include "fxchain/Cycler_FX_LiveControl.h"
@@ -18,26 +19,15 @@
 
 #include <array>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr double fs = 48000.0;
-constexpr int block = 64;
-constexpr int nbrFrames = 48000; // one second of input, cycled
-
-using Run = std::array<float, block>;
-
-std::vector<float> noise (unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v (nbrFrames);
-    for (auto& x : v)
-        x = dist (gen);
-    return v;
-}
+using builtinfxbench::block;
+using builtinfxbench::fs;
+using builtinfxbench::nbrFrames;
+using builtinfxbench::noise;
+using builtinfxbench::Run;
 
 /** The knobs of one type at their defaults, each a constant run; knob `moving` (or none for -1)
     sweeps within every slice instead. */

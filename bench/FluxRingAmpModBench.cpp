@@ -6,6 +6,7 @@
 // The capture benchmarks time only the capturing slice: between captures the buffer crossfade
 // (20 ms) must end, so 15 untimed ordinary slices run before each timed one.
 
+#include "BuiltinFxBench.h"
 #include "fxchain/Cycler_FX_Flux.h"
 #include "fxchain/Cycler_FX_RingAmpMod.h"
 #include "shapegen/CurveBank.h"
@@ -14,26 +15,15 @@
 
 #include <array>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr double fs = 48000.0;
-constexpr int block = 64;
-constexpr int nbrFrames = 48000; // one second of input, cycled
-
-using Run = std::array<float, block>;
-
-std::vector<float> noise (unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v (nbrFrames);
-    for (auto& x : v)
-        x = dist (gen);
-    return v;
-}
+using builtinfxbench::block;
+using builtinfxbench::fs;
+using builtinfxbench::nbrFrames;
+using builtinfxbench::noise;
+using builtinfxbench::Run;
 
 Run constant (float v)
 {

@@ -3,6 +3,7 @@
 // fading (the switch flips every slice, so every slice crossfades) and with a modulated mix
 // and two modulated knobs. Baseline: the do-nothing effect called directly.
 
+#include "BenchNoise.h"
 #include "fxchain/adaptors/FxSlotMfx.h"
 #include "mfx/piapi/HostInterface.h"
 #include "mfx/piapi/PluginInterface.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <random>
 #include <vector>
 
 namespace
@@ -42,15 +42,7 @@ public:
 
 using Adaptor = FxSlotMfx<NullEffect, paramCount>;
 
-std::vector<float> noise (std::size_t n, unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = dist (gen);
-    return v;
-}
+using benchnoise::noise;
 
 enum class Mode
 {

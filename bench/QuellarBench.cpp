@@ -3,6 +3,7 @@
 // Items are stereo frames: items_per_second is samples per second of each channel.
 // Baselines: the same without lookahead, and one channel of the crossover alone.
 
+#include "BenchNoise.h"
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/qllr/BandChannel.h"
 #include "mfx/pi/qllr/Crossover.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
@@ -28,15 +28,7 @@ constexpr double fs = 48000;
 constexpr int block = 64;
 constexpr int nbr_frames = 48000; // one second of input, cycled
 
-std::vector<float> noise (std::size_t n, unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = dist (gen);
-    return v;
-}
+using benchnoise::noise;
 
 void bm_quellar (benchmark::State& state, bool lookahead)
 {

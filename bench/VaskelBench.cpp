@@ -2,6 +2,7 @@
 // the signal's range, so the notches open and close. Items are stereo frames.
 // Baseline: the same effect with every notch level at 0 (all sections bypassed).
 
+#include "BenchNoise.h"
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/vskl/Vaskel.h"
 #include "mfx/pi/vskl/VaskelDesc.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
@@ -24,15 +24,7 @@ using mfx::pi::vskl::VaskelDesc;
 constexpr double fs = 48000;
 constexpr int nbr_frames = 48000; // one second of input, cycled
 
-std::vector<float> noise (std::size_t n, unsigned seed)
-{
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = dist (gen);
-    return v;
-}
+using benchnoise::noise;
 
 void bm_vaskel (benchmark::State& state, bool active)
 {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -254,13 +253,8 @@ void Cycler_FX_Delay::process (float* left, float* right, const float* time, int
     if (fadeGain <= 0.0f)
         return;
 
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        const auto bytes = sizeof (float) * static_cast<size_t> (count);
-        std::memcpy (bypassLeft, left, bytes);
-        std::memcpy (bypassRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, bypassLeft, bypassRight, count);
 
     float wet = std::max (0.0f, std::min (1.0f, 2.0f * mix));
     float dry = std::max (0.0f, std::min (1.0f, 2.0f - 2.0f * mix));

@@ -3,7 +3,6 @@
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
-#include <cstring>
 
 Cycler_FX_Distortion::Cycler_FX_Distortion (double rate, double corner)
     : sampleRate (rate), cornerHz (corner)
@@ -42,13 +41,8 @@ void Cycler_FX_Distortion::process (float* left, float* right, const float* gain
         return;
     count = std::min (count, maxCount);
 
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        const auto bytes = sizeof (float) * static_cast<size_t> (count);
-        std::memcpy (bypassLeft, left, bytes);
-        std::memcpy (bypassRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, bypassLeft, bypassRight, count);
 
     // Three passes through each path: each filter's history advances three times per sample.
     const auto drive = [] (ButterworthLowpass& plain, ButterworthLowpass& mirrored, double s,

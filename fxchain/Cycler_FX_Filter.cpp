@@ -3,7 +3,6 @@
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -67,13 +66,8 @@ void Cycler_FX_Filter::process (float* left, float* right, const float* cutoff, 
                 std::clamp (cutoff[i * cutoffStride], 0.0f, 1.0f) * cutoffSpan + lowestCutoff;
     }
 
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        const auto bytes = sizeof (float) * static_cast<size_t> (count);
-        std::memcpy (dryLeft, left, bytes);
-        std::memcpy (dryRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, dryLeft, dryRight, count);
 
     const auto rate = static_cast<float> (sampleRate);
     leftFilter.processBlock (left, leftCutoff, cutoffStride, type, typeStride, dryWet, dryWetStride,

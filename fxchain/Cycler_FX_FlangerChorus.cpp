@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -90,13 +89,8 @@ void Cycler_FX_FlangerChorus::process (float* left, float* right, const float* p
     if (! OnOffFade::begin (fadeGain, on))
         return;
 
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        const auto bytes = sizeof (float) * static_cast<size_t> (count);
-        std::memcpy (dryLeft, left, bytes);
-        std::memcpy (dryRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, dryLeft, dryRight, count);
 
     const auto readPosition = [] (int32_t write, double delay)
     {

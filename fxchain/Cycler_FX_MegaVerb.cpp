@@ -3,6 +3,7 @@
 #include "fxchain/ButterworthLowpass.h"
 #include "fxchain/DryWet.h"
 #include "fxchain/OnOffFade.h"
+#include "fxchain/ReverbColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,18 +117,9 @@ void Cycler_FX_MegaVerb::setColor (float x) noexcept
         highWeight = 2.0f * x - 1.0f;
     }
 
-    const auto rate = static_cast<float> (sampleRate);
-    const float y = 0.3f * x + 0.19f;
-    float fc = rate * 0.22f * y * y + 0.2f;
-    if (fc >= 10000.0f)
-        fc = 10000.0f;
-    if (fc <= 41.0f)
-        fc = 41.0f;
-    const float t = 3.141f * std::min (fc / (2.0f * rate), 0.25f);
-    const float f = 2.0f * t * (1.0f + t * t * (0.00761f * t * t - 0.16605f));
-    filterLeft.f = filterRight.f = f;
-    damping =
-        std::min (2.0f * (1.0f - std::pow (0.2f, 0.25f)), std::min (2.0f, 2.0f / f - f / 2.0f));
+    const ReverbColourFilter filter (x, sampleRate);
+    filterLeft.f = filterRight.f = filter.f;
+    damping = filter.damping;
 }
 
 void Cycler_FX_MegaVerb::clear() noexcept
@@ -177,12 +169,8 @@ void Cycler_FX_MegaVerb::process (float* left, float* right, const float* sendVa
     const auto bytes = sizeof (float) * static_cast<size_t> (count);
     std::memcpy (dryLeft, left, bytes);
     std::memcpy (dryRight, right, bytes);
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        std::memcpy (bypassLeft, left, bytes);
-        std::memcpy (bypassRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, bypassLeft, bypassRight, count);
 
     if (color != appliedColour)
     {

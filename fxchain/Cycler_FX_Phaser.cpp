@@ -3,7 +3,6 @@
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -87,13 +86,8 @@ void Cycler_FX_Phaser::process (float* left, float* right, const float* position
     if (! OnOffFade::begin (fadeGain, on))
         return;
 
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        const auto bytes = sizeof (float) * static_cast<size_t> (count);
-        std::memcpy (dryLeft, left, bytes);
-        std::memcpy (dryRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, dryLeft, dryRight, count);
 
     depth = newDepth;
 

@@ -3,6 +3,7 @@
 #include "fxchain/ButterworthLowpass.h"
 #include "fxchain/DryWet.h"
 #include "fxchain/OnOffFade.h"
+#include "fxchain/ReverbColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,17 +60,9 @@ void Cycler_FX_Reverb::setColour (float c) noexcept
         lowGain = 0.0f;
     }
 
-    const float x = 0.3f * c + 0.19f;
-    const auto rate = static_cast<float> (sampleRate);
-    const float cutoff = std::clamp (rate * 0.22f * x * x + 0.2f, 41.0f, 10000.0f);
-    // 3.141 rather than pi, and a polynomial for 2 sin (y): the filter's tuning as it has always
-    // sounded.
-    const float y = 3.141f * std::min (cutoff / (2.0f * rate), 0.25f);
-    const float f = 2.0f * y * (1.0f + y * y * (0.00761f * y * y - 0.16605f));
-    leftFilter.f = rightFilter.f = f;
-
-    const float d = std::min (2.0f, 2.0f / f - f / 2.0f);
-    damping = flushDenormal (std::min (d, 2.0f * (1.0f - std::pow (0.2f, 0.25f))));
+    const ReverbColourFilter filter (c, sampleRate);
+    leftFilter.f = rightFilter.f = filter.f;
+    damping = flushDenormal (filter.damping);
 }
 
 void Cycler_FX_Reverb::filter (FilterState& s, float* samples, int count) const noexcept
@@ -101,12 +94,8 @@ void Cycler_FX_Reverb::process (float* left, float* right, const float* dryWet, 
     const auto bytes = sizeof (float) * static_cast<size_t> (count);
     std::memcpy (dryLeft, left, bytes);
     std::memcpy (dryRight, right, bytes);
-    const bool fading = OnOffFade::isFading (fadeGain, on);
-    if (fading)
-    {
-        std::memcpy (bypassLeft, left, bytes);
-        std::memcpy (bypassRight, right, bytes);
-    }
+    const bool fading =
+        OnOffFade::keepDryWhileFading (fadeGain, on, left, right, bypassLeft, bypassRight, count);
 
     const float c = colour[0];
     if (c != cachedColour)

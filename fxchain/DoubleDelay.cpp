@@ -7,8 +7,18 @@
 using DoubleDelay::ringMask;
 using DoubleDelay::ringSize;
 
+DoubleDelay::Ring::Ring (int delaySamples) : ring (new double[ringSize]()), delay (delaySamples) {}
+
+void DoubleDelay::Ring::clear() noexcept
+{
+    if (ring != nullptr)
+        std::fill (ring.get(), ring.get() + ringSize, 0.0);
+    position = 0;
+    lastOutput = 0.0;
+}
+
 DoubleDelayTap::DoubleDelayTap (double directGain, double tapGain, int delaySamples)
-    : ring (new double[ringSize]()), a (directGain), c (tapGain), delay (delaySamples)
+    : Ring (delaySamples), a (directGain), c (tapGain)
 {
 }
 
@@ -23,18 +33,7 @@ double DoubleDelayTap::process (double x) noexcept
     return lastOutput;
 }
 
-void DoubleDelayTap::clear() noexcept
-{
-    if (ring != nullptr)
-        std::fill (ring.get(), ring.get() + ringSize, 0.0);
-    position = 0;
-    lastOutput = 0.0;
-}
-
-DoubleAllpass::DoubleAllpass (double gain, int delaySamples)
-    : ring (new double[ringSize]()), g (gain), delay (delaySamples)
-{
-}
+DoubleAllpass::DoubleAllpass (double gain, int delaySamples) : Ring (delaySamples), g (gain) {}
 
 double DoubleAllpass::process (double x) noexcept
 {
@@ -45,12 +44,4 @@ double DoubleAllpass::process (double x) noexcept
     lastOutput = flushDenormal (flushDenormal (ring[(n - d) & ringMask] - g * v));
     ++position;
     return lastOutput;
-}
-
-void DoubleAllpass::clear() noexcept
-{
-    if (ring != nullptr)
-        std::fill (ring.get(), ring.get() + ringSize, 0.0);
-    position = 0;
-    lastOutput = 0.0;
 }

@@ -27,6 +27,18 @@ template <class Dsp> Dsp& as (void* dsp) noexcept
     return *static_cast<Dsp*> (dsp);
 }
 
+// A built-in's rate set-up: its own `setSampleRate`; built-ins report no latency.
+template <class Dsp> void setRate (void* dsp, double rate, int)
+{
+    as<Dsp> (dsp).setSampleRate (rate);
+}
+
+// A built-in whose `clear` empties its tails.
+template <class Dsp> void clearDsp (void* dsp) noexcept
+{
+    as<Dsp> (dsp).clear();
+}
+
 // The slice's trigger bits; a caller without a record gets one with no bits set.
 const SliceScratchRecord& triggersOf (const FxSliceContext& s) noexcept
 {
@@ -39,8 +51,8 @@ const FxDspRow delayRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_Delay (setup.sampleRate, 8.0, 0.3f); },
     &deleteFxDsp<Cycler_FX_Delay>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Delay> (dsp).setSampleRate (rate); },
-    [] (void* dsp) noexcept { as<Cycler_FX_Delay> (dsp).clear(); },
+    &setRate<Cycler_FX_Delay>,
+    &clearDsp<Cycler_FX_Delay>,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
         const auto time = slot.run (0);
@@ -60,7 +72,7 @@ const FxDspRow distortionRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_Distortion (setup.sampleRate, 5000.0); },
     &deleteFxDsp<Cycler_FX_Distortion>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Distortion> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_Distortion>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -80,7 +92,7 @@ const FxDspRow reverbRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_Reverb (setup.sampleRate, 50.0f, 5000.0f); },
     &deleteFxDsp<Cycler_FX_Reverb>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Reverb> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_Reverb>,
     [] (void* dsp) noexcept { as<Cycler_FX_Reverb> (dsp).mute(); },
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -97,8 +109,8 @@ const FxDspRow megaVerbRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_MegaVerb (setup.sampleRate, 0.5, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f); },
     &deleteFxDsp<Cycler_FX_MegaVerb>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_MegaVerb> (dsp).setSampleRate (rate); },
-    [] (void* dsp) noexcept { as<Cycler_FX_MegaVerb> (dsp).clear(); },
+    &setRate<Cycler_FX_MegaVerb>,
+    &clearDsp<Cycler_FX_MegaVerb>,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
         const auto send = slot.run (1);
@@ -115,7 +127,7 @@ const FxDspRow megaVerbRow{
 const FxDspRow volumeRow{
     [] (const FxDspSetup& setup) -> void* { return new Cycler_FX_Volume (setup.sampleRate); },
     &deleteFxDsp<Cycler_FX_Volume>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Volume> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_Volume>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -136,7 +148,7 @@ const FxDspRow bitSamplerateRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_BitSamplerate (setup.sampleRate); },
     &deleteFxDsp<Cycler_FX_BitSamplerate>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_BitSamplerate> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_BitSamplerate>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -154,7 +166,7 @@ const FxDspRow bitSamplerateRow{
 const FxDspRow filterRow{
     [] (const FxDspSetup& setup) -> void* { return new Cycler_FX_Filter (setup.sampleRate); },
     &deleteFxDsp<Cycler_FX_Filter>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Filter> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_Filter>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -175,7 +187,7 @@ const FxDspRow flangerChorusRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_FlangerChorus (setup.sampleRate, 0.5f, 2.5f); },
     &deleteFxDsp<Cycler_FX_FlangerChorus>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_FlangerChorus> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_FlangerChorus>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -196,7 +208,7 @@ const FxDspRow phaserRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_Phaser (setup.sampleRate, 50.0f, 5000.0f); },
     &deleteFxDsp<Cycler_FX_Phaser>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Phaser> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_Phaser>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -217,7 +229,7 @@ const FxDspRow phaserRow{
 const FxDspRow liveControlRow{
     [] (const FxDspSetup& setup) -> void* { return new Cycler_FX_LiveControl (setup.sampleRate); },
     &deleteFxDsp<Cycler_FX_LiveControl>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_LiveControl> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_LiveControl>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -238,7 +250,7 @@ const FxDspRow ringAmpModRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_RingAmpMod (setup.sampleRate, 64, setup.curveBank); },
     &deleteFxDsp<Cycler_FX_RingAmpMod>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_RingAmpMod> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_RingAmpMod>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {
@@ -264,7 +276,7 @@ const FxDspRow fluxRow{
     [] (const FxDspSetup& setup) -> void*
     { return new Cycler_FX_Flux (setup.sampleRate, setup.curveBank); },
     &deleteFxDsp<Cycler_FX_Flux>,
-    [] (void* dsp, double rate, int) { as<Cycler_FX_Flux> (dsp).setSampleRate (rate); },
+    &setRate<Cycler_FX_Flux>,
     nullptr,
     [] (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 /** The click-free on/off switch of the built-in effects: a fade position from 0 (bypassed) to 1
     (fully on) that moves by 0.005 per sample, 200 samples for a full fade. Audio thread. */
 namespace OnOffFade
@@ -22,6 +25,19 @@ inline bool begin (float& fadeGain, bool on) noexcept
 inline bool isFading (float fadeGain, bool on) noexcept
 {
     return fadeGain < 1.0f || ! on;
+}
+
+/** `isFading`; while it holds, also copies the unprocessed slice to `dryLeft` and `dryRight`
+    for `crossfade`. */
+inline bool keepDryWhileFading (float fadeGain, bool on, const float* left, const float* right,
+                                float* dryLeft, float* dryRight, int count) noexcept
+{
+    if (! isFading (fadeGain, on))
+        return false;
+    const auto bytes = sizeof (float) * static_cast<size_t> (count);
+    std::memcpy (dryLeft, left, bytes);
+    std::memcpy (dryRight, right, bytes);
+    return true;
 }
 
 /** Mixes the processed slice against the input copies, moving the fade one step per sample. */

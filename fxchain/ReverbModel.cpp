@@ -29,23 +29,22 @@ ReverbModel::ReverbModel() noexcept
 {
     // Buffers in the order comb 1 of each set, comb 2 of each set, ..., then the all-passes.
     float* next = buffers.data();
-    for (int k = 0; k < combCount; ++k)
-        for (int set = 0; set < 2; ++set)
-        {
-            auto& c = combs[set][k];
-            c.size = combSizes[static_cast<size_t> (k)] + set * stereoSpread;
-            c.buffer = next;
-            next += c.size;
-        }
-    for (int k = 0; k < allpassCount; ++k)
-        for (int set = 0; set < 2; ++set)
-        {
-            auto& a = allpasses[set][k];
-            a.size = allpassSizes[static_cast<size_t> (k)] + set * stereoSpread;
-            a.buffer = next;
+    const auto layOut = [&next] (auto& blocks, const auto& sizes)
+    {
+        for (size_t k = 0; k < sizes.size(); ++k)
+            for (int set = 0; set < 2; ++set)
+            {
+                auto& b = blocks[set][k];
+                b.size = sizes[k] + set * stereoSpread;
+                b.buffer = next;
+                next += b.size;
+            }
+    };
+    layOut (combs, combSizes);
+    layOut (allpasses, allpassSizes);
+    for (auto& set : allpasses)
+        for (auto& a : set)
             a.feedback = 0.5f;
-            next += a.size;
-        }
 
     setWetValue (1.0f);
     setRoomSizeValue (0.84f);

@@ -57,14 +57,8 @@ int FxSlotMfx<Effect, N, Record, hasMixGate>::buildEvents (const ParameterRun* p
         if (p.varies == 0 && value == lastValues[i])
             continue;
 
-        auto& e = events[n];
-        e.timestamp = 0;
-        e.type = mfx::piapi::EventType_PARAM;
-        e.param.categ = 0;
-        e.param.unused = 0;
-        e.param.index = i;
-        e.param.val = value;
-        eventPointers[n] = &e;
+        setParamEvent (events[n], i, value, 0);
+        eventPointers[n] = &events[n];
         lastValues[i] = value;
         ++n;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fxchain/FxSlot.h"
+#include "fxchain/adaptors/ParamEvent.h"
 #include "mfx/piapi/Event.h"
 #include "fstb/AllocAlign.h"
 

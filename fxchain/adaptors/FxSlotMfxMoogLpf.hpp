@@ -157,14 +157,8 @@ int FxSlotMfxMoogLpf<Effect>::buildEvents (const ParameterRun* knobs, bool jump,
     int n = 0;
     auto send = [this, &n] (int index, float value, int timestamp) noexcept
     {
-        auto& e = events[n];
-        e.timestamp = timestamp;
-        e.type = mfx::piapi::EventType_PARAM;
-        e.param.categ = 0;
-        e.param.unused = 0;
-        e.param.index = index;
-        e.param.val = value;
-        eventPointers[n] = &e;
+        setParamEvent (events[n], index, value, timestamp);
+        eventPointers[n] = &events[n];
         ++n;
     };
 

@@ -2,6 +2,7 @@
 
 #include "fxchain/DryWet.h"
 #include "fxchain/OnOffFade.h"
+#include "fxchain/adaptors/ParamEvent.h"
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/qllr/BandChannel.h"
 #include "mfx/pi/qllr/Quellar.h"
@@ -237,14 +238,8 @@ int QuellarSlot::prepareEvents (const SliceKnobs& knobs) noexcept
 
     auto send = [this, &n] (int index, float value) noexcept
     {
-        auto& e = events[n];
-        e.timestamp = 0;
-        e.type = mfx::piapi::EventType_PARAM;
-        e.param.categ = 0;
-        e.param.unused = 0;
-        e.param.index = index;
-        e.param.val = value;
-        eventPointers[n] = &e;
+        setParamEvent (events[n], index, value, 0);
+        eventPointers[n] = &events[n];
         lastValue[index] = value;
         ++n;
     };

@@ -6,6 +6,7 @@
 #include "fxchain/Cycler_FX_Reverb.h"
 #include "fxchain/FxSlot.h"
 #include "shapegen/ShapeGenerator.h"
+#include "support/FxTestSlices.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -18,7 +19,7 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
+using FxTestSlices::Slice;
 
 std::unique_ptr<FxSlot> makeSlot (int type)
 {
@@ -34,12 +35,10 @@ void setKnob (FxSlot& slot, int k, float v)
     slot.getGenerator (k)->params->SG_GUI_POS_CURRENT_IN = v;
 }
 
+/** Slice number `slice` of a 0.7-amplitude sine. */
 Slice sine (float w, int slice)
 {
-    Slice s{};
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = 0.7f * std::sin (w * static_cast<float> (slice * 64 + static_cast<int> (i) + 1));
-    return s;
+    return FxTestSlices::sine (w, slice * 64);
 }
 
 struct SliceDriver

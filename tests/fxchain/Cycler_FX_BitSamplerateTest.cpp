@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_BitSamplerate.h"
 
+#include "support/FxTestSlices.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,14 +9,8 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::Slice;
 
 Slice ramp (float start, float step)
 {

@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Delay.h"
 
+#include "support/FxTestSlices.h"
+
 #include "../mfx/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +11,13 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::noiseFrom;
+using FxTestSlices::Slice;
 
 Slice noise (int seed)
 {
-    Slice s{};
-    uint32_t x = 2463534242u + static_cast<uint32_t> (seed) * 7919u;
-    for (auto& v : s)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        v = static_cast<float> (x) / 4294967296.0f * 1.6f - 0.8f;
-    }
-    return s;
+    return noiseFrom (2463534242u + static_cast<uint32_t> (seed) * 7919u);
 }
 
 struct Knobs

@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Distortion.h"
 
+#include "support/FxTestSlices.h"
+
 #include "../mfx/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +11,8 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::Slice;
 
 Slice noise (int seed, float amplitude = 0.8f)
 {

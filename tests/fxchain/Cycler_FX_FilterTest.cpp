@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Filter.h"
 
+#include "support/FxTestSlices.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,22 +10,9 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
-
-Slice sine (float w, float amplitude = 0.7f)
-{
-    Slice s{};
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * std::sin (w * static_cast<float> (i + 1));
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::sine;
+using FxTestSlices::Slice;
 
 // The update's polynomial for 2 sin (pi c / fs), written out again from its definition.
 float expectedCoefficient (float cutoff, float rate)

@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Flux.h"
 
+#include "support/FxTestSlices.h"
+
 #include "fxchain/OnOffFade.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +12,9 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::Signal;
+using FxTestSlices::Slice;
 
 struct Knobs
 {
@@ -37,19 +34,6 @@ void runSlice (Cycler_FX_Flux& fx, Slice& left, Slice& right, const Knobs& k,
                 0, lr.data(), 0, flux.data(), volume.data(), k.trigs, 0, k.scale, dryWet.data(), 0,
                 true, count);
 }
-
-struct Signal
-{
-    int t = 0;
-    void fill (Slice& left, Slice& right)
-    {
-        for (size_t i = 0; i < 64; ++i, ++t)
-        {
-            left[i] = 0.5f * std::sin (0.031f * float (t));
-            right[i] = 0.5f * std::cos (0.023f * float (t));
-        }
-    }
-};
 
 struct FrequencyCase
 {

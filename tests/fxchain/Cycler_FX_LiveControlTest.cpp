@@ -89,6 +89,19 @@ protected:
         run (1);
     }
 
+    /** Two quick Page Down presses, 5 slices down and 5 up each, then `slicesAfter` slices. */
+    void doublePressPageDown (int slicesAfter)
+    {
+        keys.pageDown = true;
+        run (5);
+        keys.pageDown = false;
+        run (5);
+        keys.pageDown = true;
+        run (5);
+        keys.pageDown = false;
+        run (slicesAfter);
+    }
+
     /** Slices until the released detector's window has certainly passed. */
     void waitForSingle() { run (static_cast<int> (450.0 / msPerSlice) + 1); }
 
@@ -226,17 +239,7 @@ TEST_F (LiveControl, DoublePressesUndoThenClear)
 {
     startUp();
     keys.pageUp = true;
-    const auto doublePress = [this]
-    {
-        keys.pageDown = true;
-        run (5);
-        keys.pageDown = false;
-        run (5);
-        keys.pageDown = true;
-        run (5);
-        keys.pageDown = false;
-        run (300);
-    };
+    const auto doublePress = [this] { doublePressPageDown (300); };
 
     doublePress();
     EXPECT_EQ (relative(), (std::vector<Event>{{0, cc (26, 0x7F)}, {2, cc (26, 0x00)}}));
@@ -273,14 +276,7 @@ TEST_F (LiveControl, LevelModeStepsTheLevelController)
     EXPECT_NEAR (lc.getLevel(), 0.8438, 1e-6); // the knob's float 0.8538 less 0.01
 
     events.clear();
-    keys.pageDown = true;
-    run (5);
-    keys.pageDown = false;
-    run (5);
-    keys.pageDown = true;
-    run (5);
-    keys.pageDown = false;
-    run (5);
+    doublePressPageDown (5);
     EXPECT_EQ (relative(), (std::vector<Event>{{0, cc (28, 108)}}));
 
     // Releasing Page Up leaves level mode.

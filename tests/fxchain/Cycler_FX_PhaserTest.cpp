@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Phaser.h"
 
+#include "support/FxTestSlices.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,22 +9,9 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
-
-Slice sine (float w, int phase = 0)
-{
-    Slice s{};
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = 0.7f * std::sin (w * static_cast<float> (static_cast<int> (i) + phase + 1));
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::sine;
+using FxTestSlices::Slice;
 
 struct Knobs
 {

@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Reverb.h"
 
+#include "support/FxTestSlices.h"
+
 #include "../mfx/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +11,13 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
-    return s;
-}
+using FxTestSlices::constant;
+using FxTestSlices::noiseFrom;
+using FxTestSlices::Slice;
 
 Slice noise (int seed)
 {
-    Slice s{};
-    uint32_t x = 88172645u + static_cast<uint32_t> (seed) * 104729u;
-    for (auto& v : s)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        v = static_cast<float> (x) / 4294967296.0f * 1.6f - 0.8f;
-    }
-    return s;
+    return noiseFrom (88172645u + static_cast<uint32_t> (seed) * 104729u);
 }
 
 /** A Reverb as the FX module makes it: colour 50 and size 5000, then the rate set-up. */

@@ -1,5 +1,7 @@
 #include "fxchain/Cycler_FX_Volume.h"
 
+#include "support/FxTestSlices.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,8 @@
 
 namespace
 {
-using Slice = std::array<float, 64>;
+using FxTestSlices::constant;
+using FxTestSlices::Slice;
 
 Slice noise (float seed)
 {
@@ -22,13 +25,6 @@ Slice ramp (float step)
     Slice s{};
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = step * static_cast<float> (i);
-    return s;
-}
-
-Slice constant (float v)
-{
-    Slice s{};
-    s.fill (v);
     return s;
 }
 

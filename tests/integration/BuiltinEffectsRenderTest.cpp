@@ -1,13 +1,12 @@
 // The built-in effects in the built deliverables: an update document places a module of each
 // type after the product module, and full-scale white noise is rendered through it.
 
+#include "EffectRenderCheck.h"
 #include "EffectUpdateDocument.h"
 #include "HostKit.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace
 {
@@ -26,16 +25,11 @@ struct EffectCase
 };
 
 const EffectCase effectCases[] = {
-    {"Delay", 0, true},
-    {"Filter", 1, true},
-    {"Distortion", 2, true},
-    {"FlangerChorus", 3, true},
-    {"Phaser", 4, true},
-    {"Reverb", 5, true},
-    {"RingAmpMod", 7, false},  // "Modulation" 0 is off
-    {"LiveControl", 9, false}, // sends MIDI, leaves the audio as it is
-    {"MegaVerb", 10, true},
-    {"Flux", 11, false},       // without triggers the loop stays silent
+    {"Delay", 0, true},         {"Filter", 1, true}, {"Distortion", 2, true},
+    {"FlangerChorus", 3, true}, {"Phaser", 4, true}, {"Reverb", 5, true},
+    {"RingAmpMod", 7, false},                        // "Modulation" 0 is off
+    {"LiveControl", 9, false},                       // sends MIDI, leaves the audio as it is
+    {"MegaVerb", 10, true},     {"Flux", 11, false}, // without triggers the loop stays silent
 };
 
 struct RenderCase
@@ -63,15 +57,6 @@ std::vector<RenderCase> renderCases()
     return cases;
 }
 
-juce::AudioBuffer<float> whiteNoise (int samples)
-{
-    juce::AudioBuffer<float> audio (2, samples);
-    juce::Random random (19);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            audio.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-    return audio;
-}
 } // namespace
 
 class BuiltinEffectsRender : public testing::TestWithParam<RenderCase>
@@ -98,30 +83,19 @@ protected:
 TEST_P (BuiltinEffectsRender, FullScaleNoiseGivesFiniteOutput)
 {
     const auto& effect = GetParam().effect;
-    const auto input = whiteNoise (seconds * (int)rate);
+    const auto input = effectrender::whiteNoise (seconds * (int)rate, 19);
     const auto productOnly = render (input);
 
     const auto update = effectupdate::writeEffectUpdate (home.appData(), effect.fxType);
     ASSERT_TRUE (update.existsAsFile());
     const auto output = render (input);
 
-    int nonFinite = 0;
-    double difference = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-        {
-            const float y = output.getSample (ch, i);
-            if (! std::isfinite (y))
-                ++nonFinite;
-            else
-                difference =
-                    std::max (difference, (double)std::abs (y - productOnly.getSample (ch, i)));
-        }
-    EXPECT_EQ (nonFinite, 0);
+    const auto check = effectrender::checkOutput (output, productOnly);
+    EXPECT_EQ (check.nonFinite, 0);
 
     // The module really runs: its output is not the product module's alone.
     if (effect.changesAudioAtDefaults)
-        EXPECT_GT (difference, 0.01) << "the " << effect.name << " module changed nothing";
+        EXPECT_GT (check.maxDifference, 0.01) << "the " << effect.name << " module changed nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, BuiltinEffectsRender, testing::ValuesIn (renderCases()), nameOf);

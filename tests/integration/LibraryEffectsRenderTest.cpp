@@ -1,6 +1,8 @@
 // Library effect modules placed in the rack by an update document, rendered through the built
 // deliverables with full-scale noise.
 
+#include "EffectRenderCheck.h"
+#include "EffectUpdateDocument.h"
 #include "HostKit.h"
 #include "support/TempHome.h"
 
@@ -34,40 +36,30 @@ std::string nameOf (const testing::TestParamInfo<ChainCase>& info)
     return std::string (info.param.name) + (info.param.format == Format::vst3 ? "Vst3" : "Vst2");
 }
 
-/** A structure document with one module per type, knobs at their defaults (but see below), in
-    the stored form of update files (Base64 of a binary XML chunk). */
-juce::String updateDocument (const std::vector<int>& types)
+/** A structure document with one module per type and nothing else, knobs at their defaults (but
+    see below). */
+std::unique_ptr<juce::XmlElement> chainDocument (const std::vector<int>& types)
 {
-    juce::String chain = "<FXCHAIN A=\"" + juce::String ((int)types.size()) + "\">";
-    for (size_t i = 0; i < types.size(); ++i)
+    auto root = effectupdate::emptyChainStructure();
+    for (const int type : types)
     {
-        chain += "<FX" + juce::String ((int)i) + " A=\"0\" B=\"-1\" C=\"" + juce::String ((int)i) +
-                 "\" D=\"" + juce::String (types[i]) + "\">";
-        if (types[i] == 78)
+        auto* module = effectupdate::appendModule (*root, type);
+        if (type == 78)
         {
             // Global level at its top (1): the notches' default levels (1/16) then lie inside
             // the noise's band levels, and the notches work.
-            for (int k : {0})
-                chain += "<SG" + juce::String (k) +
-                         " O=\"0\" PA=\"100000\" PB=\"100000\" PC=\"100000\" PD=\"100000\"/>";
+            auto* level = module->createNewChildElement ("SG0");
+            level->setAttribute ("O", 0);
+            for (const char* p : {"PA", "PB", "PC", "PD"})
+                level->setAttribute (p, 100000);
         }
-        chain += "</FX" + juce::String ((int)i) + ">";
     }
-    chain += "</FXCHAIN>";
-    const auto root =
-        juce::parseXML ("<DFX><ALL_FX><FXC>" + chain + "</FXC><PGUI SHO=\"1\"/></ALL_FX></DFX>");
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*root, chunk);
-    return juce::Base64::toBase64 (chunk.getData(), chunk.getSize());
+    return root;
 }
 
 juce::AudioBuffer<float> fullScaleNoise (int samples)
 {
-    juce::AudioBuffer<float> audio (2, samples);
-    juce::Random random (7);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            audio.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    auto audio = effectrender::whiteNoise (samples, 7);
     // Both extremes, exactly.
     audio.setSample (0, 100, 1.0f);
     audio.setSample (1, 101, -1.0f);
@@ -93,10 +85,8 @@ protected:
 TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
 {
     const auto& c = GetParam();
-    const auto updates = home.appData().getChildFile ("QORV/QORV Quellar/Updates");
-    ASSERT_TRUE (updates.createDirectory().wasOk());
-    ASSERT_TRUE (updates.getChildFile ("QORV Quellar_UPDATE_150.txt")
-                     .replaceWithText (updateDocument (c.types)));
+    ASSERT_TRUE (
+        effectupdate::writeUpdate (home.appData(), *chainDocument (c.types)).existsAsFile());
 
     juce::String error;
     auto plugin =
@@ -113,22 +103,17 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
         const auto result = hostkit::render (*plugin, out, options);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
-        float maxDifference = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-            {
-                const float y = out.getSample (ch, i);
-                ASSERT_TRUE (std::isfinite (y)) << ch << " " << i;
-                ASSERT_LE (std::abs (y), 1.0f);
-                maxDifference = std::max (maxDifference, std::abs (y - in.getSample (ch, i)));
-            }
+        const auto check = effectrender::checkOutput (out, in);
+        ASSERT_EQ (check.nonFinite, 0)
+            << check.firstNonFiniteChannel << " " << check.firstNonFiniteSample;
+        ASSERT_LE (check.peak, 1.0f);
 
         // The notches take part of the noise away, the gate's crossover passes an all-pass copy
         // of what reaches it (its default thresholds lie far below): neither drops the noise.
         const float ratio = rms (out) / rms (in);
         EXPECT_GT (ratio, 0.5f) << block;
         EXPECT_LT (ratio, 1.05f) << block;
-        EXPECT_GT (maxDifference, 0.01f) << block;
+        EXPECT_GT (check.maxDifference, 0.01f) << block;
     }
 }
 
