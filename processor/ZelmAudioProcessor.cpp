@@ -176,7 +176,9 @@ bool ZelmAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* ZelmAudioProcessor::createEditor()
 {
     // The editor arrives with the editor subsystem; until then hosts get JUCE's generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+    sendEditorState();
+    return editor;
 }
 
 bool ZelmAudioProcessor::hasEditor() const { return true; }
@@ -338,6 +340,11 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             if (engine != nullptr)
                 engine->feedGui (&rackPosition, isEditorConnected());
         }
+    }
+    else
+    {
+        // The shape editor shows the open generator's inputs instead of the feed.
+        loadPendingFx (false);
     }
 
     renderBlock (currentPosition, buffer, midi);
@@ -655,8 +662,8 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             break;
 
         default:
-            // Shape-editor, preset, preset-bar and structure commands are handled here as the
-            // rack, presets and shape editor arrive; until then they are only consumed.
+            // The shape editor's commands.
+            handleGeneratorCommand (record);
             break;
     }
 }
