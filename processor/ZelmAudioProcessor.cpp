@@ -341,9 +341,10 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
                 engine->feedGui (&rackPosition, isEditorConnected());
         }
     }
-    else
+    else if (isEditorConnected())
     {
-        // The shape editor shows the open generator's inputs instead of the feed.
+        // The shape editor shows the open generator's inputs instead of the feed; with no editor
+        // to take them they would only be freed again.
         loadPendingFx (false);
     }
 

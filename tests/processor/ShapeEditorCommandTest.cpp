@@ -551,3 +551,45 @@ TEST_F (ShapeEditorCommandTest, ANewEditorGetsTheOpenGeneratorTheLayoutAndTheFla
     EXPECT_EQ (countReceived (CommandCode::layout), 1u);
     EXPECT_EQ (countReceived (CommandCode::inputPositions), 1u);
 }
+
+//==================================================================================================
+// Input slots
+
+TEST_F (ShapeEditorCommandTest, TheInputSlotsFollowTheSelectionAndOutliveRebuilds)
+{
+    auto& g = linkedGenerator();
+    const auto nodeOf = [this] (const ShapeGenerator& generator) -> ShapeGeneratorNode*
+    {
+        for (const auto& node : rack.linkedNodes)
+            if (node != nullptr && node->generator == &generator)
+                return node.get();
+        return nullptr;
+    };
+    const auto slotsAreInputsOf = [&] (const ShapeGenerator& generator)
+    {
+        auto* node = nodeOf (generator);
+        if (node == nullptr)
+            return false;
+        for (int k = 0; k < SGI_COUNT; ++k)
+            if ((*rack.selectedInputSlots)[static_cast<size_t> (k)] != node->constantInputs[k])
+                return false;
+        return true;
+    };
+
+    open (g);
+    EXPECT_TRUE (slotsAreInputsOf (g));
+
+    // A rebuild while it is open links the slots to the new constant nodes.
+    send (CommandCode::hostAutomation, g, SGI_SLIDE_UP, 0.0f, 1);
+    handle();
+    EXPECT_TRUE (slotsAreInputsOf (g));
+    send (CommandCode::inputPosition, g, SGI_SLIDE_DOWN, 0.25f);
+    handle();
+    EXPECT_EQ ((*rack.selectedInputSlots)[SGI_SLIDE_DOWN]->in, 0.25f);
+
+    // Closed and rebuilt: the slots fall back to the processor's own nodes, never freed ones.
+    send (CommandCode::closeShapeEditor, g);
+    send (CommandCode::hostAutomation, g, SGI_SLIDE_UP, 0.0f, 0);
+    handle();
+    EXPECT_EQ (*rack.selectedInputSlots, rack.ownInputSlots);
+}
