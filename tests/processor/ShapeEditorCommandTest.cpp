@@ -593,3 +593,44 @@ TEST_F (ShapeEditorCommandTest, TheInputSlotsFollowTheSelectionAndOutliveRebuild
     handle();
     EXPECT_EQ (*rack.selectedInputSlots, rack.ownInputSlots);
 }
+
+TEST_F (ShapeEditorCommandTest, DuplicatingPuttingAndReplacingTheSet)
+{
+    auto& g = linkedGenerator();
+    auto& morph = g.params->SGC_GUI_CURRENT_IN[SGI_MORPH];
+
+    // The current shape (0) doubled behind shape 0; the copy becomes current.
+    setShapes (g, 3);
+    morph = 0.0f;
+    send (CommandCode::duplicateShape, g, 0);
+    handle();
+    EXPECT_EQ (tagsOf (g), (std::vector<float>{0, 0, 1, 2}));
+    EXPECT_EQ (morph, 1.0f / 3.0f); // index 1 of 4, one single-precision rounding either way
+    ASSERT_NE (lastReceived (CommandCode::shapeChanged), nullptr);
+    EXPECT_EQ (lastReceived (CommandCode::shapeChanged)->intValue, 1);
+
+    // The sent shape takes the current one's place (1); the old one goes behind position 1.
+    setShapes (g, 3);
+    morph = 0.5f;
+    send (CommandCode::putShape, g, 1, 0.0f, 0, CommandData::own (taggedShape (9.0f)));
+    handle();
+    EXPECT_EQ (tagsOf (g), (std::vector<float>{0, 9, 1, 2}));
+    EXPECT_EQ (morph, (1.0f / 3.0f) * 2.0f);
+    EXPECT_EQ (lastReceived (CommandCode::shapeChanged)->intValue, 2);
+
+    // A whole set from a generator, with one 502 per shape.
+    auto* source = new ShapeGenerator();
+    source->clearShapes();
+    source->shapes.emplace_back (taggedShape (5.0f));
+    source->shapes.emplace_back (taggedShape (6.0f));
+    send (CommandCode::replaceMorphSet, g, 0, 0.0f, 0, CommandData::own (source));
+    handle();
+    EXPECT_EQ (tagsOf (g), (std::vector<float>{5, 6}));
+    EXPECT_EQ (countReceived (CommandCode::shapeChanged), 2u);
+    EXPECT_EQ (countReceived (CommandCode::shapesChanged), 1u);
+
+    // Replacing the set without a shape leaves it empty.
+    send (CommandCode::replaceMorphSetByShape, g);
+    handle();
+    EXPECT_EQ (g.shapeCount(), 0);
+}
