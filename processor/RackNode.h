@@ -314,6 +314,50 @@ public:
                         const char* text, int32_t labelFlag) noexcept;
 
     //==============================================================================================
+    // The generator open in the shape editor (audio thread, inside the command drain and the
+    // pending input refresh; never beside a running slice)
+
+    /** Selecting stores the ids, points the processor's input slots at the selected generator's
+        constant input nodes (no relinking, no allocation) and gives those nodes the generator's
+        stored input positions. Deselecting first stores the positions back into the generator. */
+    void selectGenerator (bool select, int32_t rk, int32_t lv, int32_t sg) noexcept;
+
+    /** Copies the shared record's input values into the generator's in, out and follow values
+        and marks its shape changed. */
+    void restoreInputValues (ShapeGenerator& generator) noexcept;
+
+    /** With a selection: the generator's current input values into the shared record, posted as
+        code 539 (a queued one is refreshed in place), and while the shape input moves the
+        snapped morph position (532) and the current shape (529, refreshed in place). */
+    void publishSelectedInputs (int32_t rk, int32_t lv, int32_t sg) noexcept;
+
+    /** The editor let go of input k: sets its node, snaps the shape input to the nearest shape
+        (posting 530) and forwards it; the sync input changes the rate mode. Only for the selected
+        generator and k in 0..17. */
+    void applyInputChange (ShapeGenerator& generator, int32_t k, float value) noexcept;
+
+    /** The editor moves input k: sets its node and the stored value; the shape input starts
+        moving (528) and is forwarded; the sync input changes the rate mode at once. Only for the
+        selected generator and k in 0..17. */
+    void setSelectedInput (ShapeGenerator& generator, int32_t k, float value) noexcept;
+
+    /** Posts code 540 with the label and value text of input k (0..17). */
+    void postInputLabel (const ShapeGenerator* generator, int32_t k, float value) noexcept;
+
+    /** Writes both input-value arrays of the shared record at k (0..17). */
+    void setSharedInputValue (int32_t k, float value) noexcept;
+
+    /** Input labels and host-automation names, translated once on the message thread so the
+        audio thread builds its texts without juce::String. */
+    struct SelectionTexts
+    {
+        char inputLabels[SGI_COUNT][64];
+        char assignLabels[SGI_COUNT][64];
+        char colon[16];
+        static SelectionTexts make();
+    };
+
+    //==============================================================================================
     // Presets and the host state
 
     /** True when a control whose lock set is `lockSet` is locked under lock group `group` (0:
@@ -446,6 +490,7 @@ public:
         static BandTags make();
     };
     const BandTags bandTags = BandTags::make();
+    const SelectionTexts selectionTexts = SelectionTexts::make();
 
     /** Generators taken out of the list by normalisation or removal. The modulation nodes may
         still point at them until they are rebuilt, so they are freed only after that. */
@@ -490,4 +535,8 @@ private:
     void collectLeaves (ShapeGenerator& generator, bool parentsOnly, int depth);
     ShapeGenerator* drivenGenerator (const ShapeGenerator::DrivenTarget& record) const noexcept;
     void retire (GeneratorList& list, bool (*isGone) (const ShapeGenerator&));
+    ShapeGeneratorNode* selectedInputNode (const ShapeGenerator& generator,
+                                           int32_t k) const noexcept;
+    void pointSlotsAtSelection() noexcept;
+    void forwardShapeInput (ShapeGenerator& generator, float value) noexcept;
 };

@@ -176,7 +176,9 @@ bool ZelmAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* ZelmAudioProcessor::createEditor()
 {
     // The editor arrives with the editor subsystem; until then hosts get JUCE's generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+    sendEditorState();
+    return editor;
 }
 
 bool ZelmAudioProcessor::hasEditor() const { return true; }
@@ -340,6 +342,12 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             if (engine != nullptr)
                 engine->feedGui (&rackPosition, isEditorConnected());
         }
+    }
+    else if (isEditorConnected())
+    {
+        // The shape editor shows the open generator's inputs instead of the feed; with no editor
+        // to take them they would only be freed again.
+        loadPendingFx (false);
     }
 
     renderBlock (currentPosition, buffer, midi);
@@ -657,8 +665,8 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             break;
 
         default:
-            // Shape-editor, preset, preset-bar and structure commands are handled here as the
-            // rack, presets and shape editor arrive; until then they are only consumed.
+            // The shape editor's commands.
+            handleGeneratorCommand (record);
             break;
     }
 }

@@ -190,6 +190,25 @@ public:
         prepareToPlay, a suspended block, a pause of over 1000 ms or an exchange after one). */
     bool wasLastBlockForced() const noexcept { return lastBlockForced; }
 
+    //==============================================================================
+    // The generator open in the shape editor
+
+    /** Most shapes a morph set holds; the commands that add a shape refuse a full set. */
+    static constexpr int maxMorphShapes = 10;
+
+    /** What a new editor is given of the processor's state: the preference copies of flags 1, 2
+        and 4 read from their files, then, with the audio thread held off, the generator open in
+        the shape editor (523, 533 in pencil mode, its inputs) and the layout (505). Called by
+        createEditor. Message thread. */
+    void sendEditorState();
+
+    /** True while a generator is open in the shape editor (commands 1002..1004 until 1007). */
+    bool isGeneratorOpen() const noexcept { return editedGenerator.open; }
+
+    /** Assigns input k (0..17) of the generator to a new structure generator of its own, or
+        removes that one again, and finishes the structure. Audio thread, in the command drain. */
+    void assignHostParameter (ShapeGenerator* generator, int32_t k, bool assign);
+
 private:
     /** Curve bank, input node slots and the root rack node, which reads the structure document
         and finishes the structure. Message thread, construction only. */
@@ -215,6 +234,23 @@ private:
 
     void handleGuiCommands() noexcept;
     void handleGuiCommand (CommandRecord& record) noexcept;
+
+    // Shape-editor commands (codes 1002..1004, 1006, 1007, 1012, 1013, 1023..1043).
+    void handleGeneratorCommand (CommandRecord& record) noexcept;
+    void handleMorphSetCommand (CommandRecord& record, ShapeGenerator& generator) noexcept;
+    void openGenerator (const CommandRecord& record) noexcept;
+    void reopenGenerator() noexcept;
+    void closeShapeEditor() noexcept;
+    void loadPendingFx (bool select) noexcept;
+    void postShapePair (const ShapeGenerator& generator, int i) noexcept;
+    void postAllShapes (const ShapeGenerator& generator) noexcept;
+    void postGeneratorCopy (const ShapeGenerator& generator) noexcept;
+    void postGeneratorForEditor (const ShapeGenerator& generator) noexcept;
+    void postShapesChanged() noexcept;
+    void setMorphIndex (ShapeGenerator& generator, int i) noexcept;
+    void reorderShapes (ShapeGenerator& generator, const int32_t* permutation, int count) noexcept;
+    void setSelectedInputValue (ShapeGenerator* generator, int32_t k, float value) noexcept;
+    bool isEditedGenerator (const ShapeGenerator& generator) const noexcept;
     void discardIncomingCommands() noexcept;
     void dropPendingCommandsWithoutEditor() noexcept;
     void postAppliedPreferences() noexcept;
