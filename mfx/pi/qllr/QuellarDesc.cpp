@@ -22,7 +22,7 @@ constexpr const char* band_range_txt[QuellarDesc::nbr_bands] = {
 
 } // namespace
 
-QuellarDesc::QuellarDesc() : desc_set_ (Param_NBR_ELT)
+QuellarDesc::QuellarDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "quellar";
     info_.name = "Quellar\nQuellr\nQuel";
@@ -32,28 +32,6 @@ QuellarDesc::QuellarDesc() : desc_set_ (Param_NBR_ELT)
     add_global_level_param();
     for (int band = 0; band < nbr_bands; ++band)
         add_band_level_param (band);
-}
-
-piapi::PluginInfo QuellarDesc::get_info() const
-{
-    return info_;
-}
-
-void QuellarDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int QuellarDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& QuellarDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 void QuellarDesc::add_global_level_param()

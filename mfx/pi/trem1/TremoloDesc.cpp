@@ -55,7 +55,7 @@ std::shared_ptr<param::TplLin> make_lin_percent (double nat_min, const char* nam
 
 } // namespace
 
-TremoloDesc::TremoloDesc() : desc_set_ (Param_NBR_ELT)
+TremoloDesc::TremoloDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "tremolo1";
     info_.name = "Tremolo";
@@ -72,28 +72,6 @@ TremoloDesc::TremoloDesc() : desc_set_ (Param_NBR_ELT)
     desc_set_.add_glob (Param_GAIN_SAT,
                         make_lin_percent (0, "Gain Staturation\nGain Sat\nGSat", "%5.1f"));
     desc_set_.add_glob (Param_BIAS, make_lin_percent (-1, "Bias", "%+6.1f"));
-}
-
-piapi::PluginInfo TremoloDesc::get_info() const
-{
-    return info_;
-}
-
-void TremoloDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int TremoloDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& TremoloDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::trem1

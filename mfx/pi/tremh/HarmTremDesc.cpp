@@ -55,7 +55,7 @@ std::shared_ptr<param::TplLin> make_lin_percent (double nat_min, const char* nam
 
 } // namespace
 
-HarmTremDesc::HarmTremDesc() : desc_set_ (Param_NBR_ELT)
+HarmTremDesc::HarmTremDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "harmotremo";
     info_.name = "Harmonic Tremolo\nHarmo Tremolo\nHarm Trem\nHTrem";
@@ -79,28 +79,6 @@ HarmTremDesc::HarmTremDesc() : desc_set_ (Param_NBR_ELT)
     desc_set_.add_glob (Param_STEREO, make_lin_percent (0, "St\nStereo", "%5.1f"));
 
     LfoParamBlock::add (desc_set_, Param_LFO_BASE, LfoParamBlock::SnhNames_TITLE);
-}
-
-piapi::PluginInfo HarmTremDesc::get_info() const
-{
-    return info_;
-}
-
-void HarmTremDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int HarmTremDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& HarmTremDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::tremh

@@ -21,7 +21,7 @@ constexpr const char* level_format = "%+6.1f";
 
 } // namespace
 
-VaskelDesc::VaskelDesc() : desc_set_ (Param_NBR_ELT)
+VaskelDesc::VaskelDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "vaskel";
     info_.name = "Vaskel\nVaskl\nVask";
@@ -31,28 +31,6 @@ VaskelDesc::VaskelDesc() : desc_set_ (Param_NBR_ELT)
     add_global_level_param();
     for (int notch = 0; notch < nbr_notches; ++notch)
         add_notch_params (notch);
-}
-
-piapi::PluginInfo VaskelDesc::get_info() const
-{
-    return info_;
-}
-
-void VaskelDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int VaskelDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& VaskelDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 void VaskelDesc::add_global_level_param()
