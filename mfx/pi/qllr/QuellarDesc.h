@@ -26,7 +26,6 @@ public:
     QuellarDesc();
 
 private:
-    void add_global_level_param();
     void add_band_level_param (int band);
 };
 

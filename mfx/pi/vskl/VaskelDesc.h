@@ -42,7 +42,6 @@ public:
     VaskelDesc();
 
 private:
-    void add_global_level_param();
     void add_notch_params (int notch);
 };
 
