@@ -1,5 +1,7 @@
 #include "mfx/dsp/rspl/InterpolatorHermite43.h"
 
+#include "mfx/dsp/rspl/interpolate_window.h"
+
 namespace mfx::dsp::rspl
 {
 
@@ -7,8 +9,10 @@ namespace
 {
 
 // Catmull-Rom through data[i + 1] (f = 0) and data[i + 2] (f = 1).
-inline float hermite_at (const float* data, std::int32_t i, float f) noexcept
+inline float hermite_at (const float* data, FixPos pos) noexcept
 {
+    const std::int32_t i = fix_int (pos);
+    const float f = fix_frac (pos);
     const float xm1 = data[i];
     const float x0 = data[i + 1];
     const float x1 = data[i + 2];
@@ -43,52 +47,13 @@ int InterpolatorHermite43::interpolate_multi_chn (float* const dst_arr[],
                                                   int end_src, FixPos rate,
                                                   FixPos rate_step) noexcept
 {
-    // The last window that fits starts at end_src - 4.
-    const int end_pos = end_src - 3;
-    const int nbr_chn = nbr_chn_;
-
-    int k = pos_dst;
-    FixPos pos = pos_src;
-    FixPos r = rate;
-    for (;;)
-    {
-        const std::int32_t i = fix_int (pos);
-        const float f = fix_frac (pos);
-        if (nbr_chn == 1)
-        {
-            dst_arr[0][k] = hermite_at (src_arr[0], i, f);
-        }
-        else
-        {
-            for (int c = 0; c < nbr_chn; ++c)
-            {
-                dst_arr[c][k] = hermite_at (src_arr[c], i, f);
-            }
-        }
-        ++k;
-        if (k >= end_dst)
-        {
-            break;
-        }
-        pos = fix_add (pos, r);
-        const std::int32_t ip = fix_int (pos);
-        if (ip >= end_pos)
-        {
-            break;
-        }
-        r = fix_add (r, rate_step);
-        if (ip < beg_src)
-        {
-            break;
-        }
-    }
-
-    return k - pos_dst;
+    return interpolate_window<4> (hermite_at, nbr_chn_, dst_arr, src_arr, pos_dst, pos_src, end_dst,
+                                  beg_src, end_src, rate, rate_step);
 }
 
 float InterpolatorHermite43::interpolate (const float* data, FixPos pos) noexcept
 {
-    return hermite_at (data, fix_int (pos), fix_frac (pos));
+    return hermite_at (data, pos);
 }
 
 } // namespace mfx::dsp::rspl

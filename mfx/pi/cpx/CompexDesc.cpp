@@ -31,7 +31,7 @@ std::shared_ptr<param::TplLin> make_octaves (double nat_min, double nat_max, con
 
 } // namespace
 
-CompexDesc::CompexDesc() : desc_set_ (Param_NBR_ELT)
+CompexDesc::CompexDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "compex";
     info_.name = "CompEx";
@@ -58,28 +58,6 @@ CompexDesc::CompexDesc() : desc_set_ (Param_NBR_ELT)
     desc_set_.add_glob (Param_GAIN, make_octaves (-8, 8, "G\nGain\nMakeup gain", "%+5.1f"));
     desc_set_.add_glob (Param_KNEE_SHAPE,
                         make_octaves (0, 4, "KS\nKnSh\nKnee S\nKnee shape", "%4.1f"));
-}
-
-piapi::PluginInfo CompexDesc::get_info() const
-{
-    return info_;
-}
-
-void CompexDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int CompexDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& CompexDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::cpx

@@ -17,7 +17,7 @@ constexpr int display_db = 4;
 
 } // namespace
 
-DiodeClipperDesc::DiodeClipperDesc() : desc_set_ (Param_NBR_ELT)
+DiodeClipperDesc::DiodeClipperDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "dclip";
     info_.name = "Diode clipper\nDiode clip\nD. clip\nDClip";
@@ -45,28 +45,6 @@ DiodeClipperDesc::DiodeClipperDesc() : desc_set_ (Param_NBR_ELT)
         1, 100, "Preclip level\nPreclip lvl\nPreclip\nPCl", "dB", display_db, 0, "%+5.1f");
     preclip->use_mapper().set_log_curve (8, 2);
     desc_set_.add_glob (Param_PRECLIP, std::move (preclip));
-}
-
-piapi::PluginInfo DiodeClipperDesc::get_info() const
-{
-    return info_;
-}
-
-void DiodeClipperDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DiodeClipperDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DiodeClipperDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::dclip

@@ -17,7 +17,7 @@ constexpr int display_percent = 1;
 
 } // namespace
 
-DistoSimpleDesc::DistoSimpleDesc() : desc_set_ (Param_NBR_ELT)
+DistoSimpleDesc::DistoSimpleDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "dist1";
     info_.name = "Simple distortion\nSimple dist\nDist S";
@@ -39,28 +39,6 @@ DistoSimpleDesc::DistoSimpleDesc() : desc_set_ (Param_NBR_ELT)
     auto bias = std::make_shared<param::TplLin> (-1, 1, "Bias", "%", 0, "%+6.1f");
     bias->use_disp_num().set_display_type (display_percent);
     desc_set_.add_glob (Param_BIAS, std::move (bias));
-}
-
-piapi::PluginInfo DistoSimpleDesc::get_info() const
-{
-    return info_;
-}
-
-void DistoSimpleDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DistoSimpleDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DistoSimpleDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::dist1

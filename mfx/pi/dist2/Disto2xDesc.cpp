@@ -31,7 +31,7 @@ constexpr const char* type_list = "Arcsinh\nAsym 1\nProg 1\nProg 2\nProg 3\nSudd
 
 } // namespace
 
-Disto2xDesc::Disto2xDesc() : desc_set_ (Param_NBR_ELT)
+Disto2xDesc::Disto2xDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "dist2";
     info_.name = "Double distortion\nDouble dist\nDist2x";
@@ -116,28 +116,6 @@ void Disto2xDesc::add_stage_params (int stage, int base)
         "Hz", 0, stage, "%5.0f");
     lpf->set_categ (piapi::ParamDescInterface::Categ_FREQ_HZ);
     desc_set_.add_glob (base + StageParam_LPF_FREQ, std::move (lpf));
-}
-
-piapi::PluginInfo Disto2xDesc::get_info() const
-{
-    return info_;
-}
-
-void Disto2xDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int Disto2xDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& Disto2xDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::dist2

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::dist2
 {
@@ -12,7 +10,7 @@ namespace mfx::pi::dist2
     parameters each (from Param_S1_HPF_FREQ and Param_S2_HPF_FREQ, laid out as StageParam), the
     stage and band mixes, density and threshold. Built on any thread, immutable
     afterwards. */
-class Disto2xDesc : public piapi::PluginDescInterface
+class Disto2xDesc : public PluginDescBase
 {
 public:
     enum Param
@@ -54,20 +52,9 @@ public:
     /** Throws std::bad_alloc when memory runs out. */
     Disto2xDesc();
 
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
 private:
     /** Defines the five parameters of one stage from index base; stage fills the names. */
     void add_stage_params (int stage, int base);
-
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::dist2

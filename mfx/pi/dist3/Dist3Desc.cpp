@@ -31,7 +31,7 @@ constexpr const char* type_list = "Arcsinh\nAsym 1\nProg 1\nProg 2\nProg 3\nSudd
 
 } // namespace
 
-Dist3Desc::Dist3Desc() : desc_set_ (Param_NBR_ELT)
+Dist3Desc::Dist3Desc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "dist3";
     info_.name = "Distortion 3\nDistort 3\nDisto 3\nDist 3\nD3";
@@ -116,28 +116,6 @@ Dist3Desc::Dist3Desc() : desc_set_ (Param_NBR_ELT)
         "Hz", 0, 0, "%5.0f");
     lpf->set_categ (piapi::ParamDescInterface::Categ_FREQ_HZ);
     desc_set_.add_glob (Param_LPF_FREQ, std::move (lpf));
-}
-
-piapi::PluginInfo Dist3Desc::get_info() const
-{
-    return info_;
-}
-
-void Dist3Desc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int Dist3Desc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& Dist3Desc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::dist3

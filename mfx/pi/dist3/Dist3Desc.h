@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::dist3
 {
@@ -10,7 +8,7 @@ namespace mfx::pi::dist3
 /** Descriptor of the amp-style distortion "Distortion 3": identity "dist3" and 14 parameters
     (input filter, gain, slew-rate limits, class, bias shaping, distortion curve, power-supply
     model, output low-pass). Built on any thread, immutable afterwards. */
-class Dist3Desc : public piapi::PluginDescInterface
+class Dist3Desc : public PluginDescBase
 {
 public:
     enum Param
@@ -35,18 +33,6 @@ public:
 
     /** Throws std::bad_alloc when memory runs out. */
     Dist3Desc();
-
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
-private:
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::dist3

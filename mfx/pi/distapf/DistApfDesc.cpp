@@ -16,7 +16,7 @@ constexpr int display_db = 4;
 
 } // namespace
 
-DistApfDesc::DistApfDesc() : desc_set_ (Param_NBR_ELT)
+DistApfDesc::DistApfDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "distapf";
     info_.name = "All-pass filter distortion\nAll-pass distortion\nAll-pass dist\nAPF dist";
@@ -40,28 +40,6 @@ DistApfDesc::DistApfDesc() : desc_set_ (Param_NBR_ELT)
     auto ovrspl = std::make_shared<param::TplEnum> (
         "×1\n×4", "Oversampling rate\nOversampling\nOversamp\nOvrspl\nOvrs\nOS", "", 0, "%s");
     desc_set_.add_glob (Param_OVRSPL, std::move (ovrspl));
-}
-
-piapi::PluginInfo DistApfDesc::get_info() const
-{
-    return info_;
-}
-
-void DistApfDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DistApfDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DistApfDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::distapf

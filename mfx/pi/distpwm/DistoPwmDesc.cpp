@@ -15,7 +15,7 @@ constexpr int display_thousandths = 2;
 
 } // namespace
 
-DistoPwmDesc::DistoPwmDesc() : desc_set_ (Param_NBR_ELT)
+DistoPwmDesc::DistoPwmDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "distpwm";
     info_.name = "Pulse Width Modulation distortion\nPWM distortion\nPWM disto";
@@ -32,28 +32,6 @@ DistoPwmDesc::DistoPwmDesc() : desc_set_ (Param_NBR_ELT)
     map.add_node (1, 0.0025, true);
     width->set_flags (piapi::ParamDescInterface::Flags_MAIN_CONTROL);
     desc_set_.add_glob (Param_PULSE_WIDTH, std::move (width));
-}
-
-piapi::PluginInfo DistoPwmDesc::get_info() const
-{
-    return info_;
-}
-
-void DistoPwmDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DistoPwmDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DistoPwmDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::distpwm

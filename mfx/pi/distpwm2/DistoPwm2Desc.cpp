@@ -22,7 +22,7 @@ constexpr int display_percent = 1;
 
 } // namespace
 
-DistoPwm2Desc::DistoPwm2Desc() : desc_set_ (Param_NBR_ELT)
+DistoPwm2Desc::DistoPwm2Desc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "distpwm2";
     info_.name = "Pulse Width Modulation distortion 2\nPWM distortion 2\nPWM disto 2\nPWM dis2";
@@ -90,28 +90,6 @@ void DistoPwm2Desc::add_voice_params (int base, const char* name_l, const char* 
     auto freq = std::make_shared<CurveDesc> (20, 20480, freq_names.c_str(), "Hz", 0, 0, "%7.1f");
     freq->use_mapper().set_log_curve (10, 2);
     desc_set_.add_glob (base + VoiceParam_FREQ, std::move (freq));
-}
-
-piapi::PluginInfo DistoPwm2Desc::get_info() const
-{
-    return info_;
-}
-
-void DistoPwm2Desc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DistoPwm2Desc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DistoPwm2Desc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::distpwm2

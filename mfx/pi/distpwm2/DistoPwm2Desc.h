@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::distpwm2
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::distpwm2
     detection method and threshold, density, sustain and gate levels, then four pulse voices
     (standard, double, sub 1, sub 2) of three parameters each, laid out as VoiceParam. Built
     on any thread, immutable afterwards. */
-class DistoPwm2Desc : public piapi::PluginDescInterface
+class DistoPwm2Desc : public PluginDescBase
 {
 public:
     enum Param
@@ -52,21 +50,10 @@ public:
     /** Throws std::bad_alloc when memory runs out. */
     DistoPwm2Desc();
 
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
 private:
     /** Defines the three parameters of one voice from index base, named from its long,
         medium and short names. */
     void add_voice_params (int base, const char* name_l, const char* name_m, const char* name_s);
-
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::distpwm2

@@ -33,7 +33,7 @@ std::shared_ptr<param::TplLin> make_percent (double nat_min, const char* names, 
 
 } // namespace
 
-DelayDesc::DelayDesc() : desc_set_ (Param_NBR_ELT)
+DelayDesc::DelayDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "delay1";
     info_.name = "Delay";
@@ -92,28 +92,6 @@ void DelayDesc::add_filter_param (int chn)
                                                       (chn == 0) ? "FltL\nFilter L\nFilter Left"
                                                                  : "FltR\nFilter R\nFilter Right",
                                                       "%+6.1f"));
-}
-
-piapi::PluginInfo DelayDesc::get_info() const
-{
-    return info_;
-}
-
-void DelayDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DelayDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DelayDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::dly1

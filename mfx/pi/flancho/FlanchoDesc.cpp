@@ -37,7 +37,7 @@ std::shared_ptr<param::TplLin> make_percent (double nat_min, const char* names, 
 
 } // namespace
 
-FlanchoDesc::FlanchoDesc() : desc_set_ (Param_NBR_ELT)
+FlanchoDesc::FlanchoDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "flancho";
     info_.name = "FlanCho";
@@ -85,28 +85,6 @@ FlanchoDesc::FlanchoDesc() : desc_set_ (Param_NBR_ELT)
     desc_set_.add_glob (
         Param_OVRSPL,
         make_enum ("×1\n×4", "O\nOvr\nOvrspl\nOversamp\nOversampling\nOversampling rate"));
-}
-
-piapi::PluginInfo FlanchoDesc::get_info() const
-{
-    return info_;
-}
-
-void FlanchoDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int FlanchoDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& FlanchoDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::flancho

@@ -8,7 +8,7 @@
 namespace mfx::pi::freqsh
 {
 
-FreqShiftDesc::FreqShiftDesc() : desc_set_ (Param_NBR_ELT)
+FreqShiftDesc::FreqShiftDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "freqshift1";
     info_.name = "Frequency Shifter\nFreq Shift\nFShift";
@@ -26,28 +26,6 @@ FreqShiftDesc::FreqShiftDesc() : desc_set_ (Param_NBR_ELT)
     map.add_node (1, 5000, true);
     freq->set_categ (piapi::ParamDescInterface::Categ_FREQ_HZ);
     desc_set_.add_glob (Param_FREQ, std::move (freq));
-}
-
-piapi::PluginInfo FreqShiftDesc::get_info() const
-{
-    return info_;
-}
-
-void FreqShiftDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int FreqShiftDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& FreqShiftDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::freqsh

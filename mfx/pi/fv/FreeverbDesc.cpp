@@ -32,7 +32,7 @@ std::shared_ptr<LogDesc> make_cut (double nat_min, double nat_max, const char* n
 
 } // namespace
 
-FreeverbDesc::FreeverbDesc() : desc_set_ (Param_NBR_ELT)
+FreeverbDesc::FreeverbDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "freeverb";
     info_.name = "Freeverb";
@@ -59,28 +59,6 @@ FreeverbDesc::FreeverbDesc() : desc_set_ (Param_NBR_ELT)
         Param_MODE, std::make_shared<param::TplEnum> ("Normal\nFreeze", "Mode\nM", "", 0, "%s"));
     desc_set_.add_glob (Param_LOCUT, make_cut (20, 4000, "Low Cut\nLow C\nLC"));
     desc_set_.add_glob (Param_HICUT, make_cut (500, 20000, "High Cut\nHigh C\nHC"));
-}
-
-piapi::PluginInfo FreeverbDesc::get_info() const
-{
-    return info_;
-}
-
-void FreeverbDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int FreeverbDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& FreeverbDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::fv

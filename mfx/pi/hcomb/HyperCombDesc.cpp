@@ -34,7 +34,7 @@ std::shared_ptr<CurveDesc> make_curve (double nat_min, double nat_max, int n, co
 
 } // namespace
 
-HyperCombDesc::HyperCombDesc() : desc_set_ (Param_NBR_ELT)
+HyperCombDesc::HyperCombDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "hypercomb";
     info_.name = "Hypercomb\nHComb";
@@ -99,28 +99,6 @@ void HyperCombDesc::add_voice_params (int voice)
     desc_set_.add_glob (base + VoiceParam_GAIN,
                         make_curve (0.1, 10, 4, "Voice %d gain\nV%d gain\nV%dG", "dB", display_db,
                                     voice, "%+5.1f"));
-}
-
-piapi::PluginInfo HyperCombDesc::get_info() const
-{
-    return info_;
-}
-
-void HyperCombDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int HyperCombDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& HyperCombDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::hcomb

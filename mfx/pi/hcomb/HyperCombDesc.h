@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::hcomb
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::hcomb
     volume, filter frequency, resonance and damping, then eight voices of five parameters
     each (from get_voice_base, laid out as VoiceParam). Built on any thread, immutable
     afterwards. */
-class HyperCombDesc : public piapi::PluginDescInterface
+class HyperCombDesc : public PluginDescBase
 {
 public:
     /** The parameters of one voice, from get_voice_base (voice). */
@@ -50,20 +48,9 @@ public:
     /** Throws std::bad_alloc when memory runs out. */
     HyperCombDesc();
 
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
 private:
     /** Defines the five parameters of one voice; its number fills the names. */
     void add_voice_params (int voice);
-
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::hcomb

@@ -25,7 +25,7 @@ std::shared_ptr<param::TplLin> make_percent (const char* names)
 
 } // namespace
 
-SqueezerDesc::SqueezerDesc() : desc_set_ (Param_NBR_ELT)
+SqueezerDesc::SqueezerDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "lpfs";
     info_.name = "Filter Squeezer\nSqueezer";
@@ -44,28 +44,6 @@ SqueezerDesc::SqueezerDesc() : desc_set_ (Param_NBR_ELT)
                                          0.125, 32, "D\nDrive", "dB", display_db, 0, "%+5.1f"));
     desc_set_.add_glob (Param_FOLDBACK, std::make_shared<param::TplEnum> (
                                             "Hard\nSoft\nNone", "F\nFold\nFoldback", "", 0, "%s"));
-}
-
-piapi::PluginInfo SqueezerDesc::get_info() const
-{
-    return info_;
-}
-
-void SqueezerDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int SqueezerDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& SqueezerDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::lpfs

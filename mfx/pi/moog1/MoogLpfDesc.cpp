@@ -37,7 +37,7 @@ std::shared_ptr<CurveDesc> make_fm_amp (double nat_max, const char* names)
 
 } // namespace
 
-MoogLpfDesc::MoogLpfDesc() : desc_set_ (Param_NBR_ELT)
+MoogLpfDesc::MoogLpfDesc() : PluginDescBase (Param_NBR_ELT, 2)
 {
     info_.unique_id = "moog1";
     info_.name = "Moog filter\nMoog flt\nMoogF";
@@ -84,28 +84,6 @@ MoogLpfDesc::MoogLpfDesc() : desc_set_ (Param_NBR_ELT)
         "Hz", 0, 0, "%5.0f");
     self_lpf->set_categ (piapi::ParamDescInterface::Categ_FREQ_HZ);
     desc_set_.add_glob (Param_SELF_FM_LPF_FREQ, std::move (self_lpf));
-}
-
-piapi::PluginInfo MoogLpfDesc::get_info() const
-{
-    return info_;
-}
-
-void MoogLpfDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 2;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int MoogLpfDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& MoogLpfDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::moog1

@@ -39,7 +39,7 @@ std::shared_ptr<param::TplLin> make_turn (double nat_min, const char* names, con
 
 } // namespace
 
-PhaserDesc::PhaserDesc() : desc_set_ (Param_NBR_ELT)
+PhaserDesc::PhaserDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "phaser1";
     info_.name = "Phaser HT";
@@ -98,28 +98,6 @@ PhaserDesc::PhaserDesc() : desc_set_ (Param_NBR_ELT)
                         std::make_shared<param::TplLin> (
                             -0.5, 0.5, "All-pass coefficient\nAll-pass coef\nAllP coef\nAP coef\nC",
                             "", 0, "%+5.2f"));
-}
-
-piapi::PluginInfo PhaserDesc::get_info() const
-{
-    return info_;
-}
-
-void PhaserDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int PhaserDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& PhaserDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::phase1

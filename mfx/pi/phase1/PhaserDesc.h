@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::phase1
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::phase1
     depth, feedback level and colour, phase mix, offset and set, hold, band-pass frequency
     and selectivity, direction, mono and stereo phase mixes, all-pass delay and
     coefficient). Built on any thread, immutable afterwards. */
-class PhaserDesc : public piapi::PluginDescInterface
+class PhaserDesc : public PluginDescBase
 {
 public:
     enum Param
@@ -37,18 +35,6 @@ public:
 
     /** Throws std::bad_alloc when memory runs out. */
     PhaserDesc();
-
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
-private:
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::phase1

@@ -32,7 +32,7 @@ std::shared_ptr<CurveDesc> make_freq (const char* names)
 
 } // namespace
 
-Phaser2Desc::Phaser2Desc() : desc_set_ (Param_NBR_ELT)
+Phaser2Desc::Phaser2Desc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "phaser2";
     info_.name = "Phaser AP";
@@ -68,28 +68,6 @@ Phaser2Desc::Phaser2Desc() : desc_set_ (Param_NBR_ELT)
                                          "", 0, "%.0f"));
 
     LfoParamBlock::add (desc_set_, Param_LFO_BASE, LfoParamBlock::SnhNames_SENTENCE);
-}
-
-piapi::PluginInfo Phaser2Desc::get_info() const
-{
-    return info_;
-}
-
-void Phaser2Desc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int Phaser2Desc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& Phaser2Desc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::phase2

@@ -16,7 +16,7 @@ constexpr int display_thousandths = 2;
 
 } // namespace
 
-PitchShift1Desc::PitchShift1Desc() : desc_set_ (Param_NBR_ELT)
+PitchShift1Desc::PitchShift1Desc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "psh1";
     info_.name = "Pitch shifter\nPitch sh";
@@ -32,28 +32,6 @@ PitchShift1Desc::PitchShift1Desc() : desc_set_ (Param_NBR_ELT)
                         std::make_shared<param::TplMapped<param::MapLog>> (
                             0.01, 0.32, "Window duration\nWin duration\nWin dur\nW dur\nWD", "ms",
                             display_thousandths, 0, "%5.1f"));
-}
-
-piapi::PluginInfo PitchShift1Desc::get_info() const
-{
-    return info_;
-}
-
-void PitchShift1Desc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int PitchShift1Desc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& PitchShift1Desc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::psh1

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::qllr
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::qllr
     all mapped levels shown in dB. Parameter 0 is the global level (native 1e-7 to 1),
     parameters 1 to 8 the levels of bands 0 to 7 (native 0 to 16). Built on any thread,
     immutable afterwards. */
-class QuellarDesc : public piapi::PluginDescInterface
+class QuellarDesc : public PluginDescBase
 {
 public:
     enum Param
@@ -27,20 +25,8 @@ public:
     /** Throws std::bad_alloc when memory runs out. */
     QuellarDesc();
 
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
 private:
-    void add_global_level_param();
     void add_band_level_param (int band);
-
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::qllr

@@ -30,7 +30,7 @@ std::shared_ptr<param::TplLin> make_percent (double nat_min, double nat_max, con
 
 } // namespace
 
-SkoolMoodDesc::SkoolMoodDesc() : desc_set_ (Param_NBR_ELT)
+SkoolMoodDesc::SkoolMoodDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "smood";
     info_.name = "Skool-Mood\nSklMood\nSMood";
@@ -65,28 +65,6 @@ SkoolMoodDesc::SkoolMoodDesc() : desc_set_ (Param_NBR_ELT)
                         std::make_shared<param::TplPan> ("Stereo panning\nPanning\nPan", 0));
 
     LfoParamBlock::add (desc_set_, Param_LFO_BASE, LfoParamBlock::SnhNames_SENTENCE);
-}
-
-piapi::PluginInfo SkoolMoodDesc::get_info() const
-{
-    return info_;
-}
-
-void SkoolMoodDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int SkoolMoodDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& SkoolMoodDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::smood

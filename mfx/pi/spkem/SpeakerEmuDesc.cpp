@@ -32,7 +32,7 @@ std::shared_ptr<LogDesc> make_freq (double nat_min, double nat_max, const char* 
 
 } // namespace
 
-SpeakerEmuDesc::SpeakerEmuDesc() : desc_set_ (Param_NBR_ELT)
+SpeakerEmuDesc::SpeakerEmuDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "spkemu1";
     info_.name = "Speaker emulator\nSpeaker emu\nSpk emu";
@@ -55,28 +55,6 @@ SpeakerEmuDesc::SpeakerEmuDesc() : desc_set_ (Param_NBR_ELT)
 
     desc_set_.add_glob (Param_CHANNELS, std::make_shared<param::TplEnum> (
                                             "All\nLeft\nRight", "Channels\nChn", "", 0, "%s"));
-}
-
-piapi::PluginInfo SpeakerEmuDesc::get_info() const
-{
-    return info_;
-}
-
-void SpeakerEmuDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int SpeakerEmuDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& SpeakerEmuDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::spkem

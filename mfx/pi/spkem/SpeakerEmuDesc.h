@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::spkem
 {
@@ -10,7 +8,7 @@ namespace mfx::pi::spkem
 /** Descriptor of the speaker emulator: identity "spkemu1" and 7 parameters (type, mid level
     and frequency, treble level and frequency, comb level, channels). Built on any thread,
     immutable afterwards. */
-class SpeakerEmuDesc : public piapi::PluginDescInterface
+class SpeakerEmuDesc : public PluginDescBase
 {
 public:
     enum Param
@@ -28,18 +26,6 @@ public:
 
     /** Throws std::bad_alloc when memory runs out. */
     SpeakerEmuDesc();
-
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
-private:
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::spkem

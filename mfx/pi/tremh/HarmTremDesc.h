@@ -1,9 +1,7 @@
 #pragma once
 
 #include "mfx/pi/LfoParamBlock.h"
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::tremh
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::tremh
 /** Descriptor of the harmonic tremolo: identity "harmotremo" and 20 parameters: speed,
     amount, bass, treble, cutoff, gain saturation, bias, tone, stereo, then the LFO block
     from Param_LFO_BASE. Built on any thread, immutable afterwards. */
-class HarmTremDesc : public piapi::PluginDescInterface
+class HarmTremDesc : public PluginDescBase
 {
 public:
     enum Param
@@ -32,18 +30,6 @@ public:
 
     /** Throws std::bad_alloc when memory runs out. */
     HarmTremDesc();
-
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
-private:
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::tremh

@@ -1,7 +1,7 @@
 #include "mfx/pi/vskl/VaskelDesc.h"
 
+#include "mfx/pi/qllr/LevelParamDesc.h"
 #include "mfx/pi/param/MapLog.h"
-#include "mfx/pi/param/MapPiecewiseLinLog.h"
 #include "mfx/pi/param/TplMapped.h"
 
 #include <memory>
@@ -12,59 +12,22 @@ namespace mfx::pi::vskl
 namespace
 {
 
-using LevelDesc = param::TplMapped<param::MapPiecewiseLinLog>;
 using LogDesc = param::TplMapped<param::MapLog>;
 
 constexpr int display_plain = 0;
-constexpr int display_db = 4;
-constexpr const char* level_format = "%+6.1f";
 
 } // namespace
 
-VaskelDesc::VaskelDesc() : desc_set_ (Param_NBR_ELT)
+VaskelDesc::VaskelDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "vaskel";
     info_.name = "Vaskel\nVaskl\nVask";
     info_.tag_list = {"noise-reduction", "dyn:gate/expander", "multiband"};
     info_.chn_pref = 0;
 
-    add_global_level_param();
+    desc_set_.add_glob (Param_GLOBAL_LEVEL, qllr::LevelParamDesc::make_global (Param_GLOBAL_LEVEL));
     for (int notch = 0; notch < nbr_notches; ++notch)
         add_notch_params (notch);
-}
-
-piapi::PluginInfo VaskelDesc::get_info() const
-{
-    return info_;
-}
-
-void VaskelDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int VaskelDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& VaskelDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
-}
-
-void VaskelDesc::add_global_level_param()
-{
-    // -140 to -80 dB over the first three quarters of the travel, -80 to 0 dB over the rest.
-    auto desc = std::make_shared<LevelDesc> (1e-7, 1, "Global level\nGlob level\nGlob lvl\nGLvl",
-                                             "dB", display_db, Param_GLOBAL_LEVEL, level_format);
-    auto& map = desc->use_mapper();
-    map.set_first_node (1e-7);
-    map.add_node (0.75, 1e-4, true);
-    map.add_node (1, 1, true);
-    desc_set_.add_glob (Param_GLOBAL_LEVEL, std::move (desc));
 }
 
 void VaskelDesc::add_notch_params (int notch)
@@ -83,14 +46,9 @@ void VaskelDesc::add_notch_params (int notch)
                                    display_plain, shown, "%5.2f");
     desc_set_.add_glob (notch_param (notch, NotchParam_SEL), std::move (sel));
 
-    // Linear from 0 to 1/256 (-48.2 dB) over the first quarter, then -48.2 to +24.1 dB.
-    auto level = std::make_shared<LevelDesc> (0, 16, "Notch %d level\nNotch %d lvl\nN %d lvl\nN%dL",
-                                              "dB", display_db, shown, level_format);
-    auto& map = level->use_mapper();
-    map.set_first_node (0);
-    map.add_node (0.25, 1.0 / 256, false);
-    map.add_node (1, 16, true);
-    desc_set_.add_glob (notch_param (notch, NotchParam_LEVEL), std::move (level));
+    desc_set_.add_glob (
+        notch_param (notch, NotchParam_LEVEL),
+        qllr::LevelParamDesc::make_band ("Notch %d level\nNotch %d lvl\nN %d lvl\nN%dL", shown));
 }
 
 } // namespace mfx::pi::vskl

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::vskl
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::vskl
     0 is the global level (native 1e-7 to 1, shown in dB); notch i (0 to 7) has its frequency
     (20 to 20480 Hz) at 1 + 3 i, its selectivity (0.125 to 64) at 2 + 3 i and its level
     (native 0 to 16, shown in dB) at 3 + 3 i. Built on any thread, immutable afterwards. */
-class VaskelDesc : public piapi::PluginDescInterface
+class VaskelDesc : public PluginDescBase
 {
 public:
     static constexpr int nbr_notches = 8;
@@ -43,20 +41,8 @@ public:
     /** Throws std::bad_alloc when memory runs out. */
     VaskelDesc();
 
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
 private:
-    void add_global_level_param();
     void add_notch_params (int notch);
-
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::vskl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -65,6 +67,13 @@ std::ostream& operator<< (std::ostream& os, const ConvCase& c);
 
 /** Checks conv_nrm_to_nat, the text and the way back for one case. */
 void check_conv (const mfx::piapi::PluginDescInterface& desc, const ConvCase& c);
+
+/** Fixture of a descriptor's table of ConvCase rows: one descriptor of type D per case. */
+template <class D> class DescConv : public testing::TestWithParam<ConvCase>
+{
+protected:
+    D desc;
+};
 
 /** The rows of the eleven LFO parameters from index base; title_snh: the sample-and-hold
     names in title case ("Sample & Hold"). */

@@ -22,10 +22,12 @@
 #include "mfx/pi/phase1/PhaserDesc.h"
 #include "mfx/pi/phase2/Phaser2Desc.h"
 #include "mfx/pi/psh1/PitchShift1Desc.h"
+#include "mfx/pi/qllr/QuellarDesc.h"
 #include "mfx/pi/smood/SkoolMoodDesc.h"
 #include "mfx/pi/spkem/SpeakerEmuDesc.h"
 #include "mfx/pi/trem1/TremoloDesc.h"
 #include "mfx/pi/tremh/HarmTremDesc.h"
+#include "mfx/pi/vskl/VaskelDesc.h"
 #include "mfx/pi/wah1/WahDesc.h"
 #include "mfx/pi/wah2/Wah2Desc.h"
 #include "mfx/piapi/ParamDescInterface.h"
@@ -175,6 +177,18 @@ const std::vector<IdentityCase> identity_cases = {
      {"dyn:compressor", "dyn:gate/expander"},
      0,
      7},
+    {make<mfx::pi::qllr::QuellarDesc>(),
+     "quellar",
+     "Quellar\nQuellr\nQuel",
+     {"noise-reduction", "dyn:gate/expander", "multiband"},
+     0,
+     9},
+    {make<mfx::pi::vskl::VaskelDesc>(),
+     "vaskel",
+     "Vaskel\nVaskl\nVask",
+     {"noise-reduction", "dyn:gate/expander", "multiband"},
+     0,
+     25},
 };
 
 class EffectDescIdentity : public testing::TestWithParam<IdentityCase>

@@ -38,11 +38,7 @@ TEST (CompexDesc, ParamTable)
         });
 }
 
-class CompexConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    CompexDesc desc;
-};
+using CompexConv = mfx_test::DescConv<CompexDesc>;
 
 TEST_P (CompexConv, MapsAndPrints)
 {

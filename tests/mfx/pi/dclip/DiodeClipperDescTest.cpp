@@ -34,11 +34,7 @@ TEST (DiodeClipperDesc, ParamTable)
               });
 }
 
-class DiodeClipperConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    DiodeClipperDesc desc;
-};
+using DiodeClipperConv = mfx_test::DescConv<DiodeClipperDesc>;
 
 TEST_P (DiodeClipperConv, MapsAndPrints)
 {

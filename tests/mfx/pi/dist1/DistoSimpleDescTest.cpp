@@ -30,11 +30,7 @@ TEST (DistoSimpleDesc, ParamTable)
               });
 }
 
-class DistoSimpleConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    DistoSimpleDesc desc;
-};
+using DistoSimpleConv = mfx_test::DescConv<DistoSimpleDesc>;
 
 TEST_P (DistoSimpleConv, MapsAndPrints)
 {

@@ -146,11 +146,7 @@ TEST_F (Disto2xDescTest, EveryTypeSitsAtItsPosition)
     }
 }
 
-class Disto2xConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    Disto2xDesc desc;
-};
+using Disto2xConv = mfx_test::DescConv<Disto2xDesc>;
 
 TEST_P (Disto2xConv, MapsAndPrints)
 {

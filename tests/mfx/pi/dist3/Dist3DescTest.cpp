@@ -83,11 +83,7 @@ TEST (Dist3Desc, EveryTypeSitsAtItsPosition)
     }
 }
 
-class Dist3Conv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    Dist3Desc desc;
-};
+using Dist3Conv = mfx_test::DescConv<Dist3Desc>;
 
 TEST_P (Dist3Conv, MapsAndPrints)
 {

@@ -30,11 +30,7 @@ TEST (DistApfDesc, ParamTable)
               });
 }
 
-class DistApfConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    DistApfDesc desc;
-};
+using DistApfConv = mfx_test::DescConv<DistApfDesc>;
 
 TEST_P (DistApfConv, MapsAndPrints)
 {

@@ -23,11 +23,7 @@ TEST (DistoPwmDesc, ParamTable)
                                       });
 }
 
-class DistoPwmConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    DistoPwmDesc desc;
-};
+using DistoPwmConv = mfx_test::DescConv<DistoPwmDesc>;
 
 TEST_P (DistoPwmConv, MapsAndPrints)
 {

@@ -60,11 +60,7 @@ TEST (DistoPwm2Desc, ParamTable)
         });
 }
 
-class DistoPwm2Conv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    DistoPwm2Desc desc;
-};
+using DistoPwm2Conv = mfx_test::DescConv<DistoPwm2Desc>;
 
 TEST_P (DistoPwm2Conv, MapsAndPrints)
 {

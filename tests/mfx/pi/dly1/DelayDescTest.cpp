@@ -42,11 +42,7 @@ TEST (DelayDesc, ParamTable)
         });
 }
 
-class DelayConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    DelayDesc desc;
-};
+using DelayConv = mfx_test::DescConv<DelayDesc>;
 
 TEST_P (DelayConv, MapsAndPrints)
 {

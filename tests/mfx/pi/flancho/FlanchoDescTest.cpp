@@ -41,11 +41,7 @@ TEST (FlanchoDesc, ParamTable)
         });
 }
 
-class FlanchoConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    FlanchoDesc desc;
-};
+using FlanchoConv = mfx_test::DescConv<FlanchoDesc>;
 
 TEST_P (FlanchoConv, MapsAndPrints)
 {

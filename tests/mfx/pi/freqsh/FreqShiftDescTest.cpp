@@ -28,11 +28,7 @@ TEST (FreqShiftDesc, ParamTable)
               });
 }
 
-class FreqShiftConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    FreqShiftDesc desc;
-};
+using FreqShiftConv = mfx_test::DescConv<FreqShiftDesc>;
 
 TEST_P (FreqShiftConv, MapsAndPrints)
 {

@@ -35,11 +35,7 @@ TEST (FreeverbDesc, ParamTable)
               });
 }
 
-class FreeverbConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    FreeverbDesc desc;
-};
+using FreeverbConv = mfx_test::DescConv<FreeverbDesc>;
 
 TEST_P (FreeverbConv, MapsAndPrints)
 {

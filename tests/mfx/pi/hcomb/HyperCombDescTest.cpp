@@ -79,11 +79,7 @@ TEST (HyperCombDesc, VoiceThreeNoteSitsAtIndex22)
     EXPECT_EQ (note.conv_nrm_to_nat (note.conv_nat_to_nrm (59)), 59);
 }
 
-class HyperCombConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    HyperCombDesc desc;
-};
+using HyperCombConv = mfx_test::DescConv<HyperCombDesc>;
 
 TEST_P (HyperCombConv, MapsAndPrints)
 {

@@ -33,11 +33,7 @@ TEST (SqueezerDesc, ParamTable)
               });
 }
 
-class SqueezerConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    SqueezerDesc desc;
-};
+using SqueezerConv = mfx_test::DescConv<SqueezerDesc>;
 
 TEST_P (SqueezerConv, MapsAndPrints)
 {

@@ -45,11 +45,7 @@ TEST (MoogLpfDesc, ParamTable)
               });
 }
 
-class MoogLpfConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    MoogLpfDesc desc;
-};
+using MoogLpfConv = mfx_test::DescConv<MoogLpfDesc>;
 
 TEST_P (MoogLpfConv, MapsAndPrints)
 {

@@ -52,11 +52,7 @@ TEST (PhaserDesc, ParamTable)
         });
 }
 
-class PhaserConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    PhaserDesc desc;
-};
+using PhaserConv = mfx_test::DescConv<PhaserDesc>;
 
 TEST_P (PhaserConv, MapsAndPrints)
 {

@@ -42,11 +42,7 @@ TEST (Phaser2Desc, ParamTable)
     mfx_test::check_param_rows (desc, rows);
 }
 
-class Phaser2Conv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    Phaser2Desc desc;
-};
+using Phaser2Conv = mfx_test::DescConv<Phaser2Desc>;
 
 TEST_P (Phaser2Conv, MapsAndPrints)
 {

@@ -31,11 +31,7 @@ TEST (PitchShift1Desc, ParamTable)
               });
 }
 
-class PitchShift1Conv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    PitchShift1Desc desc;
-};
+using PitchShift1Conv = mfx_test::DescConv<PitchShift1Desc>;
 
 TEST_P (PitchShift1Conv, MapsAndPrints)
 {

@@ -41,11 +41,7 @@ TEST (SkoolMoodDesc, ParamTable)
     mfx_test::check_param_rows (desc, rows);
 }
 
-class SkoolMoodConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    SkoolMoodDesc desc;
-};
+using SkoolMoodConv = mfx_test::DescConv<SkoolMoodDesc>;
 
 TEST_P (SkoolMoodConv, MapsAndPrints)
 {

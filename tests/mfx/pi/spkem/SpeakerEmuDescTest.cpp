@@ -41,11 +41,7 @@ TEST (SpeakerEmuDesc, ParamTable)
               });
 }
 
-class SpeakerEmuConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    SpeakerEmuDesc desc;
-};
+using SpeakerEmuConv = mfx_test::DescConv<SpeakerEmuDesc>;
 
 TEST_P (SpeakerEmuConv, MapsAndPrints)
 {

@@ -30,11 +30,7 @@ TEST (TremoloDesc, ParamTable)
               });
 }
 
-class TremoloConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    TremoloDesc desc;
-};
+using TremoloConv = mfx_test::DescConv<TremoloDesc>;
 
 TEST_P (TremoloConv, MapsAndPrints)
 {

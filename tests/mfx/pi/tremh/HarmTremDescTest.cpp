@@ -39,11 +39,7 @@ TEST (HarmTremDesc, ParamTable)
     mfx_test::check_param_rows (desc, rows);
 }
 
-class HarmTremConv : public testing::TestWithParam<ConvCase>
-{
-protected:
-    HarmTremDesc desc;
-};
+using HarmTremConv = mfx_test::DescConv<HarmTremDesc>;
 
 TEST_P (HarmTremConv, MapsAndPrints)
 {

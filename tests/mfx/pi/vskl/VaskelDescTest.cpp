@@ -11,26 +11,6 @@ namespace
 
 using mfx::pi::vskl::VaskelDesc;
 
-TEST (VaskelDesc, Identity)
-{
-    const VaskelDesc desc;
-    const auto info = desc.get_info();
-    EXPECT_EQ (info.unique_id, "vaskel");
-    EXPECT_EQ (info.name, "Vaskel\nVaskl\nVask");
-    EXPECT_EQ (info.tag_list,
-               (std::vector<std::string>{"noise-reduction", "dyn:gate/expander", "multiband"}));
-    EXPECT_EQ (info.chn_pref, 0);
-    int ni = -1;
-    int no = -1;
-    int ns = -1;
-    desc.get_nbr_io (ni, no, ns);
-    EXPECT_EQ (ni, 1);
-    EXPECT_EQ (no, 1);
-    EXPECT_EQ (ns, 0);
-    EXPECT_EQ (desc.get_nbr_param (0), 25);
-    EXPECT_EQ (desc.get_nbr_param (1), 0);
-}
-
 TEST (VaskelDesc, NotchesAreNamedFromOne)
 {
     const VaskelDesc desc;
