@@ -646,7 +646,7 @@ void EditShape::mergeFlatRuns()
     }
 }
 
-void EditShape::fillZeroRunsFrom (const EditShape& source)
+void EditShape::fillZeroRunsFrom (const EditShape& source, const CurveBank& bank)
 {
     removeZeroWidth();
     mergeFlatRuns();
@@ -666,8 +666,14 @@ void EditShape::fillZeroRunsFrom (const EditShape& source)
 
         const float from = segment (found).x0;
         const float to = segment (found).x1;
+        // A range extraction keeps only whole segments: cut the source at the stretch's ends
+        // first, or a source segment reaching across either end would be lost and the stretch
+        // bridged instead of filled.
+        EditShape cut (source);
+        cut.segmentIndexAt (from, bank);
+        cut.segmentIndexAt (to, bank);
         bool ok = false;
-        const auto part = extractRange (source, from, to, ok);
+        const auto part = extractRange (cut, from, to, ok);
         pasteScaled (*part, from, to, false);
         p = to;
     }

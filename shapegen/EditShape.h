@@ -194,8 +194,9 @@ public:
     /** `removeZeroWidth`, then merges neighbouring flat segments at the same level. */
     void mergeFlatRuns();
 
-    /** Flat stretches at level 0 take the corresponding part of `source`. */
-    void fillZeroRunsFrom (const EditShape& source);
+    /** Flat stretches at level 0 take the corresponding part of `source`, cut out of it at the
+        stretch's ends. */
+    void fillZeroRunsFrom (const EditShape& source, const CurveBank& bank);
 
     /** Pastes `source` squeezed into [from, to] (reversed in time when from > to), joining it to
         the own segments left and right of the range; segments straddling the ends are dropped.
