@@ -133,6 +133,8 @@ public:
         state starts over. */
     EditShape (const EditShape& other);
     EditShape& operator= (const EditShape&) = delete;
+    EditShape (EditShape&&) = default;
+    EditShape& operator= (EditShape&&) = default;
 
     /** A copy reversed in time. */
     static std::unique_ptr<EditShape> mirroredCopy (const EditShape& other);
