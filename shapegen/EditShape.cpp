@@ -185,22 +185,40 @@ float bezierNearestParameter (const EditSegment& s, float px, float py, float cx
     if (n <= 1)
         return 0.0f;
 
+    // Squared distances are worked out a block at a time, which the compiler can vectorise,
+    // then scanned in order so that the first nearest sample wins. A sample can only be strictly
+    // nearer when its squared distance is below the best one's, so the square root is taken
+    // for those alone and compared as the distance itself.
+    constexpr int block = 64;
+    float d2[block];
     float best = 10000.0f;
-    float result = 0.0f;
-    for (int i = 1; i < n; ++i)
+    float bestSquared = best * best;
+    int bestIndex = 0;
+    const float last = static_cast<float> (n - 1);
+    for (int first = 1; first < n; first += block)
     {
-        const float t = static_cast<float> (i) / static_cast<float> (n - 1);
-        const float u = 1.0f - t;
-        const float bx = s.x0 * u * u * u + 3.0f * cx * u * t + s.x1 * t * t * t;
-        const float by = s.y0 * u * u * u + 3.0f * cy * u * t + s.y1 * t * t * t;
-        const float d = distance (bx, by, px, py);
-        if (d < best)
+        const int m = std::min (block, n - first);
+        for (int k = 0; k < m; ++k)
         {
-            best = d;
-            result = t;
+            const float t = static_cast<float> (first + k) / last;
+            const float u = 1.0f - t;
+            const float bx = s.x0 * u * u * u + 3.0f * cx * u * t + s.x1 * t * t * t;
+            const float by = s.y0 * u * u * u + 3.0f * cy * u * t + s.y1 * t * t * t;
+            d2[k] = (px - bx) * (px - bx) + (py - by) * (py - by);
         }
+        for (int k = 0; k < m; ++k)
+            if (d2[k] < bestSquared)
+            {
+                const float d = std::sqrt (d2[k]);
+                if (d < best)
+                {
+                    best = d;
+                    bestSquared = d2[k];
+                    bestIndex = first + k;
+                }
+            }
     }
-    return result;
+    return bestIndex == 0 ? 0.0f : static_cast<float> (bestIndex) / last;
 }
 
 bool EditSegment::tangentNear (float px, float py, float& tx, float& ty) const noexcept
