@@ -1294,12 +1294,17 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     const float inBefore = in;
 
     // LFO recording: while a take runs the source passes through instead of the shape.
+    const bool takeRunning = recordCountdown >= 0;
     if (recordAndCountDown (slice, P, ST, SP, retiming ? &retimeShape : nullptr, selected))
     {
         if (P.SG_IS_CONNECTED_TO_MASTER)
             updateTrail (P, slice, inBefore);
         return;
     }
+    // A take that just ended may have replaced the shape and with it the cache's storage: read
+    // the new current shape.
+    if (takeRunning && recordCountdown < 0)
+        shape.begin (*generator->cachedCurrentShape (P.shapeChanged), bank);
     const double lookAhead =
         readAhead > 0.0f ? sampleRate * P.phaseStep * static_cast<double> (readAhead) : 0.0;
     const double barsPerPass =
