@@ -417,12 +417,18 @@ void EditShape::splitSegment (int index, float x, float y, bool markNew)
 {
     if (index < 0 || index >= segmentCount())
         return;
-    EditSegment& S = segment (index);
+    EditSegment R;
+    if (splitInto (segment (index), x, y, markNew, R))
+        segments.insert (segments.begin() + index + 1, R);
+}
+
+bool EditShape::splitInto (EditSegment& S, float x, float y, bool markNew, EditSegment& R)
+{
     if (! (S.x0 <= x && x <= S.x1))
-        return;
+        return false;
 
     EditSegment L (S, false, false);
-    EditSegment R (S, false, false);
+    R = EditSegment (S, false, false);
     if (markNew)
         R.startMark = 1.0f;
     L.setEnd (x, y);
@@ -478,7 +484,7 @@ void EditShape::splitSegment (int index, float x, float y, bool markNew)
     S.x1 = L.x1;
     S.y1 = L.y1;
     S.normalise();
-    segments.insert (segments.begin() + index + 1, R);
+    return true;
 }
 
 bool EditShape::removePoint (int index)
@@ -780,11 +786,32 @@ void EditShape::subdivide()
     const auto inner = [] (const EditSegment& s)
     { return 0.0f < s.x0 && s.x0 <= 1.0f && 0.0f < s.x1 && s.x1 <= 1.0f; };
 
-    for (int i = segmentCount() - 1; i >= 0; --i)
+    // Each split depends on its own segment alone. The chain is lengthened once and the halves
+    // are written from the back, each split segment landing at or after its old place, so
+    // nothing is inserted in the middle of the vector.
+    const auto mid = [] (const EditSegment& s) {
+        return Shape::Point{0.5f * (s.x0 + s.x1), 0.5f * (s.y0 + s.y1)};
+    };
+    const auto splits = [&inner, &mid] (const EditSegment& s)
     {
-        const auto& s = segment (i);
-        if (inner (s))
-            splitSegment (i, 0.5f * (s.x0 + s.x1), 0.5f * (s.y0 + s.y1), false);
+        const float x = mid (s).x;
+        return inner (s) && s.x0 <= x && x <= s.x1;
+    };
+    const int count = segmentCount();
+    const int added = static_cast<int> (std::count_if (segments.begin(), segments.end(), splits));
+    segments.resize (static_cast<size_t> (count + added));
+    int w = count + added - 1;
+    for (int i = count - 1; i >= 0; --i)
+    {
+        EditSegment s = segment (i);
+        if (splits (s))
+        {
+            EditSegment R;
+            const auto m = mid (s);
+            splitInto (s, m.x, m.y, false, R);
+            segment (w--) = R;
+        }
+        segment (w--) = s;
     }
 
     for (auto& s : segments)

@@ -277,6 +277,9 @@ public:
     std::vector<EditSegment> segments;
 
 private:
+    // The split of `splitSegment`: S becomes the left half, R the right one. False (nothing
+    // changed) when x lies outside S.
+    static bool splitInto (EditSegment& S, float x, float y, bool markNew, EditSegment& R);
     void setUpStartGrab (int index, int width, int height) noexcept;
     void setUpEndGrab (int width, int height) noexcept;
     void followSelection (int width, int height) noexcept;
