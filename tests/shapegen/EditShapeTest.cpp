@@ -510,6 +510,58 @@ TEST (EditShapeEditing, SelectionQueries)
     EXPECT_EQ (e.segment (1).x0, 0.75f);
 }
 
+TEST (EditShapeEditing, HandleDragSnapsTheControlPointToTheGrid)
+{
+    auto e = makeEdit ({{0, 0}, {1, 1}});
+    e.grabCurvature (0, 100, 100);
+    ASSERT_TRUE (e.segment (0).handleGrabbed);
+    // 100 pixels across the whole segment: 12 pixels right moves a by 0.12, 30 pixels up b by
+    // 0.3 (screen y points down).
+    e.dragGrabbedPoints (12, -30, 0, 0, true, 0, 1, 0, 0);
+    EXPECT_NEAR (e.segment (0).a, 0.62f, tight);
+    EXPECT_NEAR (e.segment (0).b, 0.8f, tight);
+    EXPECT_NEAR (e.grabbedValue (true), 0.62f, tight);
+    // On a grid of 4 the control point lands on (0.5, 0.75).
+    e.dragGrabbedPoints (12, -30, 4, 4, true, 0, 1, 0, 0);
+    EXPECT_NEAR (e.segment (0).a, 0.5f, tight);
+    EXPECT_NEAR (e.segment (0).b, 0.75f, tight);
+
+    // Neither a segment without height nor one out of range has a handle to grab.
+    auto flat = makeEdit ({{0, 0.5f}, {1, 0.5f}});
+    flat.grabCurvature (0, 100, 100);
+    flat.grabCurvature (3, 100, 100);
+    EXPECT_FALSE (flat.hasSelection());
+}
+
+TEST (EditShapeEditing, LinkedEndsMoveTogether)
+{
+    auto e = makeEdit ({{0, 0.2f}, {0.5f, 0.9f}, {1, 0.2f}});
+    e.LI = true;
+    e.grabSegmentEnd (1, 100, 100);
+    EXPECT_TRUE (e.grabAtEnd);
+    e.dragGrabbedPoints (40, -30, 0, 0, true, 0, 1, 0, 0);
+    EXPECT_EQ (e.segment (1).x1, 1.0f); // the last point never moves in x
+    EXPECT_NEAR (e.segment (1).y1, 0.5f, tight);
+    EXPECT_NEAR (e.segment (0).y0, 0.5f, tight);
+    EXPECT_EQ (e.segment (0).x0, 0.0f);
+
+    // Grabbing the end of an inner segment grabs the next segment's start.
+    e.grabSegmentEnd (0, 100, 100);
+    EXPECT_EQ (e.grabIndex, 1);
+    EXPECT_FALSE (e.grabAtEnd);
+}
+
+TEST (EditShapeEditing, MarkRange)
+{
+    auto e = makeEdit ({{0, 0.2f}, {0.25f, 0.9f}, {0.5f, 0.2f}, {1, 0.5f}});
+    e.markRange (0.2f, 0.5f, 0.7f);
+    EXPECT_EQ (e.segment (0).startMark, 0.0f);
+    EXPECT_EQ (e.segment (0).endMark, 0.7f);
+    EXPECT_EQ (e.segment (1).startMark, 0.7f);
+    EXPECT_EQ (e.segment (2).startMark, 0.7f);
+    EXPECT_EQ (e.segment (2).endMark, 0.0f);
+}
+
 TEST (EditShapeEditing, RangeEdits)
 {
     auto e = makeEdit ({{0, 0.2f}, {1, 0.6f}});
