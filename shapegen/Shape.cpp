@@ -1,6 +1,7 @@
 #include "shapegen/Shape.h"
 
 #include "shapegen/CurveBank.h"
+#include "shapegen/ShapeCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +180,11 @@ void resampleShapeUniform (Shape& shape, int steps, const CurveBank& bank)
     steps = std::max (steps, 1);
     const float s = 1.0f / static_cast<float> (steps);
 
+    // The positions run forward: a cursor finds each one's segment without searching the chain
+    // from its start, with the very values of `Shape::valueAt`.
+    ShapeCursor cursor;
+    cursor.begin (shape, bank);
+
     std::vector<Shape::Point> breaks;
     std::vector<Shape::Point> mids;
     breaks.reserve (static_cast<size_t> (steps) * 2 + 2);
@@ -187,11 +193,11 @@ void resampleShapeUniform (Shape& shape, int steps, const CurveBank& bank)
     for (int i = 0; i <= steps; ++i)
     {
         const float a = static_cast<float> (i) * s;
-        const float c = shape.valueAt (a, bank);
+        const float c = cursor.valueAt (a);
 
         if (a > 1e-5f)
         {
-            const float before = shape.valueAt (a - 1e-5f, bank);
+            const float before = cursor.valueAt (a - 1e-5f);
             if (std::abs (c - before) > 0.00390625f)
             {
                 breaks.push_back ({a, before});
@@ -204,7 +210,7 @@ void resampleShapeUniform (Shape& shape, int steps, const CurveBank& bank)
         if (i < steps)
         {
             const float e = std::min (a + 0.5f * s, 1.0f);
-            mids.push_back ({e, shape.valueAt (e, bank)});
+            mids.push_back ({e, cursor.valueAt (e)});
         }
     }
 

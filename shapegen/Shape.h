@@ -7,6 +7,7 @@
 #include <vector>
 
 class CurveBank;
+class EditShape;
 
 /** A drawn curve over x in 0..1: a chain of segments in x order. Well formed, the segments are
     contiguous from x = 0 to x = 1 and every value lies in 0..1; a shape without segments is legal
@@ -28,6 +29,16 @@ public:
     void assign (const Shape& other);
 
     Shape& operator= (const Shape&) = delete;
+
+    /** The compact copy of an edit shape: its six floats per segment, `LI`, `ST`, `SP`. */
+    explicit Shape (const EditShape& edit);
+
+    /** Rebuilds the segments from an edit shape and copies `LI`, `ST`, `SP`; `bandData` stays. */
+    void assignFrom (const EditShape& edit);
+
+    /** Replaces the target's segments by clamped copies of this shape's and copies `LI`, `ST`,
+        `SP`; a null target is left alone. */
+    void toEditShape (EditShape* target) const;
 
     /** Drops every segment; the shape then evaluates as empty. */
     void freeSegments() noexcept;

@@ -1,6 +1,7 @@
 #include "shapegen/ShapeGenerator.h"
 
 #include "base/StepRules.h"
+#include "shapegen/EditShape.h"
 #include "shapegen/Rates.h"
 #include "shapegen/SliceRecords.h"
 #include "shapegen/TransportPosition.h"
@@ -55,6 +56,14 @@ ShapeGenerator::ShapeGenerator (const ShapeGenerator& other)
     // build this copy's own current shape.
     cachedMorphPosition = other.cachedMorphPosition;
     cachedShapeCount = other.cachedShapeCount;
+}
+
+ShapeGenerator::ShapeGenerator (const ShapeGenerator& other, const EditShape& shape)
+    : ShapeGenerator (other)
+{
+    clearShapes();
+    shapes.push_back (std::make_unique<Shape> (shape));
+    rebuildMorphPairs();
 }
 
 ShapeGenerator::~ShapeGenerator() = default;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BandRecordRegistry;
+class EditShape;
 class ShapeGenerator;
 struct TransportPosition;
 
@@ -47,6 +48,9 @@ public:
     /** Deep copy of the settings and the morph set. The copy drives nothing, links nothing and
         builds its own current shape on first use; its display values start at 0.5. */
     ShapeGenerator (const ShapeGenerator& other);
+
+    /** The copy above with a morph set of one shape: the compact copy of `shape`. */
+    ShapeGenerator (const ShapeGenerator& other, const EditShape& shape);
 
     ShapeGenerator& operator= (const ShapeGenerator&) = delete;
     ~ShapeGenerator();

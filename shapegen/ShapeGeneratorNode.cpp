@@ -1,4 +1,5 @@
 #include "shapegen/ShapeGeneratorNode.h"
+#include "shapegen/ShapeGeneratorNodeSlice.h"
 
 #include "base/StepRules.h"
 #include "shapegen/CurveBank.h"
@@ -150,28 +151,14 @@ inline double dropWholes (double v, int times) noexcept
 
 //==================================================================================================
 
-struct ShapeGeneratorNode::Slice
-{
-    const TransportPosition& position;
-    const ShapeGeneratorList& generators;
-    const float* left;
-    const float* right;
-    SliceScratchRecord& scratch;
-    int count;
-    SharedContextRecord& context;
-    bool rebuild;
-    bool inputWalk;
-    double barSeconds;
-    bool tempoChanged;
-    BandRecordRegistry* bandRecords;
-};
-
 //==================================================================================================
 
 ShapeGeneratorNode::ShapeGeneratorNode (ShapeGenerator* generatorToRun, CurveBank* bank)
     : curveBank (bank)
 {
     reset();
+    recordBins = std::make_unique<float[]> (recordBinCount);
+    std::fill (recordBins.get(), recordBins.get() + recordBinCount, -1.0f);
     generator = generatorToRun;
     if (generator != nullptr)
     {
@@ -227,7 +214,8 @@ void ShapeGeneratorNode::reset() noexcept
     recordCountdown = -1;
     touchRecording = false;
     followConsumer = false;
-    recordBins.reset();
+    // The recording table belongs to the node for its whole life: the audio thread never
+    // allocates it.
     recordLastBin = recordMoveEndBin = 0;
     renderedThisSlice = 0;
     lastSlideUpIn = lastSlideDownIn = lastInertiaIn = -1.0f;
@@ -288,7 +276,9 @@ void ShapeGeneratorNode::detach() noexcept
     clearLinks();
     generator = nullptr;
     consumer = nullptr;
-    recordBins.reset();
+    recordCountdown = -1;
+    touchRecording = false;
+    followConsumer = false;
 }
 
 ShapeGeneratorNode* ShapeGeneratorNode::nodeFor (ShapeGenerator* target,
@@ -1301,10 +1291,20 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
         }
     }
 
-    // LFO recording is not part of this evaluator yet: it stays idle, so the phase loop runs
-    // every slice.
-
     const float inBefore = in;
+
+    // LFO recording: while a take runs the source passes through instead of the shape.
+    const bool takeRunning = recordCountdown >= 0;
+    if (recordAndCountDown (slice, P, ST, SP, retiming ? &retimeShape : nullptr, selected))
+    {
+        if (P.SG_IS_CONNECTED_TO_MASTER)
+            updateTrail (P, slice, inBefore);
+        return;
+    }
+    // A take that just ended may have replaced the shape and with it the cache's storage: read
+    // the new current shape.
+    if (takeRunning && recordCountdown < 0)
+        shape.begin (*generator->cachedCurrentShape (P.shapeChanged), bank);
     const double lookAhead =
         readAhead > 0.0f ? sampleRate * P.phaseStep * static_cast<double> (readAhead) : 0.0;
     const double barsPerPass =

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CurveBank;
+class ShapeCursor;
 class Shape;
 struct TransportPosition;
 
@@ -76,7 +77,7 @@ public:
     /** Drops the active-input list; the next input walk rebuilds it. */
     void releaseActiveInputs() noexcept;
 
-    /** Cuts every link of the node and drops its recording table. */
+    /** Cuts every link of the node and ends a running take; the recording table stays. */
     void detach() noexcept;
 
     /** The first generator of `generators` with these four ids, or null. */
@@ -124,6 +125,11 @@ public:
     void updateSync (const ShapeGeneratorList& generators, const TransportPosition& position,
                      ShapeGenerator& generator, bool useConstants, double barSeconds,
                      bool tempoChanged) noexcept;
+
+    /** Smoothing passes LFO recording gives a take at this phase step (passes per sample):
+        faster rates sweep more bins per slice, so their tables come out steppier and are
+        smoothed more. */
+    static int recordSmoothingPasses (double phaseStep) noexcept;
 
     /** Rate conversions with this node's generator's bar length (4 s without a generator). */
     double rateToPeriod (float x, int mode) const noexcept;
@@ -206,6 +212,15 @@ private:
     void renderPhase (const Slice& slice, ShapeGeneratorParams& p, int procStep,
                       bool selected) noexcept;
     void runProc (const Slice& slice, ShapeGeneratorParams& p, int step) noexcept;
+
+    // LFO recording (phase mode): the recording step and the countdown of a take. True when the
+    // pass-through rendered the slice in place of the phase loop.
+    bool recordAndCountDown (const Slice& slice, ShapeGeneratorParams& P, float ST, float SP,
+                             ShapeCursor* retime, bool selected) noexcept;
+    void passThrough (const Slice& slice, ShapeGeneratorParams& P, const ShapeGeneratorNode& o,
+                      float ST, float SP, ShapeCursor* retime, bool selected) noexcept;
+    // Turns the take into a shape that replaces the one at the morph position. Allocates.
+    void finishTake (const Slice& slice, ShapeGeneratorParams& P);
     void updateTrail (ShapeGeneratorParams& P, const Slice& slice, float inBefore) noexcept;
     float smoothingInput (const ShapeGeneratorParams& p, int slot,
                           bool useConstants) const noexcept;

@@ -151,3 +151,39 @@ TEST (ShapeGeneratorNodeAlloc, RenderingAllocatesNothing)
     EXPECT_GT (registry.calls, 0);
     EXPECT_NE (lfo.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH], 0.0f);
 }
+
+// The recording table comes with the node: recording a take and counting it down allocate
+// nothing. Only the slice that turns the table into a shape does.
+TEST (ShapeGeneratorNodeAlloc, LfoRecordingStepAllocatesNothing)
+{
+    NodeTestRack rack;
+    rack.sampleRate = 44100.0;
+    auto& g = rack.add (0, 0, 0, 1, 1);
+    g.params->SGC_GUI_CURRENT_IN[SGI_SYNC] = stepIndexToNormalised (RATE_MODE_SECONDS, 10);
+    g.params->SGC_GUI_CURRENT_IN[SGI_RATE] = periodToRate (1.0, RATE_MODE_SECONDS, 2.0);
+    g.params->SG_IS_CONNECTED_TO_MASTER = true;
+    auto& node = rack.addParameterNode (g);
+    rack.select (0, 0, 1);
+    rack.link();
+    auto* knob = node.constantInputs[SGI_LFO_REC];
+    ASSERT_NE (knob, nullptr);
+    for (int s = 0; s < 4; ++s)
+        rack.slice();
+
+    allocationCount = 0;
+    countAllocations = true;
+    for (int s = 0; s < 40; ++s)
+    {
+        knob->in = 0.4f + 0.01f * static_cast<float> (s % 3);
+        rack.slice (s % 5 == 0 ? 17 : 64);
+    }
+    for (int s = 0; s < 74; ++s)
+        rack.slice();
+    countAllocations = false;
+
+    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (node.recordCountdown, 0);
+    const Shape* old = g.shapes[0].get();
+    rack.slice();
+    EXPECT_NE (g.shapes[0].get(), old);
+}
