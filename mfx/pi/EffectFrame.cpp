@@ -31,7 +31,10 @@ int EffectFrame::begin_block (ParamEventProc& evt_proc, ParamStateSet& params,
 {
     const int nbr_spl = std::max (proc.nbr_spl, 0);
     evt_proc.handle_events (proc);
-    params.process_block (nbr_spl);
+    // An empty block leaves the ramps where they are. Running the smoothing for it would find
+    // the start and end values equal and settle the change bits, stalling a ramp under way.
+    if (nbr_spl > 0)
+        params.process_block (nbr_spl);
     return nbr_spl;
 }
 

@@ -32,8 +32,9 @@ public:
         observers and every change bit is set. */
     static void reset_params (ParamStateSet& params, double sample_freq) noexcept;
 
-    /** Applies the block's events and advances the parameter ramps by the block length.
-        Returns the sample count of the block, never negative. Audio thread. */
+    /** Applies the block's events and advances the parameter ramps by the block length (an
+        empty block advances nothing and leaves the ramps to the next block). Returns the sample
+       count of the block, never negative. Audio thread. */
     static int begin_block (ParamEventProc& evt_proc, ParamStateSet& params,
                             const piapi::ProcInfo& proc) noexcept;
 
