@@ -24,8 +24,10 @@ constexpr int vowel_type (int slot)
 TEST (ColorMe, ResonanceOneIsTransparent)
 {
     EffectRig<ColorMe> rig;
-    rig.reset (44100);
+    EXPECT_EQ (rig.reset (44100), 0);
     rig.queue_param_nat (ColorMeDesc::Param_RESO, 1);
+    // The reported latency holds: an impulse comes out where it went in.
+    EXPECT_EQ (mfx_test::find_peak (rig.process ({mfx_test::make_impulse (256, 10)}, 256)[0]), 10);
     const auto in_l = mfx_test::make_noise (1000, 1);
     const auto in_r = mfx_test::make_noise (1000, 2);
     const auto out = rig.process ({in_l, in_r}, 1000);

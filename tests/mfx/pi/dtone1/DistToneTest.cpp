@@ -112,6 +112,14 @@ TEST (DistTone, MidFrequencyOnlyRescalesTheAxis)
     EXPECT_NE (rig.fx->use_biquad (0).b[0], b0);
 }
 
+TEST (DistTone, ReportsNoLatencyAndDelaysNothing)
+{
+    EffectRig<DistTone> rig;
+    EXPECT_EQ (rig.reset (48000), 0);
+    const auto out = rig.process ({mfx_test::make_impulse (512, 5)}, 512);
+    EXPECT_EQ (mfx_test::find_peak (out[0]), 5);
+}
+
 TEST (DistTone, OneSourceLeavesTheSecondDestinationAlone)
 {
     EffectRig<DistTone> rig (1, 2);
