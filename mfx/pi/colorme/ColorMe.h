@@ -35,7 +35,7 @@ public:
     static constexpr int nbr_formants_max = 3;
     static constexpr int nbr_slots = ColorMeDesc::nbr_vowels;
 
-    /** Formant formant (0 to 2) of a vowel type (0 to 9) in a data set (0 to 2), Hz. */
+    /** Formant number formant (0 to 2) of a vowel type (0 to 9) in a data set (0 to 2), Hz. */
     static float get_formant (int set, int type, int formant) noexcept;
 
     /** Keeps host without calling it. Throws std::bad_alloc. */
