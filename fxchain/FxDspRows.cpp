@@ -13,8 +13,12 @@
 #include "fxchain/Cycler_FX_RingAmpMod.h"
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
+#include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
+#include "fxchain/adaptors/FxSlotMfxWah.h"
+#include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
 
 // The DSP rows of the effect types, and the one switch that finds them. A new effect type adds
@@ -325,10 +329,18 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fluxRow;
     case 12:
         return &quellarSlotRow();
+    case 60:
+        return &fxSlotMfxColorMeRow();
+    case 70:
+        return &fxSlotMfxDistToneRow();
     case 77:
         return &fxSlotMfxQuellarRow();
     case 78:
         return &fxSlotMfxVaskelRow();
+    case 86:
+        return &fxSlotMfxWahRow();
+    case 87:
+        return &fxSlotMfxWah2Row();
 
     // 60 to 87: the library adaptors, each joining with its row.
     default:

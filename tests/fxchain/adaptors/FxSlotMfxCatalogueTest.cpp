@@ -1,0 +1,151 @@
+// Library effect types 60, 70, 86 and 87 run through the FX module: ten seconds of full-scale
+// noise at the usual rates, with the knobs moving.
+
+#include "../../mfx/support/AllocationCounter.h"
+#include "fxchain/FxSlot.h"
+#include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxWah.h"
+#include "fxchain/adaptors/FxSlotMfxWah2.h"
+#include "shapegen/ShapeGenerator.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace
+{
+
+struct SmokeCase
+{
+    int type;
+    double rate;
+};
+
+std::ostream& operator<< (std::ostream& os, const SmokeCase& c)
+{
+    return os << "type " << c.type << " at " << c.rate << " Hz";
+}
+
+std::unique_ptr<FxSlot> makeSlot (int type, double rate)
+{
+    auto e = std::make_unique<juce::XmlElement> ("FX0");
+    e->setAttribute ("ID_RK", 1);
+    e->setAttribute ("ID_LV", 2);
+    e->setAttribute ("ID_FX", 3);
+    e->setAttribute ("ID_SG", type);
+    return std::make_unique<FxSlot> (e.get(), rate, 0, false, nullptr);
+}
+
+class FxSlotMfxCatalogue : public testing::TestWithParam<SmokeCase>
+{
+};
+
+TEST_P (FxSlotMfxCatalogue, FullScaleNoiseGivesFiniteOutputWithoutAllocating)
+{
+    const auto& c = GetParam();
+    auto slot = makeSlot (c.type, c.rate);
+    ASSERT_TRUE (slot->hasDsp());
+    slot->prepare (c.rate, 0, nullptr);
+    // Effect knobs at the type's defaults; fully wet and on, so the effect is what we hear.
+    const int count = slot->getParameterCount();
+    slot->getGenerator (count - 2)->params->SG_GUI_POS_CURRENT_IN = 1.0f;
+    slot->getGenerator (count - 1)->params->SG_GUI_POS_CURRENT_IN = 1.0f;
+
+    std::mt19937 gen (unsigned (c.type));
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    std::array<float, 64> left{};
+    std::array<float, 64> right{};
+    SliceScratchRecord scratch{};
+    uint8_t follow = 0;
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+
+    const int slices = int (10 * c.rate) / 64;
+    long allocations = 0;
+    bool changed = false;
+    for (int s = 0; s < slices; ++s)
+    {
+        for (size_t i = 0; i < 64; ++i)
+        {
+            left[i] = dist (gen);
+            right[i] = dist (gen);
+        }
+        const auto dry = left;
+        {
+            const mfx_test::AllocationCounter counter;
+            slot->process (left.data(), right.data(), nullptr, nullptr, left.data(), right.data(),
+                           &scratch, follow, nullptr, &midi, 0, 0, 64);
+            allocations += counter.get_count();
+        }
+        for (size_t i = 0; i < 64; ++i)
+            ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i]))
+                << "slice " << s << ", sample " << i;
+        changed = changed || left != dry;
+    }
+    EXPECT_TRUE (changed) << "the effect never acted";
+    EXPECT_EQ (allocations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{60, 44100}, SmokeCase{60, 48000},
+                                           SmokeCase{60, 96000}, SmokeCase{70, 44100},
+                                           SmokeCase{70, 48000}, SmokeCase{70, 96000},
+                                           SmokeCase{86, 44100}, SmokeCase{86, 48000},
+                                           SmokeCase{86, 96000}, SmokeCase{87, 44100},
+                                           SmokeCase{87, 48000}, SmokeCase{87, 96000}));
+
+// Directly through the adaptors, with every effect knob moving each slice.
+template <class Adaptor> void runMovingKnobs (double rate)
+{
+    Adaptor adaptor (rate);
+    constexpr int n = Adaptor::paramCount;
+    std::array<std::array<float, 64>, n> values{};
+    std::array<ParameterRun, n> runs{};
+    std::array<float, 64> mix{};
+    mix.fill (1.0f);
+    std::mt19937 gen (7);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    std::uniform_real_distribution<float> knob (0.0f, 1.0f);
+    std::array<float, 64> l{};
+    std::array<float, 64> r{};
+    long allocations = 0;
+    for (int s = 0; s < 2000; ++s)
+    {
+        for (size_t k = 0; k < size_t (n); ++k)
+        {
+            values[k].fill (knob (gen));
+            runs[k] = {values[k].data(), 0};
+        }
+        for (size_t i = 0; i < 64; ++i)
+        {
+            l[i] = dist (gen);
+            r[i] = dist (gen);
+        }
+        const int count = 1 + s % 64;
+        {
+            const mfx_test::AllocationCounter counter;
+            adaptor.process (l.data(), r.data(), runs.data(), {mix.data(), 0}, true, count);
+            allocations += counter.get_count();
+        }
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE (std::isfinite (l[size_t (i)]) && std::isfinite (r[size_t (i)]));
+    }
+    EXPECT_EQ (allocations, 0);
+}
+
+TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
+{
+    runMovingKnobs<FxSlotMfxColorMe> (44100);
+    runMovingKnobs<FxSlotMfxDistTone> (48000);
+    runMovingKnobs<FxSlotMfxWah> (96000);
+    runMovingKnobs<FxSlotMfxWah2> (44100);
+}
+
+} // namespace
