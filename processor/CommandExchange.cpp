@@ -41,10 +41,16 @@ void CommandExchange::flushCommands (const Dispatcher& dispatch)
     processor.applyPendingPreferenceWrites();
 
     {
-        const juce::ScopedLock callbackLock (processor.getCallbackLock());
+        // The hand-shake alone keeps blocks away; the host's callback lock is not ours to take
+        // here (state restoring takes it, and two orders of the same locks could deadlock).
         const ZelmAudioProcessor::ExchangeScope scope (processor);
         if (scope.isOpen())
+        {
             processor.takeOutgoingCommands (scope, incoming);
+            // The records the processor handled are freed here, on the thread that made them.
+            CommandList nothing;
+            processor.deliverIncomingCommands (scope, nothing);
+        }
     }
 
     dispatchIncoming (dispatch);

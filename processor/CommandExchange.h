@@ -41,8 +41,8 @@ public:
         long pause); the editor's records then wait for the next exchange. */
     bool exchangeCommands (const Dispatcher& dispatch);
 
-    /** At editor teardown: takes the processor's records once more (under the processor's callback
-        lock), dispatches them, and frees every record the editor side still holds. */
+    /** At editor teardown: takes the processor's records once more (under the hand-shake only;
+        the host's callback lock is never taken here), dispatches them, and frees every record the editor side still holds. */
     void flushCommands (const Dispatcher& dispatch);
 
 private:

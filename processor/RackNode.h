@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -247,6 +248,10 @@ public:
     /** Throws dice for the "SOLO" and " Thr" host parameters, within the lock group. */
     void randomizeParameters() noexcept;
 
+    /** The normalised value an entry's parameter holds now, as the poll reads it; false when the
+        entry has no parameter. Any thread (JUCE's parameter values are atomic). */
+    static bool readHostValue (const HostParameterEntry& entry, float& x) noexcept;
+
     /** The float branch of the poll for the first entry, applied unconditionally; 0.5 when there
         is no such entry. */
     float pollFirstHostParameter() noexcept;
@@ -369,6 +374,10 @@ public:
 
     std::unique_ptr<FxSlot, SlotDeleter> slot;
     HostParameterList* hostParameters = nullptr; // borrowed once the processor took the list
+
+    /** The processor's count of attached editor exchanges (root only): with none, label texts are
+        neither formatted nor posted, as nobody would collect them. Null: always posted. */
+    const std::atomic<int>* attachedEditors = nullptr;
 
     /** The list this node built, until its owner takes it. */
     std::unique_ptr<HostParameterList> ownHostParameters;

@@ -98,6 +98,9 @@ const FxSlot* RackNode::librarySlotOf (const ShapeGenerator& generator) const no
 
 void RackNode::updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag) noexcept
 {
+    if (attachedEditors != nullptr && attachedEditors->load (std::memory_order_relaxed) <= 0)
+        return;
+
     const auto& p = *generator.params;
 
     float x = p.SG_GUI_POS_CURRENT_IN;
@@ -135,6 +138,10 @@ void RackNode::updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag) 
 void RackNode::postLabelText (int32_t rk, int32_t lv, int32_t fx, int32_t sg, bool dropText,
                               const char* text, int32_t labelFlag) noexcept
 {
+    // Without an editor the record would only be freed again by the block.
+    if (attachedEditors != nullptr && attachedEditors->load (std::memory_order_relaxed) <= 0)
+        return;
+
     const int index = indexOfStructureGenerator (rk, lv, fx, sg);
     if (index < 0)
         return;

@@ -4,6 +4,7 @@
 #include "base/PreferenceFlags.h"
 #include "processor/BandRecordList.h"
 #include "processor/HostParameterEntry.h"
+#include "processor/HostStateCopy.h"
 #include "processor/RackNode.h"
 #include "shapegen/TransportPosition.h"
 
@@ -26,7 +27,13 @@ class CurveBank;
 
     Threads: construction, destruction, prepareToPlay and the state calls run on the message
     thread; processBlock on the host's audio thread. The hand-shake flags below keep the editor's
-    command exchange and state restoring away from a running block.
+    command exchange and state restoring away from a running block. A state save holds no block
+    off: it asks the next block for a copy of what it needs and builds the chunk on its own
+    thread.
+
+    Locks, always taken in this order and never the other way round: stateLock (restoring),
+    stateSaveLock (saving), exchangeLock (message-side users of the hand-shake). The host's
+    callback lock is never taken while one of ours is held.
 */
 class ZelmAudioProcessor : public juce::AudioProcessor, public POST_COMMAND
 {
@@ -114,8 +121,10 @@ public:
     //==============================================================================
     /** The message-thread side of the hand-shake, held by the editor's exchange and by state
         restoring. It does nothing while the processor is closing or processing is suspended.
-        Otherwise it looks for a gap between blocks (1 ms sleeps, about 20 ms at most), raises
-        isExchanging, and waits until no block is running; no block starts until it is destroyed.
+        Otherwise it looks for a gap between blocks (short polls, about 20 ms at most; a block that
+        begins just as it raises isExchanging makes it step back), and after that raises
+        isExchanging anyway and waits until the running block ends; no block starts until it is
+        destroyed, and a block that wants to start meanwhile waits without sleeping.
         When the last block began more than 1000 ms before, it does not wait for a block that may
         never come: it opens at once when none is running, and asks the next block to resync when
         it closes. Message-side users are kept apart by a lock of their own. Never on the audio
@@ -138,6 +147,7 @@ public:
         const juce::ScopedLock messageSide;
         bool open = false;
         bool afterLongPause = false;
+        juce::int64 openedAt = 0;
     };
 
     /** The processor's own records and the rack's go to target (in that order); then, without an
@@ -186,6 +196,15 @@ public:
     void registerHostParameters (HostParameterList entries);
     const HostParameterList& getHostParameters() const noexcept { return hostParameters; }
 
+    /** Longest time a block waited for a message-side hold, and longest such hold (from the
+        moment no block ran to the release), in microseconds. For measurements. */
+    double getLongestBlockWaitMicros() const noexcept { return longestBlockWaitMicros.load(); }
+    double getLongestHoldMicros() const noexcept { return longestHoldMicros.load(); }
+    double getLongestStateCopyMicros() const noexcept
+    {
+        return stateCopy.getLongestServeMicros();
+    }
+
     /** True when the last processed block resynced the rack with clearing of tails (after
         prepareToPlay, a suspended block, a pause of over 1000 ms or an exchange after one). */
     bool wasLastBlockForced() const noexcept { return lastBlockForced; }
@@ -201,8 +220,20 @@ private:
     void loadInitPreset();
 
     /** Raises isExchanging and waits until no block is running; no block starts until the
-        caller lowers it. Message thread, with exchangeLock held. */
-    void holdOffBlocks() noexcept;
+        caller calls releaseBlocks. Message side, with exchangeLock held. */
+    juce::int64 holdOffBlocks() noexcept;
+    void releaseBlocks (juce::int64 heldSince) noexcept;
+    void waitForRunningBlock() const noexcept;
+
+    /** Audio thread: waits for a message-side hold to end, first spinning briefly, then blocked
+        on an event the holder signals, so a holder of lower priority gets the processor. */
+    void waitForExchangeToEnd() noexcept;
+
+    /** Leaves the state copy complete: from the next block when blocks run, else copied here
+        with blocks held off. */
+    void takeStateCopy();
+    bool takeStateCopyFromBlock();
+    void takeStateCopyWhileHeld (bool makeRoomInside);
 
     void renderBlock (juce::AudioPlayHead::CurrentPositionInfo& position,
                       juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -236,7 +267,9 @@ private:
     juce::AudioPlayHead::CurrentPositionInfo currentPosition;
     juce::AudioPlayHead::CurrentPositionInfo previousPosition;
     OwnClock ownClock;
-    bool resyncPending = false;
+    /** Set by prepareToPlay and state restoring (message thread) and by a suspended block; taken
+        by the next block. */
+    std::atomic<bool> resyncPending { false };
 
     /** Written by a Volume module: 0 = the rack always sees the transport as playing. */
     uint8_t transportFollow = 0;
@@ -249,8 +282,17 @@ private:
 
     juce::CriticalSection stateLock;
 
+    /** One state save at a time owns the state copy. */
+    juce::CriticalSection stateSaveLock;
+    HostStateCopy stateCopy;
+
     /** Keeps the message-side users of isExchanging (exchange, state restoring) apart. */
     juce::CriticalSection exchangeLock;
+
+    /** Signalled whenever a message-side hold ends; a block waiting for one sleeps on it. */
+    juce::WaitableEvent holdEnded;
+    std::atomic<double> longestBlockWaitMicros { 0.0 };
+    std::atomic<double> longestHoldMicros { 0.0 };
 
     /** Records delivered by the editor (1002..1043), drained at the start of every block. */
     CommandList incomingCommands;
