@@ -33,6 +33,13 @@ bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
 
     purgeIncoming();
     dispatchIncoming (dispatch);
+
+    // Handled records are of no further use: freed now, their pooled parts go straight back to
+    // the processor's pools rather than waiting in the list for the next purge.
+    incoming.erase (std::remove_if (incoming.begin(), incoming.end(),
+                                    [] (const CommandRecordPtr& record)
+                                    { return record == nullptr || ! record->active; }),
+                    incoming.end());
     return true;
 }
 

@@ -58,8 +58,8 @@ void HostStateCopy::serve (const RackNode& rack, const HostParameterList& parame
     const auto started = juce::Time::getHighResolutionTicks();
     fill (rack, parameters);
     const double micros =
-        juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started)
-        * 1.0e6;
+        juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) *
+        1.0e6;
     if (micros > longestServeMicros.load (std::memory_order_relaxed))
         longestServeMicros.store (micros, std::memory_order_relaxed);
 

@@ -99,7 +99,7 @@ private:
         copying,
         delivered
     };
-    std::atomic<int> stage { idle };
+    std::atomic<int> stage{idle};
 
     std::vector<std::unique_ptr<Entry>> entries;
     size_t used = 0;
@@ -112,5 +112,5 @@ private:
 
     char presetName[2048] = {};
 
-    std::atomic<double> longestServeMicros { 0.0 };
+    std::atomic<double> longestServeMicros{0.0};
 };

@@ -17,6 +17,7 @@
 
 class BandRecordList;
 class CurveBank;
+struct RealTimePools;
 class FxSlot;
 struct TransportPosition;
 
@@ -234,8 +235,8 @@ public:
                   int32_t latencySamples) noexcept;
 
     /** Prepares and renders every parameter node for one slice. */
-    void updateModulation (const TransportPosition& position, const float* left,
-                           const float* right, SliceScratchRecord& scratch, int length,
+    void updateModulation (const TransportPosition& position, const float* left, const float* right,
+                           SliceScratchRecord& scratch, int length,
                            BandRecordList* bandRecords) noexcept;
 
     /** After a preset or the host state was read: clears the effect tails and sends every
@@ -379,6 +380,9 @@ public:
         neither formatted nor posted, as nobody would collect them. Null: always posted. */
     const std::atomic<int>* attachedEditors = nullptr;
 
+    /** The processor's pools for what the feed posts (root only); null: from the heap. */
+    RealTimePools* pools = nullptr;
+
     /** The list this node built, until its owner takes it. */
     std::unique_ptr<HostParameterList> ownHostParameters;
 
@@ -420,7 +424,7 @@ public:
     char thresholdText[textSize] = {};
 
     /** What the slots held when the node was made (the processor's own nodes). */
-    InputSlots ownInputSlots {};
+    InputSlots ownInputSlots{};
 
     /** Nodes made while linking (parent sources, constant inputs). */
     ShapeGeneratorNode::LinkedNodeList linkedNodes;

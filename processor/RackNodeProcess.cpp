@@ -241,18 +241,16 @@ void RackNode::randomizeParameters() noexcept
         float v = 0.0f;
         if (entry->isChoice)
         {
-            changes =
-                (lockGroup == -1 || lockGroup == 0) &&
-                std::strncmp (entry->name, soloText, std::strlen (soloText)) == 0;
+            changes = (lockGroup == -1 || lockGroup == 0) &&
+                      std::strncmp (entry->name, soloText, std::strlen (soloText)) == 0;
             v = r < 0.5f ? 0.0f : 1.0f;
         }
         else
         {
             const size_t nameLength = std::strlen (entry->name);
             const size_t suffixLength = std::strlen (thresholdText);
-            changes =
-                (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
-                std::strcmp (entry->name + nameLength - suffixLength, thresholdText) == 0;
+            changes = (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
+                      std::strcmp (entry->name + nameLength - suffixLength, thresholdText) == 0;
             v = r * 0.61f;
         }
 

@@ -82,6 +82,10 @@ ZelmAudioProcessor::ZelmAudioProcessor()
     for (auto& applied : appliedPreferences)
         applied = -1;
 
+    // The lists the audio thread posts into hold every pooled record without growing.
+    setRecordPool (&pools.records);
+    reserveCommands (RealTimePools::recordCount);
+
     // Room for a busy exchange interval, so the lists do not grow on the audio thread.
     incomingCommands.reserve (256);
     outgoingCommands.reserve (256);
@@ -120,7 +124,11 @@ ZelmAudioProcessor::~ZelmAudioProcessor()
     hostParameters.clear();
 
     discardIncomingCommands();
-    // Our own list is freed by the POST_COMMAND base, before the JUCE base goes.
+    // Pooled records go back before the pools go (our own list would otherwise be emptied by the
+    // POST_COMMAND base, after the members).
+    discardCommands();
+    if (engine != nullptr)
+        engine->discardCommandsRecursive();
 }
 
 void ZelmAudioProcessor::buildEngine()
@@ -152,6 +160,9 @@ void ZelmAudioProcessor::buildEngine()
         registerHostParameters (std::move (*list));
     engine->hostParameters = &hostParameters;
     engine->attachedEditors = &attachedExchanges;
+    engine->pools = &pools;
+    engine->setRecordPool (&pools.records);
+    engine->reserveCommands (RealTimePools::recordCount);
 }
 
 juce::AudioProcessorParameter* ZelmAudioProcessor::getBypassParameter() const

@@ -6,6 +6,7 @@
 #include "processor/HostParameterEntry.h"
 #include "processor/HostStateCopy.h"
 #include "processor/RackNode.h"
+#include "processor/RealTimePools.h"
 #include "shapegen/TransportPosition.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -101,22 +102,22 @@ public:
     // Hand-shake with the editor's command exchange and with state restoring: the audio thread
     // raises isProcessing and then re-checks isExchanging; the other side raises isExchanging and
     // then re-checks isProcessing. Neither touches the command lists while the other's flag is up.
-    std::atomic<bool> isClosing { false };
-    std::atomic<bool> isProcessing { false };
-    std::atomic<bool> isExchanging { false };
-    std::atomic<bool> resyncRequested { false };
+    std::atomic<bool> isClosing{false};
+    std::atomic<bool> isProcessing{false};
+    std::atomic<bool> isExchanging{false};
+    std::atomic<bool> resyncRequested{false};
 
     /** JUCE millisecond counter at the start of the last block. */
-    std::atomic<uint32_t> lastBlockTime { 0 };
+    std::atomic<uint32_t> lastBlockTime{0};
 
     /** Preference copies the audio thread reads (MIDI thru, MIDI to Note, fast GUI feed). */
-    std::atomic<bool> midiThru { false };
-    std::atomic<bool> midiToNote { false };
-    std::atomic<bool> openGlFast { true };
+    std::atomic<bool> midiThru{false};
+    std::atomic<bool> midiToNote{false};
+    std::atomic<bool> openGlFast{true};
 
     /** The level meters are fed (codes 507 and 508). */
-    std::atomic<bool> inputMeterOn { true };
-    std::atomic<bool> outputMeterOn { true };
+    std::atomic<bool> inputMeterOn{true};
+    std::atomic<bool> outputMeterOn{true};
 
     //==============================================================================
     /** The message-thread side of the hand-shake, held by the editor's exchange and by state
@@ -200,10 +201,7 @@ public:
         moment no block ran to the release), in microseconds. For measurements. */
     double getLongestBlockWaitMicros() const noexcept { return longestBlockWaitMicros.load(); }
     double getLongestHoldMicros() const noexcept { return longestHoldMicros.load(); }
-    double getLongestStateCopyMicros() const noexcept
-    {
-        return stateCopy.getLongestServeMicros();
-    }
+    double getLongestStateCopyMicros() const noexcept { return stateCopy.getLongestServeMicros(); }
 
     /** True when the last processed block resynced the rack with clearing of tails (after
         prepareToPlay, a suspended block, a pause of over 1000 ms or an exchange after one). */
@@ -269,13 +267,17 @@ private:
     OwnClock ownClock;
     /** Set by prepareToPlay and state restoring (message thread) and by a suspended block; taken
         by the next block. */
-    std::atomic<bool> resyncPending { false };
+    std::atomic<bool> resyncPending{false};
 
     /** Written by a Volume module: 0 = the rack always sees the transport as playing. */
     uint8_t transportFollow = 0;
 
     /** The block's position as the rack reads it. */
     TransportPosition rackPosition;
+
+    /** What blocks post for an editor comes from here; declared before everything that may hold
+        a pooled record, so it goes last. */
+    RealTimePools pools;
 
     /** Band-display records of the mirror generators, filled by the product module. */
     BandRecordList bandRecords;
@@ -291,22 +293,22 @@ private:
 
     /** Signalled whenever a message-side hold ends; a block waiting for one sleeps on it. */
     juce::WaitableEvent holdEnded;
-    std::atomic<double> longestBlockWaitMicros { 0.0 };
-    std::atomic<double> longestHoldMicros { 0.0 };
+    std::atomic<double> longestBlockWaitMicros{0.0};
+    std::atomic<double> longestHoldMicros{0.0};
 
     /** Records delivered by the editor (1002..1043), drained at the start of every block. */
     CommandList incomingCommands;
     /** Records collected for the editor during an exchange (502..542). */
     CommandList outgoingCommands;
 
-    std::atomic<int> attachedExchanges { 0 };
+    std::atomic<int> attachedExchanges{0};
 
     // Preference writes asked for by command 1005 (-1 none, 0 off, 1 on), and the stored values
     // waiting to be posted back as code 542.
     std::array<std::atomic<int>, PreferenceFlag::count> requestedPreferences;
     std::array<std::atomic<int>, PreferenceFlag::count> appliedPreferences;
 
-    std::atomic<int> editorHeight { 0 };
+    std::atomic<int> editorHeight{0};
 
     /** The generator open in the shape editor; while one is open the GUI feed pauses. */
     struct EditedGenerator
@@ -327,9 +329,9 @@ private:
 
     // Per-slice work space, allocated once: dry copies of the slice and the trigger flags the
     // modules pass to each other within a slice.
-    std::array<float, sliceLength> dryLeft {};
-    std::array<float, sliceLength> dryRight {};
-    std::array<int32_t, 67> sliceScratch {};
+    std::array<float, sliceLength> dryLeft{};
+    std::array<float, sliceLength> dryRight{};
+    std::array<int32_t, 67> sliceScratch{};
 
     HostParameterList hostParameters;
     /** juce::translate ("Note") as UTF-8, taken once on the message thread. */
@@ -343,7 +345,7 @@ private:
 
     /** The selected generator's input slots, handed to the rack: the own nodes until linking puts
         nodes of the rack there. */
-    RackNode::InputSlots generatorNodes {};
+    RackNode::InputSlots generatorNodes{};
 
     std::unique_ptr<RackNode> engine;
 

@@ -283,23 +283,23 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
                                    while (Clock::now() < until)
                                    {
                                        CommandExchange exchange (processor);
-                                       exchange.getOutgoing().postInt (
-                                           1, CommandCode::editorHeight, 0, 0, 0, 0, 500);
+                                       exchange.getOutgoing().postInt (1, CommandCode::editorHeight,
+                                                                       0, 0, 0, 0, 500);
                                        exchange.exchangeCommands ({});
                                        exchange.flushCommands ({});
                                    }
                                });
-    auto restores = std::async (std::launch::async,
-                                [&]
-                                {
-                                    while (Clock::now() < until)
-                                    {
-                                        processor.setStateInformation (state.getData(),
-                                                                       (int)state.getSize());
-                                        juce::MemoryBlock saved;
-                                        processor.getStateInformation (saved);
-                                    }
-                                });
+    auto restores =
+        std::async (std::launch::async,
+                    [&]
+                    {
+                        while (Clock::now() < until)
+                        {
+                            processor.setStateInformation (state.getData(), (int)state.getSize());
+                            juce::MemoryBlock saved;
+                            processor.getStateInformation (saved);
+                        }
+                    });
 
     finishOrAbort (editors, "the editor thread");
     finishOrAbort (restores, "the state thread");
