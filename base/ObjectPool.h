@@ -77,9 +77,18 @@ public:
     explicit ObjectPool (size_t count) : ObjectPool (count, [] (T&) {}) {}
 
     /** A free object, or null when none is left. One taking thread at a time. */
-    T* take() noexcept { return static_cast<T*> (takeLink()); }
+    T* take() noexcept
+    {
+        auto* item = static_cast<T*> (takeLink());
+        if (item == nullptr)
+            misses.fetch_add (1, std::memory_order_relaxed);
+        return item;
+    }
 
     size_t size() const noexcept { return all.size(); }
+
+    /** How often `take` found the pool empty (its users then fell back to the heap). */
+    long getMisses() const noexcept { return misses.load (std::memory_order_relaxed); }
 
     /** Gives back the object behind a pointer of the pooled type: the free function a record's
         data uses in place of delete. */
@@ -91,4 +100,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> all;
+    std::atomic<long> misses{0};
 };

@@ -43,4 +43,10 @@ struct RealTimePools
 
     /** A trail for a record, zeroed: from the pool when it has one, else from the heap. */
     GuiFeedTrail* takeTrail (CommandData& holder) noexcept;
+
+    /** Takes that found a pool empty, all pools together. */
+    long getMisses() const noexcept
+    {
+        return records.getMisses() + payloads.getMisses() + shapes.getMisses() + trails.getMisses();
+    }
 };

@@ -201,6 +201,9 @@ public:
         moment no block ran to the release), in microseconds. For measurements. */
     double getLongestBlockWaitMicros() const noexcept { return longestBlockWaitMicros.load(); }
     double getLongestHoldMicros() const noexcept { return longestHoldMicros.load(); }
+    /** Posts that found a pool empty (an editor far behind) and took heap memory instead. */
+    long getPoolMisses() const noexcept { return pools.getMisses(); }
+
     double getLongestStateCopyMicros() const noexcept { return stateCopy.getLongestServeMicros(); }
 
     /** True when the last processed block resynced the rack with clearing of tails (after
