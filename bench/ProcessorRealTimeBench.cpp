@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,6 +43,7 @@ void BM_ProcessorAtHostPace (benchmark::State& state)
         const int blocks = static_cast<int> (seconds * rate / blockSize);
         std::atomic<bool> done{false};
         double longestBlock = 0.0;
+        bool realTime = false;
         int overBudget = 0;
 
         std::thread audio (
@@ -49,6 +53,11 @@ void BM_ProcessorAtHostPace (benchmark::State& state)
                 juce::MidiBuffer midi;
                 std::minstd_rand noise (3);
                 std::uniform_real_distribution<float> value (0.0f, 1.0f);
+                // As a host runs its audio thread, where the system allows it.
+                sched_param priority{};
+                priority.sched_priority = 70;
+                realTime = pthread_setschedparam (pthread_self(), SCHED_FIFO, &priority) == 0;
+
                 const auto start = Clock::now();
                 for (int n = 0; n < blocks; ++n)
                 {
@@ -100,6 +109,7 @@ void BM_ProcessorAtHostPace (benchmark::State& state)
         saver.join();
 
         state.counters["blocks"] = blocks;
+        state.counters["fifo_priority"] = realTime ? 1 : 0;
         state.counters["budget_us"] = budget.count() * 1.0e6;
         state.counters["longest_block_us"] = longestBlock * 1.0e6;
         state.counters["blocks_over_budget"] = overBudget;

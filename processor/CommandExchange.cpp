@@ -5,6 +5,7 @@
 CommandExchange::CommandExchange (ZelmAudioProcessor& p) : processor (p)
 {
     staging.reserve (256);
+    retired.reserve (retiredRoom);
     incoming.reserve (purgeThreshold + 256);
     processor.attachCommandExchange();
 }
@@ -21,15 +22,18 @@ bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
 
     // The editor's lists are ours alone; gather them before holding the audio thread off.
     outgoing.collectCommands (staging);
+    ZelmAudioProcessor::prepareForDelivery (staging);
 
     {
         const ZelmAudioProcessor::ExchangeScope scope (processor);
         if (! scope.isOpen())
             return false;
 
-        processor.takeOutgoingCommands (scope, incoming);
-        processor.deliverIncomingCommands (scope, staging);
+        // Pointer moves only: what goes is freed below, after the hold.
+        processor.takeOutgoingCommands (scope, incoming, &retired);
+        processor.deliverIncomingCommands (scope, staging, &retired);
     }
+    retired.clear();
 
     purgeIncoming();
     dispatchIncoming (dispatch);
@@ -53,12 +57,13 @@ void CommandExchange::flushCommands (const Dispatcher& dispatch)
         const ZelmAudioProcessor::ExchangeScope scope (processor);
         if (scope.isOpen())
         {
-            processor.takeOutgoingCommands (scope, incoming);
+            processor.takeOutgoingCommands (scope, incoming, &retired);
             // The records the processor handled are freed here, on the thread that made them.
             CommandList nothing;
-            processor.deliverIncomingCommands (scope, nothing);
+            processor.deliverIncomingCommands (scope, nothing, &retired);
         }
     }
+    retired.clear();
 
     dispatchIncoming (dispatch);
 

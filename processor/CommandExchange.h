@@ -55,4 +55,8 @@ private:
     POST_COMMAND outgoing;
     CommandList staging; // the editor's records on their way to the processor
     CommandList incoming;
+
+    /** What a hold takes out for freeing after it; room enough for a busy interval. */
+    static constexpr size_t retiredRoom = 8192;
+    CommandList retired;
 };

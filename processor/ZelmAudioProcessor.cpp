@@ -848,14 +848,39 @@ void ZelmAudioProcessor::collectOutgoingCommands (const ExchangeScope& scope,
     dropPendingCommandsWithoutEditor();
 }
 
+namespace
+{
+/** Inside a hold: moves a record that is to go into `retired` (freed by the caller after the
+    hold), or frees it here when there is no such list or no room in it. */
+void retireRecord (CommandRecordPtr& record, CommandList* retired) noexcept
+{
+    if (record == nullptr)
+        return;
+    if (retired != nullptr && retired->size() < retired->capacity())
+        retired->push_back (std::move (record)); // within capacity: no allocation, no throw
+    record.reset();
+}
+} // namespace
+
+void ZelmAudioProcessor::prepareForDelivery (CommandList& editorOutgoing)
+{
+    // A preset name reaches the rack as a ready string, so the drain builds none.
+    for (auto& record : editorOutgoing)
+        if (record != nullptr && record->code == CommandCode::setPresetName && record->payload &&
+            ! record->typedData)
+            record->typedData =
+                CommandData::own (new (std::nothrow) juce::String (record->payload.toString()));
+}
+
 void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,
-                                               CommandList& editorIncoming) noexcept
+                                               CommandList& editorIncoming,
+                                               CommandList* retired) noexcept
 {
     collectOutgoingCommands (scope, outgoingCommands);
 
     for (auto& record : outgoingCommands)
         if (record != nullptr && ! CommandCode::isToEditor (record->code))
-            record.reset();
+            retireRecord (record, retired);
 
     outgoingCommands.erase (std::remove (outgoingCommands.begin(), outgoingCommands.end(), nullptr),
                             outgoingCommands.end());
@@ -863,29 +888,29 @@ void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,
 }
 
 void ZelmAudioProcessor::deliverIncomingCommands (const ExchangeScope& scope,
-                                                  CommandList& editorOutgoing) noexcept
+                                                  CommandList& editorOutgoing,
+                                                  CommandList* retired) noexcept
 {
     jassert (scope.isOpen());
     juce::ignoreUnused (scope);
 
     // Handled or empty entries go; still-active ones keep their place at the front.
-    incomingCommands.erase (std::remove_if (incomingCommands.begin(), incomingCommands.end(),
-                                            [] (const CommandRecordPtr& record)
-                                            { return record == nullptr || ! record->active; }),
+    for (auto& record : incomingCommands)
+        if (record != nullptr && ! record->active)
+            retireRecord (record, retired);
+    incomingCommands.erase (std::remove (incomingCommands.begin(), incomingCommands.end(), nullptr),
                             incomingCommands.end());
 
     for (auto& record : editorOutgoing)
-        if (record == nullptr || ! record->active || ! CommandCode::isToProcessor (record->code))
-            record.reset();
+        if (record != nullptr &&
+            (! record->active || ! CommandCode::isToProcessor (record->code)))
+            retireRecord (record, retired);
 
     editorOutgoing.erase (std::remove (editorOutgoing.begin(), editorOutgoing.end(), nullptr),
                           editorOutgoing.end());
 
-    // A preset name reaches the rack as a ready string, so the drain builds none.
-    for (auto& record : editorOutgoing)
-        if (record->code == CommandCode::setPresetName && record->payload && ! record->typedData)
-            record->typedData = CommandData::own (new (std::nothrow)
-                                                      juce::String (record->payload.toString()));
+    // Normally done before the hold (prepareForDelivery); here for callers that did not.
+    prepareForDelivery (editorOutgoing);
 
     appendCommands (incomingCommands, editorOutgoing);
 }

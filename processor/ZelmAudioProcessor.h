@@ -157,12 +157,20 @@ public:
 
     /** The exchange's processor half: collects into the outgoing list and moves every record for
         the editor (502..542) into editorIncoming; anything else is freed. Inside an open scope. */
-    void takeOutgoingCommands (const ExchangeScope& scope, CommandList& editorIncoming) noexcept;
+    void takeOutgoingCommands (const ExchangeScope& scope, CommandList& editorIncoming,
+                               CommandList* retired = nullptr) noexcept;
 
     /** Keeps the still active records of the incoming list (frees the others) and appends behind
         them every active record for the processor (1002..1043) of editorOutgoing, freeing the
         rest; editorOutgoing is left empty. Inside an open scope. */
-    void deliverIncomingCommands (const ExchangeScope& scope, CommandList& editorOutgoing) noexcept;
+    void deliverIncomingCommands (const ExchangeScope& scope, CommandList& editorOutgoing,
+                                  CommandList* retired = nullptr) noexcept;
+
+    /** Message side, before the hold: readies the editor's records for the audio thread (a preset
+        name becomes a string here, so the drain builds none). The two calls above take a
+        `retired` list: what they would free goes there (as far as its reserved room allows), to
+        be freed by the caller after the hold, so the hold itself only moves pointers. */
+    static void prepareForDelivery (CommandList& editorOutgoing);
 
     /** An editor's exchange announces itself while it exists. Without one, every block frees what
         is queued, so nothing piles up while no editor is open. Any thread. */

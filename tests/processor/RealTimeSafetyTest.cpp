@@ -105,8 +105,9 @@ class RealTimeLoad : public ProcessorFixture, public testing::WithParamInterface
 
 TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
 {
-    if (! mfx_test::AllocationCounter::is_available())
-        GTEST_SKIP() << "heap calls cannot be counted in this build";
+    // Under the sanitizers heap calls cannot be counted; the load still runs (for the thread
+    // checks), the counts are not asserted.
+    const bool counting = mfx_test::AllocationCounter::is_available();
 
     const auto& c = GetParam();
     processor.prepareToPlay (44100.0, c.blockSize);
@@ -128,8 +129,8 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
 
     // Long enough for every periodic feed (meters every 100 ms, band shapes every 20 ms) to
     // come round many times after the warm-up.
-    const int blocks = c.blockSize <= 64 ? 6000 : 1200;
-    const int warmUp = c.blockSize <= 64 ? 400 : 80;
+    const int blocks = (c.blockSize <= 64 ? 6000 : 1200) / (counting ? 1 : 4);
+    const int warmUp = (c.blockSize <= 64 ? 400 : 80) / (counting ? 1 : 4);
     CountingAudioThread audio (processor, c.blockSize, blocks, warmUp, automate);
 
     std::atomic<bool> stopStates{false};
@@ -172,8 +173,9 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
     // machine under heavy load can stall the exchange for a good part of a second) leaves them
     // empty, and posts then take heap memory: only those may count.
     const long misses = processor.getPoolMisses();
-    EXPECT_LE (audio.allocations(), misses) << (blocks - warmUp) << " blocks counted";
-    if (misses == 0)
+    if (counting)
+        EXPECT_LE (audio.allocations(), misses) << (blocks - warmUp) << " blocks counted";
+    if (counting && misses == 0)
         EXPECT_EQ (audio.frees(), 0);
     if (! c.exchange)
         EXPECT_EQ (misses, 0);
