@@ -90,14 +90,29 @@ CommandPayload CommandPayload::fromString (const juce::String& text, size_t capa
     return fromUtf8 (text.toRawUTF8(), capacity);
 }
 
+CommandPayload CommandPayload::fromUtf8 (const char* text, PayloadPool& pool) noexcept
+{
+    auto* block = pool.take();
+    if (block == nullptr)
+        return fromUtf8 (text, PayloadBlock::capacity);
+
+    std::memset (block->bytes, 0, PayloadBlock::capacity);
+    TextWriter (block->bytes, PayloadBlock::capacity).append (text);
+    CommandPayload payload;
+    payload.pooled_ = block;
+    payload.capacity_ = PayloadBlock::capacity;
+    return payload;
+}
+
 juce::String CommandPayload::toString() const
 {
-    if (bytes_ == nullptr)
+    const char* bytes = data();
+    if (bytes == nullptr)
         return {};
 
-    const auto* end = static_cast<const char*> (std::memchr (bytes_.get(), 0, capacity_));
-    const size_t length = end != nullptr ? static_cast<size_t> (end - bytes_.get()) : capacity_;
-    return juce::String::fromUTF8 (bytes_.get(), static_cast<int> (length));
+    const auto* end = static_cast<const char*> (std::memchr (bytes, 0, capacity_));
+    const size_t length = end != nullptr ? static_cast<size_t> (end - bytes) : capacity_;
+    return juce::String::fromUTF8 (bytes, static_cast<int> (length));
 }
 
 //==============================================================================
@@ -106,5 +121,16 @@ void destroyCommandRecord (CommandRecord* record) noexcept
     // Owned typed data and the spare block carry their own deleters, made where their types are
     // complete; borrowed data (the texts of 1010 and 1011) has none. A record of a code outside
     // the table is freed like any other, never left to leak.
+    if (record == nullptr)
+        return;
+    if (record->home != nullptr)
+    {
+        // Emptied here (pooled data goes back to its own pool), then back to the record pool.
+        record->typedData.reset();
+        record->payload = {};
+        record->sparePointer.reset();
+        record->home->giveBack (record);
+        return;
+    }
     delete record;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ObjectPool.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -172,6 +174,17 @@ public:
         return CommandData (array, typeTag<T>(), array != nullptr ? &deleteArray<T> : nullptr);
     }
 
+    /** The record holds a pooled object under the type T (Pooled derives from T and PoolLink):
+        freeing the data gives the object back to its pool, on whichever thread frees it. Pooled
+        data cannot be taken out of the record: `release` gives null for it; read it with `get`. */
+    template <class T, class Pooled> static CommandData pooled (Pooled* object) noexcept
+    {
+        CommandData data (static_cast<T*> (object), typeTag<T>(),
+                          object != nullptr ? &giveBackPooled<T, Pooled> : nullptr);
+        data.pooled_ = object != nullptr;
+        return data;
+    }
+
     /** The record only points at object; the poster keeps it alive and frees it. */
     template <class T> static CommandData borrow (T* object) noexcept
     {
@@ -188,6 +201,8 @@ public:
         data is not a T. */
     template <class T> T* release() noexcept
     {
+        if (pooled_)
+            return nullptr;
         T* object = get<T>();
         if (object != nullptr)
             forget();
@@ -203,6 +218,7 @@ public:
     }
 
     bool isOwned() const noexcept { return deleter_ != nullptr; }
+    bool isPooled() const noexcept { return pooled_; }
     explicit operator bool() const noexcept { return pointer_ != nullptr; }
 
 private:
@@ -222,6 +238,12 @@ private:
 
     template <class T> static void deleteArray (void* p) noexcept { delete[] static_cast<T*> (p); }
 
+    template <class T, class Pooled> static void giveBackPooled (void* p) noexcept
+    {
+        auto* item = static_cast<Pooled*> (static_cast<T*> (p));
+        item->home->giveBack (item);
+    }
+
     CommandData (void* p, const void* type, Deleter deleter) noexcept
         : pointer_ (p), type_ (p != nullptr ? type : nullptr), deleter_ (deleter)
     {
@@ -232,6 +254,7 @@ private:
         pointer_ = nullptr;
         type_ = nullptr;
         deleter_ = nullptr;
+        pooled_ = false;
     }
 
     void swap (CommandData& other) noexcept
@@ -239,20 +262,43 @@ private:
         std::swap (pointer_, other.pointer_);
         std::swap (type_, other.type_);
         std::swap (deleter_, other.deleter_);
+        std::swap (pooled_, other.pooled_);
     }
 
     void* pointer_ = nullptr;
     const void* type_ = nullptr;
     Deleter deleter_ = nullptr;
+    bool pooled_ = false;
 };
 
 //==============================================================================
+/** A payload block of 128 bytes kept in a pool (label texts posted from the audio thread). */
+struct PayloadBlock : PoolLink
+{
+    static constexpr size_t capacity = 128;
+    char bytes[capacity] = {};
+};
+
+using PayloadPool = ObjectPool<PayloadBlock>;
+
 /** A record's owned payload: a plain block holding a zero-terminated UTF-8 text (128 or 512
-    bytes by convention). Move-only. */
+    bytes by convention), from the heap or from a pool. Move-only. */
 class CommandPayload
 {
 public:
     CommandPayload() noexcept = default;
+    ~CommandPayload() { reset(); }
+
+    CommandPayload (CommandPayload&& other) noexcept { swap (other); }
+    CommandPayload& operator= (CommandPayload&& other) noexcept
+    {
+        CommandPayload (std::move (other)).swap (*this);
+        return *this;
+    }
+
+    /** A block of the pool holding text (cut at a character, always terminated); a heap block of
+        the same size when the pool has none left. Never allocates while the pool has blocks. */
+    static CommandPayload fromUtf8 (const char* text, PayloadPool& pool) noexcept;
 
     /** A block of capacity bytes holding text, cut at a character and always terminated.
         Allocates; null when capacity is 0 or memory runs out. */
@@ -263,9 +309,9 @@ public:
         lack its terminator). Message thread: builds a juce::String. */
     juce::String toString() const;
 
-    const char* data() const noexcept { return bytes_.get(); }
+    const char* data() const noexcept { return pooled_ != nullptr ? pooled_->bytes : bytes_.get(); }
     size_t capacity() const noexcept { return capacity_; }
-    explicit operator bool() const noexcept { return bytes_ != nullptr; }
+    explicit operator bool() const noexcept { return data() != nullptr; }
 
     /** Takes over a raw block of capacity bytes. */
     CommandPayload (std::unique_ptr<char[]> bytes, size_t capacity) noexcept
@@ -274,14 +320,31 @@ public:
     }
 
 private:
+    void reset() noexcept
+    {
+        if (pooled_ != nullptr)
+            pooled_->home->giveBack (pooled_);
+        pooled_ = nullptr;
+        bytes_.reset();
+        capacity_ = 0;
+    }
+
+    void swap (CommandPayload& other) noexcept
+    {
+        std::swap (bytes_, other.bytes_);
+        std::swap (capacity_, other.capacity_);
+        std::swap (pooled_, other.pooled_);
+    }
+
     std::unique_ptr<char[]> bytes_;
     size_t capacity_ = 0;
+    PayloadBlock* pooled_ = nullptr;
 };
 
 //==============================================================================
 /** One queued command. A record belongs to the list that holds it, together with its typed
     data, payload and spare block; it is moved between lists, never copied. */
-struct CommandRecord
+struct CommandRecord : PoolLink
 {
     CommandRecord() noexcept = default;
     CommandRecord (const CommandRecord&) = delete;
@@ -312,8 +375,12 @@ struct CommandRecord
     }
 };
 
-/** Frees a record with everything it owns: its owned typed data, payload and spare block.
-    Safe on null and on records of any code; any thread. */
+/** Records made up front for the lists the audio thread posts into. */
+using RecordPool = ObjectPool<CommandRecord>;
+
+/** Frees a record with everything it owns: its owned typed data, payload and spare block. A
+    record from a pool goes back there, emptied, instead. Safe on null and on records of any
+    code; any thread. */
 void destroyCommandRecord (CommandRecord* record) noexcept;
 
 struct CommandRecordDeleter

@@ -54,7 +54,18 @@ CommandRecord* POST_COMMAND::post (uint8_t sender, int32_t code, bool replace, i
         }
     }
 
-    CommandRecordPtr record (new (std::nothrow) CommandRecord());
+    CommandRecordPtr record (recordPool != nullptr ? recordPool->take() : nullptr);
+    if (record != nullptr)
+    {
+        // A pooled record comes back emptied; the fields no poster sets start at 0 again.
+        record->reserved = 0;
+        record->spareInt0 = 0;
+        record->spareInt1 = 0;
+    }
+    else
+    {
+        record.reset (new (std::nothrow) CommandRecord());
+    }
     if (record == nullptr)
         return nullptr;
 

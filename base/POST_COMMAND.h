@@ -79,11 +79,20 @@ public:
     /** Frees every record of the list. */
     void discardCommands() noexcept;
 
+    /** Posts take their records from `pool` from now on (a heap record when it has none left);
+        null: always from the heap. The pool must outlive the records. */
+    void setRecordPool (RecordPool* pool) noexcept { recordPool = pool; }
+
+    /** Makes room for `count` records in the list, so that posting up to that many between two
+        collections never grows it. Allocates; not on the audio thread. */
+    void reserveCommands (size_t count) { commands.reserve (count); }
+
     const CommandList& getCommands() const noexcept { return commands; }
     size_t getNumCommands() const noexcept { return commands.size(); }
 
 private:
     CommandList commands;
+    RecordPool* recordPool = nullptr;
 };
 
 /** Moves every record of source to the end of target, in order, and empties source. Records

@@ -18,8 +18,9 @@ struct WaveformFeedRecord
     float finalGain = 0.0f; // the band's values when the table was last full
     float rawGain = 0.0f;
     float peak = 0.0f;
-    std::unique_ptr<Shape> shape; // built from a full table; null once the rack posted it
-    int32_t fxId = 0;             // FX id of the product module the record belongs to
+    std::unique_ptr<Shape> shape;      // built from a full table; null once the rack posted it
+    std::unique_ptr<Shape> spareShape; // a posted shape's storage, for the next one to reuse
+    int32_t fxId = 0;                  // FX id of the product module the record belongs to
     int32_t parameterIndex = 0; // the band's threshold parameter: 0, 2, .. 14 ("0 SUB" .. "7 SUB")
     int32_t levelId = 0;        // ids of the mirror generator that asked for the record
     int32_t generatorId = 0;

@@ -5,6 +5,7 @@
 CommandExchange::CommandExchange (ZelmAudioProcessor& p) : processor (p)
 {
     staging.reserve (256);
+    retired.reserve (retiredRoom);
     incoming.reserve (purgeThreshold + 256);
     processor.attachCommandExchange();
 }
@@ -21,18 +22,28 @@ bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
 
     // The editor's lists are ours alone; gather them before holding the audio thread off.
     outgoing.collectCommands (staging);
+    ZelmAudioProcessor::prepareForDelivery (staging);
 
     {
         const ZelmAudioProcessor::ExchangeScope scope (processor);
         if (! scope.isOpen())
             return false;
 
-        processor.takeOutgoingCommands (scope, incoming);
-        processor.deliverIncomingCommands (scope, staging);
+        // Pointer moves only: what goes is freed below, after the hold.
+        processor.takeOutgoingCommands (scope, incoming, &retired);
+        processor.deliverIncomingCommands (scope, staging, &retired);
     }
+    retired.clear();
 
     purgeIncoming();
     dispatchIncoming (dispatch);
+
+    // Handled records are of no further use: freed now, their pooled parts go straight back to
+    // the processor's pools rather than waiting in the list for the next purge.
+    incoming.erase (std::remove_if (incoming.begin(), incoming.end(),
+                                    [] (const CommandRecordPtr& record)
+                                    { return record == nullptr || ! record->active; }),
+                    incoming.end());
     return true;
 }
 
@@ -41,11 +52,18 @@ void CommandExchange::flushCommands (const Dispatcher& dispatch)
     processor.applyPendingPreferenceWrites();
 
     {
-        const juce::ScopedLock callbackLock (processor.getCallbackLock());
+        // The hand-shake alone keeps blocks away; the host's callback lock is not ours to take
+        // here (state restoring takes it, and two orders of the same locks could deadlock).
         const ZelmAudioProcessor::ExchangeScope scope (processor);
         if (scope.isOpen())
-            processor.takeOutgoingCommands (scope, incoming);
+        {
+            processor.takeOutgoingCommands (scope, incoming, &retired);
+            // The records the processor handled are freed here, on the thread that made them.
+            CommandList nothing;
+            processor.deliverIncomingCommands (scope, nothing, &retired);
+        }
     }
+    retired.clear();
 
     dispatchIncoming (dispatch);
 

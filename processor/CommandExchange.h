@@ -36,13 +36,15 @@ public:
 
     /** One exchange: carries out pending preference writes, then, with the audio thread held off,
         takes the processor's records for the editor and hands the processor the editor's; then
-        purges the incoming list when it is over-long and dispatches it. Returns false when the
+        purges the incoming list when it is over-long, dispatches it and frees what the
+        dispatcher handled. Returns false when the
         processor could not be reached this time (closing, suspended, or a block running after a
         long pause); the editor's records then wait for the next exchange. */
     bool exchangeCommands (const Dispatcher& dispatch);
 
-    /** At editor teardown: takes the processor's records once more (under the processor's callback
-        lock), dispatches them, and frees every record the editor side still holds. */
+    /** At editor teardown: takes the processor's records once more (under the hand-shake only;
+        the host's callback lock is never taken here), dispatches them, and frees every record the
+       editor side still holds. */
     void flushCommands (const Dispatcher& dispatch);
 
 private:
@@ -53,4 +55,8 @@ private:
     POST_COMMAND outgoing;
     CommandList staging; // the editor's records on their way to the processor
     CommandList incoming;
+
+    /** What a hold takes out for freeing after it; room enough for a busy interval. */
+    static constexpr size_t retiredRoom = 8192;
+    CommandList retired;
 };

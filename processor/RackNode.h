@@ -10,12 +10,14 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class BandRecordList;
 class CurveBank;
+struct RealTimePools;
 class FxSlot;
 struct TransportPosition;
 
@@ -240,8 +242,8 @@ public:
                   int32_t latencySamples) noexcept;
 
     /** Prepares and renders every parameter node for one slice. */
-    void updateModulation (const TransportPosition& position, const float* left,
-                           const float* right, SliceScratchRecord& scratch, int length,
+    void updateModulation (const TransportPosition& position, const float* left, const float* right,
+                           SliceScratchRecord& scratch, int length,
                            BandRecordList* bandRecords) noexcept;
 
     /** After a preset or the host state was read: clears the effect tails and sends every
@@ -253,6 +255,10 @@ public:
 
     /** Throws dice for the "SOLO" and " Thr" host parameters, within the lock group. */
     void randomizeParameters() noexcept;
+
+    /** The normalised value an entry's parameter holds now, as the poll reads it; false when the
+        entry has no parameter. Any thread (JUCE's parameter values are atomic). */
+    static bool readHostValue (const HostParameterEntry& entry, float& x) noexcept;
 
     /** The float branch of the poll for the first entry, applied unconditionally; 0.5 when there
         is no such entry. */
@@ -421,6 +427,13 @@ public:
     std::unique_ptr<FxSlot, SlotDeleter> slot;
     HostParameterList* hostParameters = nullptr; // borrowed once the processor took the list
 
+    /** The processor's count of attached editor exchanges (root only): with none, label texts are
+        neither formatted nor posted, as nobody would collect them. Null: always posted. */
+    const std::atomic<int>* attachedEditors = nullptr;
+
+    /** The processor's pools for what the feed posts (root only); null: from the heap. */
+    RealTimePools* pools = nullptr;
+
     /** The list this node built, until its owner takes it. */
     std::unique_ptr<HostParameterList> ownHostParameters;
 
@@ -462,7 +475,7 @@ public:
     char thresholdText[textSize] = {};
 
     /** What the slots held when the node was made (the processor's own nodes). */
-    InputSlots ownInputSlots {};
+    InputSlots ownInputSlots{};
 
     /** Nodes made while linking (parent sources, constant inputs). */
     ShapeGeneratorNode::LinkedNodeList linkedNodes;

@@ -7,6 +7,7 @@
 #include "fxchain/FxSlot.h"
 #include "processor/GuiFeedSnapshot.h"
 #include "processor/RackNodeInternal.h"
+#include "processor/RealTimePools.h"
 #include "shapegen/TransportPosition.h"
 
 #include <cstring>
@@ -98,6 +99,9 @@ const FxSlot* RackNode::librarySlotOf (const ShapeGenerator& generator) const no
 
 void RackNode::updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag) noexcept
 {
+    if (attachedEditors != nullptr && attachedEditors->load (std::memory_order_relaxed) <= 0)
+        return;
+
     const auto& p = *generator.params;
 
     float x = p.SG_GUI_POS_CURRENT_IN;
@@ -135,13 +139,19 @@ void RackNode::updateGeneratorLabel (ShapeGenerator& generator, bool labelFlag) 
 void RackNode::postLabelText (int32_t rk, int32_t lv, int32_t fx, int32_t sg, bool dropText,
                               const char* text, int32_t labelFlag) noexcept
 {
+    // Without an editor the record would only be freed again by the block.
+    if (attachedEditors != nullptr && attachedEditors->load (std::memory_order_relaxed) <= 0)
+        return;
+
     const int index = indexOfStructureGenerator (rk, lv, fx, sg);
     if (index < 0)
         return;
 
+    static_assert (PayloadBlock::capacity == textSize);
     CommandPayload payload;
     if (! dropText && text != nullptr)
-        payload = CommandPayload::fromUtf8 (text, textSize);
+        payload = pools != nullptr ? CommandPayload::fromUtf8 (text, pools->payloads)
+                                   : CommandPayload::fromUtf8 (text, textSize);
 
     post (0, CommandCode::labelText, false, rk, lv, fx, sg, 0.0f, 0.0f, 0.0f, index, labelFlag, {},
           std::move (payload));
@@ -212,17 +222,20 @@ void RackNode::feedGenerator (ShapeGenerator& generator, const TransportPosition
         return;
     }
 
-    std::unique_ptr<Shape> shape;
+    // Without memory for the copy the view keeps its shape until the next change.
+    CommandData shape;
     if (p.shapeChanged && generator.currentShapeCache != nullptr)
     {
-        try
-        {
-            shape = std::make_unique<Shape> (*generator.currentShapeCache);
-        }
-        catch (const std::bad_alloc&)
-        {
-            // No memory for the copy: the view keeps its shape until the next change.
-        }
+        if (pools != nullptr)
+            shape = pools->copyShape (*generator.currentShapeCache);
+        else
+            try
+            {
+                shape = CommandData::own (new Shape (*generator.currentShapeCache));
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
     }
 
     float follow = followSource != nullptr ? followSource->params->SG_GUI_POS_FOLLOW_OUT
@@ -243,10 +256,16 @@ void RackNode::feedGenerator (ShapeGenerator& generator, const TransportPosition
     if (shows != 5 && c.SG_FINAL_LABEL[0] == '*')
         updateGeneratorLabel (generator, true);
 
-    std::unique_ptr<GuiFeedTrail> trail;
+    CommandData trailData;
     if (p.trailUpdated)
     {
-        trail.reset (new (std::nothrow) GuiFeedTrail());
+        auto* trail = pools != nullptr ? pools->takeTrail (trailData)
+                                       : [&trailData]
+        {
+            auto* made = new (std::nothrow) GuiFeedTrail();
+            trailData = CommandData::own (made);
+            return made;
+        }();
         if (trail != nullptr)
         {
             static_assert (sizeof (trail->trailPosition) == sizeof (p.trailPosition));
@@ -263,25 +282,25 @@ void RackNode::feedGenerator (ShapeGenerator& generator, const TransportPosition
     if (auto* pending =
             findActive (CommandCode::snapshotUpdate, p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG))
     {
-        if (shape != nullptr)
-            pending->typedData = CommandData::own (shape.release());
+        if (shape)
+            pending->typedData = std::move (shape);
         pending->float0 = p.SG_GUI_POS_CURRENT_IN;
         pending->float1 = p.SG_GUI_POS_CURRENT_OUT;
         pending->float2 = follow;
-        if (trail != nullptr)
+        if (trailData)
         {
-            pending->sparePointer = CommandData::own (trail.release());
+            pending->sparePointer = std::move (trailData);
             pending->intValue = index;
         }
     }
     else if (auto* posted = post (0, CommandCode::snapshotUpdate, false, p.ID_RK, p.ID_LV, p.ID_FX,
                                   p.ID_SG, p.SG_GUI_POS_CURRENT_IN, p.SG_GUI_POS_CURRENT_OUT,
-                                  follow, index, p.SG_GRID_X, CommandData::own (shape.release())))
+                                  follow, index, p.SG_GRID_X, std::move (shape)))
     {
         posted->spareInt0 = p.SG_GRID_Y;
         posted->spareInt1 = generator.shapeCount();
-        if (trail != nullptr)
-            posted->sparePointer = CommandData::own (trail.release());
+        if (trailData)
+            posted->sparePointer = std::move (trailData);
     }
 
     clearFeedFlags (p);
@@ -320,13 +339,27 @@ void RackNode::feedWaveforms (WaveformFeedList* records, int sliceLength,
             if (findActive (CommandCode::bandCurve, 0, lv, -1, sg) != nullptr)
             {
                 // The editor has not taken the last one yet; it keeps that one.
-                record->shape.reset();
+                if (pools != nullptr)
+                    record->spareShape = std::move (record->shape);
+                else
+                    record->shape.reset();
             }
             else
             {
                 const int index = indexOfStructureGenerator (0, lv, 0, sg);
+                CommandData data;
+                if (pools != nullptr)
+                {
+                    // The editor gets a pooled copy; the record keeps its storage for the next.
+                    data = pools->copyShape (*record->shape);
+                    record->spareShape = std::move (record->shape);
+                }
+                else
+                {
+                    data = CommandData::own (record->shape.release());
+                }
                 post (0, CommandCode::bandCurve, false, 0, lv, -1, sg, 0.0f, 0.0f, 0.0f, index, 0,
-                      CommandData::own (record->shape.release()));
+                      std::move (data));
             }
         }
 

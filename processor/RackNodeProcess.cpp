@@ -21,8 +21,14 @@ bool differs (float a, float b) noexcept
     return std::isnan (a) || std::isnan (b) || a != b;
 }
 
-/** Normalised value of an entry's parameter, or false when it has none. */
-bool readNormalised (const HostParameterEntry& entry, float& x) noexcept
+void freeNode (ShapeGeneratorNode& node) noexcept
+{
+    node.releaseActiveInputs();
+    node.detach();
+}
+} // namespace
+
+bool RackNode::readHostValue (const HostParameterEntry& entry, float& x) noexcept
 {
     if (entry.isChoice)
     {
@@ -39,13 +45,6 @@ bool readNormalised (const HostParameterEntry& entry, float& x) noexcept
     x = entry.floatParameter->getNormalisableRange().convertTo0to1 (entry.floatParameter->get());
     return true;
 }
-
-void freeNode (ShapeGeneratorNode& node) noexcept
-{
-    node.releaseActiveInputs();
-    node.detach();
-}
-} // namespace
 
 //==================================================================================================
 // Host-parameter poll
@@ -82,7 +81,7 @@ int RackNode::beginBlock (bool force) noexcept
     {
         auto* entry = (*hostParameters)[i].get();
         float x = 0.0f;
-        if (entry == nullptr || ! readNormalised (*entry, x))
+        if (entry == nullptr || ! readHostValue (*entry, x))
             continue;
 
         if (! differs (x, entry->cachedValue) &&
@@ -104,7 +103,7 @@ float RackNode::pollFirstHostParameter() noexcept
         return 0.5f;
 
     float x = 0.0f;
-    readNormalised (*entry, x);
+    readHostValue (*entry, x);
     entry->cachedValue = x;
     applyHostValue (*entry, x);
     return x;
@@ -242,18 +241,16 @@ void RackNode::randomizeParameters() noexcept
         float v = 0.0f;
         if (entry->isChoice)
         {
-            changes =
-                (lockGroup == -1 || lockGroup == 0) &&
-                std::strncmp (entry->name, soloText, std::strlen (soloText)) == 0;
+            changes = (lockGroup == -1 || lockGroup == 0) &&
+                      std::strncmp (entry->name, soloText, std::strlen (soloText)) == 0;
             v = r < 0.5f ? 0.0f : 1.0f;
         }
         else
         {
             const size_t nameLength = std::strlen (entry->name);
             const size_t suffixLength = std::strlen (thresholdText);
-            changes =
-                (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
-                std::strcmp (entry->name + nameLength - suffixLength, thresholdText) == 0;
+            changes = (lockGroup == -1 || lockGroup == 1) && nameLength >= suffixLength &&
+                      std::strcmp (entry->name + nameLength - suffixLength, thresholdText) == 0;
             v = r * 0.61f;
         }
 

@@ -8,8 +8,10 @@
 #include "shapegen/ShapeFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -33,6 +35,37 @@ bool differentTempo (double a, double b) noexcept
     // A tempo that is not a number never equals anything, itself included.
     return std::isnan (a) || std::isnan (b) || a != b;
 }
+
+/** Tells the processor core it is in a spin loop (cheaper for a sibling hyper-thread). */
+inline void spinPause() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile ("yield");
+#endif
+}
+
+double microsSince (juce::int64 ticks) noexcept
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks)
+           * 1.0e6;
+}
+
+void keepLongest (std::atomic<double>& longest, double value) noexcept
+{
+    double seen = longest.load (std::memory_order_relaxed);
+    while (value > seen && ! longest.compare_exchange_weak (seen, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+/** A block waits this many spins (some microseconds) before it sleeps on the hold's event. */
+constexpr int spinsBeforeSleeping = 400;
+
+/** A save waits for a copy from the next block only while blocks come; without one in this
+    long, blocks are taken to have stopped. */
+constexpr int32_t blocksStoppedMs = 250;
 } // namespace
 
 ZelmAudioProcessor::ZelmAudioProcessor()
@@ -49,6 +82,10 @@ ZelmAudioProcessor::ZelmAudioProcessor()
     for (auto& applied : appliedPreferences)
         applied = -1;
 
+    // The lists the audio thread posts into hold every pooled record without growing.
+    setRecordPool (&pools.records);
+    reserveCommands (RealTimePools::recordCount);
+
     // Room for a busy exchange interval, so the lists do not grow on the audio thread.
     incomingCommands.reserve (256);
     outgoingCommands.reserve (256);
@@ -63,6 +100,16 @@ ZelmAudioProcessor::ZelmAudioProcessor()
         (void)ensureInitPresetFile();
 
     loadInitPreset();
+
+    // The state copy's room for what the rack holds now; no block runs yet.
+    if (engine != nullptr)
+        for (int round = 0; round < 3; ++round)
+        {
+            stateCopy.fill (*engine, hostParameters);
+            if (stateCopy.isComplete())
+                break;
+            stateCopy.makeRoom();
+        }
 }
 
 ZelmAudioProcessor::~ZelmAudioProcessor()
@@ -77,7 +124,11 @@ ZelmAudioProcessor::~ZelmAudioProcessor()
     hostParameters.clear();
 
     discardIncomingCommands();
-    // Our own list is freed by the POST_COMMAND base, before the JUCE base goes.
+    // Pooled records go back before the pools go (our own list would otherwise be emptied by the
+    // POST_COMMAND base, after the members).
+    discardCommands();
+    if (engine != nullptr)
+        engine->discardCommandsRecursive();
 }
 
 void ZelmAudioProcessor::buildEngine()
@@ -108,6 +159,10 @@ void ZelmAudioProcessor::buildEngine()
     if (auto list = engine->releaseHostParameters())
         registerHostParameters (std::move (*list));
     engine->hostParameters = &hostParameters;
+    engine->attachedEditors = &attachedExchanges;
+    engine->pools = &pools;
+    engine->setRecordPool (&pools.records);
+    engine->reserveCommands (RealTimePools::recordCount);
 }
 
 juce::AudioProcessorParameter* ZelmAudioProcessor::getBypassParameter() const
@@ -196,13 +251,43 @@ const juce::String ZelmAudioProcessor::getProgramName (int)
 
 void ZelmAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void ZelmAudioProcessor::holdOffBlocks() noexcept
+juce::int64 ZelmAudioProcessor::holdOffBlocks() noexcept
 {
     // Our flag first, then theirs: a block that raised its flag at the same moment either sees
     // ours and backs off, or was already past its check and finishes.
     isExchanging = true;
+    waitForRunningBlock();
+    return juce::Time::getHighResolutionTicks();
+}
+
+void ZelmAudioProcessor::releaseBlocks (juce::int64 heldSince) noexcept
+{
+    keepLongest (longestHoldMicros, microsSince (heldSince));
+    isExchanging = false;
+    holdEnded.signal();
+}
+
+void ZelmAudioProcessor::waitForRunningBlock() const noexcept
+{
+    // A running block ends within its own length; yielding keeps this thread out of its way
+    // when both share a core.
     while (isProcessing.load())
-        juce::Thread::sleep (1);
+        std::this_thread::yield();
+}
+
+void ZelmAudioProcessor::waitForExchangeToEnd() noexcept
+{
+    const auto started = juce::Time::getHighResolutionTicks();
+
+    // A hold lasts microseconds: spin a little first, then sleep on the event the holder signals
+    // as it lets go, so that a holder on the same core (or of lower priority) can finish. The
+    // timeout only guards against a lost signal; a signal ends the wait at once.
+    for (int i = 0; i < spinsBeforeSleeping && isExchanging.load(); ++i)
+        spinPause();
+    while (isExchanging.load())
+        holdEnded.wait (2);
+
+    keepLongest (longestBlockWaitMicros, microsSince (started));
 }
 
 void ZelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -213,16 +298,72 @@ void ZelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     juce::XmlElement root ("PRESET");
     {
-        // The rack is read while no block runs: a block may change the values being written.
-        const juce::ScopedLock messageSide (exchangeLock);
-        holdOffBlocks();
-        // The host may save before a block has taken the values it just set.
-        engine->takePendingHostValues();
-        engine->writePresetXml (root, editorHeight.load(), true);
-        isExchanging = false;
+        // The rack is never read beside a block: the copy comes from a block (or is taken while
+        // none runs), and the chunk is built from it here.
+        const juce::ScopedLock saving (stateSaveLock);
+        takeStateCopy();
+        stateCopy.writePresetXml (root, editorHeight.load(), hostParameters);
     }
 
     copyXmlToBinary (root, destData);
+}
+
+void ZelmAudioProcessor::takeStateCopy()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        if (! takeStateCopyFromBlock())
+            takeStateCopyWhileHeld (false);
+        if (stateCopy.isComplete())
+            return;
+        // The rack outgrew the copy's room (a bigger morph set, a new structure).
+        stateCopy.makeRoom();
+    }
+
+    // Still growing under our hands: this once the room is made with blocks held off.
+    takeStateCopyWhileHeld (true);
+}
+
+bool ZelmAudioProcessor::takeStateCopyFromBlock()
+{
+    const auto sinceLastBlock = [this]
+    {
+        return static_cast<int32_t> (juce::Time::getMillisecondCounter() - lastBlockTime.load());
+    };
+
+    if (isSuspended() || sinceLastBlock() > blocksStoppedMs)
+        return false;
+
+    stateCopy.request();
+    for (;;)
+    {
+        if (stateCopy.isDelivered())
+        {
+            stateCopy.release();
+            return true;
+        }
+
+        // Blocks stopped: take the request back, unless a block is filling the copy right now.
+        if ((isSuspended() || isClosing.load() || sinceLastBlock() > blocksStoppedMs) &&
+            stateCopy.withdraw())
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+}
+
+void ZelmAudioProcessor::takeStateCopyWhileHeld (bool makeRoomInside)
+{
+    const juce::ScopedLock messageSide (exchangeLock);
+    const auto heldSince = holdOffBlocks();
+    for (;;)
+    {
+        stateCopy.fill (*engine, hostParameters);
+        if (stateCopy.isComplete() || ! makeRoomInside)
+            break;
+        stateCopy.makeRoom();
+    }
+    releaseBlocks (heldSince);
 }
 
 void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -235,20 +376,22 @@ void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (root == nullptr || root->getTagName() != "PRESET")
         return;
 
-    const juce::ScopedLock restoring (stateLock);
-    const juce::ScopedLock messageSide (exchangeLock);
-
-    // Suspending waits for a wrapper's running block (it holds the callback lock); the flags
+    // Suspending waits for a wrapper's running block (it holds the callback lock). It comes
+    // before any lock of ours, so the callback lock is never taken inside one of them. The flags
     // then also keep away a block that a host runs without that lock.
     const bool wasSuspended = isSuspended();
     suspendProcessing (true);
-    holdOffBlocks();
+    {
+        const juce::ScopedLock restoring (stateLock);
+        const juce::ScopedLock messageSide (exchangeLock);
+        const auto heldSince = holdOffBlocks();
 
-    engine->readPresetXml (root->getFirstChildElement(), false);
-    engine->applyPreset();
+        engine->readPresetXml (root->getFirstChildElement(), false);
+        engine->applyPreset();
 
-    isExchanging = false;
-    resyncPending = true;
+        resyncPending = true;
+        releaseBlocks (heldSince);
+    }
     if (! wasSuspended)
         suspendProcessing (false);
 }
@@ -284,8 +427,8 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // the two sides can never be inside together.
     for (;;)
     {
-        while (isExchanging.load())
-            juce::Thread::sleep (1);
+        if (isExchanging.load())
+            waitForExchangeToEnd();
 
         isProcessing = true;
         if (! isExchanging.load())
@@ -315,7 +458,8 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         engine->forceResync = false;
         force = true;
     }
-    force = force || resync || resyncRequested.load() || resyncPending;
+    // Taken, not read and cleared later: a restore that asks again meanwhile is not lost.
+    force = resyncPending.exchange (false) || force || resync || resyncRequested.load();
     const bool jumped = positionJumped();
     lastBlockForced = force;
 
@@ -325,7 +469,6 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         engine->setPosition (rackPosition, jumped || force, force, sampleRate);
 
     previousPosition = currentPosition;
-    resyncPending = false;
 
     if (transportFollow == 0)
     {
@@ -354,6 +497,11 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     dropPendingCommandsWithoutEditor();
     resyncRequested = false;
+
+    // A state save that asked gets its copy from this block's end.
+    if (engine != nullptr)
+        stateCopy.serve (*engine, hostParameters);
+
     isProcessing = false;
 }
 
@@ -570,7 +718,8 @@ void ZelmAudioProcessor::handleGuiCommands() noexcept
         record->active = false;
     }
 
-    incomingCommands.clear();
+    // The handled records stay until the next exchange takes them out on the message thread,
+    // which allocated them: the audio thread frees nothing here.
 }
 
 void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
@@ -627,9 +776,14 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             break;
 
         case CommandCode::setPresetName:
-            if (engine != nullptr && record.payload)
+            if (engine != nullptr)
             {
-                engine->currentPresetName = record.payload.toString();
+                // The exchange made the text a string on the message thread; swapping it in
+                // leaves the old name in the record, to be freed there too.
+                if (auto* name = record.typedData.get<juce::String>())
+                    std::swap (engine->currentPresetName, *name);
+                else if (record.payload)
+                    engine->currentPresetName = record.payload.toString();
                 record.payload = {};
             }
             break;
@@ -702,14 +856,39 @@ void ZelmAudioProcessor::collectOutgoingCommands (const ExchangeScope& scope,
     dropPendingCommandsWithoutEditor();
 }
 
+namespace
+{
+/** Inside a hold: moves a record that is to go into `retired` (freed by the caller after the
+    hold), or frees it here when there is no such list or no room in it. */
+void retireRecord (CommandRecordPtr& record, CommandList* retired) noexcept
+{
+    if (record == nullptr)
+        return;
+    if (retired != nullptr && retired->size() < retired->capacity())
+        retired->push_back (std::move (record)); // within capacity: no allocation, no throw
+    record.reset();
+}
+} // namespace
+
+void ZelmAudioProcessor::prepareForDelivery (CommandList& editorOutgoing)
+{
+    // A preset name reaches the rack as a ready string, so the drain builds none.
+    for (auto& record : editorOutgoing)
+        if (record != nullptr && record->code == CommandCode::setPresetName && record->payload &&
+            ! record->typedData)
+            record->typedData =
+                CommandData::own (new (std::nothrow) juce::String (record->payload.toString()));
+}
+
 void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,
-                                               CommandList& editorIncoming) noexcept
+                                               CommandList& editorIncoming,
+                                               CommandList* retired) noexcept
 {
     collectOutgoingCommands (scope, outgoingCommands);
 
     for (auto& record : outgoingCommands)
         if (record != nullptr && ! CommandCode::isToEditor (record->code))
-            record.reset();
+            retireRecord (record, retired);
 
     outgoingCommands.erase (std::remove (outgoingCommands.begin(), outgoingCommands.end(), nullptr),
                             outgoingCommands.end());
@@ -717,23 +896,30 @@ void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,
 }
 
 void ZelmAudioProcessor::deliverIncomingCommands (const ExchangeScope& scope,
-                                                  CommandList& editorOutgoing) noexcept
+                                                  CommandList& editorOutgoing,
+                                                  CommandList* retired) noexcept
 {
     jassert (scope.isOpen());
     juce::ignoreUnused (scope);
 
     // Handled or empty entries go; still-active ones keep their place at the front.
-    incomingCommands.erase (std::remove_if (incomingCommands.begin(), incomingCommands.end(),
-                                            [] (const CommandRecordPtr& record)
-                                            { return record == nullptr || ! record->active; }),
+    for (auto& record : incomingCommands)
+        if (record != nullptr && ! record->active)
+            retireRecord (record, retired);
+    incomingCommands.erase (std::remove (incomingCommands.begin(), incomingCommands.end(), nullptr),
                             incomingCommands.end());
 
     for (auto& record : editorOutgoing)
-        if (record == nullptr || ! record->active || ! CommandCode::isToProcessor (record->code))
-            record.reset();
+        if (record != nullptr &&
+            (! record->active || ! CommandCode::isToProcessor (record->code)))
+            retireRecord (record, retired);
 
     editorOutgoing.erase (std::remove (editorOutgoing.begin(), editorOutgoing.end(), nullptr),
                           editorOutgoing.end());
+
+    // Normally done before the hold (prepareForDelivery); here for callers that did not.
+    prepareForDelivery (editorOutgoing);
+
     appendCommands (incomingCommands, editorOutgoing);
 }
 
@@ -746,7 +932,7 @@ size_t ZelmAudioProcessor::getNumQueuedCommands() const noexcept
 namespace
 {
 // About 20 ms of looking for a gap between blocks before the exchange claims its turn.
-constexpr int maxPollsForGap = 20;
+constexpr uint32_t gapSearchMs = 20;
 } // namespace
 
 ZelmAudioProcessor::ExchangeScope::ExchangeScope (ZelmAudioProcessor& processor)
@@ -769,9 +955,11 @@ ZelmAudioProcessor::ExchangeScope::ExchangeScope (ZelmAudioProcessor& processor)
         if (! owner.isProcessing.load())
         {
             open = true;
+            openedAt = juce::Time::getHighResolutionTicks();
             return;
         }
         owner.isExchanging = false;
+        owner.holdEnded.signal();
 
         // A block that began just now ends the pause: wait for it like any other. One that has
         // been running for over a second is left alone; the next tick tries again.
@@ -781,20 +969,34 @@ ZelmAudioProcessor::ExchangeScope::ExchangeScope (ZelmAudioProcessor& processor)
         afterLongPause = false;
     }
 
-    // Look for a gap between blocks first. A host that runs blocks back to back (offline
-    // rendering) may leave none; after a while the exchange raises its flag anyway, so the
-    // running block finishes and the next one waits for the exchange.
-    for (int polls = 0; polls < maxPollsForGap && owner.isProcessing.load(); ++polls)
-        juce::Thread::sleep (1);
-
-    owner.isExchanging = true;
-
-    // A block that raised its flag at the same moment either sees ours and backs off, or was
-    // already past its check and finishes; either way its flag comes down.
-    while (owner.isProcessing.load())
-        juce::Thread::sleep (1);
+    // Look for a gap between blocks in short polls; a block that begins just as our flag goes up
+    // makes us step back rather than keep it waiting. A host that runs blocks back to back
+    // (offline rendering) may leave no gap; after a while the exchange raises its flag anyway,
+    // so the running block finishes and the next one waits for the exchange.
+    for (;;)
+    {
+        const bool searching =
+            static_cast<int32_t> (juce::Time::getMillisecondCounter() - started) < (int32_t) gapSearchMs;
+        if (! owner.isProcessing.load() || ! searching)
+        {
+            owner.isExchanging = true;
+            if (! owner.isProcessing.load())
+                break;
+            if (! searching)
+            {
+                // A block that raised its flag at the same moment either sees ours and backs
+                // off, or was already past its check and finishes; either way it comes down.
+                owner.waitForRunningBlock();
+                break;
+            }
+            owner.isExchanging = false;
+            owner.holdEnded.signal();
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (50));
+    }
 
     open = true;
+    openedAt = juce::Time::getHighResolutionTicks();
 }
 
 ZelmAudioProcessor::ExchangeScope::~ExchangeScope()
@@ -804,7 +1006,7 @@ ZelmAudioProcessor::ExchangeScope::~ExchangeScope()
 
     if (afterLongPause)
         owner.resyncRequested = true;
-    owner.isExchanging = false;
+    owner.releaseBlocks (openedAt);
 }
 
 //==============================================================================

@@ -4,7 +4,9 @@
 #include "base/PreferenceFlags.h"
 #include "processor/BandRecordList.h"
 #include "processor/HostParameterEntry.h"
+#include "processor/HostStateCopy.h"
 #include "processor/RackNode.h"
+#include "processor/RealTimePools.h"
 #include "shapegen/TransportPosition.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,7 +28,13 @@ class CurveBank;
 
     Threads: construction, destruction, prepareToPlay and the state calls run on the message
     thread; processBlock on the host's audio thread. The hand-shake flags below keep the editor's
-    command exchange and state restoring away from a running block.
+    command exchange and state restoring away from a running block. A state save holds no block
+    off: it asks the next block for a copy of what it needs and builds the chunk on its own
+    thread.
+
+    Locks, always taken in this order and never the other way round: stateLock (restoring),
+    stateSaveLock (saving), exchangeLock (message-side users of the hand-shake). The host's
+    callback lock is never taken while one of ours is held.
 */
 class ZelmAudioProcessor : public juce::AudioProcessor, public POST_COMMAND
 {
@@ -94,28 +102,30 @@ public:
     // Hand-shake with the editor's command exchange and with state restoring: the audio thread
     // raises isProcessing and then re-checks isExchanging; the other side raises isExchanging and
     // then re-checks isProcessing. Neither touches the command lists while the other's flag is up.
-    std::atomic<bool> isClosing { false };
-    std::atomic<bool> isProcessing { false };
-    std::atomic<bool> isExchanging { false };
-    std::atomic<bool> resyncRequested { false };
+    std::atomic<bool> isClosing{false};
+    std::atomic<bool> isProcessing{false};
+    std::atomic<bool> isExchanging{false};
+    std::atomic<bool> resyncRequested{false};
 
     /** JUCE millisecond counter at the start of the last block. */
-    std::atomic<uint32_t> lastBlockTime { 0 };
+    std::atomic<uint32_t> lastBlockTime{0};
 
     /** Preference copies the audio thread reads (MIDI thru, MIDI to Note, fast GUI feed). */
-    std::atomic<bool> midiThru { false };
-    std::atomic<bool> midiToNote { false };
-    std::atomic<bool> openGlFast { true };
+    std::atomic<bool> midiThru{false};
+    std::atomic<bool> midiToNote{false};
+    std::atomic<bool> openGlFast{true};
 
     /** The level meters are fed (codes 507 and 508). */
-    std::atomic<bool> inputMeterOn { true };
-    std::atomic<bool> outputMeterOn { true };
+    std::atomic<bool> inputMeterOn{true};
+    std::atomic<bool> outputMeterOn{true};
 
     //==============================================================================
     /** The message-thread side of the hand-shake, held by the editor's exchange and by state
         restoring. It does nothing while the processor is closing or processing is suspended.
-        Otherwise it looks for a gap between blocks (1 ms sleeps, about 20 ms at most), raises
-        isExchanging, and waits until no block is running; no block starts until it is destroyed.
+        Otherwise it looks for a gap between blocks (short polls, about 20 ms at most; a block that
+        begins just as it raises isExchanging makes it step back), and after that raises
+        isExchanging anyway and waits until the running block ends; no block starts until it is
+        destroyed, and a block that wants to start meanwhile waits without sleeping.
         When the last block began more than 1000 ms before, it does not wait for a block that may
         never come: it opens at once when none is running, and asks the next block to resync when
         it closes. Message-side users are kept apart by a lock of their own. Never on the audio
@@ -138,6 +148,7 @@ public:
         const juce::ScopedLock messageSide;
         bool open = false;
         bool afterLongPause = false;
+        juce::int64 openedAt = 0;
     };
 
     /** The processor's own records and the rack's go to target (in that order); then, without an
@@ -146,12 +157,20 @@ public:
 
     /** The exchange's processor half: collects into the outgoing list and moves every record for
         the editor (502..542) into editorIncoming; anything else is freed. Inside an open scope. */
-    void takeOutgoingCommands (const ExchangeScope& scope, CommandList& editorIncoming) noexcept;
+    void takeOutgoingCommands (const ExchangeScope& scope, CommandList& editorIncoming,
+                               CommandList* retired = nullptr) noexcept;
 
     /** Keeps the still active records of the incoming list (frees the others) and appends behind
         them every active record for the processor (1002..1043) of editorOutgoing, freeing the
         rest; editorOutgoing is left empty. Inside an open scope. */
-    void deliverIncomingCommands (const ExchangeScope& scope, CommandList& editorOutgoing) noexcept;
+    void deliverIncomingCommands (const ExchangeScope& scope, CommandList& editorOutgoing,
+                                  CommandList* retired = nullptr) noexcept;
+
+    /** Message side, before the hold: readies the editor's records for the audio thread (a preset
+        name becomes a string here, so the drain builds none). The two calls above take a
+        `retired` list: what they would free goes there (as far as its reserved room allows), to
+        be freed by the caller after the hold, so the hold itself only moves pointers. */
+    static void prepareForDelivery (CommandList& editorOutgoing);
 
     /** An editor's exchange announces itself while it exists. Without one, every block frees what
         is queued, so nothing piles up while no editor is open. Any thread. */
@@ -185,6 +204,15 @@ public:
         Message thread, before processing. */
     void registerHostParameters (HostParameterList entries);
     const HostParameterList& getHostParameters() const noexcept { return hostParameters; }
+
+    /** Longest time a block waited for a message-side hold, and longest such hold (from the
+        moment no block ran to the release), in microseconds. For measurements. */
+    double getLongestBlockWaitMicros() const noexcept { return longestBlockWaitMicros.load(); }
+    double getLongestHoldMicros() const noexcept { return longestHoldMicros.load(); }
+    /** Posts that found a pool empty (an editor far behind) and took heap memory instead. */
+    long getPoolMisses() const noexcept { return pools.getMisses(); }
+
+    double getLongestStateCopyMicros() const noexcept { return stateCopy.getLongestServeMicros(); }
 
     /** True when the last processed block resynced the rack with clearing of tails (after
         prepareToPlay, a suspended block, a pause of over 1000 ms or an exchange after one). */
@@ -220,8 +248,20 @@ private:
     void loadInitPreset();
 
     /** Raises isExchanging and waits until no block is running; no block starts until the
-        caller lowers it. Message thread, with exchangeLock held. */
-    void holdOffBlocks() noexcept;
+        caller calls releaseBlocks. Message side, with exchangeLock held. */
+    juce::int64 holdOffBlocks() noexcept;
+    void releaseBlocks (juce::int64 heldSince) noexcept;
+    void waitForRunningBlock() const noexcept;
+
+    /** Audio thread: waits for a message-side hold to end, first spinning briefly, then blocked
+        on an event the holder signals, so a holder of lower priority gets the processor. */
+    void waitForExchangeToEnd() noexcept;
+
+    /** Leaves the state copy complete: from the next block when blocks run, else copied here
+        with blocks held off. */
+    void takeStateCopy();
+    bool takeStateCopyFromBlock();
+    void takeStateCopyWhileHeld (bool makeRoomInside);
 
     void renderBlock (juce::AudioPlayHead::CurrentPositionInfo& position,
                       juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -272,7 +312,9 @@ private:
     juce::AudioPlayHead::CurrentPositionInfo currentPosition;
     juce::AudioPlayHead::CurrentPositionInfo previousPosition;
     OwnClock ownClock;
-    bool resyncPending = false;
+    /** Set by prepareToPlay and state restoring (message thread) and by a suspended block; taken
+        by the next block. */
+    std::atomic<bool> resyncPending{false};
 
     /** Written by a Volume module: 0 = the rack always sees the transport as playing. */
     uint8_t transportFollow = 0;
@@ -280,27 +322,40 @@ private:
     /** The block's position as the rack reads it. */
     TransportPosition rackPosition;
 
+    /** What blocks post for an editor comes from here; declared before everything that may hold
+        a pooled record, so it goes last. */
+    RealTimePools pools;
+
     /** Band-display records of the mirror generators, filled by the product module. */
     BandRecordList bandRecords;
 
     juce::CriticalSection stateLock;
 
+    /** One state save at a time owns the state copy. */
+    juce::CriticalSection stateSaveLock;
+    HostStateCopy stateCopy;
+
     /** Keeps the message-side users of isExchanging (exchange, state restoring) apart. */
     juce::CriticalSection exchangeLock;
+
+    /** Signalled whenever a message-side hold ends; a block waiting for one sleeps on it. */
+    juce::WaitableEvent holdEnded;
+    std::atomic<double> longestBlockWaitMicros{0.0};
+    std::atomic<double> longestHoldMicros{0.0};
 
     /** Records delivered by the editor (1002..1043), drained at the start of every block. */
     CommandList incomingCommands;
     /** Records collected for the editor during an exchange (502..542). */
     CommandList outgoingCommands;
 
-    std::atomic<int> attachedExchanges { 0 };
+    std::atomic<int> attachedExchanges{0};
 
     // Preference writes asked for by command 1005 (-1 none, 0 off, 1 on), and the stored values
     // waiting to be posted back as code 542.
     std::array<std::atomic<int>, PreferenceFlag::count> requestedPreferences;
     std::array<std::atomic<int>, PreferenceFlag::count> appliedPreferences;
 
-    std::atomic<int> editorHeight { 0 };
+    std::atomic<int> editorHeight{0};
 
     /** The generator open in the shape editor; while one is open the GUI feed pauses. */
     struct EditedGenerator
@@ -321,9 +376,9 @@ private:
 
     // Per-slice work space, allocated once: dry copies of the slice and the trigger flags the
     // modules pass to each other within a slice.
-    std::array<float, sliceLength> dryLeft {};
-    std::array<float, sliceLength> dryRight {};
-    std::array<int32_t, 67> sliceScratch {};
+    std::array<float, sliceLength> dryLeft{};
+    std::array<float, sliceLength> dryRight{};
+    std::array<int32_t, 67> sliceScratch{};
 
     HostParameterList hostParameters;
     /** juce::translate ("Note") as UTF-8, taken once on the message thread. */
@@ -337,7 +392,7 @@ private:
 
     /** The selected generator's input slots, handed to the rack: the own nodes until linking puts
         nodes of the rack there. */
-    RackNode::InputSlots generatorNodes {};
+    RackNode::InputSlots generatorNodes{};
 
     std::unique_ptr<RackNode> engine;
 

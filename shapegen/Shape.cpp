@@ -224,12 +224,25 @@ void buildShapeFromTable64 (const float (&values)[64], const std::array<float, 3
         return;
 
     auto built = std::make_unique<Shape>();
-    built->bandData = bandInfo;
+    fillShapeFromTable64 (values, bandInfo, *built, fromValues);
+    shape = std::move (built);
+}
+
+void fillShapeFromTable64 (const float (&values)[64], const std::array<float, 3>& bandInfo,
+                           Shape& out, bool fromValues)
+{
+    constexpr size_t mostSegments = 63;
+    out.segments.clear();
+    out.segments.reserve (mostSegments); // a no-op once the storage is there
+    out.LI = false;
+    out.ST = 0.0f;
+    out.SP = 1.0f;
+    out.bandData = bandInfo;
+    Shape* built = &out;
 
     if (! fromValues)
     {
         built->segments.push_back ({0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f});
-        shape = std::move (built);
         return;
     }
 
@@ -296,6 +309,4 @@ void buildShapeFromTable64 (const float (&values)[64], const std::array<float, 3
         }
         previous = i;
     }
-
-    shape = std::move (built);
 }

@@ -97,3 +97,8 @@ void resampleShapeUniform (Shape& shape, int steps, const CurveBank& bank);
     at 0.5. The new shape's `bandData` is `bandInfo`. Audio thread (allocates the shape). */
 void buildShapeFromTable64 (const float (&values)[64], const std::array<float, 3>& bandInfo,
                             std::unique_ptr<Shape>& shape, bool fromValues);
+
+/** The same band shape written into `out`, whatever it held, reusing its storage: once `out` has
+    room for 63 segments, nothing is allocated. */
+void fillShapeFromTable64 (const float (&values)[64], const std::array<float, 3>& bandInfo,
+                           Shape& out, bool fromValues);

@@ -102,8 +102,18 @@ void feedQuellarBandRecords (QuellarSlot& module, int fxId, int& counter, bool w
                         record->peak = peak;
                         try
                         {
-                            buildShapeFromTable64 (record->table, {finalGain, rawGain, peak},
-                                                   record->shape, waveformEnabled);
+                            if (record->shape == nullptr && record->spareShape != nullptr)
+                            {
+                                // The storage of the last picture: nothing to allocate.
+                                fillShapeFromTable64 (record->table, {finalGain, rawGain, peak},
+                                                      *record->spareShape, waveformEnabled);
+                                record->shape = std::move (record->spareShape);
+                            }
+                            else
+                            {
+                                buildShapeFromTable64 (record->table, {finalGain, rawGain, peak},
+                                                       record->shape, waveformEnabled);
+                            }
                         }
                         catch (const std::bad_alloc&)
                         {

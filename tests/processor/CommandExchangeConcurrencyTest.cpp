@@ -102,14 +102,16 @@ TEST_P (ExchangeUnderLoad, EveryRecordArrivesInOrderAndIsFreedOnce)
     ASSERT_TRUE (exchange.exchangeCommands (recorder()));
     runBlock();
     EXPECT_EQ (processor.getEditorHeight(), lastHeight);
-    EXPECT_EQ (deaths.load(), posted);
     EXPECT_GT (countReceived (CommandCode::inputLevel), 0u);
     EXPECT_GT (countReceived (CommandCode::outputLevel), 0u);
     EXPECT_FALSE (processor.isExchanging.load());
     EXPECT_FALSE (processor.isProcessing.load());
 
+    // The flush frees the records the last block handled, on this thread.
     exchange.flushCommands (recorder());
     EXPECT_TRUE (exchange.getIncoming().empty());
+    EXPECT_EQ (deaths.load(), posted);
+    EXPECT_EQ (processor.getNumQueuedCommands(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, ExchangeUnderLoad, testing::Values (false, true),

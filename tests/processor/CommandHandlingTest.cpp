@@ -41,6 +41,10 @@ TEST_F (CommandHandlingTest, OnlyActiveRecordsOfTheTableTakeEffectAndAllAreFreed
 
     runBlock();
     EXPECT_EQ (processor.getEditorHeight(), 480);
+    // The audio thread frees nothing: the handled records go with the next exchange, on the
+    // message thread that made them.
+    EXPECT_EQ (deaths, 3);
+    ASSERT_TRUE (exchange.exchangeCommands ({}));
     EXPECT_EQ (processor.getNumQueuedCommands(), 0u);
     EXPECT_EQ (deaths, 6);
 }

@@ -24,6 +24,7 @@ namespace
 {
 thread_local bool armed = false;
 thread_local long count = 0;
+thread_local long frees = 0;
 
 inline void note() noexcept
 {
@@ -85,6 +86,8 @@ extern "C"
 
     void free (void* ptr)
     {
+        if (armed && ptr != nullptr)
+            ++frees;
         __libc_free (ptr);
     }
 }
@@ -102,6 +105,7 @@ bool AllocationCounter::is_available() noexcept
 AllocationCounter::AllocationCounter() noexcept
 {
     count = 0;
+    frees = 0;
     armed = true;
 }
 
@@ -113,6 +117,11 @@ AllocationCounter::~AllocationCounter()
 long AllocationCounter::get_count() const noexcept
 {
     return count;
+}
+
+long AllocationCounter::get_free_count() const noexcept
+{
+    return frees;
 }
 
 } // namespace mfx_test

@@ -19,6 +19,9 @@ public:
 
     /** Allocations seen since construction. */
     long get_count() const noexcept;
+
+    /** Frees of a block (not of null) seen since construction. */
+    long get_free_count() const noexcept;
 };
 
 } // namespace mfx_test
