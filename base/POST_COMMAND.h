@@ -79,6 +79,10 @@ public:
     /** Frees every record of the list. */
     void discardCommands() noexcept;
 
+    /** Appends the records of source behind this list's own, in order, and empties source: a
+        component's posted records join its owner's list this way. */
+    void takeCommands (CommandList& source) noexcept;
+
     const CommandList& getCommands() const noexcept { return commands; }
     size_t getNumCommands() const noexcept { return commands.size(); }
 

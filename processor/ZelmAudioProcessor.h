@@ -59,6 +59,11 @@ public:
     bool isMidiEffect() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the editor window for a processor. The plug-in installs the product's editor before
+        any processor exists; without one, hosts get JUCE's generic editor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*)(ZelmAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
     bool hasEditor() const override;
 
     int getNumPrograms() override;
@@ -94,22 +99,22 @@ public:
     // Hand-shake with the editor's command exchange and with state restoring: the audio thread
     // raises isProcessing and then re-checks isExchanging; the other side raises isExchanging and
     // then re-checks isProcessing. Neither touches the command lists while the other's flag is up.
-    std::atomic<bool> isClosing { false };
-    std::atomic<bool> isProcessing { false };
-    std::atomic<bool> isExchanging { false };
-    std::atomic<bool> resyncRequested { false };
+    std::atomic<bool> isClosing{false};
+    std::atomic<bool> isProcessing{false};
+    std::atomic<bool> isExchanging{false};
+    std::atomic<bool> resyncRequested{false};
 
     /** JUCE millisecond counter at the start of the last block. */
-    std::atomic<uint32_t> lastBlockTime { 0 };
+    std::atomic<uint32_t> lastBlockTime{0};
 
     /** Preference copies the audio thread reads (MIDI thru, MIDI to Note, fast GUI feed). */
-    std::atomic<bool> midiThru { false };
-    std::atomic<bool> midiToNote { false };
-    std::atomic<bool> openGlFast { true };
+    std::atomic<bool> midiThru{false};
+    std::atomic<bool> midiToNote{false};
+    std::atomic<bool> openGlFast{true};
 
     /** The level meters are fed (codes 507 and 508). */
-    std::atomic<bool> inputMeterOn { true };
-    std::atomic<bool> outputMeterOn { true };
+    std::atomic<bool> inputMeterOn{true};
+    std::atomic<bool> outputMeterOn{true};
 
     //==============================================================================
     /** The message-thread side of the hand-shake, held by the editor's exchange and by state
@@ -293,14 +298,14 @@ private:
     /** Records collected for the editor during an exchange (502..542). */
     CommandList outgoingCommands;
 
-    std::atomic<int> attachedExchanges { 0 };
+    std::atomic<int> attachedExchanges{0};
 
     // Preference writes asked for by command 1005 (-1 none, 0 off, 1 on), and the stored values
     // waiting to be posted back as code 542.
     std::array<std::atomic<int>, PreferenceFlag::count> requestedPreferences;
     std::array<std::atomic<int>, PreferenceFlag::count> appliedPreferences;
 
-    std::atomic<int> editorHeight { 0 };
+    std::atomic<int> editorHeight{0};
 
     /** The generator open in the shape editor; while one is open the GUI feed pauses. */
     struct EditedGenerator
@@ -321,9 +326,9 @@ private:
 
     // Per-slice work space, allocated once: dry copies of the slice and the trigger flags the
     // modules pass to each other within a slice.
-    std::array<float, sliceLength> dryLeft {};
-    std::array<float, sliceLength> dryRight {};
-    std::array<int32_t, 67> sliceScratch {};
+    std::array<float, sliceLength> dryLeft{};
+    std::array<float, sliceLength> dryRight{};
+    std::array<int32_t, 67> sliceScratch{};
 
     HostParameterList hostParameters;
     /** juce::translate ("Note") as UTF-8, taken once on the message thread. */
@@ -337,7 +342,7 @@ private:
 
     /** The selected generator's input slots, handed to the rack: the own nodes until linking puts
         nodes of the rack there. */
-    RackNode::InputSlots generatorNodes {};
+    RackNode::InputSlots generatorNodes{};
 
     std::unique_ptr<RackNode> engine;
 
