@@ -106,7 +106,9 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
     {
     case CommandCode::layout:
         mainViewAspect = EditorSizing::saneAspect (record.float0);
-        coverFade = 1.05f;
+        // Every new editor is sent the layout at once: the flash must not cut the opening
+        // veil short.
+        coverFade = juce::jmax (coverFade, 1.05f);
         repaint();
         resized();
         break;

@@ -82,6 +82,7 @@ TEST_F (MainPanel, UnusableAspectCountsAsDefault)
 TEST_F (MainPanel, VeilIsFullForThreeSecondsAndClearsInAThird)
 {
     panel.setSize (1514, 284);
+    send (CommandCode::layout, 6.5f); // as every new editor receives it
     // 5 ms ticks; the veil fades by 3 per second from 10 and covers fully while above 1.
     for (int t = 0; t < 2995; t += 5)
     {
