@@ -99,7 +99,8 @@ bool writeScreenshot (const juce::File& file)
 /** Mouse actions as real X input: move X Y, press [button], release [button], drag X Y,
     wheel N (positive up), wait MS, shot FILE, resize W H. Coordinates are relative to the
     editor's top-left corner. */
-bool runScript (const juce::StringArray& lines, juce::Component& window, const juce::File& base)
+bool runScript (const juce::StringArray& lines, juce::Component& window, const juce::File& base,
+                uint32_t openedAt)
 {
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -148,7 +149,10 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         {
             XFlush (display);
             hostkit::pumpMessages (50);
-            if (! writeScreenshot (base.getChildFile (words[1])))
+            const auto taken = juce::Time::getMillisecondCounter() - openedAt;
+            if (writeScreenshot (base.getChildFile (words[1])))
+                std::cout << "shot " << words[1] << " at " << (int)taken << " ms" << std::endl;
+            else
                 std::cerr << "error: screenshot failed\n";
         }
         else if (verb == "resize")
@@ -194,6 +198,7 @@ int run (const Options& options)
     if (options.audio)
         feeder = std::make_unique<AudioFeeder> (*plugin, options.sampleRate, options.blockSize);
 
+    const uint32_t openedAt = juce::Time::getMillisecondCounter();
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     if (editor == nullptr)
     {
@@ -212,7 +217,7 @@ int run (const Options& options)
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok = runScript (lines, *editor, juce::File::getCurrentWorkingDirectory());
+        ok = runScript (lines, *editor, juce::File::getCurrentWorkingDirectory(), openedAt);
     }
 
     hostkit::pumpMessages ((int)(options.seconds * 1000.0));
