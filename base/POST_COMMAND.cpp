@@ -189,6 +189,11 @@ void POST_COMMAND::discardCommands() noexcept
     commands.clear();
 }
 
+void POST_COMMAND::takeCommands (CommandList& source) noexcept
+{
+    appendCommands (commands, source);
+}
+
 void appendCommands (CommandList& target, CommandList& source) noexcept
 {
     for (auto& record : source)

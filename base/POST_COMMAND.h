@@ -87,6 +87,10 @@ public:
         collections never grows it. Allocates; not on the audio thread. */
     void reserveCommands (size_t count) { commands.reserve (count); }
 
+    /** Appends the records of source behind this list's own, in order, and empties source: a
+        component's posted records join its owner's list this way. */
+    void takeCommands (CommandList& source) noexcept;
+
     const CommandList& getCommands() const noexcept { return commands; }
     size_t getNumCommands() const noexcept { return commands.size(); }
 

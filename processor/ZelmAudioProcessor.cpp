@@ -194,11 +194,14 @@ void ZelmAudioProcessor::createEngine()
 int ZelmAudioProcessor::latencyForRate (double hostSampleRate) noexcept
 {
     const double rate = juce::jmax (hostSampleRate, minimumSampleRate);
-    return (int) (rate * lookaheadMs * 0.001);
+    return (int)(rate * lookaheadMs * 0.001);
 }
 
 //==============================================================================
-const juce::String ZelmAudioProcessor::getName() const { return productName; }
+const juce::String ZelmAudioProcessor::getName() const
+{
+    return productName;
+}
 
 void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerBlock*/)
 {
@@ -206,8 +209,8 @@ void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerB
     if (sampleRate > 0.0)
         msPerSample = 1000.0 / sampleRate;
 
-    latencySamples = readPreferenceFlagFile (PreferenceFlag::latency) ? latencyForRate (sampleRate)
-                                                                      : 0;
+    latencySamples =
+        readPreferenceFlagFile (PreferenceFlag::latency) ? latencyForRate (sampleRate) : 0;
 
     // JUCE tells the host only when the value changes.
     setLatencySamples (latencySamples);
@@ -223,23 +226,55 @@ void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerB
 
 void ZelmAudioProcessor::releaseResources() {}
 
-double ZelmAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool ZelmAudioProcessor::acceptsMidi() const { return true; }
-bool ZelmAudioProcessor::producesMidi() const { return true; }
-bool ZelmAudioProcessor::isMidiEffect() const { return false; }
+double ZelmAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool ZelmAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool ZelmAudioProcessor::producesMidi() const
+{
+    return true;
+}
+bool ZelmAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+namespace
+{
+std::atomic<ZelmAudioProcessor::EditorFactory> editorFactory{nullptr};
+}
+
+void ZelmAudioProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory = factory;
+}
 
 juce::AudioProcessorEditor* ZelmAudioProcessor::createEditor()
 {
-    // The editor arrives with the editor subsystem; until then hosts get JUCE's generic one.
-    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+    const auto factory = editorFactory.load();
+    juce::AudioProcessorEditor* editor =
+        factory != nullptr ? factory (*this) : new juce::GenericAudioProcessorEditor (*this);
     sendEditorState();
     return editor;
 }
 
-bool ZelmAudioProcessor::hasEditor() const { return true; }
+bool ZelmAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
-int ZelmAudioProcessor::getNumPrograms() { return 1; }
-int ZelmAudioProcessor::getCurrentProgram() { return 0; }
+int ZelmAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int ZelmAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void ZelmAudioProcessor::setCurrentProgram (int) {}
 
 const juce::String ZelmAudioProcessor::getProgramName (int)
@@ -522,7 +557,8 @@ void ZelmAudioProcessor::readTransport (juce::AudioPlayHead::CurrentPositionInfo
             position.timeInSamples = info->getTimeInSamples().orFallback (0);
             position.timeInSeconds = info->getTimeInSeconds().orFallback (0.0);
             position.ppqPosition = info->getPpqPosition().orFallback (0.0);
-            position.ppqPositionOfLastBarStart = info->getPpqPositionOfLastBarStart().orFallback (0.0);
+            position.ppqPositionOfLastBarStart =
+                info->getPpqPositionOfLastBarStart().orFallback (0.0);
             position.isPlaying = info->getIsPlaying();
             position.isRecording = info->getIsRecording();
             position.isLooping = info->getIsLooping();
@@ -537,7 +573,7 @@ void ZelmAudioProcessor::readTransport (juce::AudioPlayHead::CurrentPositionInfo
     position.timeSigNumerator = 4;
     position.timeSigDenominator = 4;
     position.timeInSamples = ownClock.samples;
-    position.timeInSeconds = (double) ownClock.samples / sampleRate;
+    position.timeInSeconds = (double)ownClock.samples / sampleRate;
     position.ppqPosition = position.timeInSeconds * 2.0;
     position.isPlaying = true;
 }
@@ -546,8 +582,8 @@ bool ZelmAudioProcessor::positionJumped() const noexcept
 {
     if (differentTempo (previousPosition.bpm, currentPosition.bpm))
         return true;
-    if (previousPosition.timeInSamples > currentPosition.timeInSamples
-        || previousPosition.timeInSeconds > currentPosition.timeInSeconds)
+    if (previousPosition.timeInSamples > currentPosition.timeInSamples ||
+        previousPosition.timeInSeconds > currentPosition.timeInSeconds)
         return true;
     // A start of playback is a jump; a stop is not.
     return previousPosition.isPlaying != currentPosition.isPlaying && currentPosition.isPlaying;
@@ -685,13 +721,13 @@ void ZelmAudioProcessor::handleMidiNote (int note, int status) noexcept
     if (status != 0x90 || ! midiToNote.load())
         return;
 
-    const float x = note >= 127 ? 1.0f : note <= 0 ? 0.0f : (float) note * 0.007874016f;
+    const float x = note >= 127 ? 1.0f : note <= 0 ? 0.0f : (float)note * 0.007874016f;
 
     // Only choice parameters follow the note; a float parameter of the same name never does.
     for (const auto& entry : hostParameters)
     {
-        if (entry == nullptr || ! entry->isChoice || entry->choiceParameter == nullptr
-            || std::strcmp (entry->name, noteParameterName) != 0)
+        if (entry == nullptr || ! entry->isChoice || entry->choiceParameter == nullptr ||
+            std::strcmp (entry->name, noteParameterName) != 0)
             continue;
 
         auto& parameter = static_cast<juce::AudioProcessorParameter&> (*entry->choiceParameter);
@@ -726,102 +762,102 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
 {
     switch (record.code)
     {
-        case CommandCode::setPreference:
-            // The file is written on the message thread by the next exchange; the audio thread
-            // does no file work.
-            if (record.intValue >= 0 && record.intValue < PreferenceFlag::count)
-                requestedPreferences[(size_t) record.intValue] = record.flagInt == 1 ? 1 : 0;
-            break;
+    case CommandCode::setPreference:
+        // The file is written on the message thread by the next exchange; the audio thread
+        // does no file work.
+        if (record.intValue >= 0 && record.intValue < PreferenceFlag::count)
+            requestedPreferences[(size_t)record.intValue] = record.flagInt == 1 ? 1 : 0;
+        break;
 
-        case CommandCode::viewValue:
-            break; // accepted; nothing follows from it
+    case CommandCode::viewValue:
+        break; // accepted; nothing follows from it
 
-        case CommandCode::editorHeight:
-            editorHeight = record.intValue;
-            break;
+    case CommandCode::editorHeight:
+        editorHeight = record.intValue;
+        break;
 
-        case CommandCode::applyPresetAgain:
-            if (engine != nullptr)
-                engine->applyPreset();
-            break;
+    case CommandCode::applyPresetAgain:
+        if (engine != nullptr)
+            engine->applyPreset();
+        break;
 
-        case CommandCode::loadPresetFile:
-            if (engine != nullptr && record.payload)
+    case CommandCode::loadPresetFile:
+        if (engine != nullptr && record.payload)
+        {
+            const auto* product = record.typedData.get<const char>();
+            (void)engine->loadPresetFile (record.payload.toString(),
+                                          product != nullptr ? juce::String::fromUTF8 (product)
+                                                             : juce::String());
+            record.payload = {};
+        }
+        break;
+
+    case CommandCode::savePresetFile:
+        if (engine != nullptr && record.payload)
+        {
+            const auto* prefix = record.typedData.get<const char>();
+            const auto path = record.payload.toString();
+            record.payload = {};
+            // A failed save has posted 520 from the rack; only a saved preset is announced.
+            const auto saved = engine->savePresetFile (
+                path, prefix != nullptr ? juce::String::fromUTF8 (prefix) : juce::String());
+            if (saved.wasOk())
             {
-                const auto* product = record.typedData.get<const char>();
-                (void)engine->loadPresetFile (record.payload.toString(),
-                                              product != nullptr ? juce::String::fromUTF8 (product)
-                                                                 : juce::String());
-                record.payload = {};
+                const auto name = juce::File (path.trim()).getFileNameWithoutExtension();
+                postPayload (0, CommandCode::presetSaved, 0, 0, 0, 0,
+                             name.isNotEmpty() ? CommandPayload::fromString (name, 512)
+                                               : CommandPayload());
             }
-            break;
+        }
+        break;
 
-        case CommandCode::savePresetFile:
-            if (engine != nullptr && record.payload)
-            {
-                const auto* prefix = record.typedData.get<const char>();
-                const auto path = record.payload.toString();
-                record.payload = {};
-                // A failed save has posted 520 from the rack; only a saved preset is announced.
-                const auto saved = engine->savePresetFile (
-                    path, prefix != nullptr ? juce::String::fromUTF8 (prefix) : juce::String());
-                if (saved.wasOk())
-                {
-                    const auto name = juce::File (path.trim()).getFileNameWithoutExtension();
-                    postPayload (0, CommandCode::presetSaved, 0, 0, 0, 0,
-                                 name.isNotEmpty() ? CommandPayload::fromString (name, 512)
-                                                   : CommandPayload());
-                }
-            }
-            break;
+    case CommandCode::setPresetName:
+        if (engine != nullptr)
+        {
+            // The exchange made the text a string on the message thread; swapping it in
+            // leaves the old name in the record, to be freed there too.
+            if (auto* name = record.typedData.get<juce::String>())
+                std::swap (engine->currentPresetName, *name);
+            else if (record.payload)
+                engine->currentPresetName = record.payload.toString();
+            record.payload = {};
+        }
+        break;
 
-        case CommandCode::setPresetName:
-            if (engine != nullptr)
-            {
-                // The exchange made the text a string on the message thread; swapping it in
-                // leaves the old name in the record, to be freed there too.
-                if (auto* name = record.typedData.get<juce::String>())
-                    std::swap (engine->currentPresetName, *name);
-                else if (record.payload)
-                    engine->currentPresetName = record.payload.toString();
-                record.payload = {};
-            }
-            break;
+    case CommandCode::presetBarFlagB:
+        if (engine != nullptr)
+            engine->presetBarFlagB = record.intValue == 1;
+        break;
 
-        case CommandCode::presetBarFlagB:
-            if (engine != nullptr)
-                engine->presetBarFlagB = record.intValue == 1;
-            break;
+    case CommandCode::presetBarFlagC:
+        if (engine != nullptr)
+            engine->presetBarFlagC = record.intValue == 1;
+        break;
 
-        case CommandCode::presetBarFlagC:
-            if (engine != nullptr)
-                engine->presetBarFlagC = record.intValue == 1;
-            break;
+    case CommandCode::presetBarValueD:
+        if (engine != nullptr)
+            engine->presetBarValueD = record.intValue;
+        break;
 
-        case CommandCode::presetBarValueD:
-            if (engine != nullptr)
-                engine->presetBarValueD = record.intValue;
-            break;
+    case CommandCode::presetBarFlagA:
+        if (engine != nullptr)
+            engine->presetBarFlagA = record.intValue == 1;
+        break;
 
-        case CommandCode::presetBarFlagA:
-            if (engine != nullptr)
-                engine->presetBarFlagA = record.intValue == 1;
-            break;
+    case CommandCode::randomise:
+        if (engine != nullptr)
+            engine->randomizeParameters();
+        break;
 
-        case CommandCode::randomise:
-            if (engine != nullptr)
-                engine->randomizeParameters();
-            break;
+    case CommandCode::lockGroup:
+        if (engine != nullptr)
+            engine->lockGroup = record.intValue;
+        break;
 
-        case CommandCode::lockGroup:
-            if (engine != nullptr)
-                engine->lockGroup = record.intValue;
-            break;
-
-        default:
-            // The shape editor's commands.
-            handleGeneratorCommand (record);
-            break;
+    default:
+        // The shape editor's commands.
+        handleGeneratorCommand (record);
+        break;
     }
 }
 
@@ -1014,10 +1050,17 @@ void ZelmAudioProcessor::storePreferenceCopy (int index, bool on) noexcept
 {
     switch (index)
     {
-        case PreferenceFlag::openGlFast: openGlFast = on; break;
-        case PreferenceFlag::midiInNote: midiToNote = on; break;
-        case PreferenceFlag::midiThru: midiThru = on; break;
-        default: break;
+    case PreferenceFlag::openGlFast:
+        openGlFast = on;
+        break;
+    case PreferenceFlag::midiInNote:
+        midiToNote = on;
+        break;
+    case PreferenceFlag::midiThru:
+        midiThru = on;
+        break;
+    default:
+        break;
     }
 }
 
@@ -1033,7 +1076,7 @@ void ZelmAudioProcessor::writePreferenceFlag (int index, bool on)
     if (index < 0 || index >= PreferenceFlag::count)
         return;
 
-    (void) writePreferenceFlagFile (index, on);
+    (void)writePreferenceFlagFile (index, on);
 
     // What the file holds now is what counts: after a failed write that is the old value (or the
     // default), and the processor and the editor must not believe otherwise.
@@ -1041,14 +1084,14 @@ void ZelmAudioProcessor::writePreferenceFlag (int index, bool on)
     storePreferenceCopy (index, stored);
     // The rack takes flag 9 (waveform display) here once it exists.
 
-    appliedPreferences[(size_t) index] = stored ? 1 : 0;
+    appliedPreferences[(size_t)index] = stored ? 1 : 0;
 }
 
 void ZelmAudioProcessor::applyPendingPreferenceWrites()
 {
     for (int i = 0; i < PreferenceFlag::count; ++i)
     {
-        const int request = requestedPreferences[(size_t) i].exchange (-1);
+        const int request = requestedPreferences[(size_t)i].exchange (-1);
         if (request >= 0)
             writePreferenceFlag (i, request == 1);
     }
@@ -1058,7 +1101,7 @@ void ZelmAudioProcessor::postAppliedPreferences() noexcept
 {
     for (int i = 0; i < PreferenceFlag::count; ++i)
     {
-        const int stored = appliedPreferences[(size_t) i].exchange (-1);
+        const int stored = appliedPreferences[(size_t)i].exchange (-1);
         if (stored >= 0)
             postTwoInts (0, CommandCode::preferenceApplied, 0, 0, 0, 0, i, stored);
     }

@@ -67,6 +67,11 @@ public:
     bool isMidiEffect() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the editor window for a processor. The plug-in installs the product's editor before
+        any processor exists; without one, hosts get JUCE's generic editor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*)(ZelmAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
     bool hasEditor() const override;
 
     int getNumPrograms() override;

@@ -11,12 +11,17 @@ jobs="$(nproc)"
 export CCACHE_BASEDIR="$PWD"
 export CTEST_OUTPUT_ON_FAILURE=1
 
-# Tests that open windows run on a virtual display.
+# Tests that open windows run on a virtual display the size of the editor's reference screen,
+# with OpenGL, and with a window manager: without one, JUCE windows in a console program die
+# with an X BadAtom error.
 if [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb :97 -screen 0 1920x1040x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
     export DISPLAY=:97
+    sleep 1
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
 fi
 
 echo "== Release build: deliverables, harness, unit and integration tests"

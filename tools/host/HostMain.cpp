@@ -1,6 +1,7 @@
 // quellar-host: loads a VST3 or VST2 plug-in through JUCE's hosting code and reports on it,
 // renders audio through it, or saves and restores its state chunk.
 
+#include "EditorSession.h"
 #include "HostKit.h"
 #include "PluginProbe.h"
 
@@ -18,6 +19,8 @@ const char* const usage =
     "  info     identity, buses, latency, programs and parameters\n"
     "  render   process a WAV file (or a synthesised demo) and write the result\n"
     "  state    save and/or restore the state chunk\n"
+    "  editor   open the plug-in's editor in a window on $DISPLAY (an X server with a window\n"
+    "           manager), feed it audio blocks, play --script, write --shot at the end\n"
     "  bench    realtime factor of our plug-in and of LSP Multiband Gate x8, stereo, 48 kHz,\n"
     "           in 512- and 64-sample blocks (--seconds of the demo signal, default 20)\n"
     "options:\n"
@@ -31,6 +34,11 @@ const char* const usage =
     "  --state FILE       render: restore this state chunk first\n"
     "  --save FILE        state: write the state chunk here\n"
     "  --load FILE        state: restore this state chunk (before --save)\n"
+    "  --script FILE      editor: mouse actions, one a line, relative to the editor: move X Y,\n"
+    "                     press [B], release [B], drag X Y, wheel N, wait MS, shot FILE, resize W "
+    "H\n"
+    "  --shot FILE        editor: PNG screenshot of the whole screen at the end\n"
+    "  --no-audio         editor: no audio blocks\n"
     "  --quiet            no progress output\n";
 
 struct Args
@@ -39,6 +47,7 @@ struct Args
     juce::StringPairArray values;
     juce::StringArray params;
     bool quiet = false;
+    bool noAudio = false;
 };
 
 bool parse (int argc, char** argv, Args& args)
@@ -52,6 +61,11 @@ bool parse (int argc, char** argv, Args& args)
         if (a == "--quiet")
         {
             args.quiet = true;
+            continue;
+        }
+        if (a == "--no-audio")
+        {
+            args.noAudio = true;
             continue;
         }
         if (! a.startsWith ("--") || i + 1 >= argc)
@@ -80,10 +94,14 @@ juce::File defaultPlugin()
 juce::File pluginPath (const Args& args)
 {
     const auto p = args.values["plugin"];
-    return p.isEmpty() ? defaultPlugin() : juce::File::getCurrentWorkingDirectory().getChildFile (p);
+    return p.isEmpty() ? defaultPlugin()
+                       : juce::File::getCurrentWorkingDirectory().getChildFile (p);
 }
 
-juce::String hex (int32_t v) { return "0x" + juce::String::toHexString ((juce::uint32) v); }
+juce::String hex (int32_t v)
+{
+    return "0x" + juce::String::toHexString ((juce::uint32)v);
+}
 
 void printProbe (const juce::File& path)
 {
@@ -96,15 +114,16 @@ void printProbe (const juce::File& path)
             std::cout << "factory: " << id.error << "\n";
             return;
         }
-        std::cout << "factory vendor: " << id.vendor << "\nfactory flags: " << id.factoryFlags << "\n";
+        std::cout << "factory vendor: " << id.vendor << "\nfactory flags: " << id.factoryFlags
+                  << "\n";
         for (size_t i = 0; i < id.classes.size(); ++i)
         {
             const auto& c = id.classes[i];
             std::cout << "class " << i + 1 << ": \"" << c.name << "\" category \"" << c.category
                       << "\" sub-categories \"" << c.subCategories << "\" vendor \"" << c.vendor
-                      << "\" version \"" << c.version << "\" sdk \"" << c.sdkVersion
-                      << "\" flags " << c.classFlags << " cardinality " << c.cardinality
-                      << " cid " << c.classId << "\n";
+                      << "\" version \"" << c.version << "\" sdk \"" << c.sdkVersion << "\" flags "
+                      << c.classFlags << " cardinality " << c.cardinality << " cid " << c.classId
+                      << "\n";
         }
     }
     else
@@ -127,10 +146,11 @@ void printProbe (const juce::File& path)
             const char* name;
             int in, out;
         };
-        for (const auto& o : { Offer { "stereo -> stereo", 1, 1 }, Offer { "mono -> mono", 0, 0 },
-                               Offer { "stereo -> mono", 1, 0 }, Offer { "5.1 -> 5.1", 15, 15 } })
+        for (const auto& o : {Offer{"stereo -> stereo", 1, 1}, Offer{"mono -> mono", 0, 0},
+                              Offer{"stereo -> mono", 1, 0}, Offer{"5.1 -> 5.1", 15, 15}})
             std::cout << "vst2 arrangement " << o.name << ": "
-                      << (probe::vst2AcceptsArrangement (binary, o.in, o.out) ? "accepted" : "refused")
+                      << (probe::vst2AcceptsArrangement (binary, o.in, o.out) ? "accepted"
+                                                                              : "refused")
                       << "\n";
     }
 }
@@ -138,7 +158,8 @@ void printProbe (const juce::File& path)
 int info (const Args& args)
 {
     const auto path = pluginPath (args);
-    const double rate = args.values["rate"].isEmpty() ? 48000.0 : args.values["rate"].getDoubleValue();
+    const double rate =
+        args.values["rate"].isEmpty() ? 48000.0 : args.values["rate"].getDoubleValue();
     const int block = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
 
     std::cout << "plug-in: " << path.getFullPathName() << "\n";
@@ -177,10 +198,11 @@ int info (const Args& args)
         juce::AudioChannelSet in, out;
     };
     const Layout layouts[] = {
-        { "stereo -> stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() },
-        { "mono -> mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono() },
-        { "stereo -> mono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() },
-        { "5.1 -> 5.1", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1() },
+        {"stereo -> stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()},
+        {"mono -> mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()},
+        {"stereo -> mono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono()},
+        {"5.1 -> 5.1", juce::AudioChannelSet::create5point1(),
+         juce::AudioChannelSet::create5point1()},
     };
     for (const auto& l : layouts)
     {
@@ -205,8 +227,8 @@ int info (const Args& args)
         const auto name = p->getName (256);
         if (name.startsWith ("MIDI CC ")) // the VST3 client's MIDI controller stand-ins
             continue;
-        std::cout << "param " << p->getParameterIndex() << ": \"" << name << "\" = " << p->getValue()
-                  << " \"" << p->getCurrentValueAsText() << "\"\n";
+        std::cout << "param " << p->getParameterIndex() << ": \"" << name
+                  << "\" = " << p->getValue() << " \"" << p->getCurrentValueAsText() << "\"\n";
         ++shown;
     }
     if (shown != params.size())
@@ -223,8 +245,9 @@ bool applyParams (const Args& args, hostkit::RenderOptions& options)
             std::cerr << "--param wants NAME=VALUE, got " << p << "\n";
             return false;
         }
-        options.parameters.emplace_back (p.upToLastOccurrenceOf ("=", false, false),
-                                         p.fromLastOccurrenceOf ("=", false, false).getFloatValue());
+        options.parameters.emplace_back (
+            p.upToLastOccurrenceOf ("=", false, false),
+            p.fromLastOccurrenceOf ("=", false, false).getFloatValue());
     }
     return true;
 }
@@ -248,7 +271,8 @@ int render (const Args& args)
         rate = args.values["rate"].getDoubleValue();
     if (in.isEmpty())
     {
-        const double seconds = args.values["seconds"].isEmpty() ? 8.0 : args.values["seconds"].getDoubleValue();
+        const double seconds =
+            args.values["seconds"].isEmpty() ? 8.0 : args.values["seconds"].getDoubleValue();
         audio = hostkit::makeDemoSignal (rate, seconds);
     }
 
@@ -267,7 +291,8 @@ int render (const Args& args)
 
     if (args.values["state"].isNotEmpty())
     {
-        auto result = hostkit::loadState (*plugin, juce::File::getCurrentWorkingDirectory().getChildFile (args.values["state"]));
+        auto result = hostkit::loadState (
+            *plugin, juce::File::getCurrentWorkingDirectory().getChildFile (args.values["state"]));
         if (result.failed())
         {
             std::cerr << "error: " << result.getErrorMessage() << "\n";
@@ -277,7 +302,7 @@ int render (const Args& args)
 
     // A terminal shows one line redrawn in place; a pipe or a log gets one line per step.
     const bool terminal = isatty (fileno (stderr)) != 0;
-    if (! args.quiet && audio.getNumSamples() > (int) rate)
+    if (! args.quiet && audio.getNumSamples() > (int)rate)
         options.progress = [terminal] (double done)
         { std::cerr << hostkit::progressText (done, terminal) << std::flush; };
 
@@ -298,8 +323,8 @@ int render (const Args& args)
         std::cerr << "error: " << result.getErrorMessage() << "\n";
         return 1;
     }
-    std::cout << "wrote " << out.getFullPathName() << " (" << audio.getNumSamples() << " samples at "
-              << rate << " Hz, latency " << plugin->getLatencySamples() << ")\n";
+    std::cout << "wrote " << out.getFullPathName() << " (" << audio.getNumSamples()
+              << " samples at " << rate << " Hz, latency " << plugin->getLatencySamples() << ")\n";
     return 0;
 }
 
@@ -341,13 +366,14 @@ int state (const Args& args)
 /** CPU seconds of this thread. */
 double threadCpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    return (double)t.tv_sec + 1.0e-9 * (double)t.tv_nsec;
 }
 
 /** Seconds of audio per CPU second for one plug-in, or 0 when it does not load. */
-double realtimeFactor (const juce::File& path, const std::vector<std::pair<juce::String, float>>& settings,
+double realtimeFactor (const juce::File& path,
+                       const std::vector<std::pair<juce::String, float>>& settings,
                        const juce::AudioBuffer<float>& input, double rate, int block, int& latency)
 {
     juce::String error;
@@ -367,7 +393,7 @@ double realtimeFactor (const juce::File& path, const std::vector<std::pair<juce:
     juce::AudioBuffer<float> audio (2, block);
     juce::MidiBuffer midi;
     // One second to settle, outside the measurement.
-    for (int start = 0; start < (int) rate; start += block)
+    for (int start = 0; start < (int)rate; start += block)
     {
         audio.clear();
         plugin->processBlock (audio, midi);
@@ -383,40 +409,61 @@ double realtimeFactor (const juce::File& path, const std::vector<std::pair<juce:
         plugin->processBlock (audio, midi);
     }
     const double used = threadCpuSeconds() - before;
-    return used > 0.0 ? ((double) (n / block * block) / rate) / used : 0.0;
+    return used > 0.0 ? ((double)(n / block * block) / rate) / used : 0.0;
 }
 
 int bench (const Args& args)
 {
     const double rate = 48000.0;
-    const double seconds = args.values["seconds"].isEmpty() ? 20.0 : args.values["seconds"].getDoubleValue();
+    const double seconds =
+        args.values["seconds"].isEmpty() ? 20.0 : args.values["seconds"].getDoubleValue();
     const auto input = hostkit::makeDemoSignal (rate, seconds);
     const juce::File lsp ("/usr/lib/vst/lsp-plugins/mb-gate-stereo.so");
 
     // Ours: every band gating (thresholds within the demo's range), lookahead as the latency
     // preference sets it. LSP: all seven splits on, so eight bands.
     std::vector<std::pair<juce::String, float>> ours;
-    for (const char* name : { "SUB Thr", "LOW Thr", "LOW MID Thr", "MID LOW Thr", "MID Thr",
-                              "MID HIGH Thr", "HIGH Thr", "HIGHER Thr" })
+    for (const char* name : {"SUB Thr", "LOW Thr", "LOW MID Thr", "MID LOW Thr", "MID Thr",
+                             "MID HIGH Thr", "HIGH Thr", "HIGHER Thr"})
         ours.emplace_back (name, 0.3f);
     std::vector<std::pair<juce::String, float>> theirs;
     for (int i = 1; i <= 7; ++i)
         theirs.emplace_back ("cbe_" + juce::String (i), 1.0f);
     // Its spectrum analyser only feeds its editor; off, so both measure the audio work alone.
-    for (const char* name : { "ife_l", "ofe_l", "ife_r", "ofe_r" })
+    for (const char* name : {"ife_l", "ofe_l", "ife_r", "ofe_r"})
         theirs.emplace_back (name, 0.0f);
 
-    for (int block : { 512, 64 })
+    for (int block : {512, 64})
     {
         int ourLatency = 0, theirLatency = 0;
         const double a = realtimeFactor (pluginPath (args), ours, input, rate, block, ourLatency);
         const double b = realtimeFactor (lsp, theirs, input, rate, block, theirLatency);
-        std::cout << "block " << block << ": Quellar " << juce::String (a, 1) << "x realtime (latency "
-                  << ourLatency << "), LSP mb-gate x8 " << juce::String (b, 1) << "x realtime (latency "
-                  << theirLatency << "), ratio " << (b > 0.0 ? juce::String (a / b, 2) : juce::String ("-"))
-                  << "\n";
+        std::cout << "block " << block << ": Quellar " << juce::String (a, 1)
+                  << "x realtime (latency " << ourLatency << "), LSP mb-gate x8 "
+                  << juce::String (b, 1) << "x realtime (latency " << theirLatency << "), ratio "
+                  << (b > 0.0 ? juce::String (a / b, 2) : juce::String ("-")) << "\n";
     }
     return 0;
+}
+
+int editor (const Args& args)
+{
+    editorsession::Options options;
+    options.plugin = pluginPath (args);
+    if (args.values["rate"].isNotEmpty())
+        options.sampleRate = args.values["rate"].getDoubleValue();
+    if (args.values["block"].isNotEmpty())
+        options.blockSize = args.values["block"].getIntValue();
+    if (args.values["seconds"].isNotEmpty())
+        options.seconds = args.values["seconds"].getDoubleValue();
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (args.values["script"].isNotEmpty())
+        options.script = cwd.getChildFile (args.values["script"]);
+    if (args.values["shot"].isNotEmpty())
+        options.screenshot = cwd.getChildFile (args.values["shot"]);
+    options.stateFile = args.values["state"];
+    options.audio = ! args.noAudio;
+    return editorsession::run (options);
 }
 
 int main (int argc, char** argv)
@@ -436,6 +483,8 @@ int main (int argc, char** argv)
         rc = render (args);
     else if (args.command == "state")
         rc = state (args);
+    else if (args.command == "editor")
+        rc = editor (args);
     else if (args.command == "bench")
         rc = bench (args);
     else

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+/** Every message box, OK/Cancel box and pop-up menu of the editor goes through this layer. All
+    are asynchronous: the call returns at once and the answer arrives through the callback on the
+    message thread. The program's layer shows JUCE's windows; tests put a recording layer in place
+    and answer its requests themselves. Message thread. */
+class DialogLayer
+{
+public:
+    virtual ~DialogLayer() = default;
+
+    /** A message with an OK button only, no icon. */
+    virtual void showMessage (const juce::String& title, const juce::String& text) = 0;
+
+    /** A question; onAnswer gets true for OK, false for Cancel or a dismissed box. */
+    virtual void showOkCancel (const juce::String& title, const juce::String& text,
+                               std::function<void (bool)> onAnswer) = 0;
+
+    /** A pop-up menu under target (or at the mouse when null); onChoice gets the item id chosen,
+        0 when the menu was dismissed. */
+    virtual void showMenu (const juce::PopupMenu& menu, juce::Component* target,
+                           std::function<void (int)> onChoice) = 0;
+
+    static DialogLayer& current() noexcept;
+
+    class ScopedOverride
+    {
+    public:
+        explicit ScopedOverride (DialogLayer& layer) noexcept;
+        ~ScopedOverride();
+        ScopedOverride (const ScopedOverride&) = delete;
+        ScopedOverride& operator= (const ScopedOverride&) = delete;
+
+    private:
+        DialogLayer* previous;
+    };
+};
+
+/** Keeps every request; questions and menus wait until the test answers them, oldest first. */
+class RecordingDialogLayer : public DialogLayer
+{
+public:
+    enum class Kind
+    {
+        message,
+        okCancel,
+        menu
+    };
+
+    struct Request
+    {
+        Kind kind;
+        juce::String title;
+        juce::String text;
+        int menuItemCount = 0;
+    };
+
+    void showMessage (const juce::String& title, const juce::String& text) override;
+    void showOkCancel (const juce::String& title, const juce::String& text,
+                       std::function<void (bool)> onAnswer) override;
+    void showMenu (const juce::PopupMenu& menu, juce::Component* target,
+                   std::function<void (int)> onChoice) override;
+
+    /** Answers the oldest open question; false when none is open. */
+    bool answerOkCancel (bool ok);
+
+    /** Chooses an item of the oldest open menu (0 dismisses it); false when none is open. */
+    bool chooseMenuItem (int itemId);
+
+    std::vector<Request> requests;
+
+private:
+    std::vector<std::function<void (bool)>> openQuestions;
+    std::vector<std::function<void (int)>> openMenus;
+};

@@ -1,0 +1,70 @@
+#include "gui/editor/EditorSizing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace EditorSizing
+{
+namespace
+{
+int toSize (double value) noexcept
+{
+    if (! std::isfinite (value) || value < 1.0)
+        return 1;
+    return value >= maxSize ? maxSize : (int)value;
+}
+} // namespace
+
+double saneAspect (double aspect) noexcept
+{
+    if (! std::isfinite (aspect) || aspect < minAspect || aspect > maxAspect)
+        return defaultAspect;
+    return aspect;
+}
+
+double windowRatio (double aspect) noexcept
+{
+    return 2000.0 / (2000.0 / saneAspect (aspect) + 68.0);
+}
+
+Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) noexcept
+{
+    Layout layout;
+    const double g = saneAspect (aspect);
+    // The constants are single precision widened to double, as the window always used them.
+    const double w0 = (double)smallestUserHeight * (double)1.618f * (double)0.9f;
+    const int width0 = toSize (w0);
+    layout.ratio = windowRatio (g);
+    layout.minWidth = toSize (200.0 * layout.ratio);
+    layout.minHeight = 200;
+
+    if (storedHeight == -1)
+    {
+        layout.width = width0;
+        layout.height = toSize (width0 / layout.ratio);
+    }
+    else
+    {
+        layout.height = toSize (storedHeight);
+        layout.width = toSize (layout.height * layout.ratio);
+    }
+    return layout;
+}
+
+int widthForHeight (int height, double ratio) noexcept
+{
+    return toSize (height * (ratio > 0.0 ? ratio : 0.5));
+}
+
+int limitHostHeight (int height, int tallestUserHeight) noexcept
+{
+    const int top = std::max (minHostHeight, std::min (tallestUserHeight, maxSize));
+    return std::clamp (height, minHostHeight, top);
+}
+
+int mainViewHeight (int width, int panelHeight, double aspect) noexcept
+{
+    const double h = (double)std::max (width, 0) / saneAspect (aspect);
+    return std::clamp ((int)std::min (h, (double)maxSize), 0, std::max (panelHeight, 0));
+}
+} // namespace EditorSizing

@@ -1,0 +1,47 @@
+#pragma once
+
+/** The editor window's size rules. The design is 2000 units wide: the main view is 2000 / aspect
+    units high and the preset bar above it 68 units. Pure arithmetic, any thread. */
+namespace EditorSizing
+{
+constexpr double defaultAspect = 6.5;
+
+/** Main-view aspects outside this range (or not finite) are taken as the default. */
+constexpr double minAspect = 1.0;
+constexpr double maxAspect = 20.0;
+
+/** The X server's window sizes are 16-bit: no size goes beyond this. */
+constexpr int maxSize = 32767;
+
+/** Heights the host state may set are limited to this from below. */
+constexpr int minHostHeight = 200;
+
+/** The aspect as used: the default for a value that is not finite or out of range. */
+double saneAspect (double aspect) noexcept;
+
+/** The window's fixed aspect ratio (width / height) for a main-view aspect. */
+double windowRatio (double aspect) noexcept;
+
+struct Layout
+{
+    int width = 0;
+    int height = 0;
+    int minWidth = 0;
+    int minHeight = 200;
+    double ratio = 0.0;
+};
+
+/** The window's first size: smallestUserHeight is the smallest display user-area height
+    (1000000 without a display), storedHeight the height file's value or -1. */
+Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) noexcept;
+
+/** The width going with a height at a fixed ratio (0.5 when the ratio is 0). */
+int widthForHeight (int height, double ratio) noexcept;
+
+/** A height from the host state, limited to 200 .. the tallest display's user-area height. */
+int limitHostHeight (int height, int tallestUserHeight) noexcept;
+
+/** Height of the main view in a panel of that width (the preset bar takes the rest), at most
+    panelHeight and never negative. */
+int mainViewHeight (int width, int panelHeight, double aspect) noexcept;
+} // namespace EditorSizing

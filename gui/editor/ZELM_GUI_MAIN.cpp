@@ -1,0 +1,282 @@
+#include "gui/editor/ZELM_GUI_MAIN.h"
+
+#include "gui/DialogLayer.h"
+#include "gui/LinkOpener.h"
+#include "gui/MillisecondClock.h"
+#include "gui/editor/EditorSizing.h"
+
+ZELM_GUI_MAIN::ZELM_GUI_MAIN()
+{
+    setOpaque (true);
+    lastTickTime = MillisecondClock::current().now();
+    startTimer (5);
+}
+
+ZELM_GUI_MAIN::~ZELM_GUI_MAIN()
+{
+    stopTimer();
+}
+
+void ZELM_GUI_MAIN::timerCallback()
+{
+    tick (MillisecondClock::current().now());
+}
+
+void ZELM_GUI_MAIN::tick (uint32_t now)
+{
+    const float dt = (float)(now - lastTickTime) * 0.001f;
+    lastTickTime = now;
+
+    // Every fifth tick the layout is checked against the width: a host may size the window
+    // without telling the component.
+    if (tickCount++ % 5 == 0)
+    {
+        const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
+        if (mainViewBounds != juce::Rectangle<int> (0, getHeight() - h, getWidth(), h) ||
+            presetBarBounds != juce::Rectangle<int> (0, 0, getWidth(), getHeight() - h))
+            resized();
+    }
+
+    if (coverFade > 0.0f)
+    {
+        coverFade = juce::jlimit (0.0f, 10.0f, coverFade - 3.0f * dt);
+        repaint();
+    }
+}
+
+void ZELM_GUI_MAIN::resized()
+{
+    const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
+    mainViewBounds = {0, getHeight() - h, getWidth(), h};
+    presetBarBounds = {0, 0, getWidth(), getHeight() - h};
+    if (! getLocalBounds().isEmpty())
+        panelsShown = true;
+    repaint();
+}
+
+void ZELM_GUI_MAIN::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1c1f24));
+    if (! panelsShown)
+        return;
+    g.setColour (juce::Colour (0xff2a2e35));
+    g.fillRect (presetBarBounds);
+    g.setColour (juce::Colour (0xff101215));
+    g.fillRect (mainViewBounds);
+}
+
+void ZELM_GUI_MAIN::paintOverChildren (juce::Graphics& g)
+{
+    const float veil = juce::jlimit (0.0f, 1.0f, coverFade);
+    if (veil > 0.0f)
+        g.fillAll (juce::Colours::black.withAlpha (veil));
+}
+
+void ZELM_GUI_MAIN::setAudioRunning (bool running)
+{
+    if (running != audioRunning)
+        repaint();
+    audioRunning = running;
+}
+
+void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
+{
+    for (const auto& record : records)
+        if (record != nullptr)
+            handleProcessorCommand (*record);
+}
+
+void ZELM_GUI_MAIN::showAlert (const char* text)
+{
+    DialogLayer::current().showMessage (juce::translate ("Failed to Load..."),
+                                        juce::translate (text));
+}
+
+void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
+{
+    const int32_t code = record.code;
+    if (! record.active || code < CommandCode::layout || code > CommandCode::preferenceApplied ||
+        code == CommandCode::presetPathInvalid || code == CommandCode::presetFileTooShort)
+        return;
+
+    // Consumed before anything else: an alert opened below must not see it again.
+    record.active = false;
+
+    switch (code)
+    {
+    case CommandCode::layout:
+        mainViewAspect = EditorSizing::saneAspect (record.float0);
+        // Every new editor is sent the layout at once: the flash must not cut the opening
+        // veil short.
+        coverFade = juce::jmax (coverFade, 1.05f);
+        repaint();
+        resized();
+        break;
+
+    case CommandCode::presetSaved:
+        record.payload = {};
+        break;
+
+    case CommandCode::presetLoadError1:
+    case CommandCode::presetLoadError2:
+    case CommandCode::presetLoadError3:
+    case CommandCode::presetLoadError4:
+    case CommandCode::presetLoadError5:
+    {
+        static const char* const texts[] = {
+            "Could not load Preset...(error 1)", "Could not load Preset...(error 2)",
+            "Could not load Preset...(error 3)", "Could not load Preset...(error 4)",
+            "Could not load Preset...(error 5)"};
+        showAlert (texts[code - CommandCode::presetLoadError1]);
+        break;
+    }
+
+    case CommandCode::presetXmlMissing:
+        showAlert ("There was an error loading this file, it could be a permission problem, "
+                   "please check your permissions.(error 6)");
+        break;
+
+    case CommandCode::outputFolderMissing:
+        showAlert ("There was an error saving this file, output folder doesn't exist.(error 7)");
+        break;
+
+    case CommandCode::rackName:
+        if (record.payload)
+        {
+            setPresetNameTexts (record.payload.toString());
+            record.payload = {};
+            repaint();
+        }
+        break;
+
+    case CommandCode::editorFlags:
+        resized();
+        break;
+
+    case CommandCode::preferenceApplied:
+        applyPreferenceToPanels (record.intValue, record.flagInt == 1, true);
+        applyPreferenceToView (record.intValue, record.flagInt == 1);
+        break;
+
+    default:
+        // The panels these are for are not part of the editor yet; any data stays in the
+        // record and goes with it.
+        break;
+    }
+}
+
+void ZELM_GUI_MAIN::applyPreferenceToPanels (int index, bool on, bool notify)
+{
+    switch (index)
+    {
+    case 0:
+        escapeClosesEditor = on;
+        break;
+    case 3:
+        clickMarkers = on;
+        break;
+    case 8:
+        if (notify)
+            DialogLayer::current().showMessage (
+                juce::String (productName) + juce::translate (" need restart."),
+                juce::translate ("Changing ") + productName +
+                    juce::translate (" latency compensation requires a restart.\n\nPlease "
+                                     "save your project and reload it to activate changes."));
+        break;
+    default:
+        break;
+    }
+}
+
+void ZELM_GUI_MAIN::applyPreferenceToView (int index, bool on)
+{
+    if (index == 5 || index == 6 || index == 7 || index == 9 || index == 10)
+    {
+        viewPreferences[(size_t)index] = on;
+        repaint();
+    }
+}
+
+bool ZELM_GUI_MAIN::getViewPreference (int index) const noexcept
+{
+    return index >= 0 && index < PreferenceFlag::count && viewPreferences[(size_t)index];
+}
+
+void ZELM_GUI_MAIN::setPreferenceToggle (int index, bool on)
+{
+    if (index >= 0 && index < PreferenceFlag::count)
+        preferenceToggles[(size_t)index] = on;
+}
+
+bool ZELM_GUI_MAIN::getPreferenceToggle (int index) const noexcept
+{
+    return index >= 0 && index < PreferenceFlag::count && preferenceToggles[(size_t)index];
+}
+
+void ZELM_GUI_MAIN::setPresetNameTexts (const juce::String& rackName)
+{
+    presetBar.rackName = rackName;
+    repaint();
+}
+
+void ZELM_GUI_MAIN::setPresetBarState (const juce::String& shownName, int nameFlag, bool flagB,
+                                       bool flagC, int valueD)
+{
+    presetBar.shownName = shownName;
+    presetBar.nameFlag = nameFlag;
+    presetBar.flagB = flagB;
+    presetBar.flagC = flagC;
+    presetBar.valueD = valueD;
+    repaint();
+}
+
+void ZELM_GUI_MAIN::handleCommandMessage (int code)
+{
+    switch (code)
+    {
+    case 5000:
+        postCodeFromGui (CommandCode::closeShapeEditor);
+        handleCommandMessage (5071);
+        break;
+
+    case 5070:
+        postInt (1, CommandCode::presetBarFlagA, 0, 0, 0, 0, 1);
+        break;
+
+    case 5071:
+        coverFade = 1.0f;
+        repaint();
+        break;
+
+    case 5073:
+        LinkOpener::current().open (LinkOpener::makerWebPage());
+        break;
+
+    case 5098:
+    case 5099:
+    case 5100:
+    case 5101:
+        postInt (1, CommandCode::lockGroup, 0, 0, 0, 0, code - 5099);
+        viewChoiceOn = {code == 5099, code == 5100};
+        break;
+
+    case 5110:
+        hostMessageGlow = 1.0f;
+        repaint();
+        break;
+
+    default:
+        if (code >= 5111 && code <= 5122)
+        {
+            const int i = code - 5112;
+            if (i != hoveredOption)
+            {
+                hoveredOption = i;
+                if (i >= 0)
+                    shownOption = i;
+                repaint();
+            }
+        }
+        break;
+    }
+}

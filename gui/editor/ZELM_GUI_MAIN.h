@@ -1,0 +1,109 @@
+#pragma once
+
+#include "base/POST_COMMAND.h"
+#include "base/PreferenceFlags.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+/** The editor's only child: it lays out the preset bar above the main view, paints the veil that
+    covers both while the editor opens or the layout changes, and consumes the processor's
+    messages for the panels. The panels themselves join later; until then their messages are
+    consumed without effect and their places are kept as rectangles.
+
+    Message thread only.
+*/
+class ZELM_GUI_MAIN : public juce::Component, public POST_COMMAND, private juce::Timer
+{
+public:
+    ZELM_GUI_MAIN();
+    ~ZELM_GUI_MAIN() override;
+
+    /** Handles every active record of codes 505..542 except 521 and 522, clearing its active
+        flag; the others are left for the shape editor. */
+    void handleProcessorCommands (const CommandList& records);
+    void handleProcessorCommand (CommandRecord& record);
+
+    /** The editor's commands from its widgets (5000..5122). */
+    void handleCommandMessage (int code) override;
+
+    /** What a preference flag changes in the panels: 0 (ESC key) and 3 (mouse click markers) go
+        to the shape editor, 8 (latency compensation) shows the restart notice when notify is
+        set, 5, 6, 7, 9 and 10 go to the main view. */
+    void applyPreferenceToPanels (int index, bool on, bool notify);
+    void applyPreferenceToView (int index, bool on);
+
+    /** The settings page's toggle of a preference flag. */
+    void setPreferenceToggle (int index, bool on);
+    bool getPreferenceToggle (int index) const noexcept;
+
+    /** What the preset bar shows. */
+    struct PresetBarState
+    {
+        juce::String rackName;
+        juce::String shownName;
+        int nameFlag = 0;
+        bool flagB = false;
+        bool flagC = false;
+        int valueD = 0;
+    };
+    void setPresetNameTexts (const juce::String& rackName);
+    void setPresetBarState (const juce::String& shownName, int nameFlag, bool flagB, bool flagC,
+                            int valueD);
+    const PresetBarState& getPresetBarState() const noexcept { return presetBar; }
+
+    void setDisplayChanged (bool changed) noexcept { displayChanged = changed; }
+    bool isDisplayChanged() const noexcept { return displayChanged; }
+
+    void setAudioRunning (bool running);
+    bool isAudioRunning() const noexcept { return audioRunning; }
+
+    /** One step of the panel's 5 ms timer at time now (ms). */
+    void tick (uint32_t now);
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    // State the panels read.
+    double getMainViewAspect() const noexcept { return mainViewAspect; }
+    float getCoverFade() const noexcept { return coverFade; }
+    juce::Rectangle<int> getMainViewBounds() const noexcept { return mainViewBounds; }
+    juce::Rectangle<int> getPresetBarBounds() const noexcept { return presetBarBounds; }
+    bool arePanelsShown() const noexcept { return panelsShown; }
+    int getHoveredOption() const noexcept { return hoveredOption; }
+    int getShownOption() const noexcept { return shownOption; }
+    float getHostMessageGlow() const noexcept { return hostMessageGlow; }
+    std::array<bool, 2> getViewChoiceOn() const noexcept { return viewChoiceOn; }
+    bool getEscapeClosesEditor() const noexcept { return escapeClosesEditor; }
+    bool getClickMarkers() const noexcept { return clickMarkers; }
+    bool getViewPreference (int index) const noexcept;
+
+    static constexpr const char* productName = "QORV Quellar";
+
+private:
+    void timerCallback() override;
+    void showAlert (const char* text);
+
+    double mainViewAspect = 6.5;
+    float coverFade = 10.0f;
+    uint32_t lastTickTime = 0;
+    uint32_t tickCount = 3;
+
+    juce::Rectangle<int> mainViewBounds;
+    juce::Rectangle<int> presetBarBounds;
+    bool panelsShown = false;
+
+    bool displayChanged = false;
+    bool audioRunning = false;
+    int hoveredOption = -1;
+    int shownOption = -1;
+    float hostMessageGlow = 0.0f;
+    std::array<bool, 2> viewChoiceOn{false, false};
+    bool escapeClosesEditor = false;
+    bool clickMarkers = false;
+    std::array<bool, PreferenceFlag::count> viewPreferences{};
+    std::array<bool, PreferenceFlag::count> preferenceToggles{};
+    PresetBarState presetBar;
+};

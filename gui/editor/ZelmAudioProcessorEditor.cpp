@@ -1,0 +1,228 @@
+#include "gui/editor/ZelmAudioProcessorEditor.h"
+
+#include "base/DataFolders.h"
+#include "gui/MillisecondClock.h"
+#include "gui/editor/EditorHeightFile.h"
+#include "gui/editor/EditorSizing.h"
+#include "processor/RackNode.h"
+
+#include <limits>
+
+namespace
+{
+constexpr uint32_t runningWindowMs = 1000;
+constexpr int displayPulseMs = 200;
+
+template <class Pick> int userAreaHeight (int none, Pick pick)
+{
+    int result = none;
+    bool any = false;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        const auto area = display.userArea;
+        if (area.getWidth() <= 0 || area.getHeight() <= 0)
+            continue;
+        result = any ? pick (result, area.getHeight()) : area.getHeight();
+        any = true;
+    }
+    return result;
+}
+} // namespace
+
+int ZelmAudioProcessorEditor::smallestUserAreaHeight()
+{
+    return userAreaHeight (1000000, [] (int a, int b) { return juce::jmin (a, b); });
+}
+
+int ZelmAudioProcessorEditor::tallestUserAreaHeight()
+{
+    return userAreaHeight (0, [] (int a, int b) { return juce::jmax (a, b); });
+}
+
+ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor), owner (processor), exchange (processor)
+{
+    setOpaque (false);
+
+    const int smallest = smallestUserAreaHeight();
+
+    mainPanel = std::make_unique<ZELM_GUI_MAIN>();
+    addAndMakeVisible (*mainPanel);
+
+    const double aspect = processor.getEngine() != nullptr ? processor.getEngine()->aspectRatio
+                                                           : EditorSizing::defaultAspect;
+    const auto layout = EditorSizing::initialLayout (
+        smallest, aspect, EditorHeightFile::load (getPreferencesFolder()));
+
+    boundsConstrainer.setMinimumOnscreenAmounts (1, 1, 1, 1);
+    setConstrainer (&boundsConstrainer);
+    setResizable (true, true);
+    boundsConstrainer.setFixedAspectRatio (juce::jmax (0.0, layout.ratio));
+    boundsConstrainer.setSizeLimits (layout.minWidth, layout.minHeight,
+                                     std::numeric_limits<int>::max(),
+                                     std::numeric_limits<int>::max());
+    setBounds (getX(), getY(), layout.width, layout.height);
+
+    dispatcher = [this] (CommandRecord& record)
+    {
+        if (mainPanel != nullptr)
+            mainPanel->handleProcessorCommand (record);
+    };
+
+    lastTickTime = MillisecondClock::current().now();
+    displayCountdown = -1;
+    const auto corner =
+        isOnDesktop() || getParentComponent() != nullptr ? getScreenPosition() : juce::Point<int>();
+    displaySignature = corner.x * corner.y + corner.x + corner.y;
+
+    startTimer (1);
+}
+
+ZelmAudioProcessorEditor::~ZelmAudioProcessorEditor()
+{
+    stopTimer();
+    flushCommands();
+    setConstrainer (nullptr);
+    mainPanel.reset();
+}
+
+void ZelmAudioProcessorEditor::resized()
+{
+    if (mainPanel != nullptr)
+        mainPanel->setBounds (0, 0, getWidth(), getHeight());
+}
+
+void ZelmAudioProcessorEditor::applyRememberedHeight (int height)
+{
+    const double ratio = boundsConstrainer.getFixedAspectRatio();
+    setBounds (getX(), getY(), EditorSizing::widthForHeight (height, ratio), height);
+    lastHeight = height;
+}
+
+bool ZelmAudioProcessorEditor::exchangeCommands()
+{
+    const uint32_t now = MillisecondClock::current().now();
+    dispatchCommands();
+    lastExchangeRan = exchange.exchangeCommands (dispatcher);
+    dispatchCommands();
+    return lastExchangeRan && now - owner.lastBlockTime.load() <= runningWindowMs;
+}
+
+void ZelmAudioProcessorEditor::dispatchCommands()
+{
+    // Records the panels posted join the editor's list, which the next exchange sends.
+    if (mainPanel != nullptr && mainPanel->getNumCommands() > 0)
+    {
+        CommandList posted;
+        mainPanel->collectCommands (posted);
+        exchange.getOutgoing().takeCommands (posted);
+    }
+}
+
+void ZelmAudioProcessorEditor::flushCommands()
+{
+    dispatchCommands();
+    exchange.flushCommands (dispatcher);
+}
+
+void ZelmAudioProcessorEditor::timerCallback()
+{
+    tick (MillisecondClock::current().now());
+}
+
+int ZelmAudioProcessorEditor::currentDisplaySignature() const
+{
+    if (! isShowing())
+        return displaySignature;
+    const auto* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    if (display == nullptr)
+        return displaySignature;
+    const auto corner = display->userArea.getTopLeft();
+    // Wrapping 32-bit arithmetic: only a change of the key matters.
+    const uint32_t x = (uint32_t)corner.x, y = (uint32_t)corner.y;
+    return (int)(y * y + (x + y) * (x + y));
+}
+
+void ZelmAudioProcessorEditor::tick (uint32_t now)
+{
+    const bool running = exchangeCommands();
+
+    if (mainPanel != nullptr)
+    {
+        mainPanel->setAudioRunning (running);
+
+        if (getHeight() != lastHeight)
+        {
+            lastHeight = getHeight();
+            mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
+                             lastHeight, 0);
+            EditorHeightFile::save (getPreferencesFolder(), lastHeight);
+        }
+    }
+
+    watchDisplay (currentDisplaySignature(), now - lastTickTime);
+    lastTickTime = now;
+}
+
+void ZelmAudioProcessorEditor::watchDisplay (int key, uint32_t elapsed)
+{
+    if (key != displaySignature)
+    {
+        displaySignature = key;
+        displayCountdown = displayPulseMs;
+        if (mainPanel != nullptr)
+            mainPanel->setDisplayChanged (true);
+    }
+
+    if (displayCountdown >= 0)
+    {
+        displayCountdown -= (int)juce::jmin (elapsed, (uint32_t)displayPulseMs + 1);
+        if (displayCountdown < 0)
+        {
+            displayCountdown = -1;
+            if (mainPanel != nullptr)
+                mainPanel->setDisplayChanged (false);
+        }
+    }
+}
+
+juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
+{
+    auto* editor = new ZelmAudioProcessorEditor (processor);
+    auto* panel = editor->getMainPanel();
+
+    int height = processor.getEditorHeight();
+    if (auto* engine = processor.getEngine())
+    {
+        juce::String shownName = engine->currentPresetName;
+        int nameFlag = engine->presetBarFlagA ? 1 : 0;
+        if (engine->pendingEditorState)
+        {
+            shownName = engine->pendingPresetName;
+            height = engine->pendingEditorHeight;
+            nameFlag = 1;
+        }
+        engine->lockGroup = -1;
+        panel->setPresetNameTexts (juce::String::fromUTF8 (engine->rackName));
+        panel->setPresetBarState (shownName, nameFlag, engine->presetBarFlagB,
+                                  engine->presetBarFlagC, engine->presetBarValueD);
+    }
+
+    // A height from the host state may come from another machine's display.
+    if (height > 0)
+        editor->applyRememberedHeight (EditorSizing::limitHostHeight (
+            height, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
+
+    for (int index = 0; index < PreferenceFlag::count; ++index)
+    {
+        const bool on = processor.readPreferenceFlag (index);
+        panel->setPreferenceToggle (index, on);
+        if (index == 0 || index == 3)
+            panel->applyPreferenceToPanels (index, on, false);
+        if (index == 5 || index == 6 || index == 7 || index == 9 || index == 10)
+            panel->applyPreferenceToView (index, on);
+    }
+
+    return editor;
+}

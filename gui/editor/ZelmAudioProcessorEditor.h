@@ -1,0 +1,77 @@
+#pragma once
+
+#include "gui/editor/ZELM_GUI_MAIN.h"
+#include "processor/CommandExchange.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The window the host opens for one processor. It sizes itself from the displays, the rack's
+    main-view aspect and the remembered height; it holds the main panel, which always fills it;
+    and every millisecond it exchanges command records with the processor and hands the received
+    ones to the panels.
+
+    Message thread only.
+*/
+class ZelmAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    explicit ZelmAudioProcessorEditor (ZelmAudioProcessor& processor);
+    ~ZelmAudioProcessorEditor() override;
+
+    void resized() override;
+    void paint (juce::Graphics&) override {}
+
+    /** One exchange with the processor; true when it ran and a block began within the last
+        1000 ms. */
+    bool exchangeCommands();
+
+    /** Hands the received records to the panels and gathers the panels' posted records. */
+    void dispatchCommands();
+
+    /** Sets the window to a height restored from the host state (already limited) and the width
+        going with it, and takes it as the height last reported. */
+    void applyRememberedHeight (int height);
+
+    /** One 1 ms tick at time now (ms): exchange, running flag, height report, display watch. */
+    void tick (uint32_t now);
+
+    /** The display watch: key identifies the display under the window, elapsed is the time
+        since the previous tick. A new key starts a pulse of at least 200 ms during which the
+        panels see their display-changed flag. */
+    void watchDisplay (int key, uint32_t elapsed);
+
+    /** Whether the last exchange ran (reached the processor). */
+    bool didLastExchangeRun() const noexcept { return lastExchangeRan; }
+
+    ZELM_GUI_MAIN* getMainPanel() const noexcept { return mainPanel.get(); }
+    CommandExchange& getExchange() noexcept { return exchange; }
+    juce::ComponentBoundsConstrainer& getBoundsConstrainer() noexcept { return boundsConstrainer; }
+    int getLastHeight() const noexcept { return lastHeight; }
+    int getDisplayCountdown() const noexcept { return displayCountdown; }
+
+    /** Smallest and largest user-area height of the displays with a positive area (1000000 and
+        0 when there is none). */
+    static int smallestUserAreaHeight();
+    static int tallestUserAreaHeight();
+
+private:
+    void timerCallback() override;
+    void flushCommands();
+    int currentDisplaySignature() const;
+
+    ZelmAudioProcessor& owner;
+    CommandExchange exchange;
+    std::unique_ptr<ZELM_GUI_MAIN> mainPanel;
+    juce::ComponentBoundsConstrainer boundsConstrainer;
+    CommandExchange::Dispatcher dispatcher;
+
+    int lastHeight = 0;
+    uint32_t lastTickTime = 0;
+    int displaySignature = 0;
+    int displayCountdown = -1;
+    bool lastExchangeRan = false;
+};
+
+/** Makes the editor for a processor and gives it the processor's state: the preset bar's texts
+    and flags, the remembered height, and the preference toggles. */
+juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor);

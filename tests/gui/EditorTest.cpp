@@ -1,0 +1,203 @@
+#include "base/DataFolders.h"
+#include "gui/DialogLayer.h"
+#include "gui/MillisecondClock.h"
+#include "gui/editor/EditorHeightFile.h"
+#include "gui/editor/EditorSizing.h"
+#include "gui/editor/ZelmAudioProcessorEditor.h"
+#include "processor/RackNode.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct Deaths
+{
+    explicit Deaths (int& counter) : count (counter) {}
+    ~Deaths() { ++count; }
+    int& count;
+};
+
+/** A processor at 44.1 kHz with the product's editor open, on the test clock. The editor asks
+    JUCE for the displays: without an X display these tests are skipped. */
+class EditorFixture : public testing::Test
+{
+protected:
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    ManualClock clock;
+    MillisecondClock::ScopedOverride useClock{clock};
+    RecordingDialogLayer dialogs;
+    DialogLayer::ScopedOverride useDialogs{dialogs};
+    std::unique_ptr<ZelmAudioProcessor> processor;
+    std::unique_ptr<ZelmAudioProcessorEditor> editor;
+    juce::AudioBuffer<float> buffer{2, 64};
+    juce::MidiBuffer midi;
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+        processor = std::make_unique<ZelmAudioProcessor>();
+        processor->prepareToPlay (44100.0, 64);
+        buffer.clear();
+        clock.set (100000);
+        processor->lastBlockTime = clock.now();
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    void openEditor()
+    {
+        ZelmAudioProcessor::setEditorFactory (&createZelmEditor);
+        editor.reset (static_cast<ZelmAudioProcessorEditor*> (processor->createEditor()));
+    }
+
+    void tick (uint32_t ms = 1)
+    {
+        clock.advance (ms);
+        processor->lastBlockTime = clock.now();
+        editor->tick (clock.now());
+    }
+};
+
+TEST_F (EditorFixture, BuiltInStructureSizesTheWindow)
+{
+    const int b = ZelmAudioProcessorEditor::smallestUserAreaHeight();
+    const auto expected = EditorSizing::initialLayout (b, processor->getEngine()->aspectRatio, -1);
+    EXPECT_EQ (editor->getWidth(), expected.width);
+    EXPECT_EQ (editor->getHeight(), expected.height);
+    EXPECT_EQ (editor->getMainPanel()->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (editor->getBoundsConstrainer().getMinimumHeight(), 200);
+}
+
+TEST_F (EditorFixture, HeightReportsGoToTheProcessorAndTheFileOnlyInRange)
+{
+    const auto folder = getPreferencesFolder();
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), editor->getHeight());
+
+    editor->setSize (editor->getWidth(), 300);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), 300);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
+
+    editor->setSize (editor->getWidth(), 1200);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), 1200);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
+
+    // The next editor takes the remembered height.
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (editor->getHeight(),
+               juce::jmin (1200, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
+}
+
+TEST_F (EditorFixture, HostStateHeightIsLimited)
+{
+    editor.reset();
+    const int tallest = ZelmAudioProcessorEditor::tallestUserAreaHeight();
+    for (const int guih : {1, 250, 100000})
+    {
+        processor->getEngine()->pendingEditorState = true;
+        processor->getEngine()->pendingEditorHeight = guih;
+        openEditor();
+        EXPECT_EQ (editor->getHeight(), juce::jlimit (200, juce::jmax (200, tallest), guih))
+            << guih;
+        EXPECT_GT (editor->getWidth(), 0);
+        editor.reset();
+    }
+}
+
+TEST_F (EditorFixture, RunningNeedsABlockWithinASecond)
+{
+    clock.advance (5);
+    processor->lastBlockTime = clock.now() - 1000;
+    EXPECT_TRUE (editor->exchangeCommands());
+    processor->lastBlockTime = clock.now() - 1001;
+    EXPECT_FALSE (editor->exchangeCommands());
+    EXPECT_TRUE (editor->didLastExchangeRun());
+
+    processor->lastBlockTime = clock.now();
+    processor->isClosing = true;
+    EXPECT_FALSE (editor->exchangeCommands());
+    EXPECT_FALSE (editor->didLastExchangeRun());
+    processor->isClosing = false;
+}
+
+TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
+{
+    for (const size_t count : {size_t{3100}, size_t{3101}})
+    {
+        editor.reset();
+        openEditor();
+        tick(); // the editor's own opening records
+        const size_t before = editor->getExchange().getIncoming().size();
+        // 502 waits for the shape editor: the main panel leaves it active.
+        for (size_t i = 0; i < count - before; ++i)
+            processor->postCode (CommandCode::shapeChanged);
+        tick();
+        EXPECT_EQ (editor->getExchange().getIncoming().size(), count > 3100 ? count - 3000 : count)
+            << count;
+    }
+}
+
+TEST_F (EditorFixture, EveryEditorSideRecordIsFreedOnce)
+{
+    int consumed = 0, waiting = 0;
+    tick();
+    processor->postData (0, CommandCode::openCopyShape, -1, -1, -1, -1,
+                         CommandData::own (new Deaths (consumed)));
+    processor->postData (0, CommandCode::shapeChanged, -1, -1, -1, -1,
+                         CommandData::own (new Deaths (waiting)));
+    tick();
+    tick();
+    EXPECT_EQ (consumed, 0); // handled, but still held on the editor side
+    EXPECT_EQ (waiting, 0);
+    editor.reset();
+    EXPECT_EQ (consumed, 1);
+    EXPECT_EQ (waiting, 1);
+}
+
+TEST_F (EditorFixture, DisplayChangePulsesForTwoHundredMilliseconds)
+{
+    auto* panel = editor->getMainPanel();
+    // The tick that sees the new display counts its own time too.
+    editor->watchDisplay (12345, 1);
+    EXPECT_TRUE (panel->isDisplayChanged());
+    editor->watchDisplay (12345, 150);
+    EXPECT_TRUE (panel->isDisplayChanged());
+    editor->watchDisplay (12345, 49);
+    EXPECT_TRUE (panel->isDisplayChanged()); // exactly 200 ms: not yet negative
+    editor->watchDisplay (12345, 1);
+    EXPECT_FALSE (panel->isDisplayChanged());
+    EXPECT_EQ (editor->getDisplayCountdown(), -1);
+    editor->watchDisplay (12345, 500);
+    EXPECT_FALSE (panel->isDisplayChanged());
+}
+
+TEST_F (EditorFixture, PreferenceTogglesReachTheNewEditor)
+{
+    editor.reset();
+    processor->writePreferenceFlag (8, true);
+    processor->writePreferenceFlag (9, true);
+    openEditor();
+    EXPECT_TRUE (editor->getMainPanel()->getPreferenceToggle (8));
+    EXPECT_TRUE (editor->getMainPanel()->getViewPreference (9));
+    EXPECT_TRUE (dialogs.requests.empty()); // no notice when the editor opens
+}
+} // namespace

@@ -1,0 +1,248 @@
+#include "gui/DialogLayer.h"
+#include "gui/LinkOpener.h"
+#include "gui/MillisecondClock.h"
+#include "gui/editor/ZELM_GUI_MAIN.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct Deaths
+{
+    explicit Deaths (int& counter) : count (counter) {}
+    ~Deaths() { ++count; }
+    int& count;
+};
+
+class MainPanel : public testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    ManualClock clock;
+    MillisecondClock::ScopedOverride useClock{clock};
+    RecordingDialogLayer dialogs;
+    DialogLayer::ScopedOverride useDialogs{dialogs};
+    RecordingLinkOpener links;
+    LinkOpener::ScopedOverride useLinks{links};
+    ZELM_GUI_MAIN panel;
+
+    CommandRecord& send (int32_t code, float float0 = 0.0f, int32_t intValue = 0,
+                         int32_t flagInt = 0)
+    {
+        auto record = CommandRecordPtr (new CommandRecord());
+        record->code = code;
+        record->float0 = float0;
+        record->intValue = intValue;
+        record->flagInt = flagInt;
+        records.push_back (std::move (record));
+        panel.handleProcessorCommand (*records.back());
+        return *records.back();
+    }
+
+    CommandList records;
+};
+
+TEST_F (MainPanel, SplitsPresetBarAndMainViewByAspect)
+{
+    EXPECT_FALSE (panel.arePanelsShown());
+    panel.setSize (1514, 284);
+    EXPECT_TRUE (panel.arePanelsShown());
+    EXPECT_EQ (panel.getMainViewBounds(), juce::Rectangle<int> (0, 52, 1514, 232));
+    EXPECT_EQ (panel.getPresetBarBounds(), juce::Rectangle<int> (0, 0, 1514, 52));
+}
+
+TEST_F (MainPanel, LayoutMessageRelaysOutAndFlashesTheVeil)
+{
+    panel.setSize (1514, 500);
+    clock.advance (5000);
+    panel.tick (clock.now());
+    EXPECT_EQ (panel.getCoverFade(), 0.0f);
+
+    EXPECT_FALSE (send (CommandCode::layout, 4.0f).active);
+    EXPECT_EQ (panel.getMainViewBounds(), juce::Rectangle<int> (0, 122, 1514, 378));
+    EXPECT_EQ (panel.getPresetBarBounds(), juce::Rectangle<int> (0, 0, 1514, 122));
+    EXPECT_FLOAT_EQ (panel.getCoverFade(), 1.05f);
+}
+
+TEST_F (MainPanel, UnusableAspectCountsAsDefault)
+{
+    panel.setSize (1514, 284);
+    for (const float aspect : {std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(), 0.0f, -3.0f, 1.0e30f})
+    {
+        send (CommandCode::layout, aspect);
+        EXPECT_EQ (panel.getMainViewAspect(), 6.5) << aspect;
+        EXPECT_EQ (panel.getMainViewBounds(), juce::Rectangle<int> (0, 52, 1514, 232));
+    }
+}
+
+TEST_F (MainPanel, VeilIsFullForThreeSecondsAndClearsInAThird)
+{
+    panel.setSize (1514, 284);
+    send (CommandCode::layout, 6.5f); // as every new editor receives it
+    // 5 ms ticks; the veil fades by 3 per second from 10 and covers fully while above 1.
+    for (int t = 0; t < 2995; t += 5)
+    {
+        clock.advance (5);
+        panel.tick (clock.now());
+    }
+    EXPECT_GE (panel.getCoverFade(), 1.0f);
+    for (int t = 0; t < 340; t += 5)
+    {
+        clock.advance (5);
+        panel.tick (clock.now());
+    }
+    EXPECT_EQ (panel.getCoverFade(), 0.0f);
+}
+
+TEST_F (MainPanel, LoadAndSaveFailuresShowTheirAlerts)
+{
+    const struct
+    {
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {514, "Could not load Preset...(error 1)"},
+        {515, "Could not load Preset...(error 2)"},
+        {516, "Could not load Preset...(error 3)"},
+        {517, "Could not load Preset...(error 4)"},
+        {518, "Could not load Preset...(error 5)"},
+        {519, "There was an error loading this file, it could be a permission problem, please "
+              "check your permissions.(error 6)"},
+        {520, "There was an error saving this file, output folder doesn't exist.(error 7)"},
+    };
+    for (const auto& c : cases)
+    {
+        dialogs.requests.clear();
+        EXPECT_FALSE (send (c.code).active);
+        ASSERT_EQ (dialogs.requests.size(), 1u) << c.code;
+        EXPECT_EQ (dialogs.requests[0].kind, RecordingDialogLayer::Kind::message);
+        EXPECT_EQ (dialogs.requests[0].title, "Failed to Load...");
+        EXPECT_EQ (dialogs.requests[0].text, c.text);
+    }
+}
+
+TEST_F (MainPanel, LatencyPreferenceAsksForRestartEitherWay)
+{
+    for (const int on : {1, 0})
+    {
+        dialogs.requests.clear();
+        EXPECT_FALSE (send (CommandCode::preferenceApplied, 0.0f, 8, on).active);
+        ASSERT_EQ (dialogs.requests.size(), 1u) << on;
+        EXPECT_EQ (dialogs.requests[0].title, "QORV Quellar need restart.");
+        EXPECT_EQ (dialogs.requests[0].text,
+                   "Changing QORV Quellar latency compensation requires a restart.\n\nPlease save "
+                   "your project and reload it to activate changes.");
+    }
+
+    dialogs.requests.clear();
+    send (CommandCode::preferenceApplied, 0.0f, 0, 1);
+    send (CommandCode::preferenceApplied, 0.0f, 3, 1);
+    send (CommandCode::preferenceApplied, 0.0f, 9, 1);
+    EXPECT_TRUE (dialogs.requests.empty());
+    EXPECT_TRUE (panel.getEscapeClosesEditor());
+    EXPECT_TRUE (panel.getClickMarkers());
+    EXPECT_TRUE (panel.getViewPreference (9));
+    panel.applyPreferenceToPanels (8, true, false);
+    EXPECT_TRUE (dialogs.requests.empty());
+}
+
+TEST_F (MainPanel, ConsumesItsCodesAndLeavesTheShapeEditorsOnes)
+{
+    for (int32_t code = 502; code <= 542; ++code)
+    {
+        if (code >= 514 && code <= 520)
+            continue; // alerts, above
+        const bool leftActive = code < 505 || code == 521 || code == 522;
+        EXPECT_EQ (send (code, 6.5f).active, leftActive) << code;
+    }
+}
+
+TEST_F (MainPanel, DataOfConsumedRecordsIsFreedOnceWithTheRecord)
+{
+    int deaths = 0;
+    auto record = CommandRecordPtr (new CommandRecord());
+    record->code = CommandCode::openCopyShape; // no generator open: consumed without effect
+    record->typedData = CommandData::own (new Deaths (deaths));
+    panel.handleProcessorCommand (*record);
+    EXPECT_FALSE (record->active);
+    EXPECT_EQ (deaths, 0);
+    record.reset();
+    EXPECT_EQ (deaths, 1);
+
+    auto payloadRecord = CommandRecordPtr (new CommandRecord());
+    payloadRecord->code = CommandCode::rackName;
+    payloadRecord->payload = CommandPayload::fromString ("Gate rack", 128);
+    panel.handleProcessorCommand (*payloadRecord);
+    EXPECT_FALSE (payloadRecord->payload);
+    EXPECT_EQ (panel.getPresetBarState().rackName, "Gate rack");
+}
+
+TEST_F (MainPanel, HoveredOptionKeepsTheLastShown)
+{
+    panel.handleCommandMessage (5115);
+    EXPECT_EQ (panel.getHoveredOption(), 3);
+    EXPECT_EQ (panel.getShownOption(), 3);
+    panel.handleCommandMessage (5111);
+    EXPECT_EQ (panel.getHoveredOption(), -1);
+    EXPECT_EQ (panel.getShownOption(), 3);
+}
+
+TEST_F (MainPanel, GuiCommandsPostTheirRecords)
+{
+    clock.advance (5000);
+    panel.setSize (100, 100);
+    panel.tick (clock.now());
+    panel.handleCommandMessage (5000);
+    panel.handleCommandMessage (5070);
+    panel.handleCommandMessage (5101);
+    EXPECT_FLOAT_EQ (panel.getCoverFade(), 1.0f);
+    EXPECT_EQ (panel.getViewChoiceOn(), (std::array<bool, 2>{false, false}));
+    panel.handleCommandMessage (5099);
+    EXPECT_EQ (panel.getViewChoiceOn(), (std::array<bool, 2>{true, false}));
+
+    const struct
+    {
+        int32_t code, intValue, ids;
+    } expected[] = {{1007, 0, -1}, {1018, 1, 0}, {1020, 2, 0}, {1020, 0, 0}};
+    const auto& posted = panel.getCommands();
+    ASSERT_EQ (posted.size(), std::size (expected));
+    for (size_t i = 0; i < posted.size(); ++i)
+    {
+        EXPECT_EQ (posted[i]->sender, 1);
+        EXPECT_EQ (posted[i]->code, expected[i].code);
+        EXPECT_EQ (posted[i]->intValue, expected[i].intValue);
+        EXPECT_TRUE (
+            posted[i]->hasIds (expected[i].ids, expected[i].ids, expected[i].ids, expected[i].ids));
+    }
+
+    panel.handleCommandMessage (5073);
+    ASSERT_EQ (links.opened.size(), 1);
+    EXPECT_EQ (links.opened[0], LinkOpener::makerWebPage().toString (true));
+    panel.handleCommandMessage (5110);
+    EXPECT_EQ (panel.getHostMessageGlow(), 1.0f);
+}
+} // namespace
+
+TEST (DialogLayerTest, RecordingLayerAnswersOldestFirst)
+{
+    RecordingDialogLayer layer;
+    std::vector<int> answers;
+    layer.showOkCancel ("a", "first", [&] (bool ok) { answers.push_back (ok ? 1 : 0); });
+    layer.showOkCancel ("b", "second", [&] (bool ok) { answers.push_back (ok ? 11 : 10); });
+    juce::PopupMenu menu;
+    menu.addItem (1, "one");
+    menu.addItem (2, "two");
+    layer.showMenu (menu, nullptr, [&] (int id) { answers.push_back (100 + id); });
+    ASSERT_EQ (layer.requests.size(), 3u);
+    EXPECT_EQ (layer.requests[2].menuItemCount, 2);
+    EXPECT_TRUE (layer.answerOkCancel (true));
+    EXPECT_TRUE (layer.answerOkCancel (false));
+    EXPECT_FALSE (layer.answerOkCancel (true));
+    EXPECT_TRUE (layer.chooseMenuItem (2));
+    EXPECT_FALSE (layer.chooseMenuItem (1));
+    EXPECT_EQ (answers, (std::vector<int>{1, 10, 102}));
+}

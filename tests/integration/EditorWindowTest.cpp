@@ -1,0 +1,119 @@
+#include "support/TempHome.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The product's editor opened by the harness in a window on the X display, as a DAW opens it. The
+// figures hold for the reference screen, 1920 x 1040 with no task bar (scripts/test.sh makes it).
+
+namespace
+{
+struct Opened
+{
+    int width = 0, height = 0;
+};
+
+bool referenceScreen()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return false;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->userArea.getHeight() == 1040 &&
+           juce::Desktop::getInstance().getDisplays().displays.size() == 1;
+}
+
+Opened openEditor (const char* plugin, const TempHome& home, const juce::String& script = {})
+{
+    juce::StringArray command{QUELLAR_HOST_PATH, "editor", "--plugin", plugin, "--seconds", "0.2"};
+    if (script.isNotEmpty())
+    {
+        const auto file = home.path().getChildFile ("script.txt");
+        file.replaceWithText (script);
+        command.addArray ({"--script", file.getFullPathName()});
+    }
+    juce::ChildProcess host;
+    Opened opened;
+    if (! host.start (command))
+        return opened;
+    const auto output = host.readAllProcessOutput();
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("editor closed: "))
+        {
+            const auto size = line.fromFirstOccurrenceOf (": ", false, false);
+            opened.width = size.upToFirstOccurrenceOf (" x ", false, false).getIntValue();
+            opened.height = size.fromFirstOccurrenceOf (" x ", false, false).getIntValue();
+        }
+    return opened;
+}
+
+juce::File heightFile (const TempHome& home)
+{
+    return home.appData().getChildFile ("QORV/QORV Quellar/Preferences/last_resized_H.txt");
+}
+
+class EditorWindow : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        if (! referenceScreen())
+            GTEST_SKIP() << "needs the 1920 x 1040 reference screen";
+    }
+
+    bool isVst3() const { return juce::String (GetParam()).endsWith (".vst3"); }
+
+    // JUCE's VST3 client re-derives one side from the other at the window's fixed ratio (3.87
+    // for the built-in structure) when the host checks the size: the width may move by up to
+    // that ratio rounded up, the height by one pixel.
+    void expectSize (const Opened& opened, int width, int height) const
+    {
+        if (isVst3())
+        {
+            EXPECT_NEAR (opened.width, width, 4);
+            EXPECT_NEAR (opened.height, height, 1);
+        }
+        else
+        {
+            EXPECT_EQ (opened.width, width);
+            EXPECT_EQ (opened.height, height);
+        }
+    }
+};
+
+TEST_P (EditorWindow, BuiltInStructureOpensAtItsDefaultAndStoredHeights)
+{
+    TempHome home;
+    expectSize (openEditor (GetParam(), home), 1514, 390);
+    ASSERT_TRUE (heightFile (home).existsAsFile());
+
+    heightFile (home).replaceWithText ("300");
+    expectSize (openEditor (GetParam(), home), 1162, 300);
+
+    for (const char* text : {"29", "1001", "letters"})
+    {
+        heightFile (home).replaceWithText (text);
+        expectSize (openEditor (GetParam(), home), 1514, 390);
+    }
+
+    heightFile (home).deleteFile();
+    heightFile (home).createDirectory();
+    expectSize (openEditor (GetParam(), home), 1514, 390);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorWindow,
+                          testing::Values (QUELLAR_VST2_PATH, QUELLAR_VST3_PATH));
+
+TEST (EditorWindowVst2, HeightsAboveTheFileRangeLeaveTheFileAlone)
+{
+    if (! referenceScreen())
+        GTEST_SKIP() << "needs the 1920 x 1040 reference screen";
+    TempHome home;
+    const auto opened = openEditor (QUELLAR_VST2_PATH, home, "resize 1514 1200\nwait 100\n");
+    EXPECT_EQ (opened.height, 1200);
+    EXPECT_EQ (heightFile (home).loadFileAsString(), "390");
+}
+} // namespace

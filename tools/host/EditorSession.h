@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** `quellar-host editor`: opens a plug-in's editor in a window on the X display, feeds it audio
+    blocks from a thread of its own, plays a script of mouse actions as real X input and writes
+    screenshots read back from the X server. */
+namespace editorsession
+{
+struct Options
+{
+    juce::File plugin;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    bool audio = true;
+    juce::File script;      // optional
+    juce::File screenshot;  // optional: written at the end
+    double seconds = 1.0;   // run time after the script
+    juce::String stateFile; // optional: restored before the editor opens
+};
+
+/** Runs the session; prints the editor's size as it opens and at the end. Returns the exit
+    code. Message thread. */
+int run (const Options& options);
+} // namespace editorsession
