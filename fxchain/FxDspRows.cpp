@@ -15,6 +15,7 @@
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -333,6 +334,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxColorMeRow();
     case 70:
         return &fxSlotMfxDistToneRow();
+    case 73:
+        return &fxSlotMfxFreqShiftRow();
     case 77:
         return &fxSlotMfxQuellarRow();
     case 78:
