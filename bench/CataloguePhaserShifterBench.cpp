@@ -6,7 +6,10 @@
 
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/freqsh/FrequencyShifter.h"
+#include "mfx/pi/phase1/Phaser.h"
+#include "mfx/pi/ParamDescSet.h"
 #include "mfx/piapi/Event.h"
+#include "mfx/piapi/ParamDescInterface.h"
 #include "mfx/piapi/ProcInfo.h"
 #include "fstb/AllocAlign.h"
 
@@ -105,6 +108,19 @@ void bm_freq_shift_100hz (benchmark::State& state)
     bm_effect<mfx::pi::freqsh::FrequencyShifter> (state, {{FreqShiftDesc::Param_FREQ, 100}});
 }
 
+void bm_phaser_ht (benchmark::State& state)
+{
+    bm_effect<mfx::pi::phase1::Phaser> (state, {});
+}
+void bm_phaser_ht_depth32_ap1ms (benchmark::State& state)
+{
+    using mfx::pi::phase1::PhaserDesc;
+    bm_effect<mfx::pi::phase1::Phaser> (
+        state, {{PhaserDesc::Param_DEPTH, 3}, {PhaserDesc::Param_AP_DELAY, 0.001}});
+}
+
 } // namespace
 
 BENCHMARK (bm_freq_shift_100hz);
+BENCHMARK (bm_phaser_ht);
+BENCHMARK (bm_phaser_ht_depth32_ap1ms);

@@ -16,6 +16,7 @@
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -340,6 +341,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxQuellarRow();
     case 78:
         return &fxSlotMfxVaskelRow();
+    case 79:
+        return &fxSlotMfxPhaserRow();
     case 86:
         return &fxSlotMfxWahRow();
     case 87:
