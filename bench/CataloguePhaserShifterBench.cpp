@@ -7,6 +7,7 @@
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/freqsh/FrequencyShifter.h"
 #include "mfx/pi/phase1/Phaser.h"
+#include "mfx/pi/phase2/Phaser2.h"
 #include "mfx/pi/ParamDescSet.h"
 #include "mfx/piapi/Event.h"
 #include "mfx/piapi/ParamDescInterface.h"
@@ -119,8 +120,20 @@ void bm_phaser_ht_depth32_ap1ms (benchmark::State& state)
         state, {{PhaserDesc::Param_DEPTH, 3}, {PhaserDesc::Param_AP_DELAY, 0.001}});
 }
 
+void bm_phaser_ap (benchmark::State& state)
+{
+    bm_effect<mfx::pi::phase2::Phaser2> (state, {});
+}
+void bm_phaser_ap_20_stages (benchmark::State& state)
+{
+    using mfx::pi::phase2::Phaser2Desc;
+    bm_effect<mfx::pi::phase2::Phaser2> (state, {{Phaser2Desc::Param_NBR_STAGES, 20}});
+}
+
 } // namespace
 
 BENCHMARK (bm_freq_shift_100hz);
 BENCHMARK (bm_phaser_ht);
 BENCHMARK (bm_phaser_ht_depth32_ap1ms);
+BENCHMARK (bm_phaser_ap);
+BENCHMARK (bm_phaser_ap_20_stages);

@@ -17,6 +17,7 @@
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -343,6 +344,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxVaskelRow();
     case 79:
         return &fxSlotMfxPhaserRow();
+    case 80:
+        return &fxSlotMfxPhaser2Row();
     case 86:
         return &fxSlotMfxWahRow();
     case 87:

@@ -1,4 +1,4 @@
-// Library effect types 60, 70, 73, 79, 86 and 87 run through the FX module: ten seconds of
+// Library effect types 60, 70, 73, 79, 80, 86 and 87 run through the FX module: ten seconds of
 // full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
@@ -7,6 +7,7 @@
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "shapegen/ShapeGenerator.h"
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{86, 44100}, SmokeCase{86, 48000}, SmokeCase{86, 96000},
                      SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
                      SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000},
-                     SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000}));
+                     SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000},
+                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -151,6 +153,7 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxWah2> (44100);
     runMovingKnobs<FxSlotMfxFreqShift> (48000);
     runMovingKnobs<FxSlotMfxPhaser> (96000);
+    runMovingKnobs<FxSlotMfxPhaser2> (44100);
 }
 
 } // namespace
