@@ -74,6 +74,7 @@ public:
     const ApChain& use_chain (int c) const noexcept { return chain_[std::size_t (c)]; }
     int get_fdbk_tap() const noexcept { return fdbk_src_; }
     int get_nbr_cells() const noexcept { return nbr_cells_; }
+    const dsp::ctrl::lfo::LfoModule& use_lfo() const noexcept { return lfo_; }
 
 private:
     using Buffer = std::vector<float, fstb::AllocAlign<float, 16>>;

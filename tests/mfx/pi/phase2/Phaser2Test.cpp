@@ -164,3 +164,34 @@ TEST (Phaser2, FullScaleNoiseStaysFinite)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (LfoParamGroups, WaveformChoicesMapToLfoTypes)
+{
+    using L = mfx::dsp::ctrl::lfo::LfoModule;
+    using mfx::pi::LfoParamGroups;
+    const int expected[] = {L::Type_SINE,    L::Type_TRIANGLE,  L::Type_SQUARE,
+                            L::Type_SAW,     L::Type_PARABOLA,  L::Type_TWO_PHASE,
+                            L::Type_N_PHASE, L::Type_VARISLOPE, L::Type_NOISE_FLT2};
+    for (int w = 0; w < LfoParamBlock::Waveform_NBR_ELT; ++w)
+        EXPECT_EQ (LfoParamGroups::conv_waveform_to_type (w), expected[w]) << w;
+    EXPECT_EQ (LfoParamGroups::conv_waveform_to_type (-1), L::Type_SINE);
+    EXPECT_EQ (LfoParamGroups::conv_waveform_to_type (9), L::Type_SINE);
+}
+
+TEST (LfoParamGroups, EffectAppliesTheWaveformTarget)
+{
+    EffectRig<Phaser2> rig;
+    rig.reset (44100);
+    rig.run_block (64);
+    EXPECT_EQ (rig.fx->use_lfo().get_type(),
+               mfx::dsp::ctrl::lfo::LfoModule::Type_TRIANGLE); // the default
+    rig.queue_param_nat (Phaser2Desc::Param_LFO_BASE + LfoParamBlock::Param_WAVEFORM,
+                         LfoParamBlock::Waveform_BIPHASE);
+    rig.run_block (64);
+    EXPECT_EQ (rig.fx->use_lfo().get_type(), mfx::dsp::ctrl::lfo::LfoModule::Type_TWO_PHASE);
+}
+
+} // namespace
