@@ -15,6 +15,9 @@
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -333,10 +336,16 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxColorMeRow();
     case 70:
         return &fxSlotMfxDistToneRow();
+    case 73:
+        return &fxSlotMfxFreqShiftRow();
     case 77:
         return &fxSlotMfxQuellarRow();
     case 78:
         return &fxSlotMfxVaskelRow();
+    case 79:
+        return &fxSlotMfxPhaserRow();
+    case 80:
+        return &fxSlotMfxPhaser2Row();
     case 86:
         return &fxSlotMfxWahRow();
     case 87:

@@ -1,10 +1,13 @@
-// Library effect types 60, 70, 86 and 87 run through the FX module: ten seconds of full-scale
-// noise at the usual rates, with the knobs moving.
+// Library effect types 60, 70, 73, 79, 80, 86 and 87 run through the FX module: ten seconds of
+// full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser.h"
+#include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "shapegen/ShapeGenerator.h"
@@ -93,13 +96,15 @@ TEST_P (FxSlotMfxCatalogue, FullScaleNoiseGivesFiniteOutputWithoutAllocating)
     EXPECT_EQ (allocations, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Types, FxSlotMfxCatalogue,
-                          testing::Values (SmokeCase{60, 44100}, SmokeCase{60, 48000},
-                                           SmokeCase{60, 96000}, SmokeCase{70, 44100},
-                                           SmokeCase{70, 48000}, SmokeCase{70, 96000},
-                                           SmokeCase{86, 44100}, SmokeCase{86, 48000},
-                                           SmokeCase{86, 96000}, SmokeCase{87, 44100},
-                                           SmokeCase{87, 48000}, SmokeCase{87, 96000}));
+INSTANTIATE_TEST_SUITE_P (
+    Types, FxSlotMfxCatalogue,
+    testing::Values (SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000},
+                     SmokeCase{70, 44100}, SmokeCase{70, 48000}, SmokeCase{70, 96000},
+                     SmokeCase{86, 44100}, SmokeCase{86, 48000}, SmokeCase{86, 96000},
+                     SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
+                     SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000},
+                     SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000},
+                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -146,6 +151,9 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxDistTone> (48000);
     runMovingKnobs<FxSlotMfxWah> (96000);
     runMovingKnobs<FxSlotMfxWah2> (44100);
+    runMovingKnobs<FxSlotMfxFreqShift> (48000);
+    runMovingKnobs<FxSlotMfxPhaser> (96000);
+    runMovingKnobs<FxSlotMfxPhaser2> (44100);
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#include "mfx/pi/LfoParamGroups.h"
+
+#include "mfx/dsp/ctrl/lfo/LfoModule.h"
+#include "mfx/pi/LfoParamBlock.h"
+#include "mfx/pi/ParamStateSet.h"
+
+#include <cmath>
+
+namespace mfx::pi
+{
+
+int LfoParamGroups::conv_waveform_to_type (int waveform) noexcept
+{
+    using L = dsp::ctrl::lfo::LfoModule;
+    switch (waveform)
+    {
+    case LfoParamBlock::Waveform_SINE:
+        return L::Type_SINE;
+    case LfoParamBlock::Waveform_TRIANGLE:
+        return L::Type_TRIANGLE;
+    case LfoParamBlock::Waveform_SQUARE:
+        return L::Type_SQUARE;
+    case LfoParamBlock::Waveform_SAW:
+        return L::Type_SAW;
+    case LfoParamBlock::Waveform_PARABOLA:
+        return L::Type_PARABOLA;
+    case LfoParamBlock::Waveform_BIPHASE:
+        return L::Type_TWO_PHASE;
+    case LfoParamBlock::Waveform_N_PHASE:
+        return L::Type_N_PHASE;
+    case LfoParamBlock::Waveform_VARISLOPE:
+        return L::Type_VARISLOPE;
+    case LfoParamBlock::Waveform_NOISE:
+        return L::Type_NOISE_FLT2;
+    default:
+        return L::Type_SINE;
+    }
+}
+
+void LfoParamGroups::subscribe (ParamStateSet& params, int base,
+                                fstb::util::NotificationFlagCascadeSingle& observer)
+{
+    using B = LfoParamBlock;
+    for (int p : {B::Param_CHAOS, B::Param_PH_DIST_AMT, B::Param_PH_DIST_OFS})
+        params.add_observer (base + p, shape_);
+    params.add_observer (base + B::Param_PHASE_SET, phase_);
+    for (int p : {B::Param_SNH, B::Param_SMOOTH, B::Param_SIGN, B::Param_POLARITY})
+        params.add_observer (base + p, mode_);
+    for (int p : {B::Param_WAVEFORM, B::Param_VAR1, B::Param_VAR2})
+        params.add_observer (base + p, wave_);
+    for (auto* g : {&shape_, &phase_, &mode_, &wave_})
+        g->add_observer (observer);
+}
+
+void LfoParamGroups::set_all() noexcept
+{
+    for (auto* g : {&shape_, &phase_, &mode_, &wave_})
+        g->set();
+}
+
+void LfoParamGroups::update (dsp::ctrl::lfo::LfoModule& lfo, const ParamStateSet& params, int base,
+                             bool force) noexcept
+{
+    using B = LfoParamBlock;
+    const auto tgt = [&] (int p) { return params.get_val_tgt_nat (base + p); };
+    if (shape_.get_state() || force)
+    {
+        shape_.clear();
+        lfo.set_chaos (tgt (B::Param_CHAOS));
+        lfo.set_phase_dist (tgt (B::Param_PH_DIST_AMT));
+        lfo.set_phase_dist_ofs (tgt (B::Param_PH_DIST_OFS));
+    }
+    if (phase_.get_state() || force)
+    {
+        phase_.clear();
+        double p = tgt (B::Param_PHASE_SET);
+        if (p >= 1)
+            p = 0;
+        lfo.set_phase (p);
+    }
+    if (mode_.get_state() || force)
+    {
+        mode_.clear();
+        lfo.set_snh (tgt (B::Param_SNH));
+        lfo.set_smooth (tgt (B::Param_SMOOTH));
+        lfo.set_sign (tgt (B::Param_SIGN) >= 0.5);
+        lfo.set_polarity (tgt (B::Param_POLARITY) >= 0.5);
+    }
+    if (wave_.get_state() || force)
+    {
+        wave_.clear();
+        lfo.select_type (conv_waveform_to_type (int (std::lround (tgt (B::Param_WAVEFORM)))));
+        lfo.set_variation (0, tgt (B::Param_VAR1));
+        lfo.set_variation (1, tgt (B::Param_VAR2));
+    }
+}
+
+} // namespace mfx::pi
