@@ -166,8 +166,8 @@ TEST_F (EditorFixture, EveryEditorSideRecordIsFreedOnce)
                          CommandData::own (new Deaths (waiting)));
     tick();
     tick();
-    EXPECT_EQ (consumed, 0); // handled, but still held on the editor side
-    EXPECT_EQ (waiting, 0);
+    EXPECT_EQ (consumed, 1); // handled: the exchange frees it at once
+    EXPECT_EQ (waiting, 0);  // still waiting for its panel, held on the editor side
     editor.reset();
     EXPECT_EQ (consumed, 1);
     EXPECT_EQ (waiting, 1);
