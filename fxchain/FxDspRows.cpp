@@ -14,6 +14,7 @@
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
@@ -331,6 +332,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &quellarSlotRow();
     case 60:
         return &fxSlotMfxColorMeRow();
+    case 63:
+        return &fxSlotMfxDiodeClipperRow();
     case 70:
         return &fxSlotMfxDistToneRow();
     case 77:

@@ -19,11 +19,8 @@ const DiodeClipper::DiodeConst DiodeClipper::diode_table[4] = {
 };
 
 DiodeClipper::DiodeClipper (piapi::HostInterface& host)
-: host_ (&host)
-, evt_proc_ (params_)
-, chn_arr_ (max_nbr_chn)
-, buf_base_ (sub_block_len, 0.0f)
-, buf_over_ (sub_block_len * 4, 0.0f)
+    : host_ (&host), evt_proc_ (params_), chn_arr_ (max_nbr_chn), buf_base_ (sub_block_len, 0.0f),
+      buf_over_ (sub_block_len * 4 * max_nbr_chn, 0.0f)
 {
     EffectFrame::setup_kernels();
 
@@ -171,12 +168,24 @@ void DiodeClipper::process_block (piapi::ProcInfo& proc) noexcept
         for (int c = 0; c < nbr_chn; ++c)
         {
             ChannelState& chn = chn_arr_[std::size_t (c)];
-            float* dst = proc.dst_arr[c] + pos;
+            float* over = buf_over_.data() + c * sub_block_len * 4;
             k.copy_1_1_vlr (buf_base_.data(), proc.src_arr[c] + pos, m, i_beg, i_end);
-            chn.us.process_block (buf_over_.data(), buf_base_.data(), m);
-            chn.preclip.process_block (buf_over_.data(), buf_over_.data(), m * 4);
-            chn.diode.process_block (buf_over_.data(), buf_over_.data(), m * 4);
-            chn.ds.process_block (dst, buf_over_.data(), m);
+            chn.us.process_block (over, buf_base_.data(), m);
+            chn.preclip.process_block (over, over, m * 4);
+        }
+        // The diode stages of both channels run side by side: their per-sample dependency
+        // chains overlap.
+        if (nbr_chn == 2)
+            DiodeModel::process_pair (chn_arr_[0].diode, buf_over_.data(), chn_arr_[1].diode,
+                                      buf_over_.data() + sub_block_len * 4, m * 4);
+        else if (nbr_chn == 1)
+            chn_arr_[0].diode.process_block (buf_over_.data(), buf_over_.data(), m * 4);
+        for (int c = 0; c < nbr_chn; ++c)
+        {
+            ChannelState& chn = chn_arr_[std::size_t (c)];
+            float* over = buf_over_.data() + c * sub_block_len * 4;
+            float* dst = proc.dst_arr[c] + pos;
+            chn.ds.process_block (dst, over, m);
             k.scale_1_vlrauto (dst, m, o_beg, o_end);
             chn.dc_blocker.process_block (dst, dst, m);
         }

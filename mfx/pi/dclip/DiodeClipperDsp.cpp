@@ -10,42 +10,6 @@
 namespace mfx::pi::dclip
 {
 
-float fast_ln (float v) noexcept
-{
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &v, sizeof (bits));
-    const int e = int ((bits >> 23) & 0xFFu);
-    bits = (bits & 0x007FFFFFu) | (127u << 23);
-    float m = 0;
-    std::memcpy (&m, &bits, sizeof (m));
-    return 0.6931472f * ((2 - m * 0.33333334f) * m - 0.6666667f + float (e - 128));
-}
-
-float fast_exp (float x) noexcept
-{
-    const float t = x * 1.442695f;
-    const float i = std::floor (t);
-    const float f = t - i;
-    const float r = (f * 0.33333334f + 0.6666667f) * f + 1;
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &r, sizeof (bits));
-    bits += std::uint32_t (std::int32_t (i)) << 23;
-    float v = 0;
-    std::memcpy (&v, &bits, sizeof (v));
-    return v;
-}
-
-float omega_approx (float x) noexcept
-{
-    float a = 0;
-    if (x >= 8)
-        a = x - fast_ln (x);
-    else if (x > -3.3414595f)
-        a = ((0.047759313f - 0.0013142931f * x) * x + 0.36319527f) * x + 0.63131833f;
-    const float v = fast_exp (x - a);
-    return a - (a - v) / (a + 1);
-}
-
 // PreClipper
 
 void PreClipper::add_crossing (int slot, float pos, float thr, float slope) noexcept
@@ -193,22 +157,43 @@ void DiodeModel::update_coefs() noexcept
     dirty_ = false;
 }
 
+float DiodeModel::tick (float x, float& s) const noexcept
+{
+    const float p = x * c_in_ - s;
+    const bool neg = (p < 0);
+    const float q = p * c_q_ + (neg ? off_n_ : off_p_);
+    const float w = omega_approx (q * (neg ? e_n_ : e_p_) + (neg ? d_n_ : d_p_));
+    const float y = q - w * (neg ? c_n_ : c_p_);
+    s = y * fs4_neg_ - s * fdbk_;
+    return y;
+}
+
 void DiodeModel::process_block (float dst[], const float src[], int nbr_spl) noexcept
 {
     if (dirty_)
         update_coefs();
     float s = s_;
     for (int i = 0; i < nbr_spl; ++i)
-    {
-        const float p = src[i] * c_in_ - s;
-        const bool neg = (p < 0);
-        const float q = p * c_q_ + (neg ? off_n_ : off_p_);
-        const float w = omega_approx (q * (neg ? e_n_ : e_p_) + (neg ? d_n_ : d_p_));
-        const float y = q - w * (neg ? c_n_ : c_p_);
-        dst[i] = y;
-        s = y * fs4_neg_ - s * fdbk_;
-    }
+        dst[i] = tick (src[i], s);
     s_ = s;
+}
+
+void DiodeModel::process_pair (DiodeModel& m0, float buf0[], DiodeModel& m1, float buf1[],
+                               int nbr_spl) noexcept
+{
+    if (m0.dirty_)
+        m0.update_coefs();
+    if (m1.dirty_)
+        m1.update_coefs();
+    float s0 = m0.s_;
+    float s1 = m1.s_;
+    for (int i = 0; i < nbr_spl; ++i)
+    {
+        buf0[i] = m0.tick (buf0[i], s0);
+        buf1[i] = m1.tick (buf1[i], s1);
+    }
+    m0.s_ = s0;
+    m1.s_ = s1;
 }
 
 // DcBlocker

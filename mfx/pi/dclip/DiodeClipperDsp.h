@@ -1,19 +1,55 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace mfx::pi::dclip
 {
 
 /** ln (v) for v > 0 from the exponent field and a parabola over the mantissa. */
-float fast_ln (float v) noexcept;
+inline float fast_ln (float v) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    const int e = int ((bits >> 23) & 0xFFu);
+    bits = (bits & 0x007FFFFFu) | (127u << 23);
+    float m = 0;
+    std::memcpy (&m, &bits, sizeof (m));
+    return 0.6931472f * ((2 - m * 0.33333334f) * m - 0.6666667f + float (e - 128));
+}
 
-/** 2^(t) scaled: exp (x) for the range the Wright omega refinement needs. */
-float fast_exp (float x) noexcept;
+/** exp (x) from 2^(x / ln 2): the integer part goes to the exponent field, the fraction
+    through a parabola. For the range the Wright omega refinement needs. */
+inline float fast_exp (float x) noexcept
+{
+    const float t = std::max (x * 1.442695f, -126.0f); // keeps the exponent field valid
+    // floor without a library call: truncate, then step down for negative fractions.
+    int i = int (t);
+    i -= (float (i) > t) ? 1 : 0;
+    const float f = t - float (i);
+    const float r = (f * 0.33333334f + 0.6666667f) * f + 1;
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &r, sizeof (bits));
+    bits += std::uint32_t (i) << 23;
+    float v = 0;
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
 
 /** Wright omega function w (x), the solution of w + ln (w) = x: a first guess and one
     refinement step. */
-float omega_approx (float x) noexcept;
+inline float omega_approx (float x) noexcept
+{
+    float a = 0;
+    if (x >= 8)
+        a = x - fast_ln (x);
+    else if (x > -3.3414595f)
+        a = ((0.047759313f - 0.0013142931f * x) * x + 0.36319527f) * x + 0.63131833f;
+    const float v = fast_exp (x - a);
+    return a - (a - v) / (a + 1);
+}
 
 /** Hard clipper at +-L whose corners are smoothed by a band-limited ramp correction. The
     crossings of the clip levels are found on a parabola through the last three inputs and
@@ -74,6 +110,10 @@ public:
     void set_n_n (float n) noexcept;
     void clear_buffers() noexcept { s_ = 0; }
     void process_block (float dst[], const float src[], int nbr_spl) noexcept;
+    /** Two models, each in place on its own buffer, interleaved so that their sample-by-sample
+        dependency chains overlap. Same results as two process_block calls. */
+    static void process_pair (DiodeModel& m0, float buf0[], DiodeModel& m1, float buf1[],
+                              int nbr_spl) noexcept;
 
     float get_capacity() const noexcept { return c_; }
     float get_state() const noexcept { return s_; }
@@ -83,6 +123,7 @@ public:
 
 private:
     void update_coefs() noexcept;
+    inline float tick (float x, float& s) const noexcept;
 
     float fs_ = 44100 * 4;
     float fs2_ = 44100 * 8;
