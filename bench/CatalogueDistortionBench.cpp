@@ -6,6 +6,7 @@
 
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/dclip/DiodeClipper.h"
+#include "mfx/pi/lpfs/Squeezer.h"
 #include "mfx/piapi/Event.h"
 #include "mfx/piapi/ParamDescInterface.h"
 #include "mfx/piapi/ProcInfo.h"
@@ -104,6 +105,12 @@ void bm_diode_clipper (benchmark::State& state)
     bm_effect<mfx::pi::dclip::DiodeClipper> (state, {{0, 10.0}});
 }
 
+void bm_squeezer (benchmark::State& state)
+{
+    bm_effect<mfx::pi::lpfs::Squeezer> (state, {{1, 0.8}});
+}
+
 } // namespace
 
 BENCHMARK (bm_diode_clipper);
+BENCHMARK (bm_squeezer);

@@ -15,6 +15,7 @@
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
+#include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
@@ -334,6 +335,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxColorMeRow();
     case 63:
         return &fxSlotMfxDiodeClipperRow();
+    case 84:
+        return &fxSlotMfxSqueezerRow();
     case 70:
         return &fxSlotMfxDistToneRow();
     case 77:
