@@ -6,6 +6,7 @@
 
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/dclip/DiodeClipper.h"
+#include "mfx/pi/dist1/DistoSimple.h"
 #include "mfx/pi/lpfs/Squeezer.h"
 #include "mfx/piapi/Event.h"
 #include "mfx/piapi/ParamDescInterface.h"
@@ -110,7 +111,13 @@ void bm_squeezer (benchmark::State& state)
     bm_effect<mfx::pi::lpfs::Squeezer> (state, {{1, 0.8}});
 }
 
+void bm_disto_simple (benchmark::State& state)
+{
+    bm_effect<mfx::pi::dist1::DistoSimple> (state, {{0, 10.0}});
+}
+
 } // namespace
 
 BENCHMARK (bm_diode_clipper);
+BENCHMARK (bm_disto_simple);
 BENCHMARK (bm_squeezer);

@@ -16,6 +16,7 @@
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
+#include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
@@ -337,6 +338,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDiodeClipperRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
+    case 69:
+        return &fxSlotMfxDistoSimpleRow();
     case 70:
         return &fxSlotMfxDistToneRow();
     case 77:
