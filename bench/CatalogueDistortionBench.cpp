@@ -6,6 +6,7 @@
 
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/dclip/DiodeClipper.h"
+#include "mfx/pi/distapf/DistApf.h"
 #include "mfx/pi/dist1/DistoSimple.h"
 #include "mfx/pi/lpfs/Squeezer.h"
 #include "mfx/piapi/Event.h"
@@ -116,8 +117,19 @@ void bm_disto_simple (benchmark::State& state)
     bm_effect<mfx::pi::dist1::DistoSimple> (state, {{0, 10.0}});
 }
 
+void bm_dist_apf_x1 (benchmark::State& state)
+{
+    bm_effect<mfx::pi::distapf::DistApf> (state, {{0, 64.0}});
+}
+void bm_dist_apf_x4 (benchmark::State& state)
+{
+    bm_effect<mfx::pi::distapf::DistApf> (state, {{0, 64.0}, {2, 1.0}});
+}
+
 } // namespace
 
 BENCHMARK (bm_diode_clipper);
+BENCHMARK (bm_dist_apf_x1);
+BENCHMARK (bm_dist_apf_x4);
 BENCHMARK (bm_disto_simple);
 BENCHMARK (bm_squeezer);

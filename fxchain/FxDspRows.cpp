@@ -17,6 +17,7 @@
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
+#include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
@@ -338,6 +339,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDiodeClipperRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
+    case 65:
+        return &fxSlotMfxDistApfRow();
     case 69:
         return &fxSlotMfxDistoSimpleRow();
     case 70:

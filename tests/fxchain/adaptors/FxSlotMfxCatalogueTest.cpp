@@ -1,4 +1,4 @@
-// Library effect types 60, 63, 69, 70, 84, 86 and 87 run through the FX module: ten seconds of
+// Library effect types 60, 63, 65, 69, 70, 84, 86 and 87 run through the FX module: ten seconds of
 // full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
@@ -7,6 +7,7 @@
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
+#include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
                      SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
                      SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
-                     SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000}));
+                     SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
+                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -153,6 +155,7 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxWah2> (44100);
     runMovingKnobs<FxSlotMfxDiodeClipper> (48000);
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
+    runMovingKnobs<FxSlotMfxDistApf> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
 }
 
