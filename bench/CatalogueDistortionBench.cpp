@@ -7,6 +7,7 @@
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/pi/dclip/DiodeClipper.h"
 #include "mfx/pi/distapf/DistApf.h"
+#include "mfx/pi/moog1/MoogLpf.h"
 #include "mfx/pi/dist1/DistoSimple.h"
 #include "mfx/pi/lpfs/Squeezer.h"
 #include "mfx/piapi/Event.h"
@@ -126,9 +127,22 @@ void bm_dist_apf_x4 (benchmark::State& state)
     bm_effect<mfx::pi::distapf::DistApf> (state, {{0, 64.0}, {2, 1.0}});
 }
 
+void bm_ladder_lp4 (benchmark::State& state)
+{
+    bm_effect<mfx::pi::moog1::MoogLpf> (state, {{2, 2000.0}, {3, 0.9}});
+}
+// Per-sample path: "BP4" with self-FM.
+void bm_ladder_bp4_self_fm (benchmark::State& state)
+{
+    bm_effect<mfx::pi::moog1::MoogLpf> (state,
+                                        {{0, 2.0}, {2, 2000.0}, {3, 0.9}, {7, 1.0}, {8, 1.0}});
+}
+
 } // namespace
 
 BENCHMARK (bm_diode_clipper);
+BENCHMARK (bm_ladder_lp4);
+BENCHMARK (bm_ladder_bp4_self_fm);
 BENCHMARK (bm_dist_apf_x1);
 BENCHMARK (bm_dist_apf_x4);
 BENCHMARK (bm_disto_simple);

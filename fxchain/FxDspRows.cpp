@@ -19,6 +19,7 @@
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -345,6 +346,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDistoSimpleRow();
     case 70:
         return &fxSlotMfxDistToneRow();
+    case 76:
+        return &fxSlotMfxMoogLpfRow();
     case 77:
         return &fxSlotMfxQuellarRow();
     case 78:

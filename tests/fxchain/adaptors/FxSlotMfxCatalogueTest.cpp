@@ -1,5 +1,5 @@
-// Library effect types 60, 63, 65, 69, 70, 84, 86 and 87 run through the FX module: ten seconds of
-// full-scale noise at the usual rates, with the knobs moving.
+// Library effect types 60, 63, 65, 69, 70, 76, 84, 86 and 87 run through the FX module: ten seconds
+// of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
                      SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
                      SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
-                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000}));
+                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
+                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
