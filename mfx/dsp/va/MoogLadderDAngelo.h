@@ -157,6 +157,20 @@ public:
             dst[i] = tick (src[i], G, g, nullptr);
     }
 
+    static void process_block_pair (MoogLadderDAngelo& a, MoogLadderDAngelo& b, float buf0[],
+                                    float buf1[], int n) noexcept
+    {
+        if (a.dirty)
+            a.update_coefs();
+        if (b.dirty)
+            b.update_coefs();
+        for (int i = 0; i < n; ++i)
+        {
+            buf0[i] = a.tick (buf0[i], a.G, a.g, nullptr);
+            buf1[i] = b.tick (buf1[i], b.G, b.g, nullptr);
+        }
+    }
+
     void process_block_mod (float dst[], const float src[], const float mod[], int n) noexcept
     {
         if (dirty)

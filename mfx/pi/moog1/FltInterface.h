@@ -23,6 +23,11 @@ public:
     virtual void process_block (float dst[], const float src[], int n) noexcept = 0;
     virtual void process_block_mod (float dst[], const float src[], const float mod[],
                                     int n) noexcept = 0;
+    /** This ladder on buf0 and other (of the same variant) on buf1, in place, interleaved so
+        that their per-sample dependency chains overlap. Same results as two process_block
+        calls. */
+    virtual void process_block_pair (FltInterface& other, float buf0[], float buf1[],
+                                     int n) noexcept = 0;
     virtual void clear_buffers() noexcept = 0;
     /** The wrapped ladder's settings, coefficients and memories. */
     virtual dsp::va::MoogLadderDAngeloData& get_filter() noexcept = 0;
@@ -52,6 +57,11 @@ public:
                             int n) noexcept override
     {
         flt_.process_block_mod (dst, src, mod, n);
+    }
+    void process_block_pair (FltInterface& other, float buf0[], float buf1[],
+                             int n) noexcept override
+    {
+        F::process_block_pair (flt_, static_cast<FltWrap&> (other).flt_, buf0, buf1, n);
     }
     void clear_buffers() noexcept override { flt_.clear_buffers(); }
     dsp::va::MoogLadderDAngeloData& get_filter() noexcept override { return flt_; }

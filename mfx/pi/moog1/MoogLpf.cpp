@@ -22,6 +22,22 @@ float approx_cot_pi (float w) noexcept
     return (0.31830987f - w2 * (0.86128545f * w2 + 1.0471976f)) / w;
 }
 
+void run_dc_blocker (ChannelFilters& chn, float buf[], int n) noexcept
+{
+    float x1 = chn.dc_x1;
+    float y1 = chn.dc_y1;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = buf[i];
+        const float y = chn.dc_b0 * x + chn.dc_b1 * x1 - chn.dc_a1 * y1;
+        x1 = x;
+        y1 = y;
+        buf[i] = y;
+    }
+    chn.dc_x1 = x1;
+    chn.dc_y1 = y1;
+}
+
 } // namespace
 
 const float MoogLpf::mode_mix[nbr_modes][5] = {
@@ -225,6 +241,8 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
     const int nbr_chn = EffectFrame::get_nbr_chn (proc, max_nbr_chn);
     float* work = buf_arr_[0].data();
     float* work_sc = buf_arr_[1].data();
+    // "LP4" without FM on two channels: both ladders run side by side.
+    const bool pair = (nbr_chn == 2 && ! self_fm_ && ! sc_fm_ && mode_ == 0);
     for (int pos = 0; pos < nbr_spl; pos += sub_block_len)
     {
         const int l = std::min (sub_block_len, nbr_spl - pos);
@@ -235,6 +253,23 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
         sc_ramp_.tick (l);
         self_ramp_.tick (l);
 
+        if (pair)
+        {
+            float* work1 = work_sc; // the side-chain buffer is free without side-chain FM
+            ChannelFilters& c0 = chn_arr_[0];
+            ChannelFilters& c1 = chn_arr_[1];
+            c0.us.process_block (work, proc.src_arr[0] + pos, l);
+            c1.us.process_block (work1, proc.src_arr[1] + pos, l);
+            c0.flt->process_block_pair (*c1.flt, work, work1, l4);
+            for (int c = 0; c < 2; ++c)
+            {
+                ChannelFilters& chn = chn_arr_[std::size_t (c)];
+                float* buf = (c == 0) ? work : work1;
+                run_dc_blocker (chn, buf, l4);
+                chn.ds.process_block (proc.dst_arr[c] + pos, buf, l);
+            }
+            continue;
+        }
         for (int c = 0; c < nbr_chn; ++c)
         {
             ChannelFilters& chn = chn_arr_[std::size_t (c)];
@@ -251,18 +286,7 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
                     chn.flt->process_block_mod (work, work, work_sc, l4);
                 else
                     chn.flt->process_block (work, work, l4);
-                float x1 = chn.dc_x1;
-                float y1 = chn.dc_y1;
-                for (int i = 0; i < l4; ++i)
-                {
-                    const float x = work[i];
-                    const float y = chn.dc_b0 * x + chn.dc_b1 * x1 - chn.dc_a1 * y1;
-                    x1 = x;
-                    y1 = y;
-                    work[i] = y;
-                }
-                chn.dc_x1 = x1;
-                chn.dc_y1 = y1;
+                run_dc_blocker (chn, work, l4);
             }
             else
             {
