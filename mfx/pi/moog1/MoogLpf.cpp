@@ -22,6 +22,36 @@ float approx_cot_pi (float w) noexcept
     return (0.31830987f - w2 * (0.86128545f * w2 + 1.0471976f)) / w;
 }
 
+// A biquad (direct form I) whose histories are held in locals; same recurrence as
+// dsp::iir::Biquad.
+struct BqRegs
+{
+    explicit BqRegs (const dsp::iir::Biquad& bq) noexcept
+        : b0 (bq.b[0]), b1 (bq.b[1]), b2 (bq.b[2]), a1 (bq.a[1]), a2 (bq.a[2]),
+          x1 (bq.mem_x[bq.mem_pos]), x2 (bq.mem_x[1 - bq.mem_pos]), y1 (bq.mem_y[bq.mem_pos]),
+          y2 (bq.mem_y[1 - bq.mem_pos])
+    {
+    }
+    inline float tick (float x) noexcept
+    {
+        const float y = b0 * x + b1 * x1 + b2 * x2 - (a1 * y1 + a2 * y2);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    void store (dsp::iir::Biquad& bq) const noexcept
+    {
+        bq.mem_pos = 0;
+        bq.mem_x[0] = x1;
+        bq.mem_x[1] = x2;
+        bq.mem_y[0] = y1;
+        bq.mem_y[1] = y2;
+    }
+    float b0, b1, b2, a1, a2, x1, x2, y1, y2;
+};
+
 void run_dc_blocker (ChannelFilters& chn, float buf[], int n) noexcept
 {
     float x1 = chn.dc_x1;
@@ -296,11 +326,14 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
                 float x1 = chn.dc_x1;
                 float y1 = chn.dc_y1;
                 float taps[4];
+                // The self-FM low-pass histories stay in registers over the sub-block.
+                BqRegs lp0 (chn.self_fm_lpf[0]);
+                BqRegs lp1 (chn.self_fm_lpf[1]);
                 for (int i = 0; i < l4; ++i)
                 {
                     e *= a;
-                    chn.self_fm_lpf[0].process_block (&e, &e, 1);
-                    chn.self_fm_lpf[1].process_block (&e, &e, 1);
+                    e = lp0.tick (e);
+                    e = lp1.tick (e);
                     const float m = std::clamp ((sc_fm_ ? work_sc[i] : 0.0f) + e, -1.0f, 1.0f);
                     const float y4 = chn.flt->process_sample (work[i], m, taps);
                     const float mixed = mix_[0] * taps[0] + mix_[1] * taps[1] + mix_[2] * taps[2] +
@@ -312,6 +345,8 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
                     e = y;
                     a += da;
                 }
+                lp0.store (chn.self_fm_lpf[0]);
+                lp1.store (chn.self_fm_lpf[1]);
                 chn.self_fm_mem = e;
                 chn.dc_x1 = x1;
                 chn.dc_y1 = y1;
