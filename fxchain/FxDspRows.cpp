@@ -14,8 +14,13 @@
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
+#include "fxchain/adaptors/FxSlotMfxSqueezer.h"
+#include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
+#include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
@@ -334,10 +339,18 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &quellarSlotRow();
     case 60:
         return &fxSlotMfxColorMeRow();
+    case 63:
+        return &fxSlotMfxDiodeClipperRow();
+    case 65:
+        return &fxSlotMfxDistApfRow();
+    case 69:
+        return &fxSlotMfxDistoSimpleRow();
     case 70:
         return &fxSlotMfxDistToneRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
+    case 76:
+        return &fxSlotMfxMoogLpfRow();
     case 77:
         return &fxSlotMfxQuellarRow();
     case 78:
@@ -346,6 +359,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 84:
+        return &fxSlotMfxSqueezerRow();
     case 86:
         return &fxSlotMfxWahRow();
     case 87:

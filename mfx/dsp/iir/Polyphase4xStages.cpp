@@ -21,6 +21,17 @@ void Polyphase4xStages<NC4, NC2>::set_coefs (const double coef_2x4x[NC4],
     }
 }
 
+template <int NC4, int NC2> void Polyphase4xStages<NC4, NC2>::clear_buffers() noexcept
+{
+    for (auto& p : stage_2x4x)
+        p.mem = 0.0f;
+    for (auto& v : stage_1x2x)
+    {
+        for (auto& m : v.mem)
+            m = 0.0f;
+    }
+}
+
 template class Polyphase4xStages<3, 8>;
 
 } // namespace mfx::dsp::iir

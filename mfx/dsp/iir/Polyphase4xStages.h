@@ -18,6 +18,9 @@ public:
     /** Converts both sets to float and loads them. */
     void set_coefs (const double coef_2x4x[NC4], const double coef_1x2x[NC2]) noexcept;
 
+    /** Zeroes every memory; the coefficients stay. */
+    void clear_buffers() noexcept;
+
     // One (coefficient, memory) pair per entry. The first entries carry only the input memories
     // of the paths; every later entry is a section and its last output.
     struct ScalarPair

@@ -1,9 +1,13 @@
-// Library effect types 60, 70, 73, 79, 80, 86 and 87 run through the FX module: ten seconds of
-// full-scale noise at the usual rates, with the knobs moving.
+// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
+// module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
+#include "fxchain/adaptors/FxSlotMfxSqueezer.h"
+#include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
+#include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
@@ -104,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
                      SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000},
                      SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000},
-                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000}));
+                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000},
+                     SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
+                     SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
+                     SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
+                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
+                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -154,6 +163,10 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxFreqShift> (48000);
     runMovingKnobs<FxSlotMfxPhaser> (96000);
     runMovingKnobs<FxSlotMfxPhaser2> (44100);
+    runMovingKnobs<FxSlotMfxDiodeClipper> (48000);
+    runMovingKnobs<FxSlotMfxSqueezer> (44100);
+    runMovingKnobs<FxSlotMfxDistApf> (48000);
+    runMovingKnobs<FxSlotMfxDistoSimple> (96000);
 }
 
 } // namespace
