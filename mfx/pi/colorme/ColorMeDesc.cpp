@@ -21,7 +21,7 @@ constexpr int display_db = 4;
 
 } // namespace
 
-ColorMeDesc::ColorMeDesc() : desc_set_ (Param_NBR_ELT)
+ColorMeDesc::ColorMeDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "colorme";
     info_.name = "Color Me\nColorMe\nColMe";
@@ -62,28 +62,6 @@ ColorMeDesc::ColorMeDesc() : desc_set_ (Param_NBR_ELT)
                                                               "Vowel %d set\nV %d set\nV%dS", "",
                                                               vowel + 1, "%s"));
     }
-}
-
-piapi::PluginInfo ColorMeDesc::get_info() const
-{
-    return info_;
-}
-
-void ColorMeDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int ColorMeDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& ColorMeDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::colorme

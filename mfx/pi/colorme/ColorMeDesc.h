@@ -1,8 +1,6 @@
 #pragma once
 
-#include "mfx/pi/ParamDescSet.h"
-#include "mfx/piapi/PluginDescInterface.h"
-#include "mfx/piapi/PluginInfo.h"
+#include "mfx/pi/PluginDescBase.h"
 
 namespace mfx::pi::colorme
 {
@@ -11,7 +9,7 @@ namespace mfx::pi::colorme
     morphing, formant resonance, selectivity and transpose, the numbers of formants and of
     vowels, then the type and set of each of four vowels (from get_vowel_base, laid out as
     VowelParam). Built on any thread, immutable afterwards. */
-class ColorMeDesc : public piapi::PluginDescInterface
+class ColorMeDesc : public PluginDescBase
 {
 public:
     /** The parameters of one vowel, from get_vowel_base (vowel). */
@@ -47,18 +45,6 @@ public:
 
     /** Throws std::bad_alloc when memory runs out. */
     ColorMeDesc();
-
-    /** The parameter table the effect builds its states from. */
-    const ParamDescSet& use_desc_set() const noexcept { return desc_set_; }
-
-    piapi::PluginInfo get_info() const override;
-    void get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const override;
-    int get_nbr_param (int categ) const override;
-    const piapi::ParamDescInterface& get_param_info (int categ, int index) const override;
-
-private:
-    ParamDescSet desc_set_;
-    piapi::PluginInfo info_;
 };
 
 } // namespace mfx::pi::colorme

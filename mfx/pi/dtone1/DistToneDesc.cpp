@@ -23,7 +23,7 @@ std::shared_ptr<param::TplLin> make_percent (double nat_min, const char* names, 
 
 } // namespace
 
-DistToneDesc::DistToneDesc() : desc_set_ (Param_NBR_ELT)
+DistToneDesc::DistToneDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "dtone1";
     info_.name = "Distortion Tone Stage\nDistortion Tone\nDist Tone";
@@ -37,28 +37,6 @@ DistToneDesc::DistToneDesc() : desc_set_ (Param_NBR_ELT)
         300, 1200, "Mid Frequency\nMid Freq\nMidF", "Hz", 0, 0, "%4.0f");
     freq->set_categ (piapi::ParamDescInterface::Categ_FREQ_HZ);
     desc_set_.add_glob (Param_MID_FREQ, std::move (freq));
-}
-
-piapi::PluginInfo DistToneDesc::get_info() const
-{
-    return info_;
-}
-
-void DistToneDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int DistToneDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& DistToneDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::dtone1

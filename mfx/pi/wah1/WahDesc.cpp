@@ -8,7 +8,7 @@
 namespace mfx::pi::wah1
 {
 
-WahDesc::WahDesc() : desc_set_ (Param_NBR_ELT)
+WahDesc::WahDesc() : PluginDescBase (Param_NBR_ELT)
 {
     info_.unique_id = "wah1";
     info_.name = "Wah-wah";
@@ -23,28 +23,6 @@ WahDesc::WahDesc() : desc_set_ (Param_NBR_ELT)
 
     desc_set_.add_glob (Param_Q, std::make_shared<param::TplMapped<param::MapLog>> (
                                      1, 32, "Selectivity\nQ", "", 0, 0, "%4.1f"));
-}
-
-piapi::PluginInfo WahDesc::get_info() const
-{
-    return info_;
-}
-
-void WahDesc::get_nbr_io (int& nbr_i, int& nbr_o, int& nbr_s) const
-{
-    nbr_i = 1;
-    nbr_o = 1;
-    nbr_s = 0;
-}
-
-int WahDesc::get_nbr_param (int categ) const
-{
-    return desc_set_.get_nbr_param (categ);
-}
-
-const piapi::ParamDescInterface& WahDesc::get_param_info (int categ, int index) const
-{
-    return desc_set_.get_param_info (categ, index);
 }
 
 } // namespace mfx::pi::wah1
