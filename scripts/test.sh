@@ -30,7 +30,10 @@ cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
+# -O1 as the sanitizers' own guides advise: asserts stay on, and the tests run several times
+# faster than unoptimised; -g1 keeps the line tables for the reports.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAR_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
     -DQUELLAR_BUILD_PLUGIN=OFF -DQUELLAR_BUILD_TESTS=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

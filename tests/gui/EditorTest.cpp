@@ -103,8 +103,10 @@ TEST_F (EditorFixture, HeightReportsGoToTheProcessorAndTheFileOnlyInRange)
     // The next editor takes the remembered height.
     editor.reset();
     openEditor();
-    EXPECT_EQ (editor->getHeight(),
-               juce::jmin (1200, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
+    // Limited by the tallest display the desktop reports (none known under a busy virtual
+    // display: then the minimum holds).
+    EXPECT_EQ (editor->getHeight(), EditorSizing::limitHostHeight (
+                                        1200, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
 }
 
 TEST_F (EditorFixture, HostStateHeightIsLimited)
