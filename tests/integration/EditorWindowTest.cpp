@@ -48,6 +48,7 @@ Opened openEditor (const char* plugin, const TempHome& home, const juce::String&
             opened.width = size.upToFirstOccurrenceOf (" x ", false, false).getIntValue();
             opened.height = size.fromFirstOccurrenceOf (" x ", false, false).getIntValue();
         }
+    EXPECT_GT (opened.width, 0) << "the harness reported no size:\n" << output;
     return opened;
 }
 
@@ -122,9 +123,13 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
 {
     // A structure whose editor settings name no main-view aspect takes 6.5: the window's ratio
     // is then 2000 / (2000 / 6.5 + 68), about 5.32.
+    // It carries the product's name, as the built-in one does, so the start-up preset (written
+    // under that name) loads without a message box in the way of the mouse.
     TempHome home;
-    ASSERT_NE (effectupdate::writeUpdate (home.appData(), *effectupdate::emptyChainStructure()),
-               juce::File());
+    auto structure = effectupdate::emptyChainStructure();
+    structure->getChildByName ("ALL_FX")->getChildByName ("PGUI")->setAttribute ("H",
+                                                                                 "QORV Quellar");
+    ASSERT_NE (effectupdate::writeUpdate (home.appData(), *structure), juce::File());
     expectSize (openEditor (GetParam(), home), 1514, 284);
 
     heightFile (home).replaceWithText ("300");
