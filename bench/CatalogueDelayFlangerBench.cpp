@@ -33,8 +33,8 @@ void bm_delay (benchmark::State& state)
 }
 
 // A new left time every fourth call (256 samples), alternating between 375 and 500 ms: the
-// readers of both channels are always cross-fading, and the levels of the parameter tick run
-// at every change.
+// readers of both channels are always cross-fading, and the parameter update runs at every
+// change.
 void bm_delay_time_change (benchmark::State& state)
 {
     using namespace catalogue_bench;

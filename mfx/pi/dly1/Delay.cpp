@@ -185,10 +185,7 @@ void Delay::process_block (piapi::ProcInfo& proc) noexcept
     if (nbr_chn_in_ == 0 || nbr_dst == 0)
         return;
 
-    // A clear request acts on its block whether or not a parameter changed with it.
-    if (evt_proc_.is_clear())
-        clear_buffers();
-
+    bool clear_flag = evt_proc_.is_clear();
     for (int pos = 0; pos < nbr_spl;)
     {
         int span = nbr_spl - pos;
@@ -197,6 +194,13 @@ void Delay::process_block (piapi::ProcInfo& proc) noexcept
             span = std::min (span, max_sub_block);
             params_.process_block (span);
             update_param (false);
+        }
+        // Once per block, after the first update, also in a block that changes no parameter:
+        // a clear request (a transport jump) must silence the tails whatever else happens.
+        if (clear_flag)
+        {
+            clear_buffers();
+            clear_flag = false;
         }
         for (int done = 0; done < span;)
         {

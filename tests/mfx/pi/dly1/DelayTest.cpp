@@ -168,6 +168,17 @@ TEST (Delay, TimeChangeCrossFadesOver256Samples)
     EXPECT_EQ (rig.alloc_count, 0);
 }
 
+TEST (Delay, ClearRequestSilencesTheTailsWithoutAParameterChange)
+{
+    EffectRig<Delay> rig;
+    rig.reset (fs);
+    rig.process ({mfx_test::make_impulse (1024, 0), Signal()}, 1024);
+    rig.queue_clear();
+    const auto out = rig.process ({}, 2 * echo);
+    EXPECT_EQ (peak_in (out[0], 0, 2 * echo), 0.0f);
+    EXPECT_EQ (peak_in (out[1], 0, 2 * echo), 0.0f);
+}
+
 TEST (Delay, LinkOnIgnoresTheRightChannelParameters)
 {
     const Signal a = mfx_test::make_noise (3 * echo, 8);
