@@ -14,11 +14,13 @@
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDelay.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
@@ -339,6 +341,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &quellarSlotRow();
     case 60:
         return &fxSlotMfxColorMeRow();
+    case 62:
+        return &fxSlotMfxDelayRow();
     case 63:
         return &fxSlotMfxDiodeClipperRow();
     case 65:
@@ -347,6 +351,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDistoSimpleRow();
     case 70:
         return &fxSlotMfxDistToneRow();
+    case 71:
+        return &fxSlotMfxFlanchoRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
     case 76:

@@ -123,3 +123,45 @@ INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRender,
                                            ChainCase{"NotchesThenGate", {78, 77}, Format::vst3},
                                            ChainCase{"NotchesThenGate", {78, 77}, Format::vst2}),
                           nameOf);
+
+// Effects whose wet signal adds to the dry one (echoes, chorus voices): the level may rise above
+// the input's, so only finiteness and an audible change are checked.
+class LibraryEffectsRenderAdding : public testing::TestWithParam<ChainCase>
+{
+protected:
+    TempHome home;
+};
+
+TEST_P (LibraryEffectsRenderAdding, FullScaleNoiseComesOutFinite)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (
+        effectupdate::writeUpdate (home.appData(), *chainDocument (c.types)).existsAsFile());
+
+    juce::String error;
+    auto plugin =
+        hostkit::loadPlugin (c.format == Format::vst3 ? vst3Bundle : vst2Library, rate, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto in = fullScaleNoise ((int)rate * 2);
+    for (int block : {512, 333})
+    {
+        auto out = in;
+        hostkit::RenderOptions options;
+        options.blockSize = block;
+        const auto result = hostkit::render (*plugin, out, options);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+        const auto check = effectrender::checkOutput (out, in);
+        ASSERT_EQ (check.nonFinite, 0)
+            << check.firstNonFiniteChannel << " " << check.firstNonFiniteSample;
+        EXPECT_GT (check.maxDifference, 0.01f) << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRenderAdding,
+                          testing::Values (ChainCase{"Delay", {62}, Format::vst3},
+                                           ChainCase{"Delay", {62}, Format::vst2},
+                                           ChainCase{"FlanCho", {71}, Format::vst3},
+                                           ChainCase{"FlanCho", {71}, Format::vst2}),
+                          nameOf);

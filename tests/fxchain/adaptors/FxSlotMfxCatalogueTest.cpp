@@ -1,14 +1,16 @@
-// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
-// module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
+// Library effect types 60, 62, 63, 65, 69, 70, 71, 73, 76, 79, 80, 84, 86 and 87 run through the
+// FX module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDelay.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
@@ -115,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
                      SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
 
+INSTANTIATE_TEST_SUITE_P (DelayFlanger, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{62, 44100}, SmokeCase{62, 48000},
+                                           SmokeCase{62, 96000}, SmokeCase{71, 44100},
+                                           SmokeCase{71, 48000}, SmokeCase{71, 96000}));
+
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
 {
@@ -167,6 +174,8 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
+    runMovingKnobs<FxSlotMfxDelay> (44100);
+    runMovingKnobs<FxSlotMfxFlancho> (48000);
 }
 
 } // namespace
