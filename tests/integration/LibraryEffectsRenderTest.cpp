@@ -29,6 +29,9 @@ struct ChainCase
     const char* name;
     std::vector<int> types;
     Format format;
+    // False for effects whose wet signal adds to the dry one (echoes, chorus voices): the level
+    // may then rise above the input's, so only finiteness and an audible change are checked.
+    bool keepsLevel = true;
 };
 
 std::string nameOf (const testing::TestParamInfo<ChainCase>& info)
@@ -106,6 +109,9 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
         const auto check = effectrender::checkOutput (out, in);
         ASSERT_EQ (check.nonFinite, 0)
             << check.firstNonFiniteChannel << " " << check.firstNonFiniteSample;
+        EXPECT_GT (check.maxDifference, 0.01f) << block;
+        if (! c.keepsLevel)
+            continue;
         ASSERT_LE (check.peak, 1.0f);
 
         // The notches take part of the noise away, the gate's crossover passes an all-pass copy
@@ -113,7 +119,6 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
         const float ratio = rms (out) / rms (in);
         EXPECT_GT (ratio, 0.5f) << block;
         EXPECT_LT (ratio, 1.05f) << block;
-        EXPECT_GT (check.maxDifference, 0.01f) << block;
     }
 }
 
@@ -121,47 +126,9 @@ INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRender,
                           testing::Values (ChainCase{"Notches", {78}, Format::vst3},
                                            ChainCase{"Notches", {78}, Format::vst2},
                                            ChainCase{"NotchesThenGate", {78, 77}, Format::vst3},
-                                           ChainCase{"NotchesThenGate", {78, 77}, Format::vst2}),
-                          nameOf);
-
-// Effects whose wet signal adds to the dry one (echoes, chorus voices): the level may rise above
-// the input's, so only finiteness and an audible change are checked.
-class LibraryEffectsRenderAdding : public testing::TestWithParam<ChainCase>
-{
-protected:
-    TempHome home;
-};
-
-TEST_P (LibraryEffectsRenderAdding, FullScaleNoiseComesOutFinite)
-{
-    const auto& c = GetParam();
-    ASSERT_TRUE (
-        effectupdate::writeUpdate (home.appData(), *chainDocument (c.types)).existsAsFile());
-
-    juce::String error;
-    auto plugin =
-        hostkit::loadPlugin (c.format == Format::vst3 ? vst3Bundle : vst2Library, rate, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
-
-    const auto in = fullScaleNoise ((int)rate * 2);
-    for (int block : {512, 333})
-    {
-        auto out = in;
-        hostkit::RenderOptions options;
-        options.blockSize = block;
-        const auto result = hostkit::render (*plugin, out, options);
-        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-
-        const auto check = effectrender::checkOutput (out, in);
-        ASSERT_EQ (check.nonFinite, 0)
-            << check.firstNonFiniteChannel << " " << check.firstNonFiniteSample;
-        EXPECT_GT (check.maxDifference, 0.01f) << block;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRenderAdding,
-                          testing::Values (ChainCase{"Delay", {62}, Format::vst3},
-                                           ChainCase{"Delay", {62}, Format::vst2},
-                                           ChainCase{"FlanCho", {71}, Format::vst3},
-                                           ChainCase{"FlanCho", {71}, Format::vst2}),
+                                           ChainCase{"NotchesThenGate", {78, 77}, Format::vst2},
+                                           ChainCase{"Delay", {62}, Format::vst3, false},
+                                           ChainCase{"Delay", {62}, Format::vst2, false},
+                                           ChainCase{"FlanCho", {71}, Format::vst3, false},
+                                           ChainCase{"FlanCho", {71}, Format::vst2, false}),
                           nameOf);
