@@ -123,3 +123,31 @@ INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRender,
                                            ChainCase{"NotchesThenGate", {78, 77}, Format::vst3},
                                            ChainCase{"NotchesThenGate", {78, 77}, Format::vst2}),
                           nameOf);
+
+// The double distortion (type 66) at its defaults: a distortion changes the level, so only the
+// output's soundness is checked.
+TEST (LibraryDistortionRender, DoubleDistortionComesOutFinite)
+{
+    TempHome home;
+    ASSERT_TRUE (effectupdate::writeUpdate (home.appData(), *chainDocument ({66})).existsAsFile());
+    for (const auto& bundle : {vst3Bundle, vst2Library})
+    {
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (bundle, rate, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        const auto in = fullScaleNoise ((int)rate * 2);
+        auto out = in;
+        hostkit::RenderOptions options;
+        options.blockSize = 333;
+        const auto result = hostkit::render (*plugin, out, options);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+        const auto check = effectrender::checkOutput (out, in);
+        ASSERT_EQ (check.nonFinite, 0)
+            << check.firstNonFiniteChannel << " " << check.firstNonFiniteSample;
+        ASSERT_LE (check.peak, 1.0f);
+        EXPECT_GT (check.maxDifference, 0.01f);
+        EXPECT_GT (rms (out), 0.01f);
+    }
+}

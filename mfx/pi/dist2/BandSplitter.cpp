@@ -1,6 +1,7 @@
 #include "mfx/pi/dist2/BandSplitter.h"
 
 #include "mfx/dsp/iir/approx_cot_pi.h"
+#include "mfx/pi/dist2/Stage.h"
 
 #include <initializer_list>
 
@@ -16,6 +17,7 @@ void set_ap2 (BandSplitter::Ap2& ap, float k, float q) noexcept
     const float inv = 1.0f / (k2p1 + q * k);
     ap.d2 = (k2p1 - q * k) * inv;
     ap.d1 = 2 * (1 - k * k) * inv;
+    Stage::keep_stable (ap.d1, ap.d2);
 }
 
 inline float tick (BandSplitter::Ap2& ap, float x) noexcept

@@ -7,6 +7,7 @@
 #include "mfx/pi/cdsp/ShaperSwitch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mfx::pi::dist2
 {
@@ -22,6 +23,7 @@ struct ButterK
         a1 = 2.0f * (1.0f - k2) * inv_d;
         a2 = (k2 - 1.4142135f * k + 1.0f) * inv_d;
         g = inv_d;
+        Stage::keep_stable (a1, a2);
     }
     float k;
     float k2;
@@ -107,6 +109,25 @@ void Stage::update_filters() noexcept
         design_hpf (chn.hpf, hpf_freq_, inv_rate_);
         design_lpf (chn.lpf, lpf_freq_, inv_rate_);
         design_lpf (chn.env_lpf, env_freq, inv_rate_);
+    }
+}
+
+void Stage::keep_stable (float& a1, float& a2) noexcept
+{
+    // The stability triangle: |a2| < 1 and |a1| < 1 + a2, checked on the exact float values.
+    if (a2 >= 1.0f)
+    {
+        a2 = std::nextafter (1.0f, 0.0f);
+    }
+    const double lim = 1.0 + double (a2);
+    if (std::abs (double (a1)) >= lim)
+    {
+        float m = float (lim);
+        while (double (m) >= lim)
+        {
+            m = std::nextafter (m, 0.0f);
+        }
+        a1 = std::copysign (m, a1);
     }
 }
 

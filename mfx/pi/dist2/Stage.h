@@ -81,6 +81,12 @@ public:
     static void design_lpf (dsp::iir::Biquad& bq, float f, float inv_rate) noexcept;
     static void design_hpf (dsp::iir::Biquad& bq, float f, float inv_rate) noexcept;
 
+    /** Keeps the poles of the denominator 1 + a1 z^-1 + a2 z^-2 strictly inside the unit
+        circle. Sections with poles near z = 1 (a few Hz at high rates) can land on or outside
+        it once their coefficients are rounded to float; a1 then moves towards 0 by the
+        smallest step that brings it back, which leaves the response otherwise unchanged. */
+    static void keep_stable (float& a1, float& a2) noexcept;
+
     StageChn& use_chn (int c) noexcept { return chn_arr_[std::size_t (c)]; }
 
 private:

@@ -1,4 +1,4 @@
-// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
+// Library effect types 60, 63, 65, 66, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
 // module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
@@ -8,6 +8,7 @@
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
+#include "fxchain/adaptors/FxSlotMfxDisto2x.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
@@ -115,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
                      SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
 
+INSTANTIATE_TEST_SUITE_P (DoubleDistortion, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{66, 44100}, SmokeCase{66, 48000},
+                                           SmokeCase{66, 96000}));
+
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
 {
@@ -166,6 +171,7 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxDiodeClipper> (48000);
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
+    runMovingKnobs<FxSlotMfxDisto2x> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
 }
 

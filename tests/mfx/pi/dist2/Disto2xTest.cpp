@@ -279,3 +279,31 @@ TEST (Disto2x, EveryTypePairStaysFiniteWithoutAllocating)
 }
 
 } // namespace
+
+namespace
+{
+
+// The lowest crossover at high rates: both all-pass paths keep their poles inside the unit
+// circle, so the bands of an impulse die away.
+TEST (BandSplitter, LowestCrossoverStaysStableAtHighRates)
+{
+    for (float fs : {96000.0f, 192000.0f})
+    {
+        BandSplitter bs;
+        bs.set_sample_freq (fs);
+        bs.set_split_freq (5);
+        const int len = int (fs) * 4;
+        Signal x (std::size_t (len), 0.0f);
+        x[0] = 1;
+        Signal low (std::size_t (len), 0.0f);
+        Signal high (std::size_t (len), 0.0f);
+        bs.process_block (low.data(), high.data(), x.data(), len);
+        double tail = 0;
+        for (int i = len / 2; i < len; ++i)
+            tail = std::max ({tail, double (std::abs (low[std::size_t (i)])),
+                              double (std::abs (high[std::size_t (i)]))});
+        EXPECT_LT (tail, 0.01) << fs;
+    }
+}
+
+} // namespace

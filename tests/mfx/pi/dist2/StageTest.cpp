@@ -524,3 +524,55 @@ TEST (StageFirstBlock, UsesTheCurrentValuesWithoutRamps)
 }
 
 } // namespace
+
+namespace
+{
+
+// Sections a few hertz above DC at high rates have poles so near z = 1 that rounding the
+// coefficients to float can push them onto or past the unit circle; the designs keep them
+// inside, so an impulse response dies away instead of growing.
+struct LowCornerCase
+{
+    double fs;
+    float freq;
+    bool high_pass;
+};
+
+class StageLowCorner : public testing::TestWithParam<LowCornerCase>
+{
+};
+
+TEST_P (StageLowCorner, StaysStable)
+{
+    const LowCornerCase c = GetParam();
+    mfx::dsp::iir::Biquad bq;
+    if (c.high_pass)
+        Stage::design_hpf (bq, c.freq, float (1.0 / c.fs));
+    else
+        Stage::design_lpf (bq, c.freq, float (1.0 / c.fs));
+    // The stability triangle, on the exact float values.
+    EXPECT_LT (bq.a[2], 1.0f);
+    EXPECT_LT (std::abs (double (bq.a[1])), 1.0 + double (bq.a[2]));
+
+    const int len = int (c.fs) * 4;
+    std::vector<float> x (std::size_t (len), 0.0f);
+    x[0] = 1;
+    bq.process_block (x.data(), x.data(), len);
+    double head = 0;
+    double tail = 0;
+    for (int i = 0; i < len; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (x[std::size_t (i)])) << i;
+        double& p = (i < len / 2) ? head : tail;
+        p = std::max (p, double (std::abs (x[std::size_t (i)])));
+    }
+    EXPECT_LT (tail, 0.1 * head);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Corners, StageLowCorner,
+    testing::Values (LowCornerCase{96000, 3, true}, LowCornerCase{96000, 5, true},
+                     LowCornerCase{192000, 3, true}, LowCornerCase{192000, 5, true},
+                     LowCornerCase{192000, 20, false}, LowCornerCase{44100, 3, true}));
+
+} // namespace
