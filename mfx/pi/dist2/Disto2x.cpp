@@ -102,6 +102,7 @@ int Disto2x::reset (double sample_freq, int max_block_len, int& latency)
     sample_freq_ = float (sample_freq);
     inv_fs_ = float (1.0 / sample_freq);
     max_block_len = std::max (max_block_len, 1);
+    max_block_len_ = max_block_len;
     const std::size_t len = std::size_t ((max_block_len + 3) & ~3);
     for (BufAlign* b : {&buf_attack_, &buf_sustain_, &buf_ms_in_, &buf_ms_out_})
     {
@@ -228,7 +229,7 @@ void Disto2x::clear_buffers() noexcept
 void Disto2x::process_block (piapi::ProcInfo& proc) noexcept
 {
     const int nbr_spl =
-        std::min (EffectFrame::begin_block (evt_proc_, params_, proc), int (buf_attack_.size()));
+        std::min (EffectFrame::begin_block (evt_proc_, params_, proc), max_block_len_);
     update_param (false);
     if (evt_proc_.is_clear())
     {

@@ -114,6 +114,7 @@ private:
     fstb::util::NotificationFlagCascadeSingle glob_flag_;
     float sample_freq_ = 44100;
     float inv_fs_ = 1.0f / 44100;
+    int max_block_len_ = 0; // 0 until reset: nothing is processed before
     fstb::SingleObj<Proc> proc_;
     float attack_gain_ = 1;
     float sustain_gain_ = 1;
