@@ -19,6 +19,7 @@
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
+#include "fxchain/adaptors/FxSlotMfxDisto2x.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
@@ -347,6 +348,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDiodeClipperRow();
     case 65:
         return &fxSlotMfxDistApfRow();
+    case 66:
+        return &fxSlotMfxDisto2xRow();
     case 69:
         return &fxSlotMfxDistoSimpleRow();
     case 70:

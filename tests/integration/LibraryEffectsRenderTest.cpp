@@ -29,8 +29,8 @@ struct ChainCase
     const char* name;
     std::vector<int> types;
     Format format;
-    // False for effects whose wet signal adds to the dry one (echoes, chorus voices): the level
-    // may then rise above the input's, so only finiteness and an audible change are checked.
+    // False for effects whose wet signal adds to the dry one (echoes, chorus voices) or that
+    // change the level (distortions): only finiteness and an audible change are checked then.
     bool keepsLevel = true;
 };
 
@@ -130,5 +130,8 @@ INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRender,
                                            ChainCase{"Delay", {62}, Format::vst3, false},
                                            ChainCase{"Delay", {62}, Format::vst2, false},
                                            ChainCase{"FlanCho", {71}, Format::vst3, false},
-                                           ChainCase{"FlanCho", {71}, Format::vst2, false}),
+                                           ChainCase{"FlanCho", {71}, Format::vst2, false},
+                                           ChainCase{"DoubleDistortion", {66}, Format::vst3, false},
+                                           ChainCase{
+                                               "DoubleDistortion", {66}, Format::vst2, false}),
                           nameOf);
