@@ -72,8 +72,7 @@ TEST (SpeakerEmu, DefaultTrebleShelvesReachMinus33Decibels)
         const auto& s = fx.use_section (0, row);
         EXPECT_EQ (s[SpeakerEmu::Coef_FREQ], 6500.0f);
         // High-frequency gain b2 / a2 = x = 10^-0.55 (-11 dB), single precision.
-        EXPECT_NEAR (s[SpeakerEmu::Coef_B2] / s[SpeakerEmu::Coef_A2], std::pow (10.0, -0.55),
-                     1e-6);
+        EXPECT_NEAR (s[SpeakerEmu::Coef_B2] / s[SpeakerEmu::Coef_A2], std::pow (10.0, -0.55), 1e-6);
     }
     // A shelf passes sqrt (x) at its frequency: half the roll-off, -16.5 dB for the three.
     // Float coefficients: within 1e-4 dB.
