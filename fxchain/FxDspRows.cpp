@@ -14,16 +14,19 @@
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxCompex.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxHyperComb.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
+#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
@@ -339,6 +342,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &quellarSlotRow();
     case 60:
         return &fxSlotMfxColorMeRow();
+    case 61:
+        return &fxSlotMfxCompexRow();
     case 63:
         return &fxSlotMfxDiodeClipperRow();
     case 65:
@@ -349,6 +354,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDistToneRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
+    case 75:
+        return &fxSlotMfxHyperCombRow();
     case 76:
         return &fxSlotMfxMoogLpfRow();
     case 77:
@@ -359,6 +366,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 83:
+        return &fxSlotMfxSpeakerEmuRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
     case 86:
