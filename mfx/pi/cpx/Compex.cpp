@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace mfx::pi::cpx
 {
@@ -138,19 +136,6 @@ void Compex::update_param (bool force) noexcept
     }
 }
 
-float Compex::exp2_round (float g) noexcept
-{
-    const float i = std::nearbyint (g - 0.5f); // default rounding: to nearest, ties to even
-    const float f = g - i;
-    const float p = (f * 0.33333334f + 0.6666667f) * f + 1;
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &p, sizeof (bits));
-    bits += std::uint32_t (std::int32_t (i)) << 23;
-    float r = 0;
-    std::memcpy (&r, &bits, sizeof (r));
-    return r;
-}
-
 float Compex::compute_gain (float lvl) const noexcept
 {
     const float d = lvl - thr_;
@@ -161,7 +146,9 @@ float Compex::compute_gain (float lvl) const noexcept
         y = ((d < 0) ? ratio_lo_ : ratio_hi_) * d;
     const float fade = std::clamp ((lvl - lvl_floor) * 0.25f, 0.0f, 1.0f);
     const float g = std::clamp (y - d, -16.0f, 8.0f) * fade + makeup_eff_;
-    // The gain's exponent lies within about [-54, 26]: see exp2_round for the rounding.
+    // 2^g with the exponent's integer part taken by rounding g - 0.5 to nearest (ties to even):
+    // over the gain's range that is floor (g) but at odd integers, where the quadratic's f = 1
+    // gives exactly 2, the same value. So the shared fast_exp2 serves.
     return dsp::fast_exp2 (g);
 }
 

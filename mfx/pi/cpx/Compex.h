@@ -62,11 +62,6 @@ public:
     /** Gain factor for a detected level lvl (log2 units) from the current curve. */
     float compute_gain (float lvl) const noexcept;
 
-    /** 2^g for the gain: the exponent g - 0.5 rounded to the nearest integer (ties to even),
-        the rest through the quadratic. The reference of the shared fast_exp2 over the gain's
-        range. */
-    static float exp2_round (float g) noexcept;
-
 private:
     using BufAlign = std::vector<float, fstb::AllocAlign<float, 16>>;
 

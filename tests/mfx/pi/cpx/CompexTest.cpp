@@ -215,23 +215,33 @@ TEST (Compex, HundredSamplesRunAsSixtyFourAndThirtySix)
     EXPECT_EQ (a, b);
 }
 
+// 2^g as the gain stage states it: the exponent g - 0.5 rounded to the nearest integer (ties to
+// even), the rest through the quadratic.
+float exp2_round (float g)
+{
+    const float i = std::nearbyint (g - 0.5f);
+    const float f = g - i;
+    const float p = (f * 0.33333334f + 0.6666667f) * f + 1;
+    return std::ldexp (p, int (i));
+}
+
 TEST (Compex, SharedFastExp2MatchesTheRoundedExponentOverTheGainRange)
 {
-    // The gain's exponent lies in [-16 - 38.4, 8 + 17.4]: clamp, then the extremes of M_eff
-    // (makeup +-8, (RH - 1)(T + 4) with RH in [1/16, 4] and T + 4 in [-10, 6]). Rounding
-    // g - 0.5 to even differs from floor (g) only at odd integers, where f = 1 and the
-    // quadratic gives exactly 2.
+    // The gain's exponent lies in [-16 - 38, 8 + 17.375]: the clamped change, then the
+    // extremes of M_eff = makeup - (1 - RH) (T + 4) with makeup in [-8, 8], RH in [1/16, 4] and
+    // T + 4 in [-10, 0) (else the term is 0). Rounding g - 0.5 to even differs from floor (g)
+    // only at odd integers, where f = 1 and the quadratic gives exactly 2.
     for (int i = -60 * 4096; i <= 30 * 4096; ++i)
     {
         const float g = float (i) / 4096;
-        ASSERT_EQ (mfx::dsp::fast_exp2 (g), Compex::exp2_round (g)) << g;
+        ASSERT_EQ (mfx::dsp::fast_exp2 (g), exp2_round (g)) << g;
     }
     std::mt19937 gen (11);
     std::uniform_real_distribution<float> dist (-60.0f, 30.0f);
     for (int i = 0; i < 100000; ++i)
     {
         const float g = dist (gen);
-        ASSERT_EQ (mfx::dsp::fast_exp2 (g), Compex::exp2_round (g)) << g;
+        ASSERT_EQ (mfx::dsp::fast_exp2 (g), exp2_round (g)) << g;
     }
 }
 
