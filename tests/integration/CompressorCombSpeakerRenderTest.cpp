@@ -43,7 +43,19 @@ TEST_P (CompressorCombSpeakerRender, FullScaleNoiseComesOutFiniteAndProcessed)
     const auto& c = GetParam();
     auto root = effectupdate::emptyChainStructure();
     for (const int type : c.types)
-        ASSERT_NE (effectupdate::appendModule (*root, type), nullptr);
+    {
+        auto* module = effectupdate::appendModule (*root, type);
+        ASSERT_NE (module, nullptr);
+        if (type == 61)
+        {
+            // "Ratio H" at its top (1/16): at the knobs' defaults both ratios are 1 and the
+            // compressor leaves the noise as it is.
+            auto* ratio = module->createNewChildElement ("SG0");
+            ratio->setAttribute ("O", 0);
+            for (const char* p : {"PA", "PB", "PC", "PD"})
+                ratio->setAttribute (p, 100000);
+        }
+    }
     ASSERT_TRUE (effectupdate::writeUpdate (home.appData(), *root).existsAsFile());
 
     juce::String error;
