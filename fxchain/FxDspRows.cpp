@@ -14,7 +14,6 @@
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
-#include "fxchain/adaptors/FxSlotMfxCompex.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
@@ -26,11 +25,12 @@
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
-#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
+#include "fxchain/adaptors/FxSlotMfxCompex.h"
+#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 
 // The DSP rows of the effect types, and the one switch that finds them. A new effect type adds
 // its row (here for a built-in, beside its class for an adaptor) and one case below.

@@ -1,22 +1,22 @@
-// Library effect types 60, 61, 63, 65, 69, 70, 73, 75, 76, 79, 80, 83, 84, 86 and 87 run through
-// the FX module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
+// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
+// module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
-#include "fxchain/adaptors/FxSlotMfxCompex.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
-#include "fxchain/adaptors/FxSlotMfxHyperComb.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
-#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
+#include "fxchain/adaptors/FxSlotMfxCompex.h"
+#include "fxchain/adaptors/FxSlotMfxHyperComb.h"
+#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 #include "shapegen/ShapeGenerator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -116,10 +116,7 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
                      SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
                      SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
-                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000},
-                     SmokeCase{61, 44100}, SmokeCase{61, 48000}, SmokeCase{61, 96000},
-                     SmokeCase{75, 44100}, SmokeCase{75, 48000}, SmokeCase{75, 96000},
-                     SmokeCase{83, 44100}, SmokeCase{83, 48000}, SmokeCase{83, 96000}));
+                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -163,6 +160,9 @@ template <class Adaptor> void runMovingKnobs (double rate)
 TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
 {
     runMovingKnobs<FxSlotMfxColorMe> (44100);
+    runMovingKnobs<FxSlotMfxCompex> (44100);
+    runMovingKnobs<FxSlotMfxHyperComb> (48000);
+    runMovingKnobs<FxSlotMfxSpeakerEmu> (96000);
     runMovingKnobs<FxSlotMfxDistTone> (48000);
     runMovingKnobs<FxSlotMfxWah> (96000);
     runMovingKnobs<FxSlotMfxWah2> (44100);
@@ -173,9 +173,13 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
-    runMovingKnobs<FxSlotMfxCompex> (44100);
-    runMovingKnobs<FxSlotMfxHyperComb> (48000);
-    runMovingKnobs<FxSlotMfxSpeakerEmu> (96000);
 }
+
+INSTANTIATE_TEST_SUITE_P (CompressorCombSpeaker, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{61, 44100}, SmokeCase{61, 48000},
+                                           SmokeCase{61, 96000}, SmokeCase{75, 44100},
+                                           SmokeCase{75, 48000}, SmokeCase{75, 96000},
+                                           SmokeCase{83, 44100}, SmokeCase{83, 48000},
+                                           SmokeCase{83, 96000}));
 
 } // namespace
