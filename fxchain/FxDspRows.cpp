@@ -23,6 +23,7 @@
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxHyperComb.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
@@ -31,6 +32,8 @@
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "fxchain/adaptors/QuellarSlotRow.h"
+#include "fxchain/adaptors/FxSlotMfxCompex.h"
+#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 
 // The DSP rows of the effect types, and the one switch that finds them. A new effect type adds
 // its row (here for a built-in, beside its class for an adaptor) and one case below.
@@ -342,6 +345,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &quellarSlotRow();
     case 60:
         return &fxSlotMfxColorMeRow();
+    case 61:
+        return &fxSlotMfxCompexRow();
     case 62:
         return &fxSlotMfxDelayRow();
     case 63:
@@ -358,6 +363,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxFlanchoRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
+    case 75:
+        return &fxSlotMfxHyperCombRow();
     case 76:
         return &fxSlotMfxMoogLpfRow();
     case 77:
@@ -368,6 +375,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 83:
+        return &fxSlotMfxSpeakerEmuRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
     case 86:

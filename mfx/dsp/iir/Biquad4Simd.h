@@ -24,6 +24,13 @@ public:
     /** Exact cascade of the four lanes, no added delay. */
     void process_block_serial (float* dst, const float* src, int nbr_spl) noexcept;
 
+    /** The exact cascades of two cells, a and b, run side by side: the same results as
+        a.process_block_serial (dst_a, src_a, nbr_spl) then b.process_block_serial (dst_b, src_b,
+        nbr_spl), in less time. a and b are different cells. */
+    static void process_block_serial_dual (Biquad4Simd& a, float* dst_a, const float* src_a,
+                                           Biquad4Simd& b, float* dst_b, const float* src_b,
+                                           int nbr_spl) noexcept;
+
     /** Same cascade with all four lanes advancing in one vector step; dst[n] is the cascade of
         src[n - 4] (4 samples of delay). */
     void process_block_serial_pipelined (float* dst, const float* src, int nbr_spl) noexcept;

@@ -211,6 +211,36 @@ public:
         r.store (w);
     }
 
+    // Fills the pipeline of the serial cascade: sample k runs through lanes 0 .. 3 - k, so that
+    // lane l has reached sample 3 - l, as the pipelined loop expects. Needs 4 samples.
+    static inline void fill_serial (Work& w, const float* src) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            float v = src[k];
+            for (int l = 0; l < 4 - k; ++l)
+            {
+                v = step_lane (w, l, v);
+            }
+        }
+    }
+
+    // Drains it after the pipelined loop: lane l has reached sample end - 1 - l.
+    static inline void drain_serial (Work& w, float* dst, int end) noexcept
+    {
+        dst[end - 4] = w.y1[3];
+        dst[end - 3] = step_lane (w, 3, w.y1[2]);
+        {
+            float v = step_lane (w, 2, w.y1[1]);
+            dst[end - 2] = step_lane (w, 3, v);
+        }
+        {
+            float v = step_lane (w, 1, w.y1[0]);
+            v = step_lane (w, 2, v);
+            dst[end - 1] = step_lane (w, 3, v);
+        }
+    }
+
     template <bool RAMP>
     static inline void run_serial (Work& w, float* dst, const float* src, int nbr_spl) noexcept
     {
@@ -232,36 +262,46 @@ public:
             return;
         }
 
-        // Fill the pipeline: sample k runs through lanes 0 .. 3 - k, so that lane l has reached
-        // sample 3 - l, as the pipelined loop expects.
-        for (int k = 0; k < 4; ++k)
-        {
-            float v = src[k];
-            for (int l = 0; l < 4 - k; ++l)
-            {
-                v = step_lane (w, l, v);
-            }
-        }
-
+        fill_serial (w, src);
         run_serial_pipelined<RAMP> (w, dst, src + 4, nbr_spl - 4);
-
-        // Drain it: lane l has reached sample nbr_spl - 1 - l.
-        const int end = nbr_spl;
-        dst[end - 4] = w.y1[3];
-        dst[end - 3] = step_lane (w, 3, w.y1[2]);
-        {
-            float v = step_lane (w, 2, w.y1[1]);
-            dst[end - 2] = step_lane (w, 3, v);
-        }
-        {
-            float v = step_lane (w, 1, w.y1[0]);
-            v = step_lane (w, 2, v);
-            dst[end - 1] = step_lane (w, 3, v);
-        }
+        drain_serial (w, dst, nbr_spl);
         if constexpr (RAMP)
         {
             advance_lanes (w, 4);
         }
+    }
+
+    // Two independent serial cascades (constant coefficients) in one loop, so that their
+    // recursions overlap. Each gives exactly what run_serial gives it alone.
+    static inline void run_serial_dual (Work& wa, float* dst_a, const float* src_a, Work& wb,
+                                        float* dst_b, const float* src_b, int nbr_spl) noexcept
+    {
+        if (nbr_spl <= 4)
+        {
+            run_serial<false> (wa, dst_a, src_a, nbr_spl);
+            run_serial<false> (wb, dst_b, src_b, nbr_spl);
+            return;
+        }
+
+        fill_serial (wa, src_a);
+        fill_serial (wb, src_b);
+        {
+            Regs<false> ra (wa);
+            Regs<false> rb (wb);
+            for (int pos = 4; pos < nbr_spl; ++pos)
+            {
+                const float out_a = lane3 (ra.y1);
+                const float out_b = lane3 (rb.y1);
+                ra.step (_mm_move_ss (shift_up (ra.y1), _mm_set_ss (src_a[pos])));
+                rb.step (_mm_move_ss (shift_up (rb.y1), _mm_set_ss (src_b[pos])));
+                dst_a[pos - 4] = out_a;
+                dst_b[pos - 4] = out_b;
+            }
+            ra.store (wa);
+            rb.store (wb);
+        }
+        drain_serial (wa, dst_a, nbr_spl);
+        drain_serial (wb, dst_b, nbr_spl);
     }
 
     // Step n feeds [xL[n], xR[n], lane 0..1 outputs of step n-1]; output frame n is lanes 2..3.

@@ -285,6 +285,30 @@ void BiquadBankSimd::process_block (float* const dst[], const float* const src[]
             }
         }
     }
+    else if (mode == 1 && nbr_chn == 2)
+    {
+        // Both channels' cells of a stage group side by side when neither ramps.
+        const float* s0 = src[0];
+        const float* s1 = src[1];
+        for (int k = 0; k < stride; ++k)
+        {
+            Biquad4SimdRamped& c0 = cells[size_t (k)];
+            Biquad4SimdRamped& c1 = cells[size_t (stride + k)];
+            if (c0.rem_spl < 1 && c1.rem_spl < 1)
+            {
+                Biquad4Simd::process_block_serial_dual (c0, dst[0], s0, c1, dst[1], s1, nbr_spl);
+            }
+            else
+            {
+                run_cell (c0, &Biquad4SimdRamped::process_block_serial_ramp,
+                          &Biquad4Simd::process_block_serial, 1, dst[0], s0, nbr_spl);
+                run_cell (c1, &Biquad4SimdRamped::process_block_serial_ramp,
+                          &Biquad4Simd::process_block_serial, 1, dst[1], s1, nbr_spl);
+            }
+            s0 = dst[0];
+            s1 = dst[1];
+        }
+    }
     else if (mode == 1)
     {
         for (int c = 0; c < nbr_chn; ++c)

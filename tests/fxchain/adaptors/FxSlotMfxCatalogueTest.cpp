@@ -17,6 +17,9 @@
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
+#include "fxchain/adaptors/FxSlotMfxCompex.h"
+#include "fxchain/adaptors/FxSlotMfxHyperComb.h"
+#include "fxchain/adaptors/FxSlotMfxSpeakerEmu.h"
 #include "shapegen/ShapeGenerator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -168,6 +171,9 @@ template <class Adaptor> void runMovingKnobs (double rate)
 TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
 {
     runMovingKnobs<FxSlotMfxColorMe> (44100);
+    runMovingKnobs<FxSlotMfxCompex> (44100);
+    runMovingKnobs<FxSlotMfxHyperComb> (48000);
+    runMovingKnobs<FxSlotMfxSpeakerEmu> (96000);
     runMovingKnobs<FxSlotMfxDistTone> (48000);
     runMovingKnobs<FxSlotMfxWah> (96000);
     runMovingKnobs<FxSlotMfxWah2> (44100);
@@ -182,5 +188,12 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxDelay> (44100);
     runMovingKnobs<FxSlotMfxFlancho> (48000);
 }
+
+INSTANTIATE_TEST_SUITE_P (CompressorCombSpeaker, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{61, 44100}, SmokeCase{61, 48000},
+                                           SmokeCase{61, 96000}, SmokeCase{75, 44100},
+                                           SmokeCase{75, 48000}, SmokeCase{75, 96000},
+                                           SmokeCase{83, 44100}, SmokeCase{83, 48000},
+                                           SmokeCase{83, 96000}));
 
 } // namespace

@@ -191,6 +191,42 @@ TEST (Biquad4Simd, TwoByTwoPipelinedDelaysByOneFrame)
     }
 }
 
+class Biquad4SimdSerialDual : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (Biquad4SimdSerialDual, EqualsTwoSingleCascadesExactly)
+{
+    const int len = GetParam();
+    Fixture fa;
+    Fixture fb;
+    // The second cascade with other coefficients: its lanes in the other order.
+    for (int l = 0; l < 4; ++l)
+        mfx_test::set_lane (fb.simd, l, fb.ref[size_t (3 - l)]);
+    Biquad4Simd ra = fa.simd;
+    Biquad4Simd rb = fb.simd;
+    const auto src_a = make_noise (size_t (len) * 2, 3);
+    const auto src_b = make_noise (size_t (len) * 2, 4);
+    std::vector<float> exp_a (src_a.size());
+    std::vector<float> exp_b (src_b.size());
+    std::vector<float> out_a = src_a; // the second block runs in place
+    std::vector<float> out_b = src_b;
+    for (int pos = 0; pos < 2 * len; pos += len)
+    {
+        ra.process_block_serial (exp_a.data() + pos, src_a.data() + pos, len);
+        rb.process_block_serial (exp_b.data() + pos, src_b.data() + pos, len);
+        const bool in_place = pos > 0;
+        Biquad4Simd::process_block_serial_dual (
+            fa.simd, out_a.data() + pos, (in_place ? out_a : src_a).data() + pos, fb.simd,
+            out_b.data() + pos, (in_place ? out_b : src_b).data() + pos, len);
+    }
+    EXPECT_EQ (out_a, exp_a);
+    EXPECT_EQ (out_b, exp_b);
+    EXPECT_EQ (fa.simd.mem_pos, ra.mem_pos);
+}
+
+INSTANTIATE_TEST_SUITE_P (Lengths, Biquad4SimdSerialDual, testing::Values (1, 3, 4, 5, 7, 64));
+
 TEST (Biquad4Simd, ClearHistoryRestartsFromSilence)
 {
     Fixture f;

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "mfx/pi/hcomb/Comb.h"
+#include "fstb/util/NotificationFlagCascadeSingle.h"
+
+#include <array>
+
+namespace mfx::pi::hcomb
+{
+
+/** One voice of the comb bank: a pair of feedback combs (one per channel) tuned to a note,
+    with its decay time, feedback sign and output gain. Input gain, comb gain and delay glide
+    over one block when the pitch or the duration changes; the output gain ramps over
+    ramp_len samples.
+
+    The owning effect writes the public fields (pitch, duration, negative, the filter values
+    and coefficients, the gain ramp) and calls the steps below. reset() on the set-up thread;
+    everything else on the audio thread. */
+class Voice
+{
+public:
+    /** Coefficients of the loop filters: the peak section, then the damping shelf. */
+    struct FilterCoefs
+    {
+        float b[3] = {1, 0, 0};
+        float a[3] = {1, 0, 0};
+        float e0 = 1;
+        float e1 = 0;
+        float f1 = 0;
+    };
+
+    static constexpr int nbr_chn = 2;
+    /** Lowest comb frequency (Hz): the delay lines are sized for it. */
+    static constexpr float freq_min = 20;
+    static constexpr float freq_max = 2000;
+
+    /** Throws std::bad_alloc. */
+    Voice();
+    Voice (const Voice&) = delete;
+    Voice& operator= (const Voice&) = delete;
+
+    /** Sizes the combs' lines for the rate (allocates), computes the pitch and filter, and
+        clears the voice. buf: the shared input buffer of at least max_block_len samples. */
+    void reset (float sample_freq, int max_block_len, float* buf);
+
+    /** Loop frequency, feedback and input gain from pitch, duration and polarity. */
+    void update_pitch() noexcept;
+    /** Loop filters of both combs from the voice's own filter values. */
+    void update_filter() noexcept;
+    /** Writes precomputed loop filter coefficients into both combs. */
+    void set_filter_coefs (const FilterCoefs& c) noexcept;
+
+    /** Filter coefficients for f Hz, resonance r and damping d (0 to 1) at the inverse rate
+        ifs. */
+    static FilterCoefs compute_filter (float f, float r, float d, float ifs) noexcept;
+
+    /** Runs channels 0 to nbr_chn_proc - 1 of src through the combs into scratch, then
+        advances the output gain ramp by nbr_spl (1 to max_block_len) samples. */
+    void process_block (float* const scratch[], const float* const src[], int nbr_chn_proc,
+                        int nbr_spl) noexcept;
+
+    /** Zeroes the lines, filter states and limiters; the glides and the gain ramp end. */
+    void clear_buffers() noexcept;
+
+    /** Starts a ramp of the output gain to target over ramp_len samples. */
+    void set_out_gain (float target) noexcept;
+
+    float sample_freq = 44100;
+    float pitch = 60;
+    float duration = 1;
+    float flt_freq = 4000;
+    float flt_reso = 1;
+    float flt_damp = 0;
+    int max_block_len = 256;
+    bool negative = false;
+    float* shared_buf = nullptr;
+    float inv_fs = 1.0f / 44100;
+
+    float in_gain = 1;
+    float fb = 0;
+    float freq = 262;
+    float in_gain_old = 1;
+    float fb_old = 0;
+    float freq_old = 262;
+
+    bool pitch_dirty = true;
+    bool filter_dirty = true;
+
+    std::array<Comb, nbr_chn> comb_arr;
+
+    float vgain = 1;
+
+    int ramp_len = 64;
+    int ramp_left = 0;
+    float ramp_inv_len = 1.0f / 64;
+    float out_gain_beg = 1;
+    float out_gain = 1;
+    float out_gain_tgt = 1;
+    float out_gain_step = 0;
+
+    float note = 60;
+    float finetune = 0;
+    float dur_mult = 1;
+    bool active = false;
+
+    fstb::util::NotificationFlagCascadeSingle voice_grp;
+    fstb::util::NotificationFlagCascadeSingle pitch_grp;
+    fstb::util::NotificationFlagCascadeSingle gain_grp;
+};
+
+} // namespace mfx::pi::hcomb
