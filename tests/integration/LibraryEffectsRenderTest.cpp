@@ -47,6 +47,15 @@ std::unique_ptr<juce::XmlElement> chainDocument (const std::vector<int>& types)
     for (const int type : types)
     {
         auto* module = effectupdate::appendModule (*root, type);
+        if (type == 61)
+        {
+            // "Ratio H" at its top (1/16): at the knobs' defaults both ratios are 1 and the
+            // compressor leaves the noise as it is.
+            auto* ratio = module->createNewChildElement ("SG0");
+            ratio->setAttribute ("O", 0);
+            for (const char* p : {"PA", "PB", "PC", "PD"})
+                ratio->setAttribute (p, 100000);
+        }
         if (type == 78)
         {
             // Global level at its top (1): the notches' default levels (1/16) then lie inside
@@ -122,16 +131,20 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRender,
-                          testing::Values (ChainCase{"Notches", {78}, Format::vst3},
-                                           ChainCase{"Notches", {78}, Format::vst2},
-                                           ChainCase{"NotchesThenGate", {78, 77}, Format::vst3},
-                                           ChainCase{"NotchesThenGate", {78, 77}, Format::vst2},
-                                           ChainCase{"Delay", {62}, Format::vst3, false},
-                                           ChainCase{"Delay", {62}, Format::vst2, false},
-                                           ChainCase{"FlanCho", {71}, Format::vst3, false},
-                                           ChainCase{"FlanCho", {71}, Format::vst2, false},
-                                           ChainCase{"DoubleDistortion", {66}, Format::vst3, false},
-                                           ChainCase{
-                                               "DoubleDistortion", {66}, Format::vst2, false}),
-                          nameOf);
+INSTANTIATE_TEST_SUITE_P (
+    Chains, LibraryEffectsRender,
+    testing::Values (ChainCase{"Notches", {78}, Format::vst3},
+                     ChainCase{"Notches", {78}, Format::vst2},
+                     ChainCase{"NotchesThenGate", {78, 77}, Format::vst3},
+                     ChainCase{"NotchesThenGate", {78, 77}, Format::vst2},
+                     ChainCase{"Delay", {62}, Format::vst3, false},
+                     ChainCase{"Delay", {62}, Format::vst2, false},
+                     ChainCase{"FlanCho", {71}, Format::vst3, false},
+                     ChainCase{"FlanCho", {71}, Format::vst2, false},
+                     ChainCase{"DoubleDistortion", {66}, Format::vst3, false},
+                     ChainCase{"DoubleDistortion", {66}, Format::vst2, false},
+                     ChainCase{"Compex", {61}, Format::vst3, false},
+                     ChainCase{"HyperComb", {75}, Format::vst3, false},
+                     ChainCase{"SpeakerEmu", {83}, Format::vst3, false},
+                     ChainCase{"CompexCombSpeaker", {61, 75, 83}, Format::vst2, false}),
+    nameOf);
