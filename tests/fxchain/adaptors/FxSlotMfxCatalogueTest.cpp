@@ -1,4 +1,4 @@
-// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
+// Library effect types 60, 63 to 65, 67 to 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
 // module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
@@ -6,6 +6,9 @@
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
+#include "fxchain/adaptors/FxSlotMfxDist3.h"
+#include "fxchain/adaptors/FxSlotMfxDistoPwm.h"
+#include "fxchain/adaptors/FxSlotMfxDistoPwm2.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
@@ -115,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P (
                      SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
                      SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
 
+INSTANTIATE_TEST_SUITE_P (
+    Distortions, FxSlotMfxCatalogue,
+    testing::Values (SmokeCase{64, 44100}, SmokeCase{64, 48000}, SmokeCase{64, 96000},
+                     SmokeCase{67, 44100}, SmokeCase{67, 48000}, SmokeCase{67, 96000},
+                     SmokeCase{68, 44100}, SmokeCase{68, 48000}, SmokeCase{68, 96000}));
+
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
 {
@@ -167,6 +176,9 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
+    runMovingKnobs<FxSlotMfxDist3> (44100);
+    runMovingKnobs<FxSlotMfxDistoPwm> (48000);
+    runMovingKnobs<FxSlotMfxDistoPwm2> (96000);
 }
 
 } // namespace
