@@ -130,13 +130,14 @@ TEST (DistoPwm2, QuietInputIsGatedByTheEighthPower)
 {
     // A constant 1e-5 (-100 dB) on both inputs: too small to cross the threshold, so the
     // voice rests at -0.125, and the follower settles on the mean square 1e-10: gain
-    // (1e-5 / 1e-4)^8 = 1e-8. The follower's float rounding (1e-7 relative) grows eightfold.
+    // (1e-5 / 1e-4)^8 = 1e-8. The follower stops where coef x (x - state) rounds away: within
+    // ulp / (2 coef), about 22 ulps (3e-6) at 44.1 kHz; the eighth power makes that 3e-5.
     EffectRig<DistoPwm2> rig;
     rig.reset (44100);
     const Signal in (44100, 1e-5f);
     const auto out = rig.process ({in, in}, 44100);
     for (int c = 0; c < 2; ++c)
-        EXPECT_NEAR (out[std::size_t (c)].back(), -0.125 * 1e-8, 0.125 * 1e-8 * 1e-5) << c;
+        EXPECT_NEAR (out[std::size_t (c)].back(), -0.125 * 1e-8, 0.125 * 1e-8 * 1e-4) << c;
 }
 
 TEST (DistoPwm2, AllVoicesSilentGiveSilence)
