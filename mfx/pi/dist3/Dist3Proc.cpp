@@ -149,7 +149,6 @@ double Dist3Proc::reset (double sample_freq, int max_block_len)
     const float k_dc = warp (5);
     dc_b0_ = k_dc / (k_dc + 1);
     dc_b1_ = -k_dc / (k_dc + 1);
-    dc_a0_ = 1;
     dc_a1_ = (1 - k_dc) / (1 + k_dc);
 
     // 10 Hz Butterworth high-pass, designed at the base rate, run at four times the rate.

@@ -197,7 +197,6 @@ private:
     Ramp bias_dyn_;
     float dc_b0_ = 1;
     float dc_b1_ = 0;
-    float dc_a0_ = 1;
     float dc_a1_ = 0;
     bool bias_feedback_ = false;
     bool class_b_ = false;
