@@ -17,6 +17,9 @@
 #include "fxchain/adaptors/FxSlotMfxDelay.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
+#include "fxchain/adaptors/FxSlotMfxDist3.h"
+#include "fxchain/adaptors/FxSlotMfxDistoPwm.h"
+#include "fxchain/adaptors/FxSlotMfxDistoPwm2.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDisto2x.h"
@@ -351,10 +354,16 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDelayRow();
     case 63:
         return &fxSlotMfxDiodeClipperRow();
+    case 64:
+        return &fxSlotMfxDist3Row();
     case 65:
         return &fxSlotMfxDistApfRow();
     case 66:
         return &fxSlotMfxDisto2xRow();
+    case 67:
+        return &fxSlotMfxDistoPwmRow();
+    case 68:
+        return &fxSlotMfxDistoPwm2Row();
     case 69:
         return &fxSlotMfxDistoSimpleRow();
     case 70:

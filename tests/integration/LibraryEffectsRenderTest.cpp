@@ -146,5 +146,9 @@ INSTANTIATE_TEST_SUITE_P (
                      ChainCase{"Compex", {61}, Format::vst3, false},
                      ChainCase{"HyperComb", {75}, Format::vst3, false},
                      ChainCase{"SpeakerEmu", {83}, Format::vst3, false},
-                     ChainCase{"CompexCombSpeaker", {61, 75, 83}, Format::vst2, false}),
+                     ChainCase{"CompexCombSpeaker", {61, 75, 83}, Format::vst2, false},
+                     ChainCase{"Distortion3", {64}, Format::vst3, false},
+                     ChainCase{"PulseWidth", {67}, Format::vst3, false},
+                     ChainCase{"PulseVoices", {68}, Format::vst3, false},
+                     ChainCase{"Dist3ThenPulses", {64, 67, 68}, Format::vst2, false}),
     nameOf);

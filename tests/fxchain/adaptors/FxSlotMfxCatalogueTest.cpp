@@ -7,6 +7,9 @@
 #include "fxchain/adaptors/FxSlotMfxDelay.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
+#include "fxchain/adaptors/FxSlotMfxDist3.h"
+#include "fxchain/adaptors/FxSlotMfxDistoPwm.h"
+#include "fxchain/adaptors/FxSlotMfxDistoPwm2.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDisto2x.h"
@@ -128,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P (DelayFlanger, FxSlotMfxCatalogue,
 INSTANTIATE_TEST_SUITE_P (DoubleDistortion, FxSlotMfxCatalogue,
                           testing::Values (SmokeCase{66, 44100}, SmokeCase{66, 48000},
                                            SmokeCase{66, 96000}));
+INSTANTIATE_TEST_SUITE_P (
+    Distortions, FxSlotMfxCatalogue,
+    testing::Values (SmokeCase{64, 44100}, SmokeCase{64, 48000}, SmokeCase{64, 96000},
+                     SmokeCase{67, 44100}, SmokeCase{67, 48000}, SmokeCase{67, 96000},
+                     SmokeCase{68, 44100}, SmokeCase{68, 48000}, SmokeCase{68, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -187,6 +195,9 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
     runMovingKnobs<FxSlotMfxDelay> (44100);
     runMovingKnobs<FxSlotMfxFlancho> (48000);
+    runMovingKnobs<FxSlotMfxDist3> (44100);
+    runMovingKnobs<FxSlotMfxDistoPwm> (48000);
+    runMovingKnobs<FxSlotMfxDistoPwm2> (96000);
 }
 
 INSTANTIATE_TEST_SUITE_P (CompressorCombSpeaker, FxSlotMfxCatalogue,
