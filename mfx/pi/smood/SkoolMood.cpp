@@ -81,7 +81,7 @@ int SkoolMood::reset (double sample_freq, int /*max_block_len*/, int& latency)
     for (auto& v : voice_)
     {
         v.lfo.set_sample_freq (double (sample_freq_));
-        v.prepare (inv_fs_, k_, k_u_);
+        v.prepare (inv_fs_, k_, k_u_, k_a_);
     }
     grp_main_.set();
     grp_stereo_.set();
@@ -157,45 +157,69 @@ void SkoolMood::update_params (bool force) noexcept
     }
 }
 
-void SkoolMood::process_voice (Voice& v, float* dst, const float* src, int nbr_spl, float fb_beg,
-                               float fb_inc) noexcept
+// The voices run side by side, sample by sample: each one's stages form a long chain that
+// the feedback closes from one sample to the next, and two independent chains keep the
+// processor busy where one would leave it waiting.
+template <int NV>
+void SkoolMood::process_voices (float* const* dst, const float* const* src, int nbr_spl,
+                                float fb_beg, float fb_inc) noexcept
 {
     const float k_tau = dsp::poly_arg_scale;
     const float k_res = dsp::rat_arg_scale;
     const float inv_fs = inv_fs_;
     const float lamp_coef = lamp_coef_;
-    const float d_beg = v.drive.get_beg();
-    const float d_inc = v.drive.get_inc();
-    float lamp = v.lamp;
-    float cell = v.cell;
-    float z = v.z;
-    float one_m2z = v.one_m2z;
-    float fb_state = v.fb_state;
+    float d_beg[NV];
+    float d_inc[NV];
+    float lamp[NV];
+    float cell[NV];
+    float z[NV];
+    float one_m2z[NV];
+    float fb_state[NV];
+    for (int c = 0; c < NV; ++c)
+    {
+        const Voice& v = voice_[std::size_t (c)];
+        d_beg[c] = v.drive.get_beg();
+        d_inc[c] = v.drive.get_inc();
+        lamp[c] = v.lamp;
+        cell[c] = v.cell;
+        z[c] = v.z;
+        one_m2z[c] = v.one_m2z;
+        fb_state[c] = v.fb_state;
+    }
     for (int i = 0; i < nbr_spl; ++i)
     {
-        const float d = d_beg + float (i) * d_inc;
         const float g = fb_beg + float (i) * fb_inc;
-        lamp += (d - lamp) * lamp_coef;
-        cell = z * lamp + one_m2z * cell;
-        const float w = cell * k_tau;
-        v.tau = ((0.0036670098f * w + 0.019365031f) * w + 0.044099417f) * w + 0.044954687f;
-        z = inv_fs / (inv_fs + v.tau);
-        one_m2z = 1 - 2 * z;
-        const float r_ohm = Voice::compute_resistance (cell, k_res);
-        if ((i & 3) == 0)
-            v.update_coefs (r_ohm, k_, k_u_, k_a_);
-        const float fb_scale = 25 / r_ohm;
-        float s = src[i] + fb_state;
-        for (auto& st : v.stage)
-            s = st.process (s, fb_scale);
-        fb_state = v.stage.back().fb_y * g;
-        dst[i] = transistor_curve (s);
+        for (int c = 0; c < NV; ++c)
+        {
+            Voice& v = voice_[std::size_t (c)];
+            const float d = d_beg[c] + float (i) * d_inc[c];
+            lamp[c] += (d - lamp[c]) * lamp_coef;
+            cell[c] = z[c] * lamp[c] + one_m2z[c] * cell[c];
+            const float w = cell[c] * k_tau;
+            v.tau = ((0.0036670098f * w + 0.019365031f) * w + 0.044099417f) * w + 0.044954687f;
+            z[c] = inv_fs / (inv_fs + v.tau);
+            one_m2z[c] = 1 - 2 * z[c];
+            // The stages read 25 / R every sample, R itself every fourth.
+            const Voice::Resistance r = Voice::compute_resistance_terms (cell[c], k_res);
+            if ((i & 3) == 0)
+                v.update_coefs (r.num / r.den);
+            const float fb_scale = 25 * r.den / r.num;
+            float s = src[c][i] + fb_state[c];
+            for (auto& st : v.stage)
+                s = st.process (s, fb_scale);
+            fb_state[c] = v.stage.back().fb_y * g;
+            dst[c][i] = transistor_curve (s);
+        }
     }
-    v.lamp = lamp;
-    v.cell = cell;
-    v.z = z;
-    v.one_m2z = one_m2z;
-    v.fb_state = fb_state;
+    for (int c = 0; c < NV; ++c)
+    {
+        Voice& v = voice_[std::size_t (c)];
+        v.lamp = lamp[c];
+        v.cell = cell[c];
+        v.z = z[c];
+        v.one_m2z = one_m2z[c];
+        v.fb_state = fb_state[c];
+    }
 }
 
 void SkoolMood::mix_output (const piapi::ProcInfo& proc, int nbr_dst, int nbr_spl) noexcept
@@ -261,6 +285,8 @@ void SkoolMood::process_block (piapi::ProcInfo& proc) noexcept
     {
         const int n = std::min (max_sub_block, nbr_spl - pos);
         fdbk_.tick (n);
+        float* dst[nbr_voices] = {};
+        const float* src[nbr_voices] = {};
         for (int c = 0; c < nbr_dst; ++c)
         {
             Voice& v = voice_[std::size_t (c)];
@@ -268,9 +294,13 @@ void SkoolMood::process_block (piapi::ProcInfo& proc) noexcept
             v.drive.set_block_len (n);
             v.drive.set_target (compute_drive (float (v.lfo.get_val()), depth_, half_width_));
             v.drive.tick (n);
-            process_voice (v, proc.dst_arr[c] + pos, proc.src_arr[std::min (c, nbr_src - 1)] + pos,
-                           n, fdbk_.get_beg(), fdbk_.get_inc());
+            dst[c] = proc.dst_arr[c] + pos;
+            src[c] = proc.src_arr[std::min (c, nbr_src - 1)] + pos;
         }
+        if (nbr_dst == 2)
+            process_voices<2> (dst, src, n, fdbk_.get_beg(), fdbk_.get_inc());
+        else
+            process_voices<1> (dst, src, n, fdbk_.get_beg(), fdbk_.get_inc());
     }
     mix_output (proc, nbr_dst, nbr_spl);
 }

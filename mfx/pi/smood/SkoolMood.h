@@ -58,8 +58,9 @@ public:
 private:
     void update_params (bool force) noexcept;
     void clear_buffers() noexcept;
-    void process_voice (Voice& v, float* dst, const float* src, int nbr_spl, float fb_beg,
-                        float fb_inc) noexcept;
+    template <int NV>
+    void process_voices (float* const* dst, const float* const* src, int nbr_spl, float fb_beg,
+                         float fb_inc) noexcept;
     void mix_output (const piapi::ProcInfo& proc, int nbr_dst, int nbr_spl) noexcept;
 
     [[maybe_unused]] piapi::HostInterface* host_; // kept, never called

@@ -10,8 +10,9 @@ Voice::Voice() noexcept
         stage[std::size_t (i)].cap = caps[std::size_t (i)];
 }
 
-void Voice::prepare (float inv_fs, float k, float k_u) noexcept
+void Voice::prepare (float inv_fs, float k, float k_u, float k_a) noexcept
 {
+    k_micro = k_u;
     tau = 0.045f;
     z = inv_fs / (inv_fs + tau);
     one_m2z = 1 - 2 * z;
@@ -20,6 +21,9 @@ void Voice::prepare (float inv_fs, float k, float k_u) noexcept
         const float c = st.cap;
         const float c_rel = c / 1e-6f + 1;
         st.e = k_u / (c + 1e-6f);
+        st.k_c = k * c;
+        st.k_c_e = st.k_c * st.e;
+        st.k_a_c = k_a * c;
         st.an_split.num0 = 0;
         st.an_split.den0 = 1;
         st.an_feed.num0 = -0.9933775f * c_rel;
@@ -32,19 +36,18 @@ void Voice::prepare (float inv_fs, float k, float k_u) noexcept
     }
 }
 
-void Voice::update_coefs (float r_ohm, float k, float k_u, float k_a) noexcept
+void Voice::update_coefs (float r_ohm) noexcept
 {
     const float r_4700 = r_ohm + 4700;
     const float inv_r_4700 = 1 / r_4700;
     const float r_9400 = r_ohm + 9400;
-    const float mix_1 = k_u * r_4700;
+    const float mix_1 = k_micro * r_4700;
     for (auto& st : stage)
     {
-        const float c = st.cap;
-        const float kc = k * c * r_9400;
-        st.an_split.den1 = kc * st.e;
+        const float kc = st.k_c * r_9400;
+        st.an_split.den1 = st.k_c_e * r_9400;
         st.an_split.num1 = -4668.8745f * st.an_split.den1 * inv_r_4700;
-        st.an_feed.num1 = k_a * c * r_4700;
+        st.an_feed.num1 = st.k_a_c * r_4700;
         st.an_feed.den1 = kc;
         st.an_mix.num1 = mix_1;
         st.an_mix.den1 = mix_1;

@@ -48,7 +48,8 @@ struct Section
 
     float process (float x) noexcept
     {
-        const float y = b0 * x + b1 * x1 - a1 * y1;
+        // The memories' share first: it does not wait for x.
+        const float y = b0 * x + (b1 * x1 - a1 * y1);
         x1 = x;
         y1 = y;
         return y;
@@ -73,6 +74,10 @@ struct Stage
     Section direct;
     float cap = 0; // F
     float e = 0;   // k_u / (C + 1 uF), the split path's scale
+    // Rate-dependent products of the resistance-dependent values: k C, k C e and k_a C.
+    float k_c = 0;
+    float k_c_e = 0;
+    float k_a_c = 0;
     AnalogValues an_feed;
     AnalogValues an_mix;
     AnalogValues an_split;
@@ -97,22 +102,36 @@ struct Stage
 struct Voice
 {
     static constexpr int nbr_stages = 4;
-    /** Resistance of the dark photocell model, ohms (about 500 kilo-ohm). */
-    static float compute_resistance (float cell, float k_res) noexcept
+    /** Numerator and denominator of the photocell's resistance in ohms for a state cell. */
+    struct Resistance
+    {
+        float num;
+        float den;
+    };
+    static Resistance compute_resistance_terms (float cell, float k_res) noexcept
     {
         const float r = cell * k_res;
-        return (((7939.76f - 483.794f * r) * r - 17615.6f) * r + 128782) /
-               (((1.82899f * r + 2.12768f) * r + 1.21012f) * r + 0.257557f);
+        return {((7939.76f - 483.794f * r) * r - 17615.6f) * r + 128782,
+                ((1.82899f * r + 2.12768f) * r + 1.21012f) * r + 0.257557f};
+    }
+    /** Photocell resistance in ohms: about 500 kilo-ohm when dark (cell 0), a few kilo-ohm
+        when lit. */
+    static float compute_resistance (float cell, float k_res) noexcept
+    {
+        const Resistance r = compute_resistance_terms (cell, k_res);
+        return r.num / r.den;
     }
 
     /** Capacitances of the four stages. */
     Voice() noexcept;
 
     /** Photocell time constant back to its dark value and the stages' resistance-independent
-        analog values for the rate's bilinear factor k = 2 fs (k_u = k 1e-6). */
-    void prepare (float inv_fs, float k, float k_u) noexcept;
-    /** Resistance-dependent analog values and every section's coefficients at r_ohm. */
-    void update_coefs (float r_ohm, float k, float k_u, float k_a) noexcept;
+        analog values for the rate's bilinear factor k = 2 fs (k_u = k 1e-6, k_a = k times the
+        feed path's gain). */
+    void prepare (float inv_fs, float k, float k_u, float k_a) noexcept;
+    /** Resistance-dependent analog values and every section's coefficients at r_ohm, for the
+        rate last given to prepare. */
+    void update_coefs (float r_ohm) noexcept;
     /** Lamp, photocell, feedback and every section's memories to 0. */
     void clear_memories() noexcept;
 
@@ -126,6 +145,7 @@ struct Voice
     float fb_state = 0;
     float lamp = 0;
     std::array<Stage, nbr_stages> stage;
+    float k_micro = 0; // the bilinear factor 2 fs times 1e-6
 };
 
 } // namespace mfx::pi::smood
