@@ -20,10 +20,13 @@
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxHarmTrem.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
+#include "fxchain/adaptors/FxSlotMfxSkoolMood.h"
+#include "fxchain/adaptors/FxSlotMfxTremolo.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
@@ -349,6 +352,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDistToneRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
+    case 74:
+        return &fxSlotMfxHarmTremRow();
     case 76:
         return &fxSlotMfxMoogLpfRow();
     case 77:
@@ -359,8 +364,12 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 82:
+        return &fxSlotMfxSkoolMoodRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
+    case 85:
+        return &fxSlotMfxTremoloRow();
     case 86:
         return &fxSlotMfxWahRow();
     case 87:

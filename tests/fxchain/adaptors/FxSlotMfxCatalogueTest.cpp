@@ -1,5 +1,5 @@
-// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
-// module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
+// Library effect types 60, 63, 65, 69, 70, 73, 74, 76, 79, 80, 82, 84, 85, 86 and 87 run through
+// the FX module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
@@ -10,8 +10,11 @@
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxHarmTrem.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
+#include "fxchain/adaptors/FxSlotMfxSkoolMood.h"
+#include "fxchain/adaptors/FxSlotMfxTremolo.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "shapegen/ShapeGenerator.h"
@@ -102,18 +105,19 @@ TEST_P (FxSlotMfxCatalogue, FullScaleNoiseGivesFiniteOutputWithoutAllocating)
 
 INSTANTIATE_TEST_SUITE_P (
     Types, FxSlotMfxCatalogue,
-    testing::Values (SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000},
-                     SmokeCase{70, 44100}, SmokeCase{70, 48000}, SmokeCase{70, 96000},
-                     SmokeCase{86, 44100}, SmokeCase{86, 48000}, SmokeCase{86, 96000},
-                     SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
-                     SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000},
-                     SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000},
-                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000},
-                     SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
-                     SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
-                     SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
-                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
-                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
+    testing::Values (
+        SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000}, SmokeCase{70, 44100},
+        SmokeCase{70, 48000}, SmokeCase{70, 96000}, SmokeCase{86, 44100}, SmokeCase{86, 48000},
+        SmokeCase{86, 96000}, SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
+        SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000}, SmokeCase{79, 44100},
+        SmokeCase{79, 48000}, SmokeCase{79, 96000}, SmokeCase{80, 44100}, SmokeCase{80, 48000},
+        SmokeCase{80, 96000}, SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
+        SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000}, SmokeCase{69, 44100},
+        SmokeCase{69, 48000}, SmokeCase{69, 96000}, SmokeCase{65, 44100}, SmokeCase{65, 48000},
+        SmokeCase{65, 96000}, SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000},
+        SmokeCase{74, 44100}, SmokeCase{74, 48000}, SmokeCase{74, 96000}, SmokeCase{82, 44100},
+        SmokeCase{82, 48000}, SmokeCase{82, 96000}, SmokeCase{85, 44100}, SmokeCase{85, 48000},
+        SmokeCase{85, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -167,6 +171,9 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
+    runMovingKnobs<FxSlotMfxHarmTrem> (44100);
+    runMovingKnobs<FxSlotMfxSkoolMood> (48000);
+    runMovingKnobs<FxSlotMfxTremolo> (96000);
 }
 
 } // namespace
