@@ -33,7 +33,7 @@ public:
     static constexpr int nbr_voices = 2;
     static constexpr int max_sub_block = 64;
 
-    /** Keeps host without calling it. */
+    /** Keeps host without calling it. Throws std::bad_alloc. */
     explicit SkoolMood (piapi::HostInterface& host);
     ~SkoolMood() override = default;
     SkoolMood (const SkoolMood&) = delete;
