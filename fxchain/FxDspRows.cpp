@@ -26,11 +26,14 @@
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxHarmTrem.h"
 #include "fxchain/adaptors/FxSlotMfxHyperComb.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
+#include "fxchain/adaptors/FxSlotMfxSkoolMood.h"
+#include "fxchain/adaptors/FxSlotMfxTremolo.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
@@ -372,6 +375,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxFlanchoRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
+    case 74:
+        return &fxSlotMfxHarmTremRow();
     case 75:
         return &fxSlotMfxHyperCombRow();
     case 76:
@@ -384,10 +389,14 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 82:
+        return &fxSlotMfxSkoolMoodRow();
     case 83:
         return &fxSlotMfxSpeakerEmuRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
+    case 85:
+        return &fxSlotMfxTremoloRow();
     case 86:
         return &fxSlotMfxWahRow();
     case 87:

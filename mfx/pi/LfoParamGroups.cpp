@@ -58,41 +58,79 @@ void LfoParamGroups::set_all() noexcept
         g->set();
 }
 
-void LfoParamGroups::update (dsp::ctrl::lfo::LfoModule& lfo, const ParamStateSet& params, int base,
+bool LfoParamGroups::update (dsp::ctrl::lfo::LfoModule& lfo, const ParamStateSet& params, int base,
                              bool force) noexcept
+{
+    dsp::ctrl::lfo::LfoModule* const lfo_arr[1] = {&lfo};
+    return update (lfo_arr, 1, params, base, force);
+}
+
+bool LfoParamGroups::update (dsp::ctrl::lfo::LfoModule* const* lfo_arr, int nbr_lfo,
+                             const ParamStateSet& params, int base, bool force) noexcept
 {
     using B = LfoParamBlock;
     const auto tgt = [&] (int p) { return params.get_val_tgt_nat (base + p); };
+    const auto lfos = [&] (auto&& fnc)
+    {
+        for (int i = 0; i < nbr_lfo; ++i)
+            fnc (*lfo_arr[i]);
+    };
     if (shape_.get_state() || force)
     {
         shape_.clear();
-        lfo.set_chaos (tgt (B::Param_CHAOS));
-        lfo.set_phase_dist (tgt (B::Param_PH_DIST_AMT));
-        lfo.set_phase_dist_ofs (tgt (B::Param_PH_DIST_OFS));
+        const double chaos = tgt (B::Param_CHAOS);
+        const double dist = tgt (B::Param_PH_DIST_AMT);
+        const double ofs = tgt (B::Param_PH_DIST_OFS);
+        lfos (
+            [&] (dsp::ctrl::lfo::LfoModule& lfo)
+            {
+                lfo.set_chaos (chaos);
+                lfo.set_phase_dist (dist);
+                lfo.set_phase_dist_ofs (ofs);
+            });
     }
+    bool phase_set = false;
     if (phase_.get_state() || force)
     {
         phase_.clear();
         double p = tgt (B::Param_PHASE_SET);
         if (p >= 1)
             p = 0;
-        lfo.set_phase (p);
+        if (nbr_lfo > 0)
+            lfo_arr[0]->set_phase (p);
+        phase_set = true;
     }
     if (mode_.get_state() || force)
     {
         mode_.clear();
-        lfo.set_snh (tgt (B::Param_SNH));
-        lfo.set_smooth (tgt (B::Param_SMOOTH));
-        lfo.set_sign (tgt (B::Param_SIGN) >= 0.5);
-        lfo.set_polarity (tgt (B::Param_POLARITY) >= 0.5);
+        const double snh = tgt (B::Param_SNH);
+        const double smooth = tgt (B::Param_SMOOTH);
+        const bool sign = tgt (B::Param_SIGN) >= 0.5;
+        const bool polarity = tgt (B::Param_POLARITY) >= 0.5;
+        lfos (
+            [&] (dsp::ctrl::lfo::LfoModule& lfo)
+            {
+                lfo.set_snh (snh);
+                lfo.set_smooth (smooth);
+                lfo.set_sign (sign);
+                lfo.set_polarity (polarity);
+            });
     }
     if (wave_.get_state() || force)
     {
         wave_.clear();
-        lfo.select_type (conv_waveform_to_type (int (std::lround (tgt (B::Param_WAVEFORM)))));
-        lfo.set_variation (0, tgt (B::Param_VAR1));
-        lfo.set_variation (1, tgt (B::Param_VAR2));
+        const int type = conv_waveform_to_type (int (std::lround (tgt (B::Param_WAVEFORM))));
+        const double var1 = tgt (B::Param_VAR1);
+        const double var2 = tgt (B::Param_VAR2);
+        lfos (
+            [&] (dsp::ctrl::lfo::LfoModule& lfo)
+            {
+                lfo.select_type (type);
+                lfo.set_variation (0, var1);
+                lfo.set_variation (1, var2);
+            });
     }
+    return phase_set;
 }
 
 } // namespace mfx::pi

@@ -29,9 +29,15 @@ public:
                     fstb::util::NotificationFlagCascadeSingle& observer);
     /** Raises every group. */
     void set_all() noexcept;
-    /** Applies each group whose flag is set (clearing it), or all of them when force. */
-    void update (dsp::ctrl::lfo::LfoModule& lfo, const ParamStateSet& params, int base,
+    /** Applies each group whose flag is set (clearing it), or all of them when force.
+        Returns true when the phase was set. */
+    bool update (dsp::ctrl::lfo::LfoModule& lfo, const ParamStateSet& params, int base,
                  bool force) noexcept;
+    /** The same for the nbr_lfo modules of lfo_arr, which share every setting but the phase:
+        the phase goes to the first module only, and the owner places the others against it.
+        Returns true when the phase was set. */
+    bool update (dsp::ctrl::lfo::LfoModule* const* lfo_arr, int nbr_lfo,
+                 const ParamStateSet& params, int base, bool force) noexcept;
 
 private:
     fstb::util::NotificationFlagCascadeSingle shape_;

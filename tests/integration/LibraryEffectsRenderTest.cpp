@@ -65,6 +65,14 @@ std::unique_ptr<juce::XmlElement> chainDocument (const std::vector<int>& types)
             for (const char* p : {"PA", "PB", "PC", "PD"})
                 level->setAttribute (p, 100000);
         }
+        if (type == 82)
+        {
+            // Phase mix at one half: a module built without it mixes no phase-shifted signal.
+            auto* mix = module->createNewChildElement ("SG3");
+            mix->setAttribute ("O", 0);
+            for (const char* p : {"PA", "PB", "PC", "PD"})
+                mix->setAttribute (p, 50000);
+        }
     }
     return root;
 }
@@ -124,7 +132,9 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
         ASSERT_LE (check.peak, 1.0f);
 
         // The notches take part of the noise away, the gate's crossover passes an all-pass copy
-        // of what reaches it (its default thresholds lie far below): neither drops the noise.
+        // of what reaches it (its default thresholds lie far below), the tremolos swell it
+        // around their mean gain and the phaser mixes a phase-shifted copy in: none drops the
+        // noise.
         const float ratio = rms (out) / rms (in);
         EXPECT_GT (ratio, 0.5f) << block;
         EXPECT_LT (ratio, 1.05f) << block;
@@ -150,5 +160,9 @@ INSTANTIATE_TEST_SUITE_P (
                      ChainCase{"Distortion3", {64}, Format::vst3, false},
                      ChainCase{"PulseWidth", {67}, Format::vst3, false},
                      ChainCase{"PulseVoices", {68}, Format::vst3, false},
-                     ChainCase{"Dist3ThenPulses", {64, 67, 68}, Format::vst2, false}),
+                     ChainCase{"Dist3ThenPulses", {64, 67, 68}, Format::vst2, false},
+                     ChainCase{"Tremolos", {74, 85}, Format::vst3},
+                     ChainCase{"Tremolos", {74, 85}, Format::vst2},
+                     ChainCase{"PhotocellPhaser", {82}, Format::vst3},
+                     ChainCase{"PhotocellPhaser", {82}, Format::vst2}),
     nameOf);

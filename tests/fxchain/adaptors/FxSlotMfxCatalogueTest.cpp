@@ -16,8 +16,11 @@
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
+#include "fxchain/adaptors/FxSlotMfxHarmTrem.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
+#include "fxchain/adaptors/FxSlotMfxSkoolMood.h"
+#include "fxchain/adaptors/FxSlotMfxTremolo.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "fxchain/adaptors/FxSlotMfxCompex.h"
@@ -111,18 +114,19 @@ TEST_P (FxSlotMfxCatalogue, FullScaleNoiseGivesFiniteOutputWithoutAllocating)
 
 INSTANTIATE_TEST_SUITE_P (
     Types, FxSlotMfxCatalogue,
-    testing::Values (SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000},
-                     SmokeCase{70, 44100}, SmokeCase{70, 48000}, SmokeCase{70, 96000},
-                     SmokeCase{86, 44100}, SmokeCase{86, 48000}, SmokeCase{86, 96000},
-                     SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
-                     SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000},
-                     SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000},
-                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000},
-                     SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
-                     SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
-                     SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
-                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
-                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
+    testing::Values (
+        SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000}, SmokeCase{70, 44100},
+        SmokeCase{70, 48000}, SmokeCase{70, 96000}, SmokeCase{86, 44100}, SmokeCase{86, 48000},
+        SmokeCase{86, 96000}, SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
+        SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000}, SmokeCase{79, 44100},
+        SmokeCase{79, 48000}, SmokeCase{79, 96000}, SmokeCase{80, 44100}, SmokeCase{80, 48000},
+        SmokeCase{80, 96000}, SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
+        SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000}, SmokeCase{69, 44100},
+        SmokeCase{69, 48000}, SmokeCase{69, 96000}, SmokeCase{65, 44100}, SmokeCase{65, 48000},
+        SmokeCase{65, 96000}, SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000},
+        SmokeCase{74, 44100}, SmokeCase{74, 48000}, SmokeCase{74, 96000}, SmokeCase{82, 44100},
+        SmokeCase{82, 48000}, SmokeCase{82, 96000}, SmokeCase{85, 44100}, SmokeCase{85, 48000},
+        SmokeCase{85, 96000}));
 
 INSTANTIATE_TEST_SUITE_P (DelayFlanger, FxSlotMfxCatalogue,
                           testing::Values (SmokeCase{62, 44100}, SmokeCase{62, 48000},
@@ -198,6 +202,9 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxDist3> (44100);
     runMovingKnobs<FxSlotMfxDistoPwm> (48000);
     runMovingKnobs<FxSlotMfxDistoPwm2> (96000);
+    runMovingKnobs<FxSlotMfxHarmTrem> (44100);
+    runMovingKnobs<FxSlotMfxSkoolMood> (48000);
+    runMovingKnobs<FxSlotMfxTremolo> (96000);
 }
 
 INSTANTIATE_TEST_SUITE_P (CompressorCombSpeaker, FxSlotMfxCatalogue,
