@@ -362,7 +362,7 @@ TEST (FxSlot, ParentLevelShiftsAndRelinks)
 
 TEST (FxSlot, ValueTextsDeclineWithoutALibraryEffect)
 {
-    for (int type : {0, 6, 8, 12, 40, 72, 83})
+    for (int type : {0, 6, 8, 12, 40, 59, 88})
     {
         const auto slot = makeSlot (type);
         char text[8] = "keep";
