@@ -49,6 +49,11 @@ void ZELM_HELP::showHelpText (const juce::String& text, int id)
 
 void ZELM_HELP::mouseDown (const juce::MouseEvent&)
 {
+    click();
+}
+
+void ZELM_HELP::click()
+{
     if (panelVariant)
         textEnabled = ! textEnabled;
 }

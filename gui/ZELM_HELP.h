@@ -26,6 +26,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent&) override;
+    /** What a click does: in the panel variant, hides or brings back the text. */
+    void click();
 
     bool isShown() const noexcept { return shown; }
     float getRevealAmount() const noexcept { return revealAmount; }

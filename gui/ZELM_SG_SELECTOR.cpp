@@ -64,10 +64,10 @@ bool PresetCategory::addPreset (const juce::String& categoryName,
         std::any_of (presets.begin(), presets.end(),
                      [&] (const juce::String& p) { return p.equalsIgnoreCase (preset); });
     if (! known)
-    {
-        presets.push_back (preset);
-        std::stable_sort (presets.begin(), presets.end(), PresetItemText::comparePresetKeys);
-    }
+        // The list is kept sorted: inserting in place sorts it as a re-sort would.
+        presets.insert (std::upper_bound (presets.begin(), presets.end(), preset,
+                                          PresetItemText::comparePresetKeys),
+                        preset);
     return true;
 }
 
@@ -628,7 +628,7 @@ void ZELM_SG_SELECTOR::handleMouseDown()
 }
 
 //==============================================================================
-juce::String ZELM_SG_SELECTOR::shownText()
+juce::String ZELM_SG_SELECTOR::getShownText()
 {
     if (selectedIndex == -1)
         return initShown ? juce::translate ("* INIT *") : juce::translate ("INIT");
@@ -655,7 +655,7 @@ void ZELM_SG_SELECTOR::paint (juce::Graphics& g)
         {
             g.setColour (selectorForeground.darker (0.1f));
             g.setFont (makeEditorFont ("Verdana", juce::jmax (8.0f, 0.61f * (float)h)));
-            g.drawText (shownText(), bounds, juce::Justification::centred, true);
+            g.drawText (getShownText(), bounds, juce::Justification::centred, true);
         }
         g.setColour (selectorForeground.withAlpha (0.18f));
         g.drawRect (bounds, 2);
@@ -700,7 +700,7 @@ void ZELM_SG_SELECTOR::paint (juce::Graphics& g)
         g.fillRect (bounds);
         if (! items.isEmpty())
         {
-            const auto text = shownText();
+            const auto text = getShownText();
             float height = 0.68f * 0.9f * (float)h;
             if (text.length() > 22)
                 height *= 21.0f / (float)text.length();

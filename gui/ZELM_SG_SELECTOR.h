@@ -67,6 +67,11 @@ public:
         when nothing valid is selected. */
     juce::String getSelectedText() const;
 
+    /** The name as drawn: "INIT" or "* INIT *" with nothing selected, else the selected item
+        (mode 3: without tag and folder), wrapped as "* name *" while the edited mark is on. An
+        index outside the list is first brought back into it. */
+    juce::String getShownText();
+
     /** Mode 3: opens the text field for naming a preset. */
     void startNameEntry();
 
@@ -157,7 +162,6 @@ private:
     void stepList (int code);
     int findItemByName (const juce::String& name) const;
     bool selectChoice (int group, int position);
-    juce::String shownText();
 
     const int selectorId;
     const int mode;
