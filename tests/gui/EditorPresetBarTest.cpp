@@ -121,7 +121,8 @@ TEST_F (EditorPresetBar, LevelsReachTheMeters)
 TEST_F (EditorPresetBar, DragHintsAreSetAndCleared)
 {
     auto* panel = editor->getMainPanel();
-    const auto pack = home.path().getChildFile ("QORV Quellar_PACK_Ambient Set.zip").getFullPathName();
+    const auto pack =
+        home.path().getChildFile ("QORV Quellar_PACK_Ambient Set.zip").getFullPathName();
     const auto update = home.path().getChildFile ("QORV Quellar_UPDATE_105b.zip").getFullPathName();
 
     EXPECT_TRUE (editor->isInterestedInFileDrag ({pack}));
@@ -141,7 +142,8 @@ TEST_F (EditorPresetBar, DragHintsAreSetAndCleared)
 
 TEST_F (EditorPresetBar, OnlyPacksAndUpdatesAreAccepted)
 {
-    const auto in = [this] (const char* name) { return home.path().getChildFile (name).getFullPathName(); };
+    const auto in = [this] (const char* name)
+    { return home.path().getChildFile (name).getFullPathName(); };
     home.path().getChildFile ("QORV Quellar_PACK_Folder.zip").createDirectory();
     struct Case
     {
@@ -160,7 +162,8 @@ TEST_F (EditorPresetBar, OnlyPacksAndUpdatesAreAccepted)
                  {{in ("QORV Quellar_UPDATE_.zip")}, false},
                  {{in ("QORV Quellar_PACK_Two.zip"), in ("QORV Quellar_PACK_Three.zip")}, false}};
     for (const auto& c : cases)
-        EXPECT_EQ (editor->isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (",");
+        EXPECT_EQ (editor->isInterestedInFileDrag (c.files), c.accepted)
+            << c.files.joinIntoString (",");
 }
 
 TEST_F (EditorPresetBar, DroppedPackIsImportedAndListed)
@@ -168,8 +171,8 @@ TEST_F (EditorPresetBar, DroppedPackIsImportedAndListed)
     cycle();
     const auto source = home.path().getChildFile ("src");
     writeTestPreset (source.getChildFile ("Warm.txt"), "QORV Quellar_PRESET", "Warm");
-    const auto pack = zipOf (home.path().getChildFile ("QORV Quellar_PACK_Bass.zip"), source,
-                             {"Warm.txt"});
+    const auto pack =
+        zipOf (home.path().getChildFile ("QORV Quellar_PACK_Bass.zip"), source, {"Warm.txt"});
     editor->filesDropped ({pack.getFullPathName()}, 5, 5);
     ASSERT_EQ (dialogs.requests.size(), 1u);
     EXPECT_EQ (dialogs.requests[0].title, "Bass PACK added !");

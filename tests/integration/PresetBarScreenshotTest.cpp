@@ -1,0 +1,107 @@
+#include "support/TempHome.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The preset bar of the VST2 editor opened by the harness on the reference screen (1920 x 1040),
+// clicked with real X input and read back from screenshots. With the built-in structure the
+// editor is 1514 x 390 and the bar 1514 x 51 along its top, the editor at the screen's corner.
+
+namespace
+{
+bool referenceScreen()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return false;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->userArea.getHeight() == 1040 &&
+           juce::Desktop::getInstance().getDisplays().displays.size() == 1;
+}
+
+/** Runs the harness with the script; shot names in it are files in the home folder. */
+bool runEditor (const TempHome& home, const juce::String& script)
+{
+    const auto file = home.path().getChildFile ("script.txt");
+    file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
+    juce::ChildProcess host;
+    if (! host.start (juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin", QUELLAR_VST2_PATH,
+                                        "--script", file.getFullPathName(), "--seconds", "0.2"}))
+        return false;
+    const auto output = host.readAllProcessOutput();
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    return host.getExitCode() == 0;
+}
+
+juce::Colour pixel (const juce::Image& image, int x, int y)
+{
+    return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
+}
+
+/** Each channel within tolerance of the expected grey (antialiasing and the meters' noise). */
+void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
+{
+    EXPECT_NEAR (colour.getRed(), grey, tolerance) << what;
+    EXPECT_NEAR (colour.getGreen(), grey, tolerance) << what;
+    EXPECT_NEAR (colour.getBlue(), grey, tolerance) << what;
+}
+
+/** Leftmost lit column of the meter captions, right of the new-preset button, or -1. */
+int captionStart (const juce::Image& image)
+{
+    for (int x = 645; x < 691; ++x)
+        for (int y = 0; y < 51; ++y)
+            if (pixel (image, x, y).getBrightness() > 0.2f)
+                return x;
+    return -1;
+}
+
+TEST (PresetBarScreens, MeterModesHelpAndSettings)
+{
+    if (! referenceScreen())
+        GTEST_SKIP() << "needs the 1920 x 1040 reference screen";
+    TempHome home;
+    // The veil clears 3.33 s after opening. Meter clicks, then the help and settings toggles;
+    // after each the mouse moves away and the fades settle.
+    const juce::String script = "wait 3600\n"
+                                "SHOT mode0.png\n"
+                                "move 1200 12\npress\nrelease\nmove 300 200\nwait 800\n"
+                                "SHOT mode1.png\n"
+                                "move 1200 12\npress\nrelease\nmove 1200 40\npress\nrelease\n"
+                                "move 300 200\nwait 800\n"
+                                "SHOT mode2.png\n"
+                                "move 1200 25\npress\nrelease\n"
+                                "move 1437 25\npress\nrelease\nmove 300 200\nwait 1800\n"
+                                "SHOT help.png\n"
+                                "move 1488 25\npress\nrelease\nmove 300 200\nwait 1800\n"
+                                "SHOT settings.png\n";
+    ASSERT_TRUE (runEditor (home, script));
+
+    const auto load = [&] (const char* name)
+    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
+    const auto mode0 = load ("mode0.png"), mode1 = load ("mode1.png"), mode2 = load ("mode2.png");
+    const auto help = load ("help.png"), settings = load ("settings.png");
+    ASSERT_TRUE (mode0.isValid() && mode1.isValid() && mode2.isValid() && help.isValid() &&
+                 settings.isValid());
+
+    // Both meters: the input meter's bottom frame line (#303030) runs across the bar's middle.
+    expectGrey (pixel (mode0, 1340, 25), 0x30, 6, "frame between the meters");
+    // One meter alone fills the height: no line there.
+    expectGrey (pixel (mode1, 1340, 25), 0, 10, "input alone");
+    expectGrey (pixel (mode2, 1340, 25), 0, 10, "output alone");
+    // Right-aligned captions: "Output" reaches further left than "Input".
+    EXPECT_LT (captionStart (mode2), captionStart (mode1));
+
+    // Help open: its panel reaches from the help toggle to x 657, with a grey line at its left
+    // edge, covering the meters.
+    expectGrey (pixel (mode0, 657, 3), 0x0b, 6, "bar ground");
+    expectGrey (pixel (help, 657, 3), 0x55, 8, "help panel edge");
+    expectGrey (pixel (help, 1340, 25), 0, 10, "meters covered");
+
+    // Settings open instead: the page's grey cog ring around (667.7, 48.5), radii 24 to 35.
+    expectGrey (pixel (settings, 668, 18), 0xad, 10, "cog ring");
+    expectGrey (pixel (help, 668, 18), 0, 10, "no cog in the help panel");
+}
+} // namespace
