@@ -189,6 +189,8 @@ void ZELM_SG_SELECTOR::startNameEntry()
 void ZELM_SG_SELECTOR::commitEnteredName (const juce::String& text)
 {
     enteredName = text.removeCharacters (refusedNameCharacters());
+    // The return key leaves the field's editor open; the typed text has been taken.
+    nameEntry->hideEditor (true);
     nameEntry->setVisible (false);
     repaint();
 
