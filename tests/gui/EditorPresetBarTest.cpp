@@ -58,6 +58,9 @@ protected:
             processor->lastBlockTime = clock.now();
             editor->tick (clock.now());
             processor->processBlock (buffer, midi);
+            // The block takes the real clock; the editor's own timer, which may run while
+            // messages are delivered, must see it on the test clock.
+            processor->lastBlockTime = clock.now();
         }
         drainMessages();
     }
