@@ -157,10 +157,10 @@ juce::String ZELM_SG_SELECTOR::getSelectedText() const
 {
     if (! juce::isPositiveAndBelow (selectedIndex, items.size()))
         return {};
+    // The selection is always an item of the list, however long it is: every preset item is
+    // named without its tag.
     const auto& item = items[selectedIndex];
-    if (mode == 3 && selectedIndex < allPresetsIdLimit)
-        return PresetItemText::withoutTag (item);
-    return item;
+    return mode == 3 ? PresetItemText::withoutTag (item) : item;
 }
 
 void ZELM_SG_SELECTOR::postToParent (int code)

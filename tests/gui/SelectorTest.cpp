@@ -244,7 +244,7 @@ TEST_F (Selector, IdsBeyondTheFixedRangesMapToTheirOwnPresets)
     // 10,001 presets in all and 1,001 in one category: the fixed ids would run into the
     // categories' range and into the next category.
     for (int i = 0; i <= 10000; ++i)
-        selector.addItem ("P" + juce::String (i));
+        selector.addItem ("P" + juce::String (i), i == 10000 ? "(A01)" : "");
     for (int i = 0; i <= 1000; ++i)
         selector.addPresetToCategory ("Big", "/p/Big/", "P" + juce::String (i));
     selector.addPresetToCategory ("Next", "/p/Next/", "P5");
@@ -259,6 +259,7 @@ TEST_F (Selector, IdsBeyondTheFixedRangesMapToTheirOwnPresets)
     EXPECT_EQ (idOf (9999), 10000);
     selector.applyPresetMenuResult (idOf (10000));
     EXPECT_EQ (selector.getSelectedIndex(), 10000);
+    EXPECT_EQ (selector.getSelectedText(), "P10000");
     EXPECT_EQ (selector.getChoiceGroup(), 0);
 
     EXPECT_EQ (idOf (10001 + 999), 10001 + 999);

@@ -9,6 +9,8 @@
 
 namespace
 {
+// Fades are a few float additions of steps near 0.01 to values near 1; each rounds by under
+// 6e-8, so 1e-5 covers them with a wide margin.
 class Widgets : public testing::Test
 {
 protected:
