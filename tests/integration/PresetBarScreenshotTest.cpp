@@ -5,31 +5,110 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
-// The preset bar of the VST2 editor opened by the harness on the reference screen (1920 x 1040),
-// clicked with real X input and read back from screenshots. With the built-in structure the
-// editor is 1514 x 390 and the bar 1514 x 51 along its top, the editor at the screen's corner.
+// The preset bar of the VST2 editor opened by the harness on a screen of the reference size
+// (1920 x 1040), clicked with real X input and read back from screenshots. With the built-in
+// structure the editor is 1514 x 390 and the bar 1514 x 51 along its top, the editor at the
+// screen's corner.
 
 namespace
 {
-bool referenceScreen()
+/** A virtual screen of the reference size with a window manager, for this test alone: other
+    tests open their windows on the shared display at the same corner, and a screenshot there
+    could show theirs. */
+class PrivateDisplay
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        return false;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr && display->userArea.getHeight() == 1040 &&
-           juce::Desktop::getInstance().getDisplays().displays.size() == 1;
-}
+public:
+    PrivateDisplay()
+    {
+        if (! juce::File ("/usr/bin/Xvfb").existsAsFile() ||
+            ! juce::File ("/usr/bin/openbox").existsAsFile())
+            return;
+        // Parallel runs may race for a number: a server that cannot take it exits at once.
+        for (int number = 150 + juce::Random::getSystemRandom().nextInt (40); number < 240;
+             ++number)
+        {
+            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists() ||
+                juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                continue;
+            server = std::make_unique<juce::ChildProcess>();
+            if (! server->start (juce::StringArray{"/usr/bin/Xvfb", ":" + juce::String (number),
+                                                   "-screen", "0", "1920x1040x24", "+extension",
+                                                   "GLX", "-nolisten", "tcp", "-terminate"},
+                                 0))
+                continue;
+            const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+            for (int i = 0; i < 100 && server->isRunning() && ! socket.exists(); ++i)
+                juce::Thread::sleep (20);
+            if (! server->isRunning() || ! socket.exists())
+                continue;
+            name = ":" + juce::String (number);
+            break;
+        }
+        if (name.isEmpty())
+            return;
+        const ScopedDisplay use (name);
+        windowManager = std::make_unique<juce::ChildProcess>();
+        windowManager->start (juce::StringArray{"/usr/bin/openbox", "--sm-disable"}, 0);
+        juce::Thread::sleep (500);
+    }
 
-/** Runs the harness with the script; shot names in it are files in the home folder. */
-bool runEditor (const TempHome& home, const juce::String& script)
+    ~PrivateDisplay()
+    {
+        // Without its last client the server shuts down by itself and removes its lock.
+        if (windowManager != nullptr)
+            windowManager->kill();
+        if (server != nullptr && ! server->waitForProcessToFinish (3000))
+        {
+            server->kill();
+            server->waitForProcessToFinish (1000);
+            juce::File ("/tmp/.X11-unix/X" + name.substring (1)).deleteFile();
+            juce::File ("/tmp/.X" + name.substring (1) + "-lock").deleteFile();
+        }
+    }
+
+    bool isReady() const { return name.isNotEmpty() && windowManager != nullptr; }
+
+    /** Points DISPLAY at a display while child processes start. */
+    struct ScopedDisplay
+    {
+        explicit ScopedDisplay (const juce::String& display)
+        {
+            if (const char* old = std::getenv ("DISPLAY"))
+                previous = old;
+            ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+        }
+        ~ScopedDisplay()
+        {
+            if (previous.isNotEmpty())
+                ::setenv ("DISPLAY", previous.toRawUTF8(), 1);
+            else
+                ::unsetenv ("DISPLAY");
+        }
+        juce::String previous;
+    };
+
+    juce::String name;
+
+private:
+    std::unique_ptr<juce::ChildProcess> server, windowManager;
+};
+
+/** Runs the harness on the display with the script; shot names in it are files in the home
+    folder. */
+bool runEditor (const PrivateDisplay& display, const TempHome& home, const juce::String& script)
 {
     const auto file = home.path().getChildFile ("script.txt");
     file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
     juce::ChildProcess host;
-    if (! host.start (juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin", QUELLAR_VST2_PATH,
-                                        "--script", file.getFullPathName(), "--seconds", "0.2"}))
-        return false;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        if (! host.start (juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin",
+                                            QUELLAR_VST2_PATH, "--script", file.getFullPathName(),
+                                            "--seconds", "0.2"}))
+            return false;
+    }
     const auto output = host.readAllProcessOutput();
     EXPECT_EQ (host.getExitCode(), 0u) << output;
     return host.getExitCode() == 0;
@@ -60,8 +139,9 @@ int captionStart (const juce::Image& image)
 
 TEST (PresetBarScreens, MeterModesHelpAndSettings)
 {
-    if (! referenceScreen())
-        GTEST_SKIP() << "needs the 1920 x 1040 reference screen";
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << "needs Xvfb and openbox";
     TempHome home;
     // The veil clears 3.33 s after opening. Meter clicks, then the help and settings toggles;
     // after each the mouse moves away and the fades settle.
@@ -77,7 +157,7 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
                                 "SHOT help.png\n"
                                 "move 1488 25\npress\nrelease\nmove 300 200\nwait 1800\n"
                                 "SHOT settings.png\n";
-    ASSERT_TRUE (runEditor (home, script));
+    ASSERT_TRUE (runEditor (display, home, script));
 
     const auto load = [&] (const char* name)
     { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
