@@ -24,11 +24,13 @@ public:
     }
 
     void showMenu (const juce::PopupMenu& menu, juce::Component* target,
-                   std::function<void (int)> onChoice) override
+                   std::function<void (int)> onChoice, int minimumWidth) override
     {
         auto options = juce::PopupMenu::Options();
         if (target != nullptr)
             options = options.withTargetComponent (target);
+        if (minimumWidth > 0)
+            options = options.withMinimumWidth (minimumWidth);
         juce::PopupMenu shown (menu);
         shown.showMenuAsync (options,
                              [onChoice] (int result)
@@ -68,20 +70,20 @@ DialogLayer::ScopedOverride::~ScopedOverride()
 
 void RecordingDialogLayer::showMessage (const juce::String& title, const juce::String& text)
 {
-    requests.push_back ({Kind::message, title, text, 0});
+    requests.push_back ({Kind::message, title, text, 0, {}, 0});
 }
 
 void RecordingDialogLayer::showOkCancel (const juce::String& title, const juce::String& text,
                                          std::function<void (bool)> onAnswer)
 {
-    requests.push_back ({Kind::okCancel, title, text, 0});
+    requests.push_back ({Kind::okCancel, title, text, 0, {}, 0});
     openQuestions.push_back (std::move (onAnswer));
 }
 
 void RecordingDialogLayer::showMenu (const juce::PopupMenu& menu, juce::Component*,
-                                     std::function<void (int)> onChoice)
+                                     std::function<void (int)> onChoice, int minimumWidth)
 {
-    requests.push_back ({Kind::menu, {}, {}, countItems (menu)});
+    requests.push_back ({Kind::menu, {}, {}, countItems (menu), menu, minimumWidth});
     openMenus.push_back (std::move (onChoice));
 }
 

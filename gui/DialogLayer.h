@@ -21,10 +21,10 @@ public:
     virtual void showOkCancel (const juce::String& title, const juce::String& text,
                                std::function<void (bool)> onAnswer) = 0;
 
-    /** A pop-up menu under target (or at the mouse when null); onChoice gets the item id chosen,
-        0 when the menu was dismissed. */
+    /** A pop-up menu under target (or at the mouse when null), at least minimumWidth wide;
+        onChoice gets the item id chosen, 0 when the menu was dismissed. */
     virtual void showMenu (const juce::PopupMenu& menu, juce::Component* target,
-                           std::function<void (int)> onChoice) = 0;
+                           std::function<void (int)> onChoice, int minimumWidth = 0) = 0;
 
     static DialogLayer& current() noexcept;
 
@@ -58,13 +58,15 @@ public:
         juce::String title;
         juce::String text;
         int menuItemCount = 0;
+        juce::PopupMenu menu; ///< a copy of the menu shown
+        int minimumWidth = 0;
     };
 
     void showMessage (const juce::String& title, const juce::String& text) override;
     void showOkCancel (const juce::String& title, const juce::String& text,
                        std::function<void (bool)> onAnswer) override;
     void showMenu (const juce::PopupMenu& menu, juce::Component* target,
-                   std::function<void (int)> onChoice) override;
+                   std::function<void (int)> onChoice, int minimumWidth = 0) override;
 
     /** Answers the oldest open question; false when none is open. */
     bool answerOkCancel (bool ok);

@@ -7,6 +7,11 @@
 
 ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 {
+    presetBar = std::make_unique<ZELM_GUI_PRESET>();
+    addChildComponent (*presetBar);
+    presetBar->setEnabled (false);
+    presetBar->setBounds ({});
+
     setOpaque (true);
     lastTickTime = MillisecondClock::current().now();
     startTimer (5);
@@ -15,6 +20,7 @@ ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 ZELM_GUI_MAIN::~ZELM_GUI_MAIN()
 {
     stopTimer();
+    presetBar.reset();
 }
 
 void ZELM_GUI_MAIN::timerCallback()
@@ -40,6 +46,11 @@ void ZELM_GUI_MAIN::tick (uint32_t now)
     if (coverFade > 0.0f)
     {
         coverFade = juce::jlimit (0.0f, 10.0f, coverFade - 3.0f * dt);
+        if (presetBar != nullptr)
+        {
+            presetBar->setDimAmount (juce::jlimit (0.0f, 1.0f, coverFade));
+            presetBar->repaint();
+        }
         repaint();
     }
 }
@@ -51,6 +62,12 @@ void ZELM_GUI_MAIN::resized()
     presetBarBounds = {0, 0, getWidth(), getHeight() - h};
     if (! getLocalBounds().isEmpty())
         panelsShown = true;
+    if (presetBar != nullptr && panelsShown)
+    {
+        presetBar->setVisible (true);
+        presetBar->setEnabled (true);
+        presetBar->setBounds (presetBarBounds);
+    }
     repaint();
 }
 
@@ -77,6 +94,20 @@ void ZELM_GUI_MAIN::setAudioRunning (bool running)
     if (running != audioRunning)
         repaint();
     audioRunning = running;
+    if (presetBar != nullptr)
+        presetBar->setAudioRunning (running);
+}
+
+void ZELM_GUI_MAIN::setDropHint (bool on, const juce::String& packName)
+{
+    dropPackShown = on;
+    dropPackName = packName;
+}
+
+void ZELM_GUI_MAIN::importPresetPack (const juce::String& path)
+{
+    if (presetBar != nullptr)
+        presetBar->importPresetPack (path);
 }
 
 void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
@@ -114,7 +145,26 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
         break;
 
     case CommandCode::presetSaved:
+        if (presetBar != nullptr)
+            presetBar->rebuildPresetList (record.payload ? record.payload.toString()
+                                                         : juce::String());
         record.payload = {};
+        break;
+
+    case CommandCode::inputLevel:
+        if (presetBar != nullptr)
+        {
+            presetBar->getInputMeter().setLevels (record.float0, record.float1);
+            presetBar->getInputMeter().setBypassShown (record.intValue == 1);
+        }
+        break;
+
+    case CommandCode::outputLevel:
+        if (presetBar != nullptr)
+        {
+            presetBar->getOutputMeter().setLevels (record.float0, record.float1);
+            presetBar->getOutputMeter().setBypassShown (false);
+        }
         break;
 
     case CommandCode::presetLoadError1:
@@ -206,6 +256,9 @@ void ZELM_GUI_MAIN::setPreferenceToggle (int index, bool on)
 {
     if (index >= 0 && index < PreferenceFlag::count)
         preferenceToggles[(size_t)index] = on;
+    if (presetBar != nullptr)
+        if (auto* option = presetBar->getSettingsPage().getOption (index))
+            option->setOn (on);
 }
 
 bool ZELM_GUI_MAIN::getPreferenceToggle (int index) const noexcept
@@ -215,18 +268,8 @@ bool ZELM_GUI_MAIN::getPreferenceToggle (int index) const noexcept
 
 void ZELM_GUI_MAIN::setPresetNameTexts (const juce::String& rackName)
 {
-    presetBar.rackName = rackName;
-    repaint();
-}
-
-void ZELM_GUI_MAIN::setPresetBarState (const juce::String& shownName, int nameFlag, bool flagB,
-                                       bool flagC, int valueD)
-{
-    presetBar.shownName = shownName;
-    presetBar.nameFlag = nameFlag;
-    presetBar.flagB = flagB;
-    presetBar.flagC = flagC;
-    presetBar.valueD = valueD;
+    if (presetBar != nullptr)
+        presetBar->setRackName (rackName);
     repaint();
 }
 
@@ -240,6 +283,8 @@ void ZELM_GUI_MAIN::handleCommandMessage (int code)
         break;
 
     case 5070:
+        if (presetBar != nullptr)
+            presetBar->setEditedMark (true);
         postInt (1, CommandCode::presetBarFlagA, 0, 0, 0, 0, 1);
         break;
 

@@ -2,6 +2,7 @@
 
 #include "base/POST_COMMAND.h"
 #include "base/PreferenceFlags.h"
+#include "gui/editor/ZELM_GUI_PRESET.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,8 +10,9 @@
 
 /** The editor's only child: it lays out the preset bar above the main view, paints the veil that
     covers both while the editor opens or the layout changes, and consumes the processor's
-    messages for the panels. The panels themselves join later; until then their messages are
-    consumed without effect and their places are kept as rectangles.
+    messages for the panels. The preset bar is its child; the main view's and the shape editor's
+    messages are consumed without effect until they join, and the main view's place is kept as a
+    rectangle.
 
     Message thread only.
 */
@@ -38,20 +40,21 @@ public:
     void setPreferenceToggle (int index, bool on);
     bool getPreferenceToggle (int index) const noexcept;
 
-    /** What the preset bar shows. */
-    struct PresetBarState
-    {
-        juce::String rackName;
-        juce::String shownName;
-        int nameFlag = 0;
-        bool flagB = false;
-        bool flagC = false;
-        int valueD = 0;
-    };
+    /** The rack's name, which picks this rack's preset files. */
     void setPresetNameTexts (const juce::String& rackName);
-    void setPresetBarState (const juce::String& shownName, int nameFlag, bool flagB, bool flagC,
-                            int valueD);
-    const PresetBarState& getPresetBarState() const noexcept { return presetBar; }
+
+    ZELM_GUI_PRESET* getPresetBar() const noexcept { return presetBar.get(); }
+
+    /** A pack is dragged over the editor (on) or no longer (off): the main view's hint. */
+    void setDropHint (bool on, const juce::String& packName);
+    /** The update number dragged over the editor, -1 for none: the main view's hint. */
+    void setDropUpdateNumber (int number) noexcept { dropUpdateNumber = number; }
+    bool isDropPackShown() const noexcept { return dropPackShown; }
+    const juce::String& getDropPackName() const noexcept { return dropPackName; }
+    int getDropUpdateNumber() const noexcept { return dropUpdateNumber; }
+
+    /** Hands a dropped pack to the preset bar. */
+    void importPresetPack (const juce::String& path);
 
     void setDisplayChanged (bool changed) noexcept { displayChanged = changed; }
     bool isDisplayChanged() const noexcept { return displayChanged; }
@@ -105,5 +108,8 @@ private:
     bool clickMarkers = false;
     std::array<bool, PreferenceFlag::count> viewPreferences{};
     std::array<bool, PreferenceFlag::count> preferenceToggles{};
-    PresetBarState presetBar;
+    bool dropPackShown = false;
+    juce::String dropPackName;
+    int dropUpdateNumber = -1;
+    std::unique_ptr<ZELM_GUI_PRESET> presetBar;
 };

@@ -4,6 +4,8 @@
 #include "gui/MillisecondClock.h"
 #include "gui/editor/EditorHeightFile.h"
 #include "gui/editor/EditorSizing.h"
+#include "gui/DialogLayer.h"
+#include "processor/PresetPacks.h"
 #include "processor/RackNode.h"
 
 #include <limits>
@@ -111,12 +113,65 @@ bool ZelmAudioProcessorEditor::exchangeCommands()
 void ZelmAudioProcessorEditor::dispatchCommands()
 {
     // Records the panels posted join the editor's list, which the next exchange sends.
-    if (mainPanel != nullptr && mainPanel->getNumCommands() > 0)
+    const auto collect = [this] (POST_COMMAND& source)
     {
+        if (source.getNumCommands() == 0)
+            return;
         CommandList posted;
-        mainPanel->collectCommands (posted);
+        source.collectCommands (posted);
         exchange.getOutgoing().takeCommands (posted);
+    };
+    if (mainPanel == nullptr)
+        return;
+    collect (*mainPanel);
+    if (auto* bar = mainPanel->getPresetBar())
+    {
+        collect (*bar);
+        collect (bar->getSettingsPage());
     }
+}
+
+bool ZelmAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return isUpdateFileName (files) != -1 || isPresetPackFileName (files).length() >= 2;
+}
+
+void ZelmAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int, int)
+{
+    if (mainPanel == nullptr)
+        return;
+    const int update = isUpdateFileName (files);
+    if (update != -1)
+        mainPanel->setDropUpdateNumber (update);
+    else
+    {
+        const auto pack = isPresetPackFileName (files);
+        if (pack.length() >= 2)
+            mainPanel->setDropHint (true, pack);
+    }
+}
+
+void ZelmAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    if (mainPanel == nullptr)
+        return;
+    mainPanel->setDropHint (false, {});
+    mainPanel->setDropUpdateNumber (-1);
+}
+
+void ZelmAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    // JUCE calls this without a drag exit first.
+    fileDragExit (files);
+
+    if (isUpdateFileName (files) != -1)
+    {
+        const auto result = installUpdate (files[0]);
+        DialogLayer::current().showMessage (result.title, result.message);
+        return;
+    }
+    if (isPresetPackFileName (files).length() >= 2 && mainPanel != nullptr)
+        mainPanel->importPresetPack (files[0]);
 }
 
 void ZelmAudioProcessorEditor::flushCommands()
@@ -196,17 +251,18 @@ juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
     if (auto* engine = processor.getEngine())
     {
         juce::String shownName = engine->currentPresetName;
-        int nameFlag = engine->presetBarFlagA ? 1 : 0;
+        bool edited = engine->presetBarFlagA;
         if (engine->pendingEditorState)
         {
             shownName = engine->pendingPresetName;
             height = engine->pendingEditorHeight;
-            nameFlag = 1;
+            edited = true;
         }
         engine->lockGroup = -1;
         panel->setPresetNameTexts (juce::String::fromUTF8 (engine->rackName));
-        panel->setPresetBarState (shownName, nameFlag, engine->presetBarFlagB,
-                                  engine->presetBarFlagC, engine->presetBarValueD);
+        if (auto* bar = panel->getPresetBar())
+            bar->restoreState (shownName, edited, engine->presetBarFlagB, engine->presetBarFlagC,
+                               engine->presetBarValueD);
     }
 
     // A height from the host state may come from another machine's display.

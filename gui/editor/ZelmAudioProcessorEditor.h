@@ -12,7 +12,9 @@
 
     Message thread only.
 */
-class ZelmAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class ZelmAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 private juce::Timer,
+                                 public juce::FileDragAndDropTarget
 {
 public:
     explicit ZelmAudioProcessorEditor (ZelmAudioProcessor& processor);
@@ -39,6 +41,13 @@ public:
         since the previous tick. A new key starts a pulse of at least 200 ms during which the
         panels see their display-changed flag. */
     void watchDisplay (int key, uint32_t elapsed);
+
+    /** File drops: a preset pack (imported by the preset bar) or a content update (installed
+        into the Updates folder), each recognised by its name; nothing else is accepted. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** Whether the last exchange ran (reached the processor). */
     bool didLastExchangeRun() const noexcept { return lastExchangeRan; }

@@ -2,6 +2,7 @@
 #include "gui/LinkOpener.h"
 #include "gui/MillisecondClock.h"
 #include "gui/editor/ZELM_GUI_MAIN.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ struct Deaths
 class MainPanel : public testing::Test
 {
 protected:
+    TempHome home; // the preset bar reads the Presets folder
     juce::ScopedJuceInitialiser_GUI gui;
     ManualClock clock;
     MillisecondClock::ScopedOverride useClock{clock};
@@ -178,7 +180,7 @@ TEST_F (MainPanel, DataOfConsumedRecordsIsFreedOnceWithTheRecord)
     payloadRecord->payload = CommandPayload::fromString ("Gate rack", 128);
     panel.handleProcessorCommand (*payloadRecord);
     EXPECT_FALSE (payloadRecord->payload);
-    EXPECT_EQ (panel.getPresetBarState().rackName, "Gate rack");
+    EXPECT_EQ (panel.getPresetBar()->getRackName(), "Gate rack");
 }
 
 TEST_F (MainPanel, HoveredOptionKeepsTheLastShown)

@@ -1,0 +1,63 @@
+#include "gui/PresetItemText.h"
+
+namespace PresetItemText
+{
+juce::String afterLastSlash (const juce::String& text)
+{
+    return text.containsChar ('/') ? text.fromLastOccurrenceOf ("/", false, false) : text;
+}
+
+juce::String withoutTag (const juce::String& item)
+{
+    return item.containsChar ('(') ? item.upToLastOccurrenceOf ("(", false, false) : item;
+}
+
+juce::String sortKey (const juce::String& text)
+{
+    auto key = afterLastSlash (text);
+    if (key.contains (".txt"))
+        key = key.upToLastOccurrenceOf (".txt", false, false);
+    if (key.getTrailingIntValue() == 0)
+        key << " 0";
+    return key;
+}
+
+bool comparePresetKeys (const juce::String& a, const juce::String& b)
+{
+    return sortKey (a).compareIgnoreCase (sortKey (b)) < 0;
+}
+
+bool isInPresetCategory (juce::String& text, int category)
+{
+    juce::String tag;
+    const int open = text.indexOfChar ('(');
+    if (open >= 0)
+    {
+        const int close = text.indexOfChar (open + 1, ')');
+        tag = close >= 0 ? text.substring (open + 1, close) : text.substring (open + 1);
+    }
+
+    if (open >= 0)
+        text = text.replace ("(" + tag + ")", "", true);
+    text = afterLastSlash (text);
+
+    if (category == 0)
+        return true;
+    if (tag.length() != 3)
+        return false;
+    if (category == 1)
+        return tag[1] == '1';
+    if (category == 2)
+        return tag[2] == '1';
+    if (category >= 3 && category <= 9)
+        return tag[0] == (juce::juce_wchar) ('A' + category - 3);
+    return false;
+}
+
+juce::String shownName (const juce::String& item)
+{
+    auto text = item;
+    isInPresetCategory (text, 0);
+    return text;
+}
+} // namespace PresetItemText

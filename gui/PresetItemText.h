@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** How the preset selector reads its item texts: "folder/name(tag)", where the folder part is
+    everything up to the last "/" and the tag three characters in parentheses (a category letter
+    "A" to "G", "1" for a user preset, "1" for a favourite). Message thread. */
+namespace PresetItemText
+{
+/** The sort key of a preset name or path: the part after the last "/", cut before its last
+    ".txt", with " 0" appended when it ends in no number or in a number worth 0, so "Pad" sorts
+    as "Pad 0", before "Pad 1". */
+juce::String sortKey (const juce::String& text);
+
+/** True when a sorts before b: their keys compared ignoring case. */
+bool comparePresetKeys (const juce::String& a, const juce::String& b);
+
+/** Strips the tag and the folder part from text in place and tells whether the item belongs to
+    the category: 0 all, 1 user presets, 2 favourites, 3..9 the letters "A".."G". */
+bool isInPresetCategory (juce::String& text, int category);
+
+/** The item cut before its last "(" (the whole item without one). */
+juce::String withoutTag (const juce::String& item);
+
+/** The text after the last "/" (the whole text without one). */
+juce::String afterLastSlash (const juce::String& text);
+
+/** The item's name as the menus show it: no tag, no folder. */
+juce::String shownName (const juce::String& item);
+} // namespace PresetItemText

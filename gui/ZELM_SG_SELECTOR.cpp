@@ -1,0 +1,749 @@
+#include "gui/ZELM_SG_SELECTOR.h"
+
+#include "gui/CategoryIcon.h"
+#include "gui/DialogLayer.h"
+#include "gui/FontFallback.h"
+#include "gui/PresetItemText.h"
+
+#include <algorithm>
+
+const juce::Colour ZELM_SG_SELECTOR::selectorForeground (0xffffffff);
+const juce::Colour ZELM_SG_SELECTOR::selectorBackground (0xff000000);
+
+namespace
+{
+// The fixed menu id ranges: "All Presets" 1..10000, folder category k 10001 + 1000 k + position
+// below the link item; anything past them takes a spare id.
+constexpr int allPresetsIdLimit = 10000;
+constexpr int categoryIdBase = 10001;
+constexpr int categoryIdStride = 1000;
+constexpr int firstSpareId = 30000001;
+
+int fixedCategoryId (int k, int position)
+{
+    if (position >= categoryIdStride)
+        return 0;
+    const juce::int64 id = categoryIdBase + (juce::int64)categoryIdStride * k + position;
+    return id < ZELM_SG_SELECTOR::linkItemId ? (int)id : 0;
+}
+
+juce::String refusedNameCharacters()
+{
+    return "\\/:*?|<>\"";
+}
+
+void setUpPopupLook()
+{
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    look.setDefaultSansSerifTypefaceName (resolveFontFamily ("Arial Unicode MS"));
+    look.setColour (juce::PopupMenu::backgroundColourId,
+                    ZELM_SG_SELECTOR::selectorBackground.brighter (0.05f));
+    look.setColour (juce::PopupMenu::textColourId,
+                    ZELM_SG_SELECTOR::selectorForeground.darker (0.1f));
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff555555));
+    look.setColour (juce::PopupMenu::highlightedTextColourId, ZELM_SG_SELECTOR::selectorForeground);
+}
+} // namespace
+
+//==============================================================================
+bool PresetCategory::addPreset (const juce::String& categoryName,
+                                const juce::String& categoryFolder, const juce::String& preset)
+{
+    if (! used)
+    {
+        used = true;
+        name = categoryName;
+        folder = categoryFolder;
+        presets.push_back (preset);
+        return true;
+    }
+    if (! name.equalsIgnoreCase (categoryName))
+        return false;
+
+    const bool known =
+        std::any_of (presets.begin(), presets.end(),
+                     [&] (const juce::String& p) { return p.equalsIgnoreCase (preset); });
+    if (! known)
+        // The list is kept sorted: inserting in place sorts it as a re-sort would.
+        presets.insert (std::upper_bound (presets.begin(), presets.end(), preset,
+                                          PresetItemText::comparePresetKeys),
+                        preset);
+    return true;
+}
+
+//==============================================================================
+mylabel::mylabel() : juce::Label ("saveasfile", {}) {}
+
+void mylabel::textEditorReturnKeyPressed (juce::TextEditor& editor)
+{
+    enteredText = editor.getText();
+    if (auto* parent = getParentComponent())
+        parent->postCommandMessage (5095);
+}
+
+//==============================================================================
+ZELM_SG_SELECTOR::ZELM_SG_SELECTOR (int id, int modeToUse) : selectorId (id), mode (modeToUse)
+{
+    caption = juce::translate ("All Presets");
+    setUpPopupLook();
+
+    previousArrow = std::make_unique<ZELM_SG_SELECTOR_ARROW> (0, 0);
+    nextArrow = std::make_unique<ZELM_SG_SELECTOR_ARROW> (1, 0);
+    addAndMakeVisible (*previousArrow);
+    addAndMakeVisible (*nextArrow);
+    if (mode == 3)
+    {
+        randomArrow = std::make_unique<ZELM_SG_SELECTOR_ARROW> (0, 1);
+        addAndMakeVisible (*randomArrow);
+    }
+
+    nameEntry = std::make_unique<mylabel>();
+    nameEntry->setFont (makeEditorFont ("Arial Unicode MS", 15.0f));
+    nameEntry->setJustificationType (juce::Justification::centred);
+    nameEntry->setEditable (false, true, true);
+    const auto background = selectorBackground.withAlpha ((juce::uint8)255);
+    nameEntry->setColour (juce::Label::backgroundColourId, background);
+    nameEntry->setColour (juce::Label::textColourId, background);
+    nameEntry->setColour (juce::Label::outlineColourId, background);
+    nameEntry->setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
+    nameEntry->setColour (juce::TextEditor::backgroundColourId, selectorBackground);
+    nameEntry->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff0000ff));
+    // Typed text must stand out on the black field.
+    nameEntry->setColour (juce::TextEditor::textColourId, selectorForeground.darker (0.1f));
+    nameEntry->setColour (juce::CaretComponent::caretColourId, selectorForeground);
+    nameEntry->addListener (this);
+    addAndMakeVisible (*nameEntry);
+    nameEntry->setVisible (false);
+
+    startTimer (40);
+    setSize (700, 100);
+}
+
+ZELM_SG_SELECTOR::~ZELM_SG_SELECTOR()
+{
+    stopTimer();
+    nameEntry->removeListener (this);
+}
+
+void ZELM_SG_SELECTOR::addItem (const juce::String& text, const juce::String& suffix)
+{
+    items.add (text + suffix);
+}
+
+void ZELM_SG_SELECTOR::clearItems()
+{
+    items.clear();
+    items.minimiseStorageOverheads();
+}
+
+void ZELM_SG_SELECTOR::setSelectedIndex (int index)
+{
+    selectedIndex = index < 0 ? 0 : juce::jmin (index, items.size() - 1);
+    if (items.isEmpty())
+        selectedIndex = -1;
+    repaint();
+    nameCommitted = false;
+}
+
+void ZELM_SG_SELECTOR::setInitShown (bool shown)
+{
+    if (shown == initShown)
+        return;
+    initShown = shown;
+    repaint();
+}
+
+juce::String ZELM_SG_SELECTOR::getSelectedText() const
+{
+    if (! juce::isPositiveAndBelow (selectedIndex, items.size()))
+        return {};
+    // The selection is always an item of the list, however long it is: every preset item is
+    // named without its tag.
+    const auto& item = items[selectedIndex];
+    return mode == 3 ? PresetItemText::withoutTag (item) : item;
+}
+
+void ZELM_SG_SELECTOR::postToParent (int code)
+{
+    if (auto* parent = getParentComponent())
+        parent->postCommandMessage (code);
+}
+
+void ZELM_SG_SELECTOR::postChoice()
+{
+    postToParent (selectorId);
+}
+
+//==============================================================================
+void ZELM_SG_SELECTOR::startNameEntry()
+{
+    nameEntry->setVisible (true);
+    nameEntry->setAlwaysOnTop (true);
+    nameEntry->toFront (false);
+    nameEntry->setText (PresetItemText::afterLastSlash (getSelectedText()),
+                        juce::dontSendNotification);
+    nameEntry->showEditor();
+    repaint();
+}
+
+void ZELM_SG_SELECTOR::commitEnteredName (const juce::String& text)
+{
+    enteredName = text.removeCharacters (refusedNameCharacters());
+    // The return key leaves the field's editor open; the typed text has been taken.
+    nameEntry->hideEditor (true);
+    nameEntry->setVisible (false);
+    repaint();
+
+    if (enteredName.isEmpty())
+    {
+        DialogLayer::current().showMessage (
+            juce::translate ("Preset Name too Short"),
+            juce::translate ("Preset Name is too Short, please enter at least 1 character"));
+        repaint();
+        return;
+    }
+
+    // The preset's path travels in a fixed-size payload: a longer name would lose its ending.
+    if (nameByteLimit >= 0 && (int)enteredName.getNumBytesAsUTF8() > nameByteLimit)
+    {
+        DialogLayer::current().showMessage (
+            juce::translate ("Preset Name too Long"),
+            juce::translate ("Preset Name is too Long, please enter a shorter name"));
+        repaint();
+        return;
+    }
+
+    nameEntry->setVisible (false);
+    repaint();
+    postToParent (5182);
+}
+
+void ZELM_SG_SELECTOR::labelTextChanged (juce::Label* label)
+{
+    if (label == nameEntry.get())
+        commitEnteredName (nameEntry->getText());
+}
+
+void ZELM_SG_SELECTOR::timerCallback()
+{
+    // A focus loss closes the field's editor and discards the text; the field goes with it.
+    if (nameEntry->isVisible() && ! nameEntry->isBeingEdited())
+    {
+        nameEntry->setVisible (false);
+        repaint();
+    }
+}
+
+//==============================================================================
+void ZELM_SG_SELECTOR::setSelectedFavourite (bool favourite, juce::String& oldText,
+                                             juce::String& newText, juce::String& name)
+{
+    oldText = {};
+    newText = {};
+    name = {};
+    if (! juce::isPositiveAndBelow (selectedIndex, items.size()))
+        return;
+
+    const auto item = items[selectedIndex];
+    oldText = item;
+    name = PresetItemText::withoutTag (item);
+
+    if (item.containsChar ('(') && item.containsChar (')'))
+    {
+        const int open = item.lastIndexOfChar ('(');
+        const int close = item.lastIndexOfChar (')');
+        const auto tag = close > open ? item.substring (open + 1, close) : juce::String();
+        if (tag.length() != 3)
+            return;
+        newText = name + "(" + tag.substring (0, 2) + (favourite ? "1" : "0") + ")";
+    }
+    else
+    {
+        newText = name + (favourite ? "(A01)" : "(A00)");
+    }
+    items.set (selectedIndex, item.replace (oldText, newText));
+    repaint();
+}
+
+bool ZELM_SG_SELECTOR::isInPresetCategory (juce::String& text, int category)
+{
+    return PresetItemText::isInPresetCategory (text, category);
+}
+
+void ZELM_SG_SELECTOR::addPresetToCategory (const juce::String& name, const juce::String& folder,
+                                            const juce::String& preset)
+{
+    for (auto& record : categories)
+        if (record != nullptr && record->addPreset (name, folder, preset))
+            return;
+    auto record = std::make_unique<PresetCategory>();
+    record->addPreset (name, folder, preset);
+    categories.push_back (std::move (record));
+}
+
+juce::String ZELM_SG_SELECTOR::getCategoryCaption()
+{
+    if (captionChanged)
+    {
+        captionChanged = false;
+        if (choiceGroup < 10)
+            caption = "All Presets";
+        else if (juce::isPositiveAndBelow (choiceGroup - 10, (int)categories.size()) &&
+                 categories[(size_t)(choiceGroup - 10)] != nullptr)
+            caption = categories[(size_t)(choiceGroup - 10)]->name;
+    }
+    return caption;
+}
+
+//==============================================================================
+juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
+{
+    spareIds.clear();
+    const auto idFor = [this] (int group, int position, int fixedId)
+    {
+        if (fixedId > 0)
+            return fixedId;
+        spareIds.emplace_back (group, position);
+        return firstSpareId + (int)spareIds.size() - 1;
+    };
+
+    juce::PopupMenu all;
+    for (int i = 0; i < items.size(); ++i)
+        all.addItem (idFor (0, i, i < allPresetsIdLimit ? i + 1 : 0),
+                     PresetItemText::shownName (items[i]), true,
+                     choiceGroup == 0 && choicePosition == i);
+
+    juce::PopupMenu menu;
+    menu.addSubMenu (juce::translate ("All Presets (") + juce::String (items.size()) +
+                         juce::translate (")"),
+                     all, true, nullptr, choiceGroup <= 0);
+    menu.addSeparator();
+
+    if (categories.size() > 1)
+        std::stable_sort (categories.begin(), categories.end(),
+                          [] (const auto& a, const auto& b)
+                          {
+                              if (a == nullptr || b == nullptr)
+                                  return a != nullptr;
+                              return a->name.compareIgnoreCase (b->name) < 0;
+                          });
+
+    static const juce::Image icon = makeCategoryIcon();
+    for (size_t k = 0; k < categories.size(); ++k)
+    {
+        if (k > 0)
+            menu.addSeparator();
+        const auto* record = categories[k].get();
+        if (record == nullptr)
+            continue;
+        const int group = 10 + (int)k;
+        juce::PopupMenu sub;
+        for (size_t p = 0; p < record->presets.size(); ++p)
+            sub.addItem (idFor (group, (int)p, fixedCategoryId ((int)k, (int)p)),
+                         record->presets[p], true,
+                         choiceGroup == group && choicePosition == (int)p);
+        auto drawable = std::make_unique<juce::DrawableImage>();
+        drawable->setImage (icon);
+        menu.addSubMenu (record->name, sub, true, std::move (drawable), choiceGroup == group);
+    }
+
+    menu.addSeparator();
+    menu.addItem (linkItemId, juce::translate ("Visit QORV for more presets and video tips..."));
+    return menu;
+}
+
+int ZELM_SG_SELECTOR::findItemByName (const juce::String& name) const
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (PresetItemText::afterLastSlash (PresetItemText::withoutTag (items[i]))
+                .equalsIgnoreCase (name))
+            return i;
+    return -1;
+}
+
+bool ZELM_SG_SELECTOR::selectChoice (int group, int position)
+{
+    if (group == 0)
+    {
+        if (! juce::isPositiveAndBelow (position, items.size()))
+            return false;
+        selectedIndex = position;
+    }
+    else
+    {
+        const int k = group - 10;
+        if (! juce::isPositiveAndBelow (k, (int)categories.size()) ||
+            categories[(size_t)k] == nullptr)
+            return false;
+        const auto& presets = categories[(size_t)k]->presets;
+        if (! juce::isPositiveAndBelow (position, (int)presets.size()))
+            return false;
+        // A category entry that matches no item is no choice: the selection stays as it was.
+        const int index = findItemByName (presets[(size_t)position]);
+        if (index < 0)
+            return false;
+        selectedIndex = index;
+    }
+    choiceGroup = group;
+    choicePosition = position;
+    captionChanged = true;
+    nameCommitted = false;
+    return true;
+}
+
+void ZELM_SG_SELECTOR::applyPresetMenuResult (int itemId)
+{
+    if (itemId <= 0)
+        return;
+    if (itemId == linkItemId)
+    {
+        if (auto* parent = getParentComponent())
+            if (auto* grandparent = parent->getParentComponent())
+                grandparent->postCommandMessage (5073);
+        return;
+    }
+
+    int group = -1, position = -1;
+    if (itemId >= firstSpareId)
+    {
+        const auto i = (size_t)(itemId - firstSpareId);
+        if (i >= spareIds.size())
+            return;
+        group = spareIds[i].first;
+        position = spareIds[i].second;
+    }
+    else if (itemId <= allPresetsIdLimit)
+    {
+        group = 0;
+        position = itemId - 1;
+    }
+    else if (itemId < linkItemId)
+    {
+        group = (itemId - 1) / categoryIdStride; // 10 + k
+        position = (itemId - 1) % categoryIdStride;
+    }
+
+    if (group < 0 || ! selectChoice (group, position))
+        return;
+    postChoice();
+    repaint();
+}
+
+void ZELM_SG_SELECTOR::applyListMenuResult (int itemId)
+{
+    if (itemId <= 0 || itemId > items.size())
+        return;
+    selectedIndex = itemId - 1;
+    postChoice();
+    repaint();
+}
+
+//==============================================================================
+void ZELM_SG_SELECTOR::stepList (int code)
+{
+    if (code == 5093 && selectedIndex > 0)
+        --selectedIndex;
+    else if (code == 5094 && selectedIndex < items.size() - 1)
+        ++selectedIndex;
+    else
+        return;
+    postChoice();
+    repaint();
+}
+
+void ZELM_SG_SELECTOR::stepPreset (int code)
+{
+    if (choiceGroup < 10)
+    {
+        if (items.size() == 1)
+        {
+            choiceGroup = selectedIndex >= 0 ? 0 : -1;
+            choicePosition = selectedIndex;
+            postChoice();
+            return;
+        }
+        if (code == 5093 && selectedIndex > 0)
+            --selectedIndex;
+        else if (code == 5094 && selectedIndex < items.size() - 1)
+            ++selectedIndex;
+        else
+            return;
+        choiceGroup = 0;
+        choicePosition = selectedIndex;
+        nameCommitted = false;
+        postChoice();
+        repaint();
+        return;
+    }
+
+    const int k = choiceGroup - 10;
+    if (! juce::isPositiveAndBelow (k, (int)categories.size()) || categories[(size_t)k] == nullptr)
+        return;
+    const int count = (int)categories[(size_t)k]->presets.size();
+    const int p = choicePosition;
+    int next = -1;
+    if (code == 5093 && p > 0)
+        next = juce::jmin (p, count) - 1;
+    else if (code == 5094 && p + 1 < count)
+        next = p + 1;
+    if (next < 0 || ! selectChoice (choiceGroup, next))
+        return;
+    postChoice();
+    repaint();
+}
+
+void ZELM_SG_SELECTOR::handleCommandMessage (int code)
+{
+    if (! audioRunning && ! (mode == 3 && code == 5095))
+    {
+        postToParent (5110);
+        return;
+    }
+
+    if (mode == 0)
+    {
+        if (code == 5093 || code == 5094)
+            stepList (code);
+        return;
+    }
+    if (mode != 3)
+        return;
+
+    switch (code)
+    {
+    case 5093:
+    case 5094:
+        stepPreset (code);
+        break;
+    case 5095:
+        nameCommitted = true;
+        commitEnteredName (nameEntry->enteredText);
+        break;
+    case 5097:
+        postToParent (5109);
+        break;
+    case 5098:
+    case 5099:
+    case 5100:
+    case 5101:
+        postToParent (code);
+        break;
+    default:
+        break;
+    }
+}
+
+//==============================================================================
+void ZELM_SG_SELECTOR::setHovered (bool isHovered)
+{
+    hovered = isHovered;
+    if (isHovered)
+    {
+        if (highlightIndex >= 0)
+            postToParent (5112 + highlightIndex);
+        else
+            repaint();
+        return;
+    }
+    if (highlightIndex >= 0)
+        postToParent (5111);
+    repaint();
+}
+
+void ZELM_SG_SELECTOR::mouseEnter (const juce::MouseEvent&)
+{
+    setHovered (true);
+}
+
+void ZELM_SG_SELECTOR::mouseExit (const juce::MouseEvent&)
+{
+    setHovered (false);
+}
+
+void ZELM_SG_SELECTOR::mouseDown (const juce::MouseEvent&)
+{
+    handleMouseDown();
+}
+
+void ZELM_SG_SELECTOR::mouseUp (const juce::MouseEvent&)
+{
+    if (mode == 2)
+    {
+        isOn = false;
+        repaint();
+    }
+}
+
+void ZELM_SG_SELECTOR::handleMouseDown()
+{
+    if (! audioRunning)
+    {
+        postToParent (5110);
+        return;
+    }
+
+    juce::Component::SafePointer<ZELM_SG_SELECTOR> self (this);
+    switch (mode)
+    {
+    case 0:
+    {
+        if (items.isEmpty())
+            return;
+        juce::PopupMenu menu;
+        for (int i = 0; i < items.size(); ++i)
+            menu.addItem (i + 1, items[i], true, i == selectedIndex);
+        DialogLayer::current().showMenu (menu, nullptr,
+                                         [self] (int result)
+                                         {
+                                             if (self != nullptr)
+                                                 self->applyListMenuResult (result);
+                                         });
+        break;
+    }
+    case 1:
+        isOn = ! isOn;
+        repaint();
+        postChoice();
+        break;
+    case 2:
+        isOn = true;
+        repaint();
+        postChoice();
+        break;
+    case 3:
+    {
+        if (items.isEmpty())
+            return;
+        DialogLayer::current().showMenu (
+            buildPresetMenu(), this,
+            [self] (int result)
+            {
+                if (self != nullptr)
+                    self->applyPresetMenuResult (result);
+            },
+            getWidth());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+//==============================================================================
+juce::String ZELM_SG_SELECTOR::getShownText()
+{
+    if (selectedIndex == -1)
+        return initShown ? juce::translate ("* INIT *") : juce::translate ("INIT");
+
+    selectedIndex = juce::jlimit (0, items.size() - 1, selectedIndex);
+    auto text = items[selectedIndex];
+    if (mode == 3)
+        text = PresetItemText::afterLastSlash (PresetItemText::withoutTag (text));
+    return initShown ? "* " + text + " *" : text;
+}
+
+void ZELM_SG_SELECTOR::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    if (w < 1 || h < 1)
+        return;
+    const auto bounds = getLocalBounds();
+
+    switch (mode)
+    {
+    case 0:
+        g.fillAll (selectorBackground);
+        if (! items.isEmpty())
+        {
+            g.setColour (selectorForeground.darker (0.1f));
+            g.setFont (makeEditorFont ("Verdana", juce::jmax (8.0f, 0.61f * (float)h)));
+            g.drawText (getShownText(), bounds, juce::Justification::centred, true);
+        }
+        g.setColour (selectorForeground.withAlpha (0.18f));
+        g.drawRect (bounds, 2);
+        break;
+
+    case 1:
+    {
+        if (items.isEmpty())
+            break;
+        g.setColour (selectorForeground.withAlpha (0.5f));
+        const auto side = juce::roundToInt (0.4f * (float)h);
+        const juce::Rectangle<int> box (0, juce::roundToInt (0.3f * (float)h), side, side);
+        if (isOn)
+            g.fillRect (box);
+        g.drawRect (box, 1);
+        g.setColour (selectorForeground.withAlpha (0.8f));
+        g.setFont (makeEditorFont ("Verdana", 0.6f * (float)h));
+        g.drawText (items[0], h, 0, juce::jmax (0, w - h), h, juce::Justification::centredLeft,
+                    true);
+        break;
+    }
+
+    case 2:
+    {
+        g.setColour (selectorForeground.withAlpha (0.8f));
+        const int r = juce::roundToInt (0.45f * (float)h);
+        const int cx = juce::roundToInt (0.5f * (float)w), cy = juce::roundToInt (0.5f * (float)h);
+        const juce::Rectangle<float> circle ((float)(cx - r), (float)(cy - r), 2.0f * (float)r,
+                                             2.0f * (float)r);
+        if (hovered)
+            g.fillEllipse (circle);
+        g.drawEllipse (circle, 1.7f);
+        break;
+    }
+
+    case 3:
+    {
+        g.fillAll (juce::Colour (0xff0a0c0e));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xf0000000), 0.0f, 0.0f,
+                                                 juce::Colours::transparentBlack, 0.0f,
+                                                 0.5f * (float)h, false));
+        g.fillRect (bounds);
+        if (! items.isEmpty())
+        {
+            const auto text = getShownText();
+            float height = 0.68f * 0.9f * (float)h;
+            if (text.length() > 22)
+                height *= 21.0f / (float)text.length();
+            g.setColour (selectorForeground.darker (0.25f));
+            g.setFont (makeEditorFont ("Arial Unicode MS", height));
+            g.drawText (text, bounds, juce::Justification::centred, true);
+        }
+        g.setColour (selectorForeground.withAlpha (0.058f));
+        g.drawRect (bounds, 2);
+        break;
+    }
+
+    default:
+        break;
+    }
+}
+
+void ZELM_SG_SELECTOR::paintOverChildren (juce::Graphics& g)
+{
+    if (! nameEntry->isVisible() || ! nameEntry->isBeingEdited() || nameCommitted)
+        return;
+    const auto field = nameEntry->getBounds().reduced (4, 0);
+    g.setColour (selectorForeground.withAlpha ((juce::uint8)0x66));
+    g.setFont (makeEditorFont ("Impact", 0.61f * (float)nameEntry->getHeight()));
+    g.drawFittedText (juce::translate ("ENTER PRESET NAME"), field,
+                      juce::Justification::centredRight, 4);
+}
+
+void ZELM_SG_SELECTOR::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    if (w < 1 || h < 1)
+        return;
+    const int c = h / 5;
+    const int s = juce::jmax (0, h - 2 * c);
+    previousArrow->setBounds (c, c, s, s);
+    nextArrow->setBounds (mode == 3 ? c + 2 * h / 3 : c + w - h, c, s, s);
+    const bool arrowsShown = mode == 0 || mode == 3;
+    previousArrow->setVisible (arrowsShown);
+    nextArrow->setVisible (arrowsShown);
+    if (randomArrow != nullptr)
+        randomArrow->setBounds (2 * h / 3 + w - 3 * h / 2, c, s, s);
+    nameEntry->setBounds (2, 2, w - 4, h - 4);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "base/POST_COMMAND.h"
+#include "gui/ZELM_FX_LOAD.h"
+#include "gui/ZELM_HELP.h"
+#include "gui/ZELM_HELP_SHOW.h"
+#include "gui/ZELM_SG_SELECTOR.h"
+#include "gui/editor/ZELM_SETTINGS.h"
+#include "gui/editor/ZELM_VUMETER.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The strip across the top of the editor: the preset selector with its menu and name entry,
+    the input and output meters, the help and settings toggles with their overlay panels, the
+    favourite star, the view button and the new-preset button. It loads the chosen preset, saves
+    under a typed name (asking before it replaces a file), marks favourites, and keeps the
+    processor informed of its state; everything for the processor leaves as command records
+    through its own list (and the settings page's), everything inside the editor as GUI commands
+    to the parent. Message thread. */
+class ZELM_GUI_PRESET : public juce::Component,
+                        private juce::Timer,
+                        public juce::Label::Listener,
+                        public POST_COMMAND
+{
+public:
+    ZELM_GUI_PRESET();
+    ~ZELM_GUI_PRESET() override;
+
+    /** The state the rack kept from the bar's commands, given once when the editor opens. */
+    void restoreState (const juce::String& presetName, bool edited, bool helpIsOpen,
+                       bool settingsIsOpen, int mode);
+
+    void setEditedMark (bool edited);
+
+    /** Refills the preset selector from the preset files of this rack under the Presets folder
+        and selects the preset named (an optional "category/" in front is ignored); with no name
+        the selection index stays. */
+    void rebuildPresetList (const juce::String& nameToSelect = {});
+
+    /** Imports the pack at path and shows what happened. */
+    void importPresetPack (const juce::String& path);
+
+    /** The rack's name, the start of every preset file of this rack; at most 127 bytes kept. */
+    void setRackName (const juce::String& name);
+    const juce::String& getRackName() const noexcept { return rackName; }
+
+    /** Written by the editor's tick: not running refuses loads and zeroes the meters. */
+    void setAudioRunning (bool running);
+    bool isAudioRunning() const noexcept { return audioRunning; }
+
+    void setDimAmount (float amount) noexcept { dimAmount = amount; }
+    float getDimAmount() const noexcept { return dimAmount; }
+
+    /** One step of the 10 ms timer at time now (ms). */
+    void tick (uint32_t now);
+
+    // Mouse input at a point of the bar (the mouse callbacks use these).
+    void handleMouseMove (juce::Point<int> point);
+    void handleMouseDown (juce::Point<int> point);
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent&) override {}
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void handleCommandMessage (int code) override;
+    void labelTextChanged (juce::Label*) override {}
+
+    ZELM_SG_SELECTOR& getSelector() noexcept { return *presetSelector; }
+    ZELM_VUMETER& getInputMeter() noexcept { return *inputMeter; }
+    ZELM_VUMETER& getOutputMeter() noexcept { return *outputMeter; }
+    ZELM_PREFERENCE_SHOW& getSettingsToggle() noexcept { return *settingsToggle; }
+    ZELM_SETTINGS& getSettingsPage() noexcept { return *settingsPage; }
+    ZELM_HELP_SHOW& getHelpToggle() noexcept { return *helpToggle; }
+    ZELM_HELP& getHelpPanel() noexcept { return *helpPanel; }
+    ZELM_FX_LOAD& getNewPresetButton() noexcept { return *newPresetButton; }
+
+    bool isHelpOpen() const noexcept { return helpOpen; }
+    bool isSettingsOpen() const noexcept { return settingsOpen; }
+    float getHelpAmount() const noexcept { return helpAmount; }
+    float getSettingsAmount() const noexcept { return settingsAmount; }
+    int getViewCounter() const noexcept { return viewCounter; }
+    int getMeterMode() const noexcept { return meterMode; }
+    bool isFavourite() const noexcept { return favourite; }
+    bool isStarHovered() const noexcept { return starHover; }
+    juce::Rectangle<float> getViewButtonArea() const noexcept { return viewButtonArea; }
+    juce::Rectangle<int> getStarArea() const noexcept;
+
+    /** Longest text a path or name payload carries, in UTF-8 bytes (the block keeps a
+        terminator). */
+    static constexpr int payloadTextBytes = 511;
+
+private:
+    void timerCallback() override;
+    void loadChosenPreset();
+    void saveEnteredPreset();
+    void postSave (const juce::String& path, const juce::String& name);
+    void toggleFavourite();
+    void changeMeterMode (int code);
+    void clickViewButton();
+    bool postText (int32_t code, int32_t intValue, const juce::String& text);
+    void postValue (int32_t code, int32_t value);
+    int nameByteLimit() const;
+
+    std::unique_ptr<ZELM_SG_SELECTOR> presetSelector;
+    std::unique_ptr<ZELM_VUMETER> inputMeter, outputMeter;
+    std::unique_ptr<ZELM_PREFERENCE_SHOW> settingsToggle;
+    std::unique_ptr<ZELM_SETTINGS> settingsPage;
+    std::unique_ptr<ZELM_HELP_SHOW> helpToggle;
+    std::unique_ptr<ZELM_HELP> helpPanel;
+    std::unique_ptr<ZELM_FX_LOAD> newPresetButton;
+
+    bool audioRunning = true;
+    bool helpOpen = false, settingsOpen = false;
+    float helpAmount = 0.0f, settingsAmount = 0.0f;
+    int viewCounter = 0;
+    bool viewResetPending = false;
+    float viewAmount = 0.0f;
+    bool viewHover = false;
+    float viewHoverAmount = 0.0f;
+    juce::Rectangle<float> viewButtonArea;
+    int meterMode = 0;
+    float dimAmount = 1.0f;
+    juce::String rackName;
+    bool favourite = false;
+    bool starHover = false, logoHover = false;
+    juce::Path starPath;
+    uint32_t lastTickTime = 0;
+};
+
+/** Rewrites the favourite tag in the trailer of a preset file (the text after its last ":END"):
+    every occurrence of oldKey, ignoring case, becomes newKey. Only a file that begins with
+    header and holds ":END" is touched; its prefix and Base64 stay byte for byte, and the file is
+    replaced through a temporary file only once the new text is complete. */
+[[nodiscard]] juce::Result rewritePresetTrailer (const juce::File& presetFile,
+                                                 const juce::String& header,
+                                                 const juce::String& oldKey,
+                                                 const juce::String& newKey);
+
+/** The logo of the bar, drawn in code: white on transparent. */
+const juce::Image& quellarLogoImage();

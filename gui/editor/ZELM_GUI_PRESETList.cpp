@@ -1,0 +1,113 @@
+// The preset bar's list of presets on disk and its pack import.
+
+#include "gui/editor/ZELM_GUI_PRESET.h"
+
+#include "base/DataFolders.h"
+#include "gui/DialogLayer.h"
+#include "gui/PresetItemText.h"
+#include "processor/PresetFiles.h"
+#include "processor/PresetPacks.h"
+
+#include <algorithm>
+
+namespace
+{
+/** The file's text, or empty when it is unreadable or far larger than any preset. */
+juce::String presetText (const juce::File& file)
+{
+    if (file.getSize() > maxPresetFileBytes)
+        return {};
+    return file.loadFileAsString();
+}
+
+/** The text's tag: from its last "(" to its end, when it holds both "(" and ")". */
+juce::String tagOf (const juce::String& text)
+{
+    if (! text.containsChar ('(') || ! text.containsChar (')'))
+        return {};
+    return text.substring (text.lastIndexOfChar ('('));
+}
+} // namespace
+
+void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
+{
+    auto& selector = *presetSelector;
+    selector.clearItems();
+
+    const auto folder = getPresetsFolder();
+    const auto mark = rackName + "_PRESET";
+
+    juce::File initFile;
+    juce::Array<juce::File> paths;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*.txt", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (file.getFileNameWithoutExtension().equalsIgnoreCase (initPresetName))
+            initFile = file;
+        else
+            paths.add (file);
+    }
+
+    std::stable_sort (
+        paths.begin(), paths.end(),
+        [] (const juce::File& a, const juce::File& b)
+        { return PresetItemText::comparePresetKeys (a.getFileName(), b.getFileName()); });
+    if (initFile != juce::File())
+        paths.insert (0, initFile);
+
+    const auto target = nameToSelect.containsChar ('/')
+                            ? nameToSelect.fromFirstOccurrenceOf ("/", false, false)
+                            : nameToSelect;
+    int index = 0;
+    int selected = -1;
+    for (const auto& file : paths)
+    {
+        const auto text = presetText (file);
+        if (! text.startsWith (mark))
+            continue; // not a preset of this rack
+
+        const auto name = file.getFileNameWithoutExtension();
+        // The path below the Presets folder, with "/" between folders: a preset deeper than one
+        // folder keeps its whole relative path, so loading finds it where it is.
+        const auto relative = file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+        juce::String itemText;
+        if (relative.containsChar ('/'))
+        {
+            const auto category = relative.upToFirstOccurrenceOf ("/", false, false);
+            selector.addPresetToCategory (category,
+                                          folder.getChildFile (category).getFullPathName() +
+                                              juce::File::getSeparatorString(),
+                                          name);
+            itemText = relative.upToLastOccurrenceOf ("/", true, false);
+        }
+        selector.addItem (itemText + name + tagOf (text));
+
+        if (nameToSelect.isNotEmpty() && target == name)
+            selected = index;
+        ++index;
+    }
+
+    if (selected != -1)
+        selector.setSelectedIndex (selected);
+    selector.repaint();
+}
+
+void ZELM_GUI_PRESET::importPresetPack (const juce::String& path)
+{
+    const auto result = ::importPresetPack (path);
+    switch (result.outcome)
+    {
+    case PresetPackImport::Outcome::nothingToImport:
+        return;
+    case PresetPackImport::Outcome::imported:
+        rebuildPresetList();
+        DialogLayer::current().showMessage (result.title, result.message);
+        rebuildPresetList();
+        return;
+    case PresetPackImport::Outcome::notAPack:
+    case PresetPackImport::Outcome::failed:
+        DialogLayer::current().showMessage (result.title, result.message);
+        return;
+    }
+}

@@ -1,0 +1,208 @@
+#include "GuiTestSupport.h"
+#include "base/DataFolders.h"
+#include "gui/DialogLayer.h"
+#include "gui/MillisecondClock.h"
+#include "gui/editor/ZelmAudioProcessorEditor.h"
+#include "processor/RackNode.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The preset bar inside the product's editor, with the processor on the other side of the
+// command exchange. The editor asks JUCE for the displays: without an X display these are skipped.
+
+namespace
+{
+class EditorPresetBar : public testing::Test
+{
+protected:
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    ManualClock clock;
+    MillisecondClock::ScopedOverride useClock{clock};
+    RecordingDialogLayer dialogs;
+    DialogLayer::ScopedOverride useDialogs{dialogs};
+    std::unique_ptr<ZelmAudioProcessor> processor;
+    std::unique_ptr<ZelmAudioProcessorEditor> editor;
+    juce::AudioBuffer<float> buffer{2, 64};
+    juce::MidiBuffer midi;
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+        processor = std::make_unique<ZelmAudioProcessor>();
+        processor->prepareToPlay (44100.0, 64);
+        buffer.clear();
+        clock.set (100000);
+        processor->lastBlockTime = clock.now();
+        ZelmAudioProcessor::setEditorFactory (&createZelmEditor);
+        editor.reset (static_cast<ZelmAudioProcessorEditor*> (processor->createEditor()));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    /** Editor ticks with a block between them, messages delivered. */
+    void cycle (int rounds = 2)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            drainMessages();
+            clock.advance (1);
+            processor->lastBlockTime = clock.now();
+            editor->tick (clock.now());
+            processor->processBlock (buffer, midi);
+            // The block takes the real clock; the editor's own timer, which may run while
+            // messages are delivered, must see it on the test clock.
+            processor->lastBlockTime = clock.now();
+        }
+        drainMessages();
+    }
+
+    ZELM_GUI_PRESET& bar() { return *editor->getMainPanel()->getPresetBar(); }
+
+    juce::File zipOf (const juce::File& target, const juce::File& source,
+                      const juce::StringArray& names)
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& name : names)
+            builder.addFile (source.getChildFile (name), 9, name);
+        juce::FileOutputStream out (target);
+        EXPECT_TRUE (builder.writeToStream (out, nullptr));
+        return target;
+    }
+};
+
+TEST_F (EditorPresetBar, SavedPresetIsListedAndSelected)
+{
+    cycle();
+    EXPECT_EQ (bar().getSelector().getItems(), juce::StringArray ({"INIT"}));
+    bar().getSelector().commitEnteredName ("Gate Soft");
+    cycle (4);
+    EXPECT_TRUE (getPresetsFolder().getChildFile ("Gate Soft.txt").existsAsFile());
+    EXPECT_EQ (bar().getSelector().getItems(), juce::StringArray ({"INIT", "Gate Soft"}));
+    EXPECT_EQ (bar().getSelector().getSelectedText(), "Gate Soft");
+    EXPECT_EQ (processor->getEngine()->currentPresetName, "Gate Soft");
+    EXPECT_TRUE (dialogs.requests.empty());
+}
+
+TEST_F (EditorPresetBar, WithoutBlocksTheBarRefusesAndTheMetersDrop)
+{
+    cycle();
+    bar().getInputMeter().setLevels (0.5f, 0.5f);
+    clock.advance (1500);
+    editor->tick (clock.now());
+    EXPECT_FALSE (bar().isAudioRunning());
+    EXPECT_FALSE (bar().getSelector().isAudioRunning());
+    EXPECT_FALSE (bar().getSelector().getNextArrow().isAudioRunning());
+    EXPECT_EQ (bar().getInputMeter().getLevelIn (0), 0.0f);
+
+    bar().getSelector().getNextArrow().press();
+    drainMessages();
+    EXPECT_EQ (editor->getMainPanel()->getHostMessageGlow(), 1.0f);
+}
+
+TEST_F (EditorPresetBar, LevelsReachTheMeters)
+{
+    cycle();
+    // The processor posts its levels about every 100 ms of audio.
+    for (int i = 0; i < 80; ++i)
+    {
+        for (int s = 0; s < 64; ++s)
+            buffer.setSample (0, s, 0.5f);
+        cycle (1);
+    }
+    EXPECT_GT (bar().getInputMeter().getLevelIn (0), 0.0f);
+}
+
+TEST_F (EditorPresetBar, DragHintsAreSetAndCleared)
+{
+    auto* panel = editor->getMainPanel();
+    const auto pack =
+        home.path().getChildFile ("QORV Quellar_PACK_Ambient Set.zip").getFullPathName();
+    const auto update = home.path().getChildFile ("QORV Quellar_UPDATE_105b.zip").getFullPathName();
+
+    EXPECT_TRUE (editor->isInterestedInFileDrag ({pack}));
+    editor->fileDragEnter ({pack}, 10, 10);
+    EXPECT_TRUE (panel->isDropPackShown());
+    EXPECT_EQ (panel->getDropPackName(), "Ambient Set");
+    editor->fileDragExit ({pack});
+    EXPECT_FALSE (panel->isDropPackShown());
+    EXPECT_EQ (panel->getDropPackName(), "");
+
+    editor->fileDragEnter ({update}, 10, 10);
+    EXPECT_EQ (panel->getDropUpdateNumber(), 105);
+    editor->filesDropped ({home.path().getChildFile ("other.zip").getFullPathName()}, 1, 1);
+    EXPECT_EQ (panel->getDropUpdateNumber(), -1);
+    EXPECT_TRUE (dialogs.requests.empty()); // not ours: nothing happens
+}
+
+TEST_F (EditorPresetBar, OnlyPacksAndUpdatesAreAccepted)
+{
+    const auto in = [this] (const char* name)
+    { return home.path().getChildFile (name).getFullPathName(); };
+    home.path().getChildFile ("QORV Quellar_PACK_Folder.zip").createDirectory();
+    struct Case
+    {
+        juce::StringArray files;
+        bool accepted;
+    } cases[] = {{{in ("QORV Quellar_PACK_Ambient Set.zip")}, true},
+                 {{in ("QORV Quellar_PACK_a.zip.zip")}, true},
+                 {{in ("QORV Quellar_PACK_A.zip")}, false},
+                 {{in ("QORV Quellar_PACK_.zip")}, false},
+                 {{in ("qorv quellar_PACK_Ambient.zip")}, false},
+                 {{in ("QORV Quellar_PACK_Ambient.ZIP")}, false},
+                 {{in ("QORV Quellar_PACK_Folder.zip")}, false},
+                 {{in ("QORV Quellar_UPDATE_105.zip")}, true},
+                 {{in ("QORV Quellar_UPDATE_100.zip")}, false},
+                 {{in ("QORV Quellar_UPDATE_200.zip")}, false},
+                 {{in ("QORV Quellar_UPDATE_.zip")}, false},
+                 {{in ("QORV Quellar_PACK_Two.zip"), in ("QORV Quellar_PACK_Three.zip")}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ (editor->isInterestedInFileDrag (c.files), c.accepted)
+            << c.files.joinIntoString (",");
+}
+
+TEST_F (EditorPresetBar, DroppedPackIsImportedAndListed)
+{
+    cycle();
+    const auto source = home.path().getChildFile ("src");
+    writeTestPreset (source.getChildFile ("Warm.txt"), "QORV Quellar_PRESET", "Warm");
+    const auto pack =
+        zipOf (home.path().getChildFile ("QORV Quellar_PACK_Bass.zip"), source, {"Warm.txt"});
+    editor->filesDropped ({pack.getFullPathName()}, 5, 5);
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "Bass PACK added !");
+    EXPECT_EQ (dialogs.requests[0].text, "1 presets added to QORV Quellar.");
+    EXPECT_TRUE (bar().getSelector().getItems().contains ("Bass/Warm"));
+}
+
+TEST_F (EditorPresetBar, DroppedUpdateIsInstalledWithItsReadMe)
+{
+    const auto source = home.path().getChildFile ("upd");
+    source.createDirectory();
+    source.getChildFile ("QORV Quellar_UPDATE_105_ReadMe.txt").replaceWithText ("Better gates.");
+    source.getChildFile ("doc.xml").replaceWithText ("<DFX/>");
+    const auto update = zipOf (home.path().getChildFile ("QORV Quellar_UPDATE_105.zip"), source,
+                               {"QORV Quellar_UPDATE_105_ReadMe.txt", "doc.xml"});
+    editor->filesDropped ({update.getFullPathName()}, 5, 5);
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "New update Successfully installed");
+    EXPECT_EQ (dialogs.requests[0].text,
+               "Better gates.\n\nPlease save and reload your project to apply changes.\n\n");
+    EXPECT_TRUE (getUpdatesFolder().getChildFile ("doc.xml").existsAsFile());
+    EXPECT_FALSE (getUpdatesFolder().getChildFile ("QORV Quellar_UPDATE_105_ReadMe.txt").exists());
+
+    const auto broken = home.path().getChildFile ("QORV Quellar_UPDATE_106.zip");
+    broken.replaceWithText ("not a zip");
+    editor->filesDropped ({broken.getFullPathName()}, 5, 5);
+    ASSERT_EQ (dialogs.requests.size(), 2u);
+    EXPECT_EQ (dialogs.requests[1].title, "Couldn't Install update");
+}
+} // namespace

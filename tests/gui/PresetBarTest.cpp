@@ -1,0 +1,355 @@
+#include "GuiTestSupport.h"
+#include "base/DataFolders.h"
+#include "gui/DialogLayer.h"
+#include "gui/MillisecondClock.h"
+#include "gui/editor/ZELM_GUI_PRESET.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String header ("QORV Quellar_PRESET");
+
+class PresetBar : public testing::Test
+{
+protected:
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    ManualClock clock;
+    MillisecondClock::ScopedOverride useClock{clock};
+    RecordingDialogLayer dialogs;
+    DialogLayer::ScopedOverride useDialogs{dialogs};
+    CommandRecorder parent;
+    ZELM_GUI_PRESET bar;
+    juce::File presets = getPresetsFolder();
+
+    PresetBar()
+    {
+        parent.addAndMakeVisible (bar);
+        bar.setBounds (0, 0, 1514, 52);
+        bar.setRackName ("QORV Quellar");
+    }
+
+    void preset (const juce::String& relative, const juce::String& trailer = {},
+                 const juce::String& head = header)
+    {
+        const auto file = presets.getChildFile (relative + ".txt");
+        writeTestPreset (file, head,
+                         trailer.isNotEmpty() ? trailer : file.getFileNameWithoutExtension());
+    }
+
+    juce::StringArray items() { return bar.getSelector().getItems(); }
+
+    /** The records the bar posted since the last call, with their texts. */
+    std::vector<std::pair<int32_t, juce::String>> takePosted()
+    {
+        std::vector<std::pair<int32_t, juce::String>> posted;
+        CommandList records;
+        bar.collectCommands (records);
+        for (const auto& record : records)
+        {
+            EXPECT_EQ (record->sender, 1);
+            posted.emplace_back (record->code, record->payload ? record->payload.toString()
+                                                               : juce::String (record->intValue));
+        }
+        return posted;
+    }
+
+    void choose (int index)
+    {
+        bar.getSelector().applyPresetMenuResult (index + 1);
+        drainMessages();
+    }
+};
+
+TEST_F (PresetBar, ListsThisRacksPresetsInKeyOrderWithInitFirst)
+{
+    for (const char* name : {"Pad", "Pad 2", "pad 1", "Bass"})
+        preset (name);
+    preset ("Keys/init");
+    preset ("Other", {}, "Other rack_PRESET");
+    preset ("Fav", "Fav(A01)");
+    presets.getChildFile ("notes.txt").replaceWithText ("not a preset");
+
+    bar.rebuildPresetList();
+    EXPECT_EQ (items(),
+               juce::StringArray ({"Keys/init", "Bass", "Fav(A01)", "Pad", "pad 1", "Pad 2"}));
+    ASSERT_EQ (bar.getSelector().getCategories().size(), 1u);
+    EXPECT_EQ (bar.getSelector().getCategories()[0]->name, "Keys");
+}
+
+TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
+{
+    preset ("Deep");
+    preset ("Bass/Deep");
+    preset ("Bass/Low");
+    bar.rebuildPresetList ("Bass_PRESET/Deep");
+    // "Deep" and "Bass/Deep" sort as equals, in either order: the last of them is selected.
+    const auto list = items();
+    const int lastDeep = juce::jmax (list.indexOf ("Deep"), list.indexOf ("Bass/Deep"));
+    EXPECT_EQ (bar.getSelector().getSelectedIndex(), lastDeep);
+    bar.rebuildPresetList ("Low");
+    EXPECT_EQ (bar.getSelector().getSelectedText(), "Bass/Low");
+    bar.rebuildPresetList();
+    EXPECT_EQ (bar.getSelector().getSelectedText(), "Bass/Low");
+}
+
+TEST_F (PresetBar, LoadPostsPathNameAndEditedMark)
+{
+    preset ("Bass");
+    preset ("Lead/Deeper/Pad", "Pad(C11)");
+    bar.rebuildPresetList();
+    bar.getSelector().setInitShown (true);
+
+    choose (0);
+    const auto posted = takePosted();
+    ASSERT_EQ (posted.size(), 3u);
+    EXPECT_EQ (posted[0],
+               std::make_pair (1010, presets.getChildFile ("Bass.txt").getFullPathName()));
+    EXPECT_EQ (posted[1], std::make_pair (1014, juce::String ("Bass")));
+    EXPECT_EQ (posted[2], std::make_pair (1018, juce::String ("0")));
+    EXPECT_FALSE (bar.getSelector().isInitShown());
+    EXPECT_FALSE (bar.isFavourite());
+
+    // Two folders deep: loaded where it lies, listed under its first folder.
+    choose (1);
+    const auto deep = takePosted();
+    ASSERT_EQ (deep.size(), 3u);
+    EXPECT_EQ (deep[0].second, presets.getChildFile ("Lead/Deeper/Pad.txt").getFullPathName());
+    EXPECT_TRUE (juce::File (deep[0].second).existsAsFile());
+    EXPECT_TRUE (bar.isFavourite());
+    EXPECT_EQ (bar.getSelector().getCategories()[0]->name, "Lead");
+}
+
+TEST_F (PresetBar, WithoutAudioAChoicePostsNotPlayingAndNoLoad)
+{
+    preset ("Bass");
+    bar.rebuildPresetList();
+    bar.setAudioRunning (false);
+    choose (0);
+    EXPECT_EQ (parent.take(), std::vector<int> ({5110}));
+    EXPECT_TRUE (takePosted().empty());
+    bar.getSelector().handleMouseDown();
+    EXPECT_EQ (parent.take(), std::vector<int> ({5110}));
+    EXPECT_TRUE (dialogs.requests.empty());
+}
+
+TEST_F (PresetBar, SavePostsWithoutAskingForANewName)
+{
+    bar.getSelector().commitEnteredName ("New/One");
+    drainMessages();
+    const auto posted = takePosted();
+    ASSERT_EQ (posted.size(), 3u);
+    EXPECT_EQ (posted[0],
+               std::make_pair (1011, presets.getChildFile ("NewOne.txt").getFullPathName()));
+    EXPECT_EQ (posted[1], std::make_pair (1014, juce::String ("NewOne")));
+    EXPECT_EQ (posted[2], std::make_pair (1018, juce::String ("0")));
+    EXPECT_TRUE (dialogs.requests.empty());
+}
+
+TEST_F (PresetBar, ReplacingAsksAndKeepsTheFileUntilTheProcessorWrites)
+{
+    preset ("Pad");
+    const auto file = presets.getChildFile ("Pad.txt");
+    const auto before = file.loadFileAsString();
+
+    bar.getSelector().commitEnteredName ("Pad");
+    drainMessages();
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "Replace Preset ?");
+    EXPECT_EQ (dialogs.requests[0].text,
+               "Pad already exists.\n\nDo you want to overwrite this preset ?");
+    dialogs.answerOkCancel (false);
+    EXPECT_TRUE (takePosted().empty());
+
+    bar.getSelector().commitEnteredName ("Pad");
+    drainMessages();
+    dialogs.answerOkCancel (true);
+    const auto posted = takePosted();
+    ASSERT_EQ (posted.size(), 3u);
+    EXPECT_EQ (posted[0].first, 1011);
+    EXPECT_EQ (file.loadFileAsString(), before);
+}
+
+TEST_F (PresetBar, FirstFavouriteClickTagsTheTrailerOnly)
+{
+    preset ("Lead/Pad");
+    bar.rebuildPresetList();
+    choose (0);
+    takePosted();
+    const auto file = presets.getChildFile ("Lead/Pad.txt");
+    const auto before = file.loadFileAsString();
+
+    bar.handleMouseMove (bar.getStarArea().getCentre());
+    ASSERT_TRUE (bar.isStarHovered());
+    bar.handleMouseDown (bar.getStarArea().getCentre());
+    EXPECT_TRUE (bar.isFavourite());
+    EXPECT_EQ (items()[0], "Lead/Pad(A01)");
+
+    const auto after = file.loadFileAsString();
+    EXPECT_EQ (after, before + "(A01)");
+    EXPECT_EQ (after.upToLastOccurrenceOf (":END", true, false),
+               before.upToLastOccurrenceOf (":END", true, false));
+    EXPECT_EQ (presets.getChildFile ("Lead").getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+
+    bar.handleMouseDown (bar.getStarArea().getCentre());
+    EXPECT_EQ (file.loadFileAsString(), before + "(A00)");
+    EXPECT_TRUE (takePosted().empty());
+}
+
+TEST_F (PresetBar, FavouriteLeavesOtherFilesAlone)
+{
+    const auto file = presets.getChildFile ("Pad.txt");
+    for (const juce::String text :
+         {"Other rack_PRESET:AAAA:ENDPad", "QORV Quellar_PRESET:AAAA Pad"})
+    {
+        file.replaceWithText (text);
+        EXPECT_TRUE (rewritePresetTrailer (file, header, "Pad", "Pad(A01)").failed());
+        EXPECT_EQ (file.loadFileAsString(), text);
+    }
+    EXPECT_TRUE (
+        rewritePresetTrailer (presets.getChildFile ("None.txt"), header, "a", "b").failed());
+}
+
+TEST_F (PresetBar, FavouriteNeedsAudio)
+{
+    preset ("Pad");
+    bar.rebuildPresetList();
+    choose (0);
+    bar.setAudioRunning (false);
+    bar.handleMouseMove (bar.getStarArea().getCentre());
+    bar.handleMouseDown (bar.getStarArea().getCentre());
+    EXPECT_FALSE (bar.isFavourite());
+    EXPECT_EQ (items()[0], "Pad");
+}
+
+TEST_F (PresetBar, ViewButtonCyclesAndResetsAfterALoad)
+{
+    const auto button = bar.getViewButtonArea().getCentre().toInt();
+    for (int i = 0; i < 4; ++i)
+        bar.handleMouseDown (button);
+    EXPECT_EQ (parent.take(), std::vector<int> ({5099, 5100, 5098, 5099}));
+
+    preset ("Pad");
+    bar.rebuildPresetList();
+    bar.handleMouseDown (button); // state 2
+    choose (0);
+    parent.take();
+    bar.handleMouseDown (button);
+    EXPECT_EQ (parent.take(), std::vector<int> ({5098}));
+    EXPECT_EQ (bar.getViewCounter(), 0);
+}
+
+TEST_F (PresetBar, MeterClicksSwitchTheMeterMode)
+{
+    bar.getInputMeter().click();
+    drainMessages();
+    EXPECT_EQ (bar.getMeterMode(), 1);
+    EXPECT_TRUE (bar.getInputMeter().isSelected());
+    EXPECT_FALSE (bar.getOutputMeter().isVisible());
+    EXPECT_EQ (bar.getInputMeter().getHeight(), 52);
+
+    bar.getInputMeter().click();
+    drainMessages();
+    EXPECT_EQ (bar.getMeterMode(), 0);
+    bar.getOutputMeter().click();
+    drainMessages();
+    EXPECT_EQ (bar.getMeterMode(), 2);
+    EXPECT_FALSE (bar.getInputMeter().isVisible());
+    EXPECT_TRUE (bar.getOutputMeter().isSelected());
+
+    const auto posted = takePosted();
+    ASSERT_EQ (posted.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ (posted[i].first, 1017);
+    EXPECT_EQ (posted[0].second, "1");
+    EXPECT_EQ (posted[1].second, "0");
+    EXPECT_EQ (posted[2].second, "2");
+}
+
+TEST_F (PresetBar, HelpOffReopensSettingsWhoseToggleIsOn)
+{
+    bar.getSettingsToggle().click();
+    drainMessages();
+    bar.getHelpToggle().click();
+    drainMessages();
+    EXPECT_TRUE (bar.isHelpOpen());
+    EXPECT_FALSE (bar.isSettingsOpen());
+    bar.getHelpToggle().click();
+    drainMessages();
+    EXPECT_TRUE (bar.isSettingsOpen());
+
+    const std::vector<std::pair<int32_t, juce::String>> expected{
+        {1015, "0"}, {1016, "1"}, {1015, "1"}, {1016, "0"}, {1016, "1"}, {1015, "0"}};
+    EXPECT_EQ (takePosted(), expected);
+}
+
+TEST_F (PresetBar, PanelsGrowLeftwardsFromTheHelpToggle)
+{
+    bar.getHelpToggle().click();
+    drainMessages();
+    for (int i = 0; i < 30; ++i)
+    {
+        clock.advance (10);
+        bar.tick (clock.now());
+    }
+    EXPECT_EQ (bar.getHelpAmount(), 1.0f);
+    // E = R(0.566 w) - 2 R(h) = 857 - 104 = 753, G = R(0.434 w) + E = 657 + 753.
+    EXPECT_EQ (bar.getHelpPanel().getBounds(), juce::Rectangle<int> (657, 0, 753, 52));
+    EXPECT_EQ (bar.getHelpPanel().getRight(), bar.getHelpToggle().getX());
+    EXPECT_FALSE (bar.getInputMeter().isVisible()); // hidden under the full panel
+    EXPECT_FALSE (bar.getSettingsPage().isVisible());
+}
+
+TEST_F (PresetBar, RandomiseAndNewPresetButton)
+{
+    bar.getSelector().getRandomArrow()->press();
+    drainMessages();
+    CommandList records;
+    bar.collectCommands (records);
+    ASSERT_EQ (records.size(), 1u);
+    EXPECT_EQ (records[0]->code, CommandCode::randomise);
+
+    bar.getNewPresetButton().click();
+    drainMessages();
+    EXPECT_TRUE (bar.getSelector().getNameEntry().isVisible());
+}
+
+TEST_F (PresetBar, RestoreStateRebuildsAndSetsThePanels)
+{
+    preset ("Bass");
+    preset ("Pad");
+    bar.restoreState ("Pad", true, false, true, 2);
+    EXPECT_EQ (bar.getSelector().getSelectedText(), "Pad");
+    EXPECT_TRUE (bar.getSelector().isInitShown());
+    EXPECT_TRUE (bar.isSettingsOpen());
+    EXPECT_EQ (bar.getSettingsAmount(), 1.0f);
+    EXPECT_FALSE (bar.getSettingsToggle().isOn());
+    EXPECT_EQ (bar.getMeterMode(), 2);
+    EXPECT_TRUE (bar.getOutputMeter().isSelected());
+}
+
+TEST_F (PresetBar, PackImportShowsItsMessageAndListsThePresets)
+{
+    const auto source = home.path().getChildFile ("src");
+    writeTestPreset (source.getChildFile ("Warm.txt"), header, "Warm");
+    const auto pack = home.path().getChildFile ("QORV Quellar_PACK_Bass.zip");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addFile (source.getChildFile ("Warm.txt"), 9, "Warm.txt");
+        juce::FileOutputStream out (pack);
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+    bar.importPresetPack (pack.getFullPathName());
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "Bass PACK added !");
+    EXPECT_EQ (items(), juce::StringArray ({"Bass/Warm"}));
+
+    const auto notPack = home.path().getChildFile ("Bass.zip");
+    pack.copyFileTo (notPack);
+    bar.importPresetPack (notPack.getFullPathName());
+    ASSERT_EQ (dialogs.requests.size(), 2u);
+    EXPECT_EQ (dialogs.requests[1].title, "Not a Preset PACK");
+}
+} // namespace
