@@ -19,10 +19,12 @@
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFreeverb.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
+#include "fxchain/adaptors/FxSlotMfxPitchShift.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxVaskel.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -347,6 +349,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDistoSimpleRow();
     case 70:
         return &fxSlotMfxDistToneRow();
+    case 72:
+        return &fxSlotMfxFreeverbRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
     case 76:
@@ -359,6 +363,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 81:
+        return &fxSlotMfxPitchShiftRow();
     case 84:
         return &fxSlotMfxSqueezerRow();
     case 86:

@@ -1,4 +1,4 @@
-// Library effect types 60, 63, 65, 69, 70, 73, 76, 79, 80, 84, 86 and 87 run through the FX
+// Library effect types 60, 63, 65, 69, 70, 72, 73, 76, 79, 80, 81, 84, 86 and 87 run through the FX
 // module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
@@ -9,9 +9,11 @@
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFreeverb.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
+#include "fxchain/adaptors/FxSlotMfxPitchShift.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
 #include "fxchain/adaptors/FxSlotMfxWah2.h"
 #include "shapegen/ShapeGenerator.h"
@@ -102,18 +104,18 @@ TEST_P (FxSlotMfxCatalogue, FullScaleNoiseGivesFiniteOutputWithoutAllocating)
 
 INSTANTIATE_TEST_SUITE_P (
     Types, FxSlotMfxCatalogue,
-    testing::Values (SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000},
-                     SmokeCase{70, 44100}, SmokeCase{70, 48000}, SmokeCase{70, 96000},
-                     SmokeCase{86, 44100}, SmokeCase{86, 48000}, SmokeCase{86, 96000},
-                     SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
-                     SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000},
-                     SmokeCase{79, 44100}, SmokeCase{79, 48000}, SmokeCase{79, 96000},
-                     SmokeCase{80, 44100}, SmokeCase{80, 48000}, SmokeCase{80, 96000},
-                     SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
-                     SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000},
-                     SmokeCase{69, 44100}, SmokeCase{69, 48000}, SmokeCase{69, 96000},
-                     SmokeCase{65, 44100}, SmokeCase{65, 48000}, SmokeCase{65, 96000},
-                     SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000}));
+    testing::Values (
+        SmokeCase{60, 44100}, SmokeCase{60, 48000}, SmokeCase{60, 96000}, SmokeCase{70, 44100},
+        SmokeCase{70, 48000}, SmokeCase{70, 96000}, SmokeCase{86, 44100}, SmokeCase{86, 48000},
+        SmokeCase{86, 96000}, SmokeCase{87, 44100}, SmokeCase{87, 48000}, SmokeCase{87, 96000},
+        SmokeCase{73, 44100}, SmokeCase{73, 48000}, SmokeCase{73, 96000}, SmokeCase{79, 44100},
+        SmokeCase{79, 48000}, SmokeCase{79, 96000}, SmokeCase{80, 44100}, SmokeCase{80, 48000},
+        SmokeCase{80, 96000}, SmokeCase{63, 44100}, SmokeCase{63, 48000}, SmokeCase{63, 96000},
+        SmokeCase{84, 44100}, SmokeCase{84, 48000}, SmokeCase{84, 96000}, SmokeCase{69, 44100},
+        SmokeCase{69, 48000}, SmokeCase{69, 96000}, SmokeCase{65, 44100}, SmokeCase{65, 48000},
+        SmokeCase{65, 96000}, SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000},
+        SmokeCase{72, 44100}, SmokeCase{72, 48000}, SmokeCase{72, 96000}, SmokeCase{81, 44100},
+        SmokeCase{81, 48000}, SmokeCase{81, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -167,6 +169,8 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
+    runMovingKnobs<FxSlotMfxFreeverb> (44100);
+    runMovingKnobs<FxSlotMfxPitchShift> (96000);
 }
 
 } // namespace
