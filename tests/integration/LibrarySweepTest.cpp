@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -112,34 +111,35 @@ juce::AudioBuffer<float> sweepInput (double rate)
     return audio;
 }
 
-/** The latency the plug-in reports at each rate with an empty chain, per format. */
-class ReferenceLatency
+/** Prepares a loaded plug-in for another rate, as a host does on a rate change. */
+void prepareFor (juce::AudioPluginInstance& plugin, double rate)
 {
-public:
-    int get (Format format, double rate)
+    plugin.releaseResources();
+    plugin.setRateAndBufferSizeDetails (rate, hostBlock);
+    plugin.prepareToPlay (rate, hostBlock);
+    hostkit::pumpMessages (20);
+}
+
+/** The latency the plug-in reports at each rate with an empty chain (one instance, prepared
+    for each rate in turn); -1 where it cannot be loaded. */
+std::vector<int> referenceLatencies (Format format)
+{
+    std::vector<int> result (std::size (rates), -1);
+    TempHome home;
+    const auto empty = effectupdate::emptyChainStructure();
+    if (! effectupdate::writeUpdate (home.appData(), *empty).existsAsFile())
+        return result;
+    juce::String error;
+    auto plugin = hostkit::loadPlugin (pathOf (format), rates[0], hostBlock, error);
+    if (plugin == nullptr)
+        return result;
+    for (std::size_t i = 0; i < std::size (rates); ++i)
     {
-        const auto key = std::make_pair ((int)format, rate);
-        if (auto it = cache.find (key); it != cache.end())
-            return it->second;
-        TempHome home;
-        const auto empty = effectupdate::emptyChainStructure();
-        if (! effectupdate::writeUpdate (home.appData(), *empty).existsAsFile())
-            return -1;
-        juce::String error;
-        auto plugin = hostkit::loadPlugin (pathOf (format), rate, hostBlock, error);
-        const int latency = plugin != nullptr ? plugin->getLatencySamples() : -1;
-        cache[key] = latency;
-        return latency;
+        if (i > 0)
+            prepareFor (*plugin, rates[i]);
+        result[i] = plugin->getLatencySamples();
     }
-
-private:
-    std::map<std::pair<int, double>, int> cache;
-};
-
-ReferenceLatency& referenceLatency()
-{
-    static ReferenceLatency r;
-    return r;
+    return result;
 }
 } // namespace
 
@@ -156,9 +156,7 @@ TEST_P (LibrarySweep, NoiseAndSilenceComeOutFiniteAtEveryRate)
         GTEST_SKIP() << "type " << c.type << " has no DSP in this build";
 
     // Reference latencies first: they need their own data folder.
-    int expectedLatency[std::size (rates)];
-    for (std::size_t i = 0; i < std::size (rates); ++i)
-        expectedLatency[i] = referenceLatency().get (c.format, rates[i]);
+    const auto expectedLatency = referenceLatencies (c.format);
 
     auto root = effectupdate::emptyChainStructure();
     auto* module = effectupdate::appendModule (*root, c.type);
@@ -176,12 +174,7 @@ TEST_P (LibrarySweep, NoiseAndSilenceComeOutFiniteAtEveryRate)
     {
         const double rate = rates[i];
         if (i > 0)
-        {
-            plugin->releaseResources();
-            plugin->setRateAndBufferSizeDetails (rate, hostBlock);
-            plugin->prepareToPlay (rate, hostBlock);
-            hostkit::pumpMessages (20);
-        }
+            prepareFor (*plugin, rate);
         EXPECT_EQ (plugin->getLatencySamples(), expectedLatency[i]) << rate << " Hz";
 
         const auto in = sweepInput (rate);
