@@ -87,7 +87,12 @@ void TwoTapReader::update_state() noexcept
 {
     const int win_len = win_len_arr_[get_mode()];
     const float dly = (trans_len_ >= 0) ? dly_new_ : dly_cur_;
-    const bool changed_flag = (dly != dly_cur_);
+    // Out of shifting mode the active tap must come to rest at the delay in force: a tap still
+    // travelling from the shifting mode counts as a change, or the output would stay wherever
+    // that tap happens to stop.
+    const Tap& tap_act = tap_arr_[active_];
+    const bool changed_flag =
+        (dly != dly_cur_) || (! shift_flag_ && (tap_act.is_moving() || tap_act.dly != dly));
 
     bool too_fast_flag = (trans_len_ <= 0);
     if (! too_fast_flag && changed_flag)

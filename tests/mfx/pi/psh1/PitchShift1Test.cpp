@@ -225,6 +225,21 @@ TEST (PitchShift1, StereoChannelsAreShiftedApart)
     EXPECT_GT (energy, 100.0);
 }
 
+TEST (PitchShift1, BackToPitchZeroTheTapsComeToRestAtTheShortestDelay)
+{
+    // Pitch down aims at the shortest delay too, so the target does not change on the way back;
+    // the travelling taps must still be replaced by one standing there.
+    Shifter s (-1, 0.1);
+    s.rig.run_silence (4800 + 2400);
+    s.rig.queue_param_nat (PitchShift1Desc::Param_PITCH, 0);
+    s.rig.run_silence (3 * 4800);
+    const auto& tap = s.reader().use_tap (s.reader().get_active_tap());
+    EXPECT_FALSE (s.reader().is_shifting());
+    EXPECT_EQ (s.reader().get_xfade_pos(), -1);
+    EXPECT_FALSE (tap.is_moving());
+    EXPECT_NEAR (tap.dly, s.rig.fx->get_min_dly(), 1e-9);
+}
+
 TEST (PitchShift1, ClearStopsTheTapsAtTheDelayInForce)
 {
     Shifter s (1, 0.1);
