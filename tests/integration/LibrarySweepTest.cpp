@@ -111,17 +111,20 @@ juce::AudioBuffer<float> sweepInput (double rate)
     return audio;
 }
 
-/** Prepares a loaded plug-in for another rate, as a host does on a rate change. */
-void prepareFor (juce::AudioPluginInstance& plugin, double rate)
+/** Prepares a loaded plug-in for another rate, as a host does on a rate change, and lets the
+    message thread deliver the latency change the plug-in posts (VST3 reports it
+    asynchronously): up to two seconds until the reported latency is `expected`. */
+void prepareFor (juce::AudioPluginInstance& plugin, double rate, int expected)
 {
     plugin.releaseResources();
     plugin.setRateAndBufferSizeDetails (rate, hostBlock);
     plugin.prepareToPlay (rate, hostBlock);
-    hostkit::pumpMessages (20);
+    for (int waited = 0; waited < 2000 && plugin.getLatencySamples() != expected; waited += 20)
+        hostkit::pumpMessages (20);
 }
 
-/** The latency the plug-in reports at each rate with an empty chain (one instance, prepared
-    for each rate in turn); -1 where it cannot be loaded. */
+/** The latency the plug-in reports at each rate with an empty chain, loaded afresh at each
+    rate; -1 where it cannot be loaded. */
 std::vector<int> referenceLatencies (Format format)
 {
     std::vector<int> result (std::size (rates), -1);
@@ -129,15 +132,12 @@ std::vector<int> referenceLatencies (Format format)
     const auto empty = effectupdate::emptyChainStructure();
     if (! effectupdate::writeUpdate (home.appData(), *empty).existsAsFile())
         return result;
-    juce::String error;
-    auto plugin = hostkit::loadPlugin (pathOf (format), rates[0], hostBlock, error);
-    if (plugin == nullptr)
-        return result;
     for (std::size_t i = 0; i < std::size (rates); ++i)
     {
-        if (i > 0)
-            prepareFor (*plugin, rates[i]);
-        result[i] = plugin->getLatencySamples();
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (pathOf (format), rates[i], hostBlock, error);
+        if (plugin != nullptr)
+            result[i] = plugin->getLatencySamples();
     }
     return result;
 }
@@ -174,7 +174,7 @@ TEST_P (LibrarySweep, NoiseAndSilenceComeOutFiniteAtEveryRate)
     {
         const double rate = rates[i];
         if (i > 0)
-            prepareFor (*plugin, rate);
+            prepareFor (*plugin, rate, expectedLatency[i]);
         EXPECT_EQ (plugin->getLatencySamples(), expectedLatency[i]) << rate << " Hz";
 
         const auto in = sweepInput (rate);
