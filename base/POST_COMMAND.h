@@ -82,6 +82,7 @@ public:
     /** Posts take their records from `pool` from now on (a heap record when it has none left);
         null: always from the heap. The pool must outlive the records. */
     void setRecordPool (RecordPool* pool) noexcept { recordPool = pool; }
+    RecordPool* getRecordPool() const noexcept { return recordPool; }
 
     /** Makes room for `count` records in the list, so that posting up to that many between two
         collections never grows it. Allocates; not on the audio thread. */

@@ -37,9 +37,20 @@ inline Buffer noise (std::size_t n, unsigned seed)
     return v;
 }
 
-/** settings: (parameter index, natural value) pairs sent before the measured calls. */
+/** A parameter that moves while the effect runs: every `period` calls the next of `values`
+    (natural values, taken in turn) is sent for parameter `index`. */
+struct Moving
+{
+    int index = 0;
+    std::vector<double> values;
+    int period = 1;
+};
+
+/** settings: (parameter index, natural value) pairs sent before the measured calls; moving:
+    a parameter changed during them (none when its list of values is empty). */
 template <class Effect>
-void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, double>> settings)
+void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, double>> settings,
+                const Moving& moving = {})
 {
     mfx::PluginPoolHostMini host;
     auto fx = std::make_unique<Effect> (host);
@@ -53,21 +64,30 @@ void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, do
     float* dst[2] = {out_l.data(), out_r.data()};
     const float* src[2] = {in_l.data(), in_r.data()};
 
-    std::vector<mfx::piapi::Event> evt;
-    std::vector<const mfx::piapi::Event*> evt_ptr;
-    evt.reserve (settings.size());
-    for (const auto& [index, nat] : settings)
+    const auto& params = fx->use_desc().use_desc_set();
+    const auto event = [&] (int index, double nat)
     {
         mfx::piapi::Event e;
         e.type = mfx::piapi::EventType_PARAM;
         e.param.categ = 0;
         e.param.index = index;
-        e.param.val =
-            float (fx->use_desc().use_desc_set().get_param_info (0, index).conv_nat_to_nrm (nat));
-        evt.push_back (e);
-    }
+        e.param.val = float (params.get_param_info (0, index).conv_nat_to_nrm (nat));
+        return e;
+    };
+    std::vector<mfx::piapi::Event> evt;
+    evt.reserve (settings.size());
+    for (const auto& [index, nat] : settings)
+        evt.push_back (event (index, nat));
+    std::vector<const mfx::piapi::Event*> evt_ptr;
     for (const auto& e : evt)
         evt_ptr.push_back (&e);
+
+    std::vector<mfx::piapi::Event> moves;
+    for (const double nat : moving.values)
+        moves.push_back (event (moving.index, nat));
+    std::vector<const mfx::piapi::Event*> move_ptr;
+    for (const auto& e : moves)
+        move_ptr.push_back (&e);
 
     mfx::piapi::ProcInfo proc;
     proc.src_arr = src;
@@ -83,14 +103,20 @@ void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, do
         fx->process_block (proc);
 
     int pos = 0;
+    int count = 0;
     for (auto _ : state)
     {
         src[0] = in_l.data() + pos;
         src[1] = in_r.data() + pos;
+        const bool move = ! move_ptr.empty() && count % moving.period == 0;
+        proc.evt_arr =
+            move ? &move_ptr[std::size_t (count / moving.period) % move_ptr.size()] : nullptr;
+        proc.nbr_evt = move ? 1 : 0;
         fx->process_block (proc);
         benchmark::DoNotOptimize (out_l.data());
         benchmark::DoNotOptimize (out_r.data());
         benchmark::ClobberMemory();
+        ++count;
         pos += block;
         if (pos + block > nbr_frames)
             pos = 0;

@@ -14,11 +14,14 @@
 #include "fxchain/Cycler_FX_Volume.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDelay.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
+#include "fxchain/adaptors/FxSlotMfxDisto2x.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreeverb.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
@@ -341,14 +344,20 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &quellarSlotRow();
     case 60:
         return &fxSlotMfxColorMeRow();
+    case 62:
+        return &fxSlotMfxDelayRow();
     case 63:
         return &fxSlotMfxDiodeClipperRow();
     case 65:
         return &fxSlotMfxDistApfRow();
+    case 66:
+        return &fxSlotMfxDisto2xRow();
     case 69:
         return &fxSlotMfxDistoSimpleRow();
     case 70:
         return &fxSlotMfxDistToneRow();
+    case 71:
+        return &fxSlotMfxFlanchoRow();
     case 72:
         return &fxSlotMfxFreeverbRow();
     case 73:

@@ -268,6 +268,12 @@ public:
         target. Inside the processor's exchange. */
     void collectCommandsRecursive (CommandList& target) noexcept;
 
+    /** Gives this node, its slot and its whole subtree the processor's feed resources: the pools
+        posts take their records, payloads and shapes from, and the count of attached editors.
+        Children made later inherit them from their parent. */
+    void shareFeed (RealTimePools* feedPools, RecordPool* records,
+                    const std::atomic<int>* editors) noexcept;
+
     /** Frees every record the tree has posted (no editor to take them). */
     void discardCommandsRecursive() noexcept;
 
@@ -427,11 +433,12 @@ public:
     std::unique_ptr<FxSlot, SlotDeleter> slot;
     HostParameterList* hostParameters = nullptr; // borrowed once the processor took the list
 
-    /** The processor's count of attached editor exchanges (root only): with none, label texts are
-        neither formatted nor posted, as nobody would collect them. Null: always posted. */
+    /** The processor's count of attached editor exchanges (shared down the tree): with none, label
+       texts are neither formatted nor posted, as nobody would collect them. Null: always posted. */
     const std::atomic<int>* attachedEditors = nullptr;
 
-    /** The processor's pools for what the feed posts (root only); null: from the heap. */
+    /** The processor's pools for what the feed posts (shared down the tree); null: from the
+        heap. */
     RealTimePools* pools = nullptr;
 
     /** The list this node built, until its owner takes it. */

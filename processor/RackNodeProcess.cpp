@@ -278,6 +278,19 @@ void RackNode::collectCommandsRecursive (CommandList& target) noexcept
     }
 }
 
+void RackNode::shareFeed (RealTimePools* feedPools, RecordPool* records,
+                          const std::atomic<int>* editors) noexcept
+{
+    pools = feedPools;
+    attachedEditors = editors;
+    setRecordPool (records);
+    if (slot != nullptr)
+        slot->setRecordPool (records);
+    for (auto& child : children)
+        if (child != nullptr)
+            child->shareFeed (feedPools, records, editors);
+}
+
 void RackNode::discardCommandsRecursive() noexcept
 {
     discardCommands();

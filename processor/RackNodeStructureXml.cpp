@@ -197,6 +197,7 @@ void RackNode::readFxChainXml (const juce::XmlElement* fxc, RackNode::InputSlots
         auto child = std::make_unique<RackNode> (rackId, -1, static_cast<int32_t> (children.size()),
                                                  curveBank, slots, hostParameters);
         child->slot = std::move (newSlot);
+        child->shareFeed (pools, getRecordPool(), attachedEditors);
         child->checkSlotLinks();
         children.push_back (std::move (child));
         setSampleRate (sampleRate, latency);

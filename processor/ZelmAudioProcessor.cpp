@@ -42,14 +42,14 @@ inline void spinPause() noexcept
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #elif defined(__aarch64__) || defined(__arm__)
-    asm volatile ("yield");
+    asm volatile("yield");
 #endif
 }
 
 double microsSince (juce::int64 ticks) noexcept
 {
-    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks)
-           * 1.0e6;
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks) *
+           1.0e6;
 }
 
 void keepLongest (std::atomic<double>& longest, double value) noexcept
@@ -159,9 +159,7 @@ void ZelmAudioProcessor::buildEngine()
     if (auto list = engine->releaseHostParameters())
         registerHostParameters (std::move (*list));
     engine->hostParameters = &hostParameters;
-    engine->attachedEditors = &attachedExchanges;
-    engine->pools = &pools;
-    engine->setRecordPool (&pools.records);
+    engine->shareFeed (&pools, &pools.records, &attachedExchanges);
     engine->reserveCommands (RealTimePools::recordCount);
 }
 
@@ -362,9 +360,7 @@ void ZelmAudioProcessor::takeStateCopy()
 bool ZelmAudioProcessor::takeStateCopyFromBlock()
 {
     const auto sinceLastBlock = [this]
-    {
-        return static_cast<int32_t> (juce::Time::getMillisecondCounter() - lastBlockTime.load());
-    };
+    { return static_cast<int32_t> (juce::Time::getMillisecondCounter() - lastBlockTime.load()); };
 
     if (isSuspended() || sinceLastBlock() > blocksStoppedMs)
         return false;
@@ -946,8 +942,7 @@ void ZelmAudioProcessor::deliverIncomingCommands (const ExchangeScope& scope,
                             incomingCommands.end());
 
     for (auto& record : editorOutgoing)
-        if (record != nullptr &&
-            (! record->active || ! CommandCode::isToProcessor (record->code)))
+        if (record != nullptr && (! record->active || ! CommandCode::isToProcessor (record->code)))
             retireRecord (record, retired);
 
     editorOutgoing.erase (std::remove (editorOutgoing.begin(), editorOutgoing.end(), nullptr),
@@ -1011,8 +1006,8 @@ ZelmAudioProcessor::ExchangeScope::ExchangeScope (ZelmAudioProcessor& processor)
     // so the running block finishes and the next one waits for the exchange.
     for (;;)
     {
-        const bool searching =
-            static_cast<int32_t> (juce::Time::getMillisecondCounter() - started) < (int32_t) gapSearchMs;
+        const bool searching = static_cast<int32_t> (juce::Time::getMillisecondCounter() -
+                                                     started) < (int32_t)gapSearchMs;
         if (! owner.isProcessing.load() || ! searching)
         {
             owner.isExchanging = true;

@@ -15,7 +15,7 @@ $SUDO apt-get install -y --no-install-recommends \
     juce-modules-source \
     libgtest-dev libgmock-dev libbenchmark-dev \
     unicode-data \
-    lsp-plugins-vst \
+    lsp-plugins-vst ardour \
     xvfb xauth libgl1-mesa-dri openbox imagemagick libxtst-dev \
     libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
     libpng16-16 libjpeg62-turbo libbrotli1

@@ -1,3 +1,4 @@
+#include "EffectUpdateDocument.h"
 #include "support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,7 @@ Opened openEditor (const char* plugin, const TempHome& home, const juce::String&
             opened.width = size.upToFirstOccurrenceOf (" x ", false, false).getIntValue();
             opened.height = size.fromFirstOccurrenceOf (" x ", false, false).getIntValue();
         }
+    EXPECT_GT (opened.width, 0) << "the harness reported no size:\n" << output;
     return opened;
 }
 
@@ -115,5 +117,32 @@ TEST (EditorWindowVst2, HeightsAboveTheFileRangeLeaveTheFileAlone)
     const auto opened = openEditor (QUELLAR_VST2_PATH, home, "resize 1514 1200\nwait 100\n");
     EXPECT_EQ (opened.height, 1200);
     EXPECT_EQ (heightFile (home).loadFileAsString(), "390");
+}
+
+TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowByIt)
+{
+    // A structure whose editor settings name no main-view aspect takes 6.5: the window's ratio
+    // is then 2000 / (2000 / 6.5 + 68), about 5.32.
+    // It carries the product's name, as the built-in one does, so the start-up preset (written
+    // under that name) loads without a message box in the way of the mouse.
+    TempHome home;
+    auto structure = effectupdate::emptyChainStructure();
+    structure->getChildByName ("ALL_FX")->getChildByName ("PGUI")->setAttribute ("H",
+                                                                                 "QORV Quellar");
+    ASSERT_NE (effectupdate::writeUpdate (home.appData(), *structure), juce::File());
+    expectSize (openEditor (GetParam(), home), 1514, 284);
+
+    heightFile (home).replaceWithText ("300");
+    expectSize (openEditor (GetParam(), home), 1597, 300);
+
+    // Its corner dragged far up and left, the window stops at the smallest size: 200 high and
+    // (int)(200 x 5.3235) = 1064 wide as the limit, though JUCE's constrainer derives the width
+    // from the height by rounding (1065).
+    heightFile (home).deleteFile();
+    const auto dragged = openEditor (GetParam(), home,
+                                     "move 1510 280\npress 1\ndrag 1200 220\ndrag 300 40\n"
+                                     "wait 50\nrelease 1\nwait 200\n");
+    EXPECT_NEAR (dragged.width, 1064, isVst3() ? 4 : 1);
+    EXPECT_EQ (dragged.height, 200);
 }
 } // namespace

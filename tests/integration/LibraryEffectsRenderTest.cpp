@@ -29,6 +29,9 @@ struct ChainCase
     const char* name;
     std::vector<int> types;
     Format format;
+    // False for effects whose wet signal adds to the dry one (echoes, chorus voices) or that
+    // change the level (distortions): only finiteness and an audible change are checked then.
+    bool keepsLevel = true;
 };
 
 std::string nameOf (const testing::TestParamInfo<ChainCase>& info)
@@ -106,6 +109,9 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
         const auto check = effectrender::checkOutput (out, in);
         ASSERT_EQ (check.nonFinite, 0)
             << check.firstNonFiniteChannel << " " << check.firstNonFiniteSample;
+        EXPECT_GT (check.maxDifference, 0.01f) << block;
+        if (! c.keepsLevel)
+            continue;
         ASSERT_LE (check.peak, 1.0f);
 
         // The notches take part of the noise away, the gate's crossover passes an all-pass copy
@@ -113,7 +119,6 @@ TEST_P (LibraryEffectsRender, FullScaleNoiseComesOutFinite)
         const float ratio = rms (out) / rms (in);
         EXPECT_GT (ratio, 0.5f) << block;
         EXPECT_LT (ratio, 1.05f) << block;
-        EXPECT_GT (check.maxDifference, 0.01f) << block;
     }
 }
 
@@ -121,5 +126,12 @@ INSTANTIATE_TEST_SUITE_P (Chains, LibraryEffectsRender,
                           testing::Values (ChainCase{"Notches", {78}, Format::vst3},
                                            ChainCase{"Notches", {78}, Format::vst2},
                                            ChainCase{"NotchesThenGate", {78, 77}, Format::vst3},
-                                           ChainCase{"NotchesThenGate", {78, 77}, Format::vst2}),
+                                           ChainCase{"NotchesThenGate", {78, 77}, Format::vst2},
+                                           ChainCase{"Delay", {62}, Format::vst3, false},
+                                           ChainCase{"Delay", {62}, Format::vst2, false},
+                                           ChainCase{"FlanCho", {71}, Format::vst3, false},
+                                           ChainCase{"FlanCho", {71}, Format::vst2, false},
+                                           ChainCase{"DoubleDistortion", {66}, Format::vst3, false},
+                                           ChainCase{
+                                               "DoubleDistortion", {66}, Format::vst2, false}),
                           nameOf);

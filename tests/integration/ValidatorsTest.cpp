@@ -1,6 +1,7 @@
 // The two third-party conformance checkers, run on the built VST3 as CI runs them: the format
-// owner's validator with its extensive tests, and pluginval at its highest strictness. They live
-// beside the repository (../shared/tools/validators) and are not part of a user's own clone.
+// owner's validator with its extensive tests, and pluginval at its highest strictness. Then a real
+// DAW, Ardour 7 without a display, saving a session with the plug-in and loading it again. The
+// tools live beside the repository (../shared/tools) and are not part of a user's own clone.
 
 #include "support/TempHome.h"
 
@@ -14,6 +15,7 @@ namespace
 {
 const juce::File validators{QUELLAR_VALIDATORS_DIR};
 const juce::File vst3Bundle{QUELLAR_VST3_PATH};
+const juce::File vst2Library{QUELLAR_VST2_PATH};
 
 /** What a checker printed and how it ended. */
 struct ToolRun
@@ -149,3 +151,48 @@ TEST (Conformance, PluginvalPassesAtStrictnessTen)
         << run.tail (20);
     EXPECT_EQ (run.exitCode, 0) << run.tail (40);
 }
+
+//==================================================================================================
+namespace
+{
+struct SessionCase
+{
+    const char* name;
+    bool vst3;
+    const char* threshold; // the value every band threshold is set to before the save
+    const char* delay;     // seconds the session runs before the save (empty: at once)
+};
+
+class ArdourSession : public testing::TestWithParam<SessionCase>
+{
+};
+} // namespace
+
+TEST_P (ArdourSession, SavedSessionBringsEveryBandThresholdBack)
+{
+    const auto script = validators.getSiblingFile ("ardour").getChildFile ("state-roundtrip.sh");
+    if (! script.existsAsFile())
+        GTEST_SKIP() << script.getFullPathName() << " is absent: session round trip skipped";
+    if (! juce::File ("/usr/bin/ardour7-lua").existsAsFile())
+        GTEST_SKIP() << "Ardour 7 is not installed (apt-get install ardour): round trip skipped";
+
+    const auto& c = GetParam();
+    juce::StringArray arguments{script.getFullPathName(),
+                                (c.vst3 ? vst3Bundle : vst2Library).getFullPathName(),
+                                c.vst3 ? "VST3" : "LXVST", c.threshold};
+    if (*c.delay != 0)
+        arguments.add (c.delay);
+    const auto run = runWithOwnHome (juce::File ("/bin/bash"), arguments, 300000);
+
+    ASSERT_TRUE (run.finished) << run.tail (20);
+    EXPECT_EQ (run.exitCode, 0) << run.tail (30);
+    EXPECT_TRUE (run.lastLineWith ("ok:").isNotEmpty()) << run.tail (30);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession,
+                          testing::Values (SessionCase{"Vst3AtOnce", true, "0.3", ""},
+                                           SessionCase{"Vst3AfterPlaying", true, "0.7", "2"},
+                                           SessionCase{"Vst2AtOnce", false, "0.3", ""},
+                                           SessionCase{"Vst2AfterPlaying", false, "0.7", "2"}),
+                          [] (const testing::TestParamInfo<SessionCase>& info)
+                          { return std::string (info.param.name); });

@@ -5,6 +5,7 @@
 #include "StructureTestSupport.h"
 
 #include "fxchain/FxSlot.h"
+#include "processor/RealTimePools.h"
 #include "shapegen/TransportPosition.h"
 #include "support/TempHome.h"
 
@@ -463,8 +464,9 @@ class FxChainReading : public testing::TestWithParam<ChainCase>
 TEST_P (FxChainReading, BuildsOneModulePerPositionUpToTheLastElementPresent)
 {
     TestRack rack;
-    rack.root.loadStructureDocument (*parsed (juce::String ("<DFX><ALL_FX><FXC>") + GetParam().chain
-                                              + "</FXC><PGUI SHO=\"1\"/></ALL_FX></DFX>"),
+    rack.root.loadStructureDocument (*parsed (juce::String ("<DFX><ALL_FX><FXC>") +
+                                              GetParam().chain +
+                                              "</FXC><PGUI SHO=\"1\"/></ALL_FX></DFX>"),
                                      &rack.slots);
 
     std::vector<int> types;
@@ -472,7 +474,7 @@ TEST_P (FxChainReading, BuildsOneModulePerPositionUpToTheLastElementPresent)
     {
         const auto& child = *rack.root.children[i];
         ASSERT_NE (child.slot, nullptr);
-        EXPECT_EQ (child.chainIndex, (int) i);
+        EXPECT_EQ (child.chainIndex, (int)i);
         EXPECT_EQ (child.level, -1);
         EXPECT_EQ (child.slot->getSampleRate(), 44100.0);
         types.push_back (child.slot->getFxType());
@@ -482,14 +484,38 @@ TEST_P (FxChainReading, BuildsOneModulePerPositionUpToTheLastElementPresent)
 
 INSTANTIATE_TEST_SUITE_P (
     Counts, FxChainReading,
-    testing::Values (
-        ChainCase{"<FXCHAIN A=\"1\"><FX0 D=\"12\"/></FXCHAIN>", {12}},
-        // A missing module element still gives a module: a Delay.
-        ChainCase{"<FXCHAIN A=\"3\"><FX2 D=\"6\"/><FX0 D=\"8\"/></FXCHAIN>", {8, 0, 6}},
-        // No more modules than the elements present, whatever the count says.
-        ChainCase{"<FXCHAIN A=\"2147483647\"><FX0 D=\"6\"/></FXCHAIN>", {6}},
-        ChainCase{"<FXCHAIN A=\"5\"/>", {}},
-        ChainCase{"<FXCHAIN A=\"-3\"><FX0/></FXCHAIN>", {}},
-        ChainCase{"<FXCHAIN FXCHAIN_size=\"1\"><FX0 D=\"6\"/></FXCHAIN>", {}},
-        ChainCase{"<FXCHAIN A=\"40\"><FX39 D=\"6\"/></FXCHAIN>",
-                  std::vector<int> (RackNode::maxChainLength, 0)}));
+    testing::Values (ChainCase{"<FXCHAIN A=\"1\"><FX0 D=\"12\"/></FXCHAIN>", {12}},
+                     // A missing module element still gives a module: a Delay.
+                     ChainCase{"<FXCHAIN A=\"3\"><FX2 D=\"6\"/><FX0 D=\"8\"/></FXCHAIN>",
+                               {8, 0, 6}},
+                     // No more modules than the elements present, whatever the count says.
+                     ChainCase{"<FXCHAIN A=\"2147483647\"><FX0 D=\"6\"/></FXCHAIN>", {6}},
+                     ChainCase{"<FXCHAIN A=\"5\"/>", {}},
+                     ChainCase{"<FXCHAIN A=\"-3\"><FX0/></FXCHAIN>", {}},
+                     ChainCase{"<FXCHAIN FXCHAIN_size=\"1\"><FX0 D=\"6\"/></FXCHAIN>", {}},
+                     ChainCase{"<FXCHAIN A=\"40\"><FX39 D=\"6\"/></FXCHAIN>",
+                               std::vector<int> (RackNode::maxChainLength, 0)}));
+
+TEST (FxChainReading, ModulesBuiltLaterPostFromTheirParentsPools)
+{
+    // A chain read after the processor shared its feed resources down the tree: the new nodes
+    // and slots must not fall back to the heap.
+    TestRack rack;
+    RealTimePools pools;
+    const std::atomic<int> editors{0};
+    rack.root.shareFeed (&pools, &pools.records, &editors);
+    rack.root.loadStructureDocument (
+        *parsed ("<DFX><ALL_FX><FXC><FXCHAIN A=\"2\"><FX0 A=\"0\"/><FX1 A=\"2\"/></FXCHAIN></FXC>"
+                 "<PGUI SHO=\"1\"/></ALL_FX></DFX>"),
+        &rack.slots);
+
+    ASSERT_EQ (rack.root.children.size(), 2u);
+    for (const auto& child : rack.root.children)
+    {
+        EXPECT_EQ (child->getRecordPool(), &pools.records);
+        EXPECT_EQ (child->pools, &pools);
+        EXPECT_EQ (child->attachedEditors, &editors);
+        ASSERT_NE (child->slot, nullptr);
+        EXPECT_EQ (child->slot->getRecordPool(), &pools.records);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "CommandTestSupport.h"
 
+#include "fxchain/FxSlot.h"
 #include "mfx/support/AllocationCounter.h"
 
 #include <chrono>
@@ -383,3 +384,55 @@ INSTANTIATE_TEST_SUITE_P (Cases, PendingHostValues,
                                            PendingValueCase{"AfterBlocks", true}),
                           [] (const testing::TestParamInfo<PendingValueCase>& info)
                           { return std::string (info.param.name); });
+
+//==================================================================================================
+namespace
+{
+/** Every node below `node`, and the node itself, with its slot when it has one. */
+void forEachNode (RackNode& node, const std::function<void (RackNode&)>& visit)
+{
+    visit (node);
+    for (auto& child : node.children)
+        if (child != nullptr)
+            forEachNode (*child, visit);
+}
+
+/** Whether every node and slot of the tree posts from `records` (what the processor's pools
+    hand out) and counts the processor's attached editors. */
+testing::AssertionResult treePostsFromPools (ZelmAudioProcessor& p)
+{
+    auto* root = p.getEngine();
+    if (root == nullptr)
+        return testing::AssertionFailure() << "no rack";
+    auto* records = root->getRecordPool();
+    if (records == nullptr)
+        return testing::AssertionFailure() << "the root posts from the heap";
+    int nodes = 0;
+    int slots = 0;
+    std::string faults;
+    forEachNode (*root,
+                 [&] (RackNode& node)
+                 {
+                     ++nodes;
+                     if (node.getRecordPool() != records || node.pools != root->pools ||
+                         node.attachedEditors != root->attachedEditors)
+                         faults += " node " + std::to_string (nodes);
+                     if (node.slot != nullptr)
+                     {
+                         ++slots;
+                         if (node.slot->getRecordPool() != records)
+                             faults += " slot of node " + std::to_string (nodes);
+                     }
+                 });
+    if (slots == 0)
+        return testing::AssertionFailure() << "the structure has no module to check";
+    if (! faults.empty())
+        return testing::AssertionFailure() << "from the heap:" << faults;
+    return testing::AssertionSuccess() << nodes << " nodes, " << slots << " slots";
+}
+} // namespace
+
+TEST_F (RealTimeThreads, EveryNodeAndSlotPostsFromTheProcessorsPools)
+{
+    EXPECT_TRUE (treePostsFromPools (processor));
+}

@@ -1,5 +1,7 @@
 #include "mfx/pi/cdsp/OverloadStage.h"
 
+#include "mfx/dsp/fast_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,24 +9,6 @@
 
 namespace mfx::pi::cdsp
 {
-
-namespace
-{
-
-// log2 (x) for x > 0: the exponent, plus a parabola through the mantissa m in [1, 2):
-// (2 - m / 3) m - 2 / 3 is exact at m = 1 and m = 2.
-float approx_log2 (float x) noexcept
-{
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof (b));
-    const int e = int ((b >> 23) & 0xFF) - 127;
-    b = (b & 0x007FFFFFu) | 0x3F800000u;
-    float m;
-    std::memcpy (&m, &b, sizeof (m));
-    return float (e) + (2.0f - m * (1.0f / 3.0f)) * m - 2.0f / 3.0f;
-}
-
-} // namespace
 
 OverloadStage::OverloadStage() noexcept
 {
@@ -90,7 +74,7 @@ void OverloadStage::process_block (float* dst, const float* src, int nbr_spl) no
             {
                 const float g = std::copysign (0.0625f, sign * thr - y);
                 const float a = rate * g + vel;
-                const float lvl = approx_log2 (rms_buf_[i] + 1e-5f);
+                const float lvl = dsp::fast_log2 (rms_buf_[i] + 1e-5f);
                 const float lim = std::max (speed_floor, lvl * 0.25f - 1.0f);
                 vel = std::clamp (a, -lim, lim);
                 y += rate * vel;

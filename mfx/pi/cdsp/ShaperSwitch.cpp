@@ -86,11 +86,38 @@ void ShaperSwitch::clear_buffers() noexcept
 
 void ShaperSwitch::process_block (float* dst, const float* src, int nbr_spl) noexcept
 {
-    if (nbr_spl < 1)
+    if (nbr_spl < 1 || process_stateless (type, dst, src, nbr_spl))
     {
         return;
     }
 
+    switch (type)
+    {
+    case 13:
+        limiter.process_block (dst, src, nbr_spl);
+        break;
+    case 16:
+        overload.process_block (dst, src, nbr_spl);
+        break;
+    case 17:
+        ShaperBag::ShaperAtan::process_block (dst, src, nbr_spl);
+        glide.process_block (dst, dst, nbr_spl);
+        break;
+    case 21:
+        inertia.process_block (dst, src, nbr_spl);
+        ShaperBag::ShaperTanh::process_block (dst, dst, nbr_spl);
+        break;
+    default:
+        if (dst != src)
+        {
+            dsp::mix::generic_kernels.copy_1_1 (dst, src, nbr_spl);
+        }
+        break;
+    }
+}
+
+bool ShaperSwitch::process_stateless (int type, float* dst, const float* src, int nbr_spl) noexcept
+{
     switch (type)
     {
     case 0:
@@ -163,21 +190,11 @@ void ShaperSwitch::process_block (float* dst, const float* src, int nbr_spl) noe
     case 12:
         ShaperBag::ShaperLopsided::process_block (dst, src, nbr_spl);
         break;
-    case 13:
-        limiter.process_block (dst, src, nbr_spl);
-        break;
     case 14:
         ShaperBag::ShaperSmartE1::process_block (dst, src, nbr_spl);
         break;
     case 15:
         ShaperBag::ShaperSmartE2::process_block (dst, src, nbr_spl);
-        break;
-    case 16:
-        overload.process_block (dst, src, nbr_spl);
-        break;
-    case 17:
-        ShaperBag::ShaperAtan::process_block (dst, src, nbr_spl);
-        glide.process_block (dst, dst, nbr_spl);
         break;
     case 18:
         // sign (x) sqrt (|x|), the mantissa interpolated linearly: halve the whole bit pattern
@@ -196,10 +213,6 @@ void ShaperSwitch::process_block (float* dst, const float* src, int nbr_spl) noe
         break;
     case 20:
         process_bits (dst, src, nbr_spl, half_exponent<true>);
-        break;
-    case 21:
-        inertia.process_block (dst, src, nbr_spl);
-        ShaperBag::ShaperTanh::process_block (dst, dst, nbr_spl);
         break;
     case 22:
         dsp::shape::process_mant_square (dst, src, nbr_spl);
@@ -225,12 +238,9 @@ void ShaperSwitch::process_block (float* dst, const float* src, int nbr_spl) noe
         ShaperBag::ShaperAsym2::process_block (dst, src, nbr_spl);
         break;
     default:
-        if (dst != src)
-        {
-            dsp::mix::generic_kernels.copy_1_1 (dst, src, nbr_spl);
-        }
-        break;
+        return false;
     }
+    return true;
 }
 
 } // namespace mfx::pi::cdsp

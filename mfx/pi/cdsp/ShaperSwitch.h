@@ -30,6 +30,12 @@ public:
         for nbr_spl < 1. */
     void process_block (float* dst, const float* src, int nbr_spl) noexcept;
 
+    /** The types that keep no state (all but 13, 16, 17 and 21), for other shaping stages
+        that share them: shapes nbr_spl >= 1 samples of src into dst (dst may equal src; the
+        same padding rule) and returns true, or returns false without touching dst for a
+        stateful type or one outside 0 to 28. Any thread. */
+    static bool process_stateless (int type, float* dst, const float* src, int nbr_spl) noexcept;
+
     const ShaperBag* bag;
     int type = 0;
     dsp::dyn::RmsLimiter limiter;

@@ -1,5 +1,6 @@
 #include "mfx/pi/colorme/ColorMe.h"
 
+#include "mfx/dsp/fast_math.h"
 #include "mfx/dsp/mix/AlignedKernels.h"
 #include "mfx/pi/EffectFrame.h"
 #include "mfx/piapi/ProcInfo.h"
@@ -47,14 +48,6 @@ constexpr float formant_table[ColorMe::nbr_sets][ColorMe::nbr_vowel_types]
                                   {438, 1140, 2790},
                                   {528, 1347, 2743}},
 };
-
-/** 2^x: a quadratic in the fractional part (exact at its ends), scaled by the power of two. */
-float fast_exp2 (float x) noexcept
-{
-    const float n = std::floor (x);
-    const float r = x - n;
-    return ((r * 0.33333334f + 0.6666667f) * r + 1) * std::ldexp (1.0f, int (n));
-}
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -140,7 +133,7 @@ void ColorMe::update_coefs (bool force) noexcept
         reso_ = float (params_.get_val_end_nat (ColorMeDesc::Param_RESO));
         q_ = float (params_.get_val_end_nat (ColorMeDesc::Param_Q));
         const float transp = float (params_.get_val_end_nat (ColorMeDesc::Param_TRANSPOSE));
-        ratio_ = fast_exp2 (transp * (1.0f / 12));
+        ratio_ = dsp::fast_exp2 (transp * (1.0f / 12));
         const double nf = params_.get_val_tgt_nat (ColorMeDesc::Param_NBR_FORMANTS);
         nbr_formants_ = std::clamp (int (std::lround (nf)), 2, nbr_formants_max);
     }

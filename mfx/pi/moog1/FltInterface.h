@@ -28,6 +28,10 @@ public:
         calls. */
     virtual void process_block_pair (FltInterface& other, float buf0[], float buf1[],
                                      int n) noexcept = 0;
+    /** process_sample on this ladder and on other (of the same variant) in one call, so that
+        the two channels' per-sample chains overlap. Same results as two process_sample calls. */
+    virtual void process_sample_pair (FltInterface& other, const float x[2], const float mod[2],
+                                      float taps0[4], float taps1[4], float y[2]) noexcept = 0;
     virtual void clear_buffers() noexcept = 0;
     /** The wrapped ladder's settings, coefficients and memories. */
     virtual dsp::va::MoogLadderDAngeloData& get_filter() noexcept = 0;
@@ -62,6 +66,13 @@ public:
                              int n) noexcept override
     {
         F::process_block_pair (flt_, static_cast<FltWrap&> (other).flt_, buf0, buf1, n);
+    }
+    void process_sample_pair (FltInterface& other, const float x[2], const float mod[2],
+                              float taps0[4], float taps1[4], float y[2]) noexcept override
+    {
+        F& flt1 = static_cast<FltWrap&> (other).flt_;
+        y[0] = flt_.process_sample (x[0], mod[0], taps0);
+        y[1] = flt1.process_sample (x[1], mod[1], taps1);
     }
     void clear_buffers() noexcept override { flt_.clear_buffers(); }
     dsp::va::MoogLadderDAngeloData& get_filter() noexcept override { return flt_; }

@@ -52,6 +52,60 @@ struct BqRegs
     float b0, b1, b2, a1, a2, x1, x2, y1, y2;
 };
 
+/** One channel's chain around the ladder in the per-sample modes: its own output fed back through
+    two low-passes as cutoff modulation, the tap mix and the DC blocker. The state stays in
+    registers over a sub-block. */
+class PerSampleChain
+{
+public:
+    explicit PerSampleChain (const ChannelFilters& chn) noexcept
+        : lp0_ (chn.self_fm_lpf[0]), lp1_ (chn.self_fm_lpf[1]), e_ (chn.self_fm_mem),
+          x1_ (chn.dc_x1), y1_ (chn.dc_y1), b0_ (chn.dc_b0), b1_ (chn.dc_b1), a1_ (chn.dc_a1)
+    {
+    }
+
+    /** The ladder's modulation for the next sample: side chain plus the scaled, filtered
+        feedback of the previous output. */
+    inline float mod (float a, float sc) noexcept
+    {
+        e_ *= a;
+        e_ = lp0_.tick (e_);
+        e_ = lp1_.tick (e_);
+        return std::clamp (sc + e_, -1.0f, 1.0f);
+    }
+
+    /** Mixes the ladder's taps, blocks DC, and keeps the result as the next feedback. */
+    inline float out (float y4, const float taps[4], const float mix[5]) noexcept
+    {
+        const float mixed =
+            mix[0] * taps[0] + mix[1] * taps[1] + mix[2] * taps[2] + mix[3] * taps[3] + mix[4] * y4;
+        const float y = b0_ * mixed + b1_ * x1_ - a1_ * y1_;
+        x1_ = mixed;
+        y1_ = y;
+        e_ = y;
+        return y;
+    }
+
+    void store (ChannelFilters& chn) const noexcept
+    {
+        lp0_.store (chn.self_fm_lpf[0]);
+        lp1_.store (chn.self_fm_lpf[1]);
+        chn.self_fm_mem = e_;
+        chn.dc_x1 = x1_;
+        chn.dc_y1 = y1_;
+    }
+
+private:
+    BqRegs lp0_;
+    BqRegs lp1_;
+    float e_;
+    float x1_;
+    float y1_;
+    const float b0_;
+    const float b1_;
+    const float a1_;
+};
+
 void run_dc_blocker (ChannelFilters& chn, float buf[], int n) noexcept
 {
     float x1 = chn.dc_x1;
@@ -273,6 +327,8 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
     float* work_sc = buf_arr_[1].data();
     // "LP4" without FM on two channels: both ladders run side by side.
     const bool pair = (nbr_chn == 2 && ! self_fm_ && ! sc_fm_ && mode_ == 0);
+    // The modes that need the ladder's taps or its output per sample, on two channels.
+    const bool pair_per_sample = (nbr_chn == 2 && (self_fm_ || mode_ != 0));
     for (int pos = 0; pos < nbr_spl; pos += sub_block_len)
     {
         const int l = std::min (sub_block_len, nbr_spl - pos);
@@ -300,6 +356,49 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
             }
             continue;
         }
+        if (pair_per_sample)
+        {
+            // Both channels' per-sample chains side by side, so that they overlap.
+            ChannelFilters& c0 = chn_arr_[0];
+            ChannelFilters& c1 = chn_arr_[1];
+            float* w[2] = {work, buf_arr_[2].data()};
+            float* sc[2] = {work_sc, buf_arr_[3].data()};
+            for (int c = 0; c < 2; ++c)
+            {
+                ChannelFilters& chn = chn_arr_[std::size_t (c)];
+                chn.us.process_block (w[c], proc.src_arr[c] + pos, l);
+                if (sc_fm_)
+                {
+                    chn.us_sc.process_block (sc[c], proc.src_arr[nbr_src + c] + pos, l);
+                    k.scale_1_vlrauto (sc[c], l4, sc_ramp_.beg, sc_ramp_.cur);
+                }
+            }
+            float a = self_fm_ ? self_ramp_.beg : 0.0f;
+            const float da = self_fm_ ? self_ramp_.step * 0.25f : 0.0f;
+            PerSampleChain chain0 (c0);
+            PerSampleChain chain1 (c1);
+            float taps0[4];
+            float taps1[4];
+            float x[2];
+            float m[2];
+            float y[2];
+            for (int i = 0; i < l4; ++i)
+            {
+                m[0] = chain0.mod (a, sc_fm_ ? sc[0][i] : 0.0f);
+                m[1] = chain1.mod (a, sc_fm_ ? sc[1][i] : 0.0f);
+                x[0] = w[0][i];
+                x[1] = w[1][i];
+                c0.flt->process_sample_pair (*c1.flt, x, m, taps0, taps1, y);
+                w[0][i] = chain0.out (y[0], taps0, mix_);
+                w[1][i] = chain1.out (y[1], taps1, mix_);
+                a += da;
+            }
+            chain0.store (c0);
+            chain1.store (c1);
+            for (int c = 0; c < 2; ++c)
+                chn_arr_[std::size_t (c)].ds.process_block (proc.dst_arr[c] + pos, w[c], l);
+            continue;
+        }
         for (int c = 0; c < nbr_chn; ++c)
         {
             ChannelFilters& chn = chn_arr_[std::size_t (c)];
@@ -322,34 +421,15 @@ void MoogLpf::process_block (piapi::ProcInfo& proc) noexcept
             {
                 float a = self_fm_ ? self_ramp_.beg : 0.0f;
                 const float da = self_fm_ ? self_ramp_.step * 0.25f : 0.0f;
-                float e = chn.self_fm_mem;
-                float x1 = chn.dc_x1;
-                float y1 = chn.dc_y1;
+                PerSampleChain chain (chn);
                 float taps[4];
-                // The self-FM low-pass histories stay in registers over the sub-block.
-                BqRegs lp0 (chn.self_fm_lpf[0]);
-                BqRegs lp1 (chn.self_fm_lpf[1]);
                 for (int i = 0; i < l4; ++i)
                 {
-                    e *= a;
-                    e = lp0.tick (e);
-                    e = lp1.tick (e);
-                    const float m = std::clamp ((sc_fm_ ? work_sc[i] : 0.0f) + e, -1.0f, 1.0f);
-                    const float y4 = chn.flt->process_sample (work[i], m, taps);
-                    const float mixed = mix_[0] * taps[0] + mix_[1] * taps[1] + mix_[2] * taps[2] +
-                                        mix_[3] * taps[3] + mix_[4] * y4;
-                    const float y = chn.dc_b0 * mixed + chn.dc_b1 * x1 - chn.dc_a1 * y1;
-                    x1 = mixed;
-                    y1 = y;
-                    work[i] = y;
-                    e = y;
+                    const float m = chain.mod (a, sc_fm_ ? work_sc[i] : 0.0f);
+                    work[i] = chain.out (chn.flt->process_sample (work[i], m, taps), taps, mix_);
                     a += da;
                 }
-                lp0.store (chn.self_fm_lpf[0]);
-                lp1.store (chn.self_fm_lpf[1]);
-                chn.self_fm_mem = e;
-                chn.dc_x1 = x1;
-                chn.dc_y1 = y1;
+                chain.store (chn);
             }
             chn.ds.process_block (proc.dst_arr[c] + pos, work, l);
         }

@@ -170,7 +170,8 @@ private:
     Ramp self_ramp_;
     bool sc_fm_ = false;
     bool self_fm_ = false;
-    std::array<BufAlign, 2> buf_arr_;
+    // Work and side-chain buffers of the two channels.
+    std::array<BufAlign, 4> buf_arr_;
     float mix_[5] = {0, 0, 0, 0, 1};
     std::array<int, 8> sub_log_{};
     int sub_cnt_ = 0;

@@ -14,24 +14,8 @@
 namespace mfx::pi::phase2
 {
 
-float fast_log2 (float x) noexcept
-{
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &x, sizeof (bits));
-    const int e = int ((bits >> 23) & 0xFF) - 128;
-    const std::uint32_t mbits = (bits & 0x007FFFFFu) | 0x3F800000u;
-    float m = 0;
-    std::memcpy (&m, &mbits, sizeof (m));
-    return (2 - m * 0.33333334f) * m - 0.6666667f + float (e);
-}
-
-float fast_exp2 (float l) noexcept
-{
-    const int i = int (std::floor (l));
-    const float r = l - float (i);
-    const float p = 1 + r * (0.6666667f + r * 0.33333334f);
-    return std::ldexp (p, i);
-}
+using dsp::fast_exp2;
+using dsp::fast_log2;
 
 Phaser2::Phaser2 (piapi::HostInterface& host)
     : host_ (&host), evt_proc_ (params_), log2_fmin_ (std::log2 (350.0f)),

@@ -107,9 +107,4 @@ private:
     Buffer scratch_;
 };
 
-/** Base-2 logarithm of x > 0 from the float's bits and a quadratic on the mantissa. */
-float fast_log2 (float x) noexcept;
-/** 2^l from the integer part put into the exponent and a quadratic on the fraction. */
-float fast_exp2 (float l) noexcept;
-
 } // namespace mfx::pi::phase2

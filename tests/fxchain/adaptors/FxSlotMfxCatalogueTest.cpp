@@ -1,14 +1,17 @@
-// Library effect types 60, 63, 65, 69, 70, 72, 73, 76, 79, 80, 81, 84, 86 and 87 run through the FX
-// module: ten seconds of full-scale noise at the usual rates, with the knobs moving.
+// Every library effect type with its DSP built runs through the FX module: ten seconds of
+// full-scale noise at the usual rates, with the knobs moving.
 
 #include "../../mfx/support/AllocationCounter.h"
 #include "fxchain/FxSlot.h"
 #include "fxchain/adaptors/FxSlotMfxColorMe.h"
+#include "fxchain/adaptors/FxSlotMfxDelay.h"
 #include "fxchain/adaptors/FxSlotMfxDiodeClipper.h"
 #include "fxchain/adaptors/FxSlotMfxSqueezer.h"
 #include "fxchain/adaptors/FxSlotMfxDistoSimple.h"
 #include "fxchain/adaptors/FxSlotMfxDistApf.h"
+#include "fxchain/adaptors/FxSlotMfxDisto2x.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
+#include "fxchain/adaptors/FxSlotMfxFlancho.h"
 #include "fxchain/adaptors/FxSlotMfxFreeverb.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
@@ -117,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P (
         SmokeCase{72, 44100}, SmokeCase{72, 48000}, SmokeCase{72, 96000}, SmokeCase{81, 44100},
         SmokeCase{81, 48000}, SmokeCase{81, 96000}));
 
+INSTANTIATE_TEST_SUITE_P (DelayFlanger, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{62, 44100}, SmokeCase{62, 48000},
+                                           SmokeCase{62, 96000}, SmokeCase{71, 44100},
+                                           SmokeCase{71, 48000}, SmokeCase{71, 96000}));
+INSTANTIATE_TEST_SUITE_P (DoubleDistortion, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{66, 44100}, SmokeCase{66, 48000},
+                                           SmokeCase{66, 96000}));
+
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
 {
@@ -168,7 +179,10 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxDiodeClipper> (48000);
     runMovingKnobs<FxSlotMfxSqueezer> (44100);
     runMovingKnobs<FxSlotMfxDistApf> (48000);
+    runMovingKnobs<FxSlotMfxDisto2x> (48000);
     runMovingKnobs<FxSlotMfxDistoSimple> (96000);
+    runMovingKnobs<FxSlotMfxDelay> (44100);
+    runMovingKnobs<FxSlotMfxFlancho> (48000);
     runMovingKnobs<FxSlotMfxFreeverb> (44100);
     runMovingKnobs<FxSlotMfxPitchShift> (96000);
 }

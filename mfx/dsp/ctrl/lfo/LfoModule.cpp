@@ -3,6 +3,7 @@
 #include "mfx/dsp/ctrl/lfo/OscNPhase.h"
 #include "mfx/dsp/ctrl/lfo/OscNoiseFlt.h"
 #include "mfx/dsp/ctrl/lfo/OscPhaseGenBase.h"
+#include "mfx/dsp/fast_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,11 +255,9 @@ void LfoModule::update_smooth() noexcept
         }
     }
     // Per-sample factor 2^x, x = -5.75 / (0.42857143 t + 0.1) with t the smoothing time in
-    // samples, by 2^x = (f (f / 3 + 2 / 3) + 1) 2^k, k = floor (x), f = x - k.
-    const float x = -5.75f / (float (period_ * smooth_ * sample_freq_) * 0.42857143f + 0.1f);
-    const int k = int (std::lrint (2.0f * x - 0.5f)) >> 1;
-    const float f = x - float (k);
-    smooth_coef_ = std::ldexp (f * (f * 0.33333334f + 0.6666667f) + 1.0f, k);
+    // samples.
+    smooth_coef_ =
+        fast_exp2 (-5.75f / (float (period_ * smooth_ * sample_freq_) * 0.42857143f + 0.1f));
     smooth_on_ = true;
 }
 

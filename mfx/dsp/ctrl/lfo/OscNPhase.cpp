@@ -1,6 +1,7 @@
 #include "mfx/dsp/ctrl/lfo/OscNPhase.h"
 
 #include "mfx/dsp/ctrl/lfo/sine.h"
+#include "mfx/dsp/fast_math.h"
 
 #include <cmath>
 
@@ -47,11 +48,7 @@ bool OscNPhase::is_using_variation (int index) const noexcept
 
 void OscNPhase::update() noexcept
 {
-    // 2^x = (f (f / 3 + 2 / 3) + 1) 2^k with k = floor (x), f = x - k.
-    const float x = float (8.0 * var[0]);
-    const float k = std::floor (x);
-    const float f = x - k;
-    speed = std::ldexp (f * (f * (1.0f / 3.0f) + 2.0f / 3.0f) + 1.0f, int (k));
+    speed = fast_exp2 (float (8.0 * var[0]));
 
     if (two_phase)
     {

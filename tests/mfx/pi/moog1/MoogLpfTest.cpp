@@ -243,3 +243,51 @@ TEST (MoogLpf, EveryModeAndVariantStaysFiniteWithSideChainAndSelfFm)
 }
 
 } // namespace
+
+namespace
+{
+struct PairCase
+{
+    const char* name;
+    int mode;
+    bool self_fm;
+};
+
+class MoogLpfPair : public testing::TestWithParam<PairCase>
+{
+};
+
+/** The effect with `nbr_chn` sources and destinations, in the case's mode, fed `in`. */
+std::vector<std::vector<float>> run_ladder (const PairCase& c, int nbr_chn,
+                                            const std::vector<Signal>& in, int len)
+{
+    EffectRig<MoogLpf> rig (nbr_chn, nbr_chn);
+    rig.reset (48000);
+    rig.queue_param_nat (MoogLpfDesc::Param_MODE, c.mode);
+    rig.queue_param_nat (MoogLpfDesc::Param_RESO, 0.9);
+    rig.queue_param_nat (MoogLpfDesc::Param_CUTOFF_FREQ, 2000);
+    rig.queue_param_nat (MoogLpfDesc::Param_SELF_FM, c.self_fm ? 1 : 0);
+    rig.queue_param_nat (MoogLpfDesc::Param_SELF_FM_AMP, 1);
+    return rig.process (in, len);
+}
+} // namespace
+
+TEST_P (MoogLpfPair, EachOfTwoChannelsComesOutAsIfItRanAlone)
+{
+    // Two channels run side by side, interleaved sample by sample; every operation of a channel
+    // stays the same and in the same order, so the results are bit-identical.
+    const int len = 3000;
+    const auto a = mfx_test::make_noise (len, 11, 0.7);
+    const auto b = mfx_test::make_noise (len, 12, 0.7);
+    const auto both = run_ladder (GetParam(), 2, {a, b}, len);
+    const auto left = run_ladder (GetParam(), 1, {a}, len);
+    const auto right = run_ladder (GetParam(), 1, {b}, len);
+    EXPECT_EQ (both[0], left[0]);
+    EXPECT_EQ (both[1], right[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Modes, MoogLpfPair,
+    testing::Values (PairCase{"Lp4", 0, false}, PairCase{"Lp4SelfFm", 0, true},
+                     PairCase{"Bp4SelfFm", 2, true}, PairCase{"Hp2", 6, false}),
+    [] (const testing::TestParamInfo<PairCase>& info) { return std::string (info.param.name); });

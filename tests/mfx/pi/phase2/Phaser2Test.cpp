@@ -29,20 +29,6 @@ TEST (Phaser2, ApCoefFromFreq)
     EXPECT_NEAR (rig.fx->ap_coef_from_freq (44100 / 4.0f), 0.001, 3e-4);
 }
 
-TEST (Phaser2, FastLog2AndExp2)
-{
-    using mfx::pi::phase2::fast_exp2;
-    using mfx::pi::phase2::fast_log2;
-    // Exact at powers of two; the quadratics stay within 0.01 of log2 and 0.5 % of exp2.
-    EXPECT_EQ (fast_log2 (1024), 10.0f);
-    EXPECT_EQ (fast_exp2 (-3), 0.125f);
-    for (float x : {20.0f, 350.0f, 1000.0f, 2000.0f, 20480.0f})
-    {
-        EXPECT_NEAR (fast_log2 (x), std::log2 (x), 0.01) << x;
-        EXPECT_NEAR (fast_exp2 (std::log2 (x)) / x, 1.0, 0.005) << x;
-    }
-}
-
 TEST (Phaser2, SilentInputGivesPracticallySilentOutput)
 {
     EffectRig<Phaser2> rig;

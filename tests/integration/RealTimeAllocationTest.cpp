@@ -1,0 +1,160 @@
+// The built deliverables under a host's real-time load, as a DAW drives them: blocks on an audio
+// thread, automation of every parameter, state saves and restores from another thread, the editor
+// open. Once the first blocks are done, no block may touch the heap.
+
+#include "HostKit.h"
+#include "mfx/support/AllocationCounter.h"
+#include "support/TempHome.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 64;
+
+struct LoadCase
+{
+    const char* name;
+    const char* plugin;
+    bool automation; // every parameter moves before every block
+    bool states;     // a second thread saves, and now and then restores, the state
+    bool editor;     // the editor is open on the message thread
+};
+
+std::string nameOf (const testing::TestParamInfo<LoadCase>& info)
+{
+    return std::string (info.param.name) +
+           (juce::String (info.param.plugin).endsWith (".vst3") ? "Vst3" : "Vst2");
+}
+
+class RealTimeAllocations : public testing::TestWithParam<LoadCase>
+{
+protected:
+    TempHome home;
+};
+} // namespace
+
+TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
+{
+    if (! mfx_test::AllocationCounter::is_available())
+        GTEST_SKIP() << "heap calls cannot be counted in this build";
+    const auto& c = GetParam();
+    if (c.editor && std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the editor needs a display";
+
+    juce::String error;
+    auto plugin = hostkit::loadPlugin (juce::File (c.plugin), rate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    if (c.editor)
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        hostkit::pumpMessages (200);
+    }
+
+    // 3 s of blocks: the periodic feeds (meters every 100 ms, band pictures every 20 ms) come
+    // round many times after the 0.5 s of warm-up.
+    constexpr int warmUp = int (0.5 * rate) / blockSize;
+    constexpr int total = int (3.5 * rate) / blockSize;
+    std::atomic<long> allocations{0};
+    std::atomic<long> frees{0};
+    std::atomic<bool> done{false};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            std::minstd_rand noise (3);
+            std::uniform_real_distribution<float> value (0.0f, 1.0f);
+            const auto parameters = plugin->getParameters();
+            for (int n = 0; n < total; ++n)
+            {
+                if (c.automation)
+                    for (auto* p : parameters)
+                        p->setValue (value (noise));
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, 2.0f * value (noise) - 1.0f);
+                if (n < warmUp)
+                {
+                    plugin->processBlock (buffer, midi);
+                }
+                else
+                {
+                    const mfx_test::AllocationCounter counter;
+                    plugin->processBlock (buffer, midi);
+                    allocations += counter.get_count();
+                    frees += counter.get_free_count();
+                }
+                // A real-time host leaves the rest of the block's time to others.
+                std::this_thread::sleep_for (std::chrono::microseconds (300));
+            }
+            done = true;
+        });
+
+    std::atomic<int> saves{0};
+    std::thread states;
+    if (c.states)
+        states = std::thread (
+            [&]
+            {
+                juce::MemoryBlock last;
+                while (! done.load())
+                {
+                    juce::MemoryBlock block;
+                    plugin->getStateInformation (block);
+                    if (++saves % 4 == 0 && last.getSize() > 0)
+                        plugin->setStateInformation (last.getData(), (int)last.getSize());
+                    last = block;
+                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                }
+            });
+
+    while (! done.load())
+        hostkit::pumpMessages (10);
+    audio.join();
+    if (states.joinable())
+        states.join();
+
+    // JUCE 7.0.5's VST3 client copies each input bus's channel mapping (a small vector) by value
+    // while it maps the host's buffers, so every VST3 block makes exactly one heap allocation and
+    // one free there, before and after our processBlock. Anything of ours would come on top. The
+    // VST2 client has no such copy: there the count is zero.
+    const long fromTheVst3Client =
+        juce::String (c.plugin).endsWith (".vst3") ? long (total - warmUp) : 0L;
+    EXPECT_EQ (allocations.load(), fromTheVst3Client) << (total - warmUp) << " blocks counted";
+    EXPECT_EQ (frees.load(), fromTheVst3Client);
+    if (c.states)
+        EXPECT_GT (saves.load(), 10);
+
+    if (editor != nullptr)
+    {
+        plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, RealTimeAllocations,
+    testing::Values (LoadCase{"SteadyState", QUELLAR_VST3_PATH, false, false, false},
+                     LoadCase{"SteadyState", QUELLAR_VST2_PATH, false, false, false},
+                     LoadCase{"Automation", QUELLAR_VST3_PATH, true, false, false},
+                     LoadCase{"Automation", QUELLAR_VST2_PATH, true, false, false},
+                     LoadCase{"StateSavesAndRestores", QUELLAR_VST3_PATH, false, true, false},
+                     LoadCase{"StateSavesAndRestores", QUELLAR_VST2_PATH, false, true, false},
+                     LoadCase{"EditorOpen", QUELLAR_VST3_PATH, true, false, true},
+                     LoadCase{"EditorOpen", QUELLAR_VST2_PATH, true, false, true}),
+    nameOf);
