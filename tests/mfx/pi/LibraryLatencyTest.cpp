@@ -4,8 +4,11 @@
 #include "mfx/pi/colorme/ColorMe.h"
 #include "mfx/pi/dclip/DiodeClipper.h"
 #include "mfx/pi/dist1/DistoSimple.h"
+#include "mfx/pi/dist2/Disto2x.h"
 #include "mfx/pi/distapf/DistApf.h"
+#include "mfx/pi/dly1/Delay.h"
 #include "mfx/pi/dtone1/DistTone.h"
+#include "mfx/pi/flancho/Flancho.h"
 #include "mfx/pi/freqsh/FrequencyShifter.h"
 #include "mfx/pi/fv/Freeverb.h"
 #include "mfx/pi/lpfs/Squeezer.h"
@@ -67,15 +70,19 @@ TEST_P (LibraryLatency, ResetReportsTheEffectsLatency)
 }
 
 // Whole samples, rounded from each effect's formula: the four-times oversamplers' phase delay at
-// 1 kHz (63, 69, 76, 84), the shifter's network delay at 1 kHz (73), the crossover's group delay
-// at 700 Hz with the lookahead on (77: latency non-zero on entry); 0 for the rest.
+// 1 kHz (63, 69, 76, 84; 66 adds its two stages'), the shifter's network delay at 1 kHz (73), the
+// crossover's group delay at 700 Hz with the lookahead on (77: latency non-zero on entry); 0 for
+// the rest.
 INSTANTIATE_TEST_SUITE_P (
     Effects, LibraryLatency,
     testing::Values (LatencyRow{60, &latencies<mfx::pi::colorme::ColorMe>, {0, 0, 0}},
+                     LatencyRow{62, &latencies<mfx::pi::dly1::Delay>, {0, 0, 0}},
                      LatencyRow{63, &latencies<mfx::pi::dclip::DiodeClipper>, {5, 5, 5}},
                      LatencyRow{65, &latencies<mfx::pi::distapf::DistApf>, {0, 0, 0}},
+                     LatencyRow{66, &latencies<mfx::pi::dist2::Disto2x>, {8, 8, 8}},
                      LatencyRow{69, &latencies<mfx::pi::dist1::DistoSimple>, {4, 4, 4}},
                      LatencyRow{70, &latencies<mfx::pi::dtone1::DistTone>, {0, 0, 0}},
+                     LatencyRow{71, &latencies<mfx::pi::flancho::Flancho>, {0, 0, 0}},
                      LatencyRow{72, &latencies<mfx::pi::fv::Freeverb>, {0, 0, 0}},
                      LatencyRow{73, &latencies<mfx::pi::freqsh::FrequencyShifter>, {13, 14, 27}},
                      LatencyRow{76, &latencies<mfx::pi::moog1::MoogLpf>, {4, 4, 4}},
