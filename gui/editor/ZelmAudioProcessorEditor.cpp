@@ -4,6 +4,7 @@
 #include "gui/MillisecondClock.h"
 #include "gui/editor/EditorHeightFile.h"
 #include "gui/editor/EditorSizing.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 #include "processor/RackNode.h"
 
 #include <limits>
@@ -117,6 +118,13 @@ void ZelmAudioProcessorEditor::dispatchCommands()
         mainPanel->collectCommands (posted);
         exchange.getOutgoing().takeCommands (posted);
     }
+    if (auto* view = mainPanel != nullptr ? mainPanel->getMainView() : nullptr;
+        view != nullptr && view->getNumCommands() > 0)
+    {
+        CommandList posted;
+        view->collectCommands (posted);
+        exchange.getOutgoing().takeCommands (posted);
+    }
 }
 
 void ZelmAudioProcessorEditor::flushCommands()
@@ -146,6 +154,10 @@ int ZelmAudioProcessorEditor::currentDisplaySignature() const
 
 void ZelmAudioProcessorEditor::tick (uint32_t now)
 {
+    // The main view binds to the host parameters once, before it receives its first boxes.
+    if (mainPanel != nullptr)
+        mainPanel->getMainView()->syncBoundParameters (&owner.getHostParameters());
+
     const bool running = exchangeCommands();
 
     if (mainPanel != nullptr)

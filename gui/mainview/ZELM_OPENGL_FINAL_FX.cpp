@@ -409,7 +409,7 @@ void ZELM_OPENGL_FINAL_FX::highlight (int index, bool on)
         b->style[0] = on ? 0.2f : 0.0f;
 }
 
-void ZELM_OPENGL_FINAL_FX::syncBoundParameters (HostParameterList* entries)
+void ZELM_OPENGL_FINAL_FX::syncBoundParameters (const HostParameterList* entries)
 {
     if (boundParameters != nullptr || entries == nullptr)
         return;

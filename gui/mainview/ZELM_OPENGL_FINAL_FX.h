@@ -118,7 +118,7 @@ public:
 
     /** Binds the view to the processor's host-parameter list and takes the parameters' current
         values into their boxes; only the first call acts. */
-    void syncBoundParameters (HostParameterList* entries);
+    void syncBoundParameters (const HostParameterList* entries);
 
     //==============================================================================================
     // Value editing and input (message thread)
@@ -171,7 +171,7 @@ public:
     int64_t frameCounter = 0;
     int64_t phaseCounter = 0;
 
-    HostParameterList* boundParameters = nullptr;
+    const HostParameterList* boundParameters = nullptr; ///< the processor's; entries are shared
 
     juce::Rectangle<int> displayArea;
     int32_t displaySignature = 0;

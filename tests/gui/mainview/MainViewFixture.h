@@ -126,8 +126,7 @@ protected:
     void loadBoxes()
     {
         view->setSnapshots (snapshotList());
-        view->syncBoundParameters (
-            const_cast<HostParameterList*> (&processor->getHostParameters()));
+        view->syncBoundParameters (&processor->getHostParameters());
     }
 
     GuiFeedSnapshot& box (int index) { return *(*view->boxes)[(size_t)index]; }

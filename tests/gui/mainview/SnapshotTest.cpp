@@ -245,7 +245,7 @@ TEST_F (Snapshots, BindingActsOnce)
     knobEntry->floatParameter->setValueNotifyingHost (0.25f);
     buttonEntry->choiceParameter->setValueNotifyingHost (1.0f);
 
-    auto* list = const_cast<HostParameterList*> (&processor->getHostParameters());
+    auto* list = &processor->getHostParameters();
     view->syncBoundParameters (list);
     EXPECT_EQ (view->boundParameters, list);
     EXPECT_NEAR (box (knob).currentIn, 0.25f, 1e-6f);
@@ -264,7 +264,7 @@ TEST_F (Snapshots, BindingLeavesABoxWithAnOpenGestureAlone)
     const int knob = 21;
     entryOf (knob)->floatParameter->setValueNotifyingHost (0.25f);
     entryOf (knob)->forceFlag = true;
-    view->syncBoundParameters (const_cast<HostParameterList*> (&processor->getHostParameters()));
+    view->syncBoundParameters (&processor->getHostParameters());
     EXPECT_EQ (box (knob).currentIn, 0.0f);
     entryOf (knob)->forceFlag = false;
 }
