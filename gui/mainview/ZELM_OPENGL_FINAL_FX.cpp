@@ -288,10 +288,8 @@ void ZELM_OPENGL_FINAL_FX::setSnapshots (std::unique_ptr<GuiFeedSnapshotList> li
     repaint();
 }
 
-void ZELM_OPENGL_FINAL_FX::replaceDrawingCopy (int index, const GuiFeedSnapshot& box,
-                                               const Shape& shape)
+void ZELM_OPENGL_FINAL_FX::replaceDrawingCopy (int index, const Shape& shape)
 {
-    juce::ignoreUnused (box);
     auto copy = std::make_unique<DisplayShape>();
     DisplayShape::buildFromShape (shape, *copy);
     boxShapes[(size_t)index] = std::move (copy);
@@ -312,7 +310,7 @@ void ZELM_OPENGL_FINAL_FX::updateSnapshot (int index, int gridX, int gridY, int 
         {
             const bool hadCopy = boxShapes[(size_t)index] != nullptr;
             const float old = hadCopy ? b->shape->SP : -1.0f;
-            replaceDrawingCopy (index, *b, *shape);
+            replaceDrawingCopy (index, *shape);
             const float now = boxShapes[(size_t)index]->SP;
             if (hadCopy && now != old)
             {
@@ -366,7 +364,7 @@ void ZELM_OPENGL_FINAL_FX::replaceSnapshotShape (int index, const Shape* shape)
 
     const bool hadCopy = boxShapes[(size_t)index] != nullptr;
     const float old = hadCopy ? b->shape->SP : -1.0f;
-    replaceDrawingCopy (index, *b, *shape);
+    replaceDrawingCopy (index, *shape);
 
     const auto label = labelOf (*b);
     for (int band = 0; band < (int)bandState.size(); ++band)

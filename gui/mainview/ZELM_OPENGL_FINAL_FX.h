@@ -258,7 +258,7 @@ private:
     bool rectangleHit (const juce::Rectangle<float>& bounds, juce::Point<int> p) const noexcept;
     bool pressButton (int index, const juce::MouseEvent& event);
     void pressKnob (int index, const juce::MouseEvent& event);
-    void replaceDrawingCopy (int index, const GuiFeedSnapshot& box, const Shape& shape);
+    void replaceDrawingCopy (int index, const Shape& shape);
     void openMorphMenu();
     void insertMorph();
     void startWithMorph();

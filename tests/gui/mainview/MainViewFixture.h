@@ -154,7 +154,7 @@ protected:
         listened->addListener (&recorder);
     }
 
-    /** Makes box index a plain knob of the given size in the middle of the view. */
+    /** The centre of box index in view pixels. */
     juce::Point<float> centreOf (int index)
     {
         const auto& b = box (index);
