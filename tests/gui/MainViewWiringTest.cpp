@@ -1,3 +1,4 @@
+#include "EditorTestFixture.h"
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
 #include "gui/editor/ZelmAudioProcessorEditor.h"
@@ -14,45 +15,19 @@ namespace
 /** An editor on a real processor: what reaches the main view through the panel and the
     exchange, and what the view posts back. The editor asks JUCE for the displays: without an X
     display these tests are skipped. */
-class MainViewWiring : public testing::Test
+class MainViewWiring : public EditorOnProcessor
 {
 protected:
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    ManualClock clock;
-    MillisecondClock::ScopedOverride useClock{clock};
-    RecordingDialogLayer dialogs;
-    DialogLayer::ScopedOverride useDialogs{dialogs};
-    std::unique_ptr<ZelmAudioProcessor> processor;
-    std::unique_ptr<ZelmAudioProcessorEditor> editor;
     ZELM_GUI_MAIN* panel = nullptr;
     ZELM_OPENGL_FINAL_FX* view = nullptr;
 
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display";
-        processor = std::make_unique<ZelmAudioProcessor>();
-        processor->prepareToPlay (44100.0, 64);
-        clock.set (100000);
-        processor->lastBlockTime = clock.now();
-        ZelmAudioProcessor::setEditorFactory (&createZelmEditor);
-        editor.reset (static_cast<ZelmAudioProcessorEditor*> (processor->createEditor()));
+        EditorOnProcessor::SetUp();
+        if (IsSkipped())
+            return;
         panel = editor->getMainPanel();
         view = panel->getMainView();
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
-
-    void tick()
-    {
-        clock.advance (1);
-        processor->lastBlockTime = clock.now();
-        editor->tick (clock.now());
     }
 
     CommandRecord& send (int32_t code, int32_t intValue, int32_t flagInt)

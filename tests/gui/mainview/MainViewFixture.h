@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../EditorTestFixture.h"
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
@@ -73,15 +74,9 @@ struct ParameterRecorder : juce::AudioProcessorParameter::Listener
 /** A real processor with the built-in structure, and a main view of 1000 x 400 pixels holding the
     processor's snapshot list and bound to its host parameters. JUCE asks X for the displays:
     without an X display these tests are skipped. */
-class MainViewFixture : public testing::Test
+class MainViewFixture : public testing::Test, protected GuiTestEnvironment
 {
 protected:
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    ManualClock clock;
-    MillisecondClock::ScopedOverride useClock{clock};
-    RecordingDialogLayer dialogs;
-    DialogLayer::ScopedOverride useDialogs{dialogs};
     std::unique_ptr<ZelmAudioProcessor> processor;
     std::unique_ptr<RecordingMainView> view;
     ParameterRecorder recorder;
