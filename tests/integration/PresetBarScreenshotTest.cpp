@@ -62,18 +62,26 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
     TempHome home;
     // The veil clears 3.33 s after opening. Meter clicks, then the help and settings toggles;
     // after each the mouse moves away and the fades settle.
-    const juce::String script = "wait 3600\n"
-                                "SHOT mode0.png\n"
-                                "move 1200 12\npress\nrelease\nmove 300 200\nwait 800\n"
-                                "SHOT mode1.png\n"
-                                "move 1200 12\npress\nrelease\nmove 1200 40\npress\nrelease\n"
-                                "move 300 200\nwait 800\n"
-                                "SHOT mode2.png\n"
-                                "move 1200 25\npress\nrelease\n"
-                                "move 1437 25\npress\nrelease\nmove 300 200\nwait 1800\n"
-                                "SHOT help.png\n"
-                                "move 1488 25\npress\nrelease\nmove 300 200\nwait 1800\n"
-                                "SHOT settings.png\n";
+    // Every step gets time to arrive before the next, and clicks lie further apart than a double
+    // click, so a loaded machine neither drops nor merges them.
+    const juce::String steps[] = {
+        "wait 3600",      "SHOT mode0.png", "move 1200 12", "press",
+        "release",        "move 300 200",   "wait 800",     "SHOT mode1.png",
+        "move 1200 12",   "press",          "release",      "move 1200 40",
+        "press",          "release",        "move 300 200", "wait 800",
+        "SHOT mode2.png", "move 1200 25",   "press",        "release",
+        "move 1437 25",   "press",          "release",      "move 300 200",
+        "wait 1800",      "SHOT help.png",  "move 1488 25", "press",
+        "release",        "move 300 200",   "wait 1800",    "SHOT settings.png"};
+    juce::String script;
+    for (const auto& step : steps)
+    {
+        script << step << "\n";
+        if (step.startsWith ("move") || step == "press")
+            script << "wait 120\n";
+        if (step == "release")
+            script << "wait 600\n";
+    }
     ASSERT_TRUE (runEditor (display, home, script));
 
     const auto load = [&] (const char* name)
@@ -91,8 +99,8 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
     // Right-aligned captions: "Output" reaches further left than "Input".
     EXPECT_LT (captionStart (mode2), captionStart (mode1));
 
-    // Help open: its panel reaches from the help toggle to x 657, with a grey line at its left
-    // edge, covering the meters.
+    // Help open: its panel reaches from the help toggle to x 657, with a grey line at its
+    // left edge, covering the meters.
     expectGrey (pixel (mode0, 657, 3), 0x0b, 6, "bar ground");
     expectGrey (pixel (help, 657, 3), 0x55, 8, "help panel edge");
     expectGrey (pixel (help, 1340, 25), 0, 10, "meters covered");
