@@ -93,7 +93,7 @@ void ZELM_SG_KNOB::restoreDefault()
 void ZELM_SG_KNOB::mouseDown (const juce::MouseEvent& e)
 {
     auto source = e.source;
-    pressScreenPosition = source.getScreenPosition();
+    pressScreenPosition = e.getScreenPosition().toFloat();
     // The pointer may travel without limit while the button is held; it is hidden meanwhile.
     source.enableUnboundedMouseMovement (true);
     setMouseCursor (juce::MouseCursor::NoCursor);
