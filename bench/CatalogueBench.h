@@ -38,19 +38,21 @@ inline Buffer noise (std::size_t n, unsigned seed)
 }
 
 /** A parameter that moves while the effect runs: every `period` calls the next of `values`
-    (natural values, taken in turn) is sent for parameter `index`. */
+    (natural values, or normalised ones when `normalised`, taken in turn) is sent for parameter
+    `index`. */
 struct Moving
 {
     int index = 0;
     std::vector<double> values;
     int period = 1;
+    bool normalised = false;
 };
 
 /** settings: (parameter index, natural value) pairs sent before the measured calls; moving:
-    a parameter changed during them (none when its list of values is empty). */
+    the parameters changed during them. */
 template <class Effect>
 void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, double>> settings,
-                const Moving& moving = {})
+                const std::vector<Moving>& moving = {})
 {
     mfx::PluginPoolHostMini host;
     auto fx = std::make_unique<Effect> (host);
@@ -82,12 +84,20 @@ void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, do
     for (const auto& e : evt)
         evt_ptr.push_back (&e);
 
-    std::vector<mfx::piapi::Event> moves;
-    for (const double nat : moving.values)
-        moves.push_back (event (moving.index, nat));
-    std::vector<const mfx::piapi::Event*> move_ptr;
-    for (const auto& e : moves)
-        move_ptr.push_back (&e);
+    // Every value of every moving parameter as an event, made before the measured calls.
+    std::vector<std::vector<mfx::piapi::Event>> moves;
+    for (const auto& m : moving)
+    {
+        moves.emplace_back();
+        for (const double v : m.values)
+        {
+            auto e = event (m.index, m.normalised ? 0.0 : v);
+            if (m.normalised)
+                e.param.val = float (v);
+            moves.back().push_back (e);
+        }
+    }
+    std::vector<const mfx::piapi::Event*> move_ptr (moving.size());
 
     mfx::piapi::ProcInfo proc;
     proc.src_arr = src;
@@ -108,10 +118,16 @@ void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, do
     {
         src[0] = in_l.data() + pos;
         src[1] = in_r.data() + pos;
-        const bool move = ! move_ptr.empty() && count % moving.period == 0;
-        proc.evt_arr =
-            move ? &move_ptr[std::size_t (count / moving.period) % move_ptr.size()] : nullptr;
-        proc.nbr_evt = move ? 1 : 0;
+        int nbr_evt = 0;
+        for (std::size_t k = 0; k < moving.size(); ++k)
+        {
+            const auto& m = moving[k];
+            if (! moves[k].empty() && count % m.period == 0)
+                move_ptr[std::size_t (nbr_evt++)] =
+                    &moves[k][std::size_t (count / m.period) % moves[k].size()];
+        }
+        proc.evt_arr = nbr_evt > 0 ? move_ptr.data() : nullptr;
+        proc.nbr_evt = nbr_evt;
         fx->process_block (proc);
         benchmark::DoNotOptimize (out_l.data());
         benchmark::DoNotOptimize (out_r.data());

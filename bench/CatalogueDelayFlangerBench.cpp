@@ -38,7 +38,7 @@ void bm_delay (benchmark::State& state)
 void bm_delay_time_change (benchmark::State& state)
 {
     using mfx::pi::dly1::DelayDesc;
-    bm_effect<mfx::pi::dly1::Delay> (state, {}, {DelayDesc::Param_TIME_L, {0.375, 0.5}, 4});
+    bm_effect<mfx::pi::dly1::Delay> (state, {}, {{DelayDesc::Param_TIME_L, {0.375, 0.5}, 4}});
 }
 
 } // namespace

@@ -25,12 +25,14 @@
 #include "fxchain/adaptors/FxSlotMfxDisto2x.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFlancho.h"
+#include "fxchain/adaptors/FxSlotMfxFreeverb.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxHarmTrem.h"
 #include "fxchain/adaptors/FxSlotMfxHyperComb.h"
 #include "fxchain/adaptors/FxSlotMfxMoogLpfRow.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
+#include "fxchain/adaptors/FxSlotMfxPitchShift.h"
 #include "fxchain/adaptors/FxSlotMfxQuellar.h"
 #include "fxchain/adaptors/FxSlotMfxSkoolMood.h"
 #include "fxchain/adaptors/FxSlotMfxTremolo.h"
@@ -373,6 +375,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxDistToneRow();
     case 71:
         return &fxSlotMfxFlanchoRow();
+    case 72:
+        return &fxSlotMfxFreeverbRow();
     case 73:
         return &fxSlotMfxFreqShiftRow();
     case 74:
@@ -389,6 +393,8 @@ const FxDspRow* findFxDspRow (int fxType) noexcept
         return &fxSlotMfxPhaserRow();
     case 80:
         return &fxSlotMfxPhaser2Row();
+    case 81:
+        return &fxSlotMfxPitchShiftRow();
     case 82:
         return &fxSlotMfxSkoolMoodRow();
     case 83:

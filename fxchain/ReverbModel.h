@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mfx/dsp/spat/ReverbTuning.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,12 +13,16 @@
 class ReverbModel
 {
 public:
-    static constexpr int combCount = 8;
-    static constexpr int allpassCount = 4;
-    static constexpr int stereoSpread = 23;
-    static constexpr std::array<int, combCount> combSizes{1116, 1188, 1277, 1356,
-                                                          1422, 1491, 1557, 1617};
-    static constexpr std::array<int, allpassCount> allpassSizes{556, 441, 341, 225};
+    using Tuning = mfx::dsp::spat::ReverbTuning;
+    static constexpr int combCount = Tuning::nbr_combs;
+    static constexpr int allpassCount = Tuning::nbr_allpasses;
+    static constexpr int stereoSpread = Tuning::comb_spread;
+    static constexpr std::array<int, combCount> combSizes{
+        Tuning::comb_len (0), Tuning::comb_len (1), Tuning::comb_len (2), Tuning::comb_len (3),
+        Tuning::comb_len (4), Tuning::comb_len (5), Tuning::comb_len (6), Tuning::comb_len (7)};
+    static constexpr std::array<int, allpassCount> allpassSizes{
+        Tuning::allpass_len (0), Tuning::allpass_len (1), Tuning::allpass_len (2),
+        Tuning::allpass_len (3)};
 
     ReverbModel() noexcept;
 
@@ -100,8 +106,8 @@ private:
 
 public:
     // Both sets of every comb and all-pass; the second set is `stereoSpread` samples longer.
-    static constexpr int bufferTotal = 2 * (1116 + 1188 + 1277 + 1356 + 1422 + 1491 + 1557 + 1617) +
-                                       2 * (556 + 441 + 341 + 225) + 12 * stereoSpread;
+    static constexpr int bufferTotal =
+        2 * Tuning::sum_combs() + 2 * Tuning::sum_allpasses() + 12 * stereoSpread;
 
 private:
     std::array<float, bufferTotal> buffers{};

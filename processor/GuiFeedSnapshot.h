@@ -40,13 +40,13 @@ struct GuiFeedSnapshotValues
     char label[textSize] = {};
     char displayText[textSize] = {};     ///< set by the main view
     char displayTextCopy[textSize] = {}; ///< set by the main view
-    int32_t reserved = 0;
-    float trailX[trailLength] = {};    ///< play positions (bit copies of the generator's ring)
-    float trailY[trailLength] = {};    ///< output values
-    float trailGlow[trailLength] = {}; ///< movement intensities
-    int32_t trailHead = 0;             ///< next ring entry
-    uint8_t trailActive = 0;           ///< an LFO recording is filling the trail
-    uint8_t trailShown = 0;            ///< the generator's trail extra flag
+    float flash = 0.0f;                  ///< set by the main view: flash level, 0..3
+    float trailX[trailLength] = {};      ///< play positions (bit copies of the generator's ring)
+    float trailY[trailLength] = {};      ///< output values
+    float trailGlow[trailLength] = {};   ///< movement intensities
+    int32_t trailHead = 0;               ///< next ring entry
+    uint8_t trailActive = 0;             ///< an LFO recording is filling the trail
+    uint8_t trailShown = 0;              ///< the generator's trail extra flag
 
     // Set and used only by the main view.
     int32_t viewState[4] = {};

@@ -3,6 +3,7 @@
 #include "processor/RackNode.h"
 
 #include "base/ParameterValueFormatter.h"
+#include "base/RadioGridCounts.h"
 #include "base/StepRules.h"
 #include "processor/RackNodeInternal.h"
 
@@ -108,22 +109,9 @@ std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGe
     bool numbered = false;
     if (steps == -2 && (p.SG_GUI_SHOWS_AS == 2 || p.SG_GUI_SHOWS_AS == 3))
     {
-        float a = p.FFX_PARAM[15];
-        float b = p.FFX_PARAM[16];
-        float c = p.FFX_PARAM[17];
-        if (p.FFX_PARAM[20] > 0.5f)
-        {
-            a *= 10.0f;
-            b *= 10.0f;
-            c *= 10.0f;
-        }
-        const auto whole = [] (float v)
-        {
-            // Documents may carry anything here; keep the count within a sane list size.
-            const float f = std::floor (9.0f * v);
-            return std::isfinite (f) ? static_cast<int> (std::clamp (f, -1000.0f, 1000.0f)) : 0;
-        };
-        const int n = (whole (b) + 1) * (whole (c) + 1) + whole (a);
+        const int n =
+            radioGridCounts (p.FFX_PARAM[15], p.FFX_PARAM[16], p.FFX_PARAM[17], p.FFX_PARAM[20])
+                .choices();
         if (n > 1)
         {
             steps = n;

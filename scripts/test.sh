@@ -15,9 +15,13 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # with OpenGL, and with a window manager: without one, JUCE windows in a console program die
 # with an X BadAtom error.
 if [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -screen 0 1920x1040x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
+    display=97
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+        display=$((display + 1))
+    done
+    Xvfb ":$display" -screen 0 1920x1040x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=:97
+    export DISPLAY=":$display"
     sleep 1
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!

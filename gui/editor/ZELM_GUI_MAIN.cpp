@@ -4,6 +4,9 @@
 #include "gui/LinkOpener.h"
 #include "gui/MillisecondClock.h"
 #include "gui/editor/EditorSizing.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
+
+#include <cstring>
 
 ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 {
@@ -14,12 +17,18 @@ ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 
     setOpaque (true);
     lastTickTime = MillisecondClock::current().now();
+
+    mainView = std::make_unique<ZELM_OPENGL_FINAL_FX>();
+    addChildComponent (*mainView);
+    mainView->setBounds ({});
+
     startTimer (5);
 }
 
 ZELM_GUI_MAIN::~ZELM_GUI_MAIN()
 {
     stopTimer();
+    mainView.reset();
     presetBar.reset();
 }
 
@@ -51,6 +60,8 @@ void ZELM_GUI_MAIN::tick (uint32_t now)
             presetBar->setDimAmount (juce::jlimit (0.0f, 1.0f, coverFade));
             presetBar->repaint();
         }
+        mainView->panelFade = juce::jlimit (0.0f, 1.0f, coverFade);
+        mainView->repaint();
         repaint();
     }
 }
@@ -61,7 +72,12 @@ void ZELM_GUI_MAIN::resized()
     mainViewBounds = {0, getHeight() - h, getWidth(), h};
     presetBarBounds = {0, 0, getWidth(), getHeight() - h};
     if (! getLocalBounds().isEmpty())
+    {
         panelsShown = true;
+        mainView->setBounds (mainViewBounds);
+        mainView->setVisible (true);
+        mainView->setEnabled (true);
+    }
     if (presetBar != nullptr && panelsShown)
     {
         presetBar->setVisible (true);
@@ -89,8 +105,19 @@ void ZELM_GUI_MAIN::paintOverChildren (juce::Graphics& g)
         g.fillAll (juce::Colours::black.withAlpha (veil));
 }
 
+void ZELM_GUI_MAIN::setDisplayChanged (bool changed) noexcept
+{
+    displayChanged = changed;
+    if (mainView->displayChanged != changed)
+    {
+        mainView->displayChanged = changed;
+        mainView->repaint();
+    }
+}
+
 void ZELM_GUI_MAIN::setAudioRunning (bool running)
 {
+    mainView->audioRunning = running;
     if (running != audioRunning)
         repaint();
     audioRunning = running;
@@ -190,6 +217,46 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
         showAlert ("There was an error saving this file, output folder doesn't exist.(error 7)");
         break;
 
+    case CommandCode::snapshotList:
+        mainView->setSnapshots (
+            std::unique_ptr<GuiFeedSnapshotList> (record.typedData.release<GuiFeedSnapshotList>()));
+        record.typedData.reset();
+        break;
+
+    case CommandCode::snapshotUpdate:
+        mainView->updateSnapshot (record.intValue, record.flagInt, record.spareInt0,
+                                  record.spareInt1, record.float0, record.float1, record.float2,
+                                  record.typedData.get<Shape>(),
+                                  record.sparePointer.get<GuiFeedTrail>());
+        record.typedData.reset();
+        record.payload = {};
+        record.sparePointer.reset();
+        break;
+
+    case CommandCode::bandCurve:
+        mainView->replaceSnapshotShape (record.intValue, record.typedData.get<Shape>());
+        record.typedData.reset();
+        record.payload = {};
+        record.sparePointer.reset();
+        break;
+
+    case CommandCode::labelText:
+    {
+        // A block from the processor is read no further than its size, terminated or not.
+        char text[GuiFeedSnapshot::textSize + 1] = {};
+        if (record.payload)
+            std::memcpy (text, record.payload.data(),
+                         juce::jmin (record.payload.capacity(), sizeof (text) - 1));
+        mainView->renameSnapshot (record.intValue, record.payload ? text : nullptr,
+                                  record.flagInt == 1);
+        record.payload = {};
+        break;
+    }
+
+    case CommandCode::highlight:
+        mainView->highlight (record.intValue, record.flagInt == 1);
+        break;
+
     case CommandCode::rackName:
         if (record.payload)
         {
@@ -240,6 +307,7 @@ void ZELM_GUI_MAIN::applyPreferenceToPanels (int index, bool on, bool notify)
 
 void ZELM_GUI_MAIN::applyPreferenceToView (int index, bool on)
 {
+    mainView->applyPreferenceToView (index, on);
     if (index == 5 || index == 6 || index == 7 || index == 9 || index == 10)
     {
         viewPreferences[(size_t)index] = on;
@@ -303,10 +371,12 @@ void ZELM_GUI_MAIN::handleCommandMessage (int code)
     case 5101:
         postInt (1, CommandCode::lockGroup, 0, 0, 0, 0, code - 5099);
         viewChoiceOn = {code == 5099, code == 5100};
+        mainView->viewChoiceOn = viewChoiceOn;
         break;
 
     case 5110:
         hostMessageGlow = 1.0f;
+        mainView->hostMessageGlow = 1.0f;
         repaint();
         break;
 
@@ -319,6 +389,9 @@ void ZELM_GUI_MAIN::handleCommandMessage (int code)
                 hoveredOption = i;
                 if (i >= 0)
                     shownOption = i;
+                mainView->hoveredOption = hoveredOption;
+                mainView->shownOption = shownOption;
+                mainView->repaint();
                 repaint();
             }
         }

@@ -7,6 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
+
+class ZELM_OPENGL_FINAL_FX;
 
 /** The editor's only child: it lays out the preset bar above the main view, paints the veil that
     covers both while the editor opens or the layout changes, and consumes the processor's
@@ -56,7 +59,7 @@ public:
     /** Hands a dropped pack to the preset bar. */
     void importPresetPack (const juce::String& path);
 
-    void setDisplayChanged (bool changed) noexcept { displayChanged = changed; }
+    void setDisplayChanged (bool changed) noexcept;
     bool isDisplayChanged() const noexcept { return displayChanged; }
 
     void setAudioRunning (bool running);
@@ -82,6 +85,9 @@ public:
     bool getEscapeClosesEditor() const noexcept { return escapeClosesEditor; }
     bool getClickMarkers() const noexcept { return clickMarkers; }
     bool getViewPreference (int index) const noexcept;
+
+    /** The main view; hidden until the first layout with a size. */
+    ZELM_OPENGL_FINAL_FX* getMainView() const noexcept { return mainView.get(); }
 
     static constexpr const char* productName = "QORV Quellar";
 
@@ -112,4 +118,6 @@ private:
     juce::String dropPackName;
     int dropUpdateNumber = -1;
     std::unique_ptr<ZELM_GUI_PRESET> presetBar;
+
+    std::unique_ptr<ZELM_OPENGL_FINAL_FX> mainView;
 };

@@ -6,6 +6,7 @@
 #include "gui/editor/EditorSizing.h"
 #include "gui/DialogLayer.h"
 #include "processor/PresetPacks.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 #include "processor/RackNode.h"
 
 #include <limits>
@@ -129,6 +130,8 @@ void ZelmAudioProcessorEditor::dispatchCommands()
         collect (*bar);
         collect (bar->getSettingsPage());
     }
+    if (auto* view = mainPanel->getMainView())
+        collect (*view);
 }
 
 bool ZelmAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
@@ -201,6 +204,10 @@ int ZelmAudioProcessorEditor::currentDisplaySignature() const
 
 void ZelmAudioProcessorEditor::tick (uint32_t now)
 {
+    // The main view binds to the host parameters once, before it receives its first boxes.
+    if (mainPanel != nullptr)
+        mainPanel->getMainView()->syncBoundParameters (&owner.getHostParameters());
+
     const bool running = exchangeCommands();
 
     if (mainPanel != nullptr)

@@ -9,6 +9,18 @@
 namespace mfx::pi
 {
 
+void LfoParamGroups::set_defaults (ParamStateSet& params, const ParamDescSet& desc_set, int base,
+                                   int waveform) noexcept
+{
+    using B = LfoParamBlock;
+    params.set_val_nat (desc_set, base + B::Param_WAVEFORM, waveform);
+    for (int p :
+         {B::Param_SNH, B::Param_SMOOTH, B::Param_CHAOS, B::Param_PH_DIST_OFS, B::Param_SIGN,
+          B::Param_POLARITY, B::Param_VAR1, B::Param_VAR2, B::Param_PHASE_SET})
+        params.set_val_nat (desc_set, base + p, 0);
+    params.set_val_nat (desc_set, base + B::Param_PH_DIST_AMT, 0.5);
+}
+
 int LfoParamGroups::conv_waveform_to_type (int waveform) noexcept
 {
     using L = dsp::ctrl::lfo::LfoModule;

@@ -10,6 +10,7 @@ class LfoModule;
 namespace mfx::pi
 {
 
+class ParamDescSet;
 class ParamStateSet;
 
 /** The change groups of an effect's LFO parameter block (see LfoParamBlock) and the way their
@@ -23,6 +24,10 @@ public:
     /** LfoModule type of a waveform choice; 0 (sine) for anything outside the list. */
     static int conv_waveform_to_type (int waveform) noexcept;
 
+    /** Gives the block at base its default values: the waveform choice given, phase distortion
+        amount 0.5, everything else 0. Set-up thread. */
+    static void set_defaults (ParamStateSet& params, const ParamDescSet& desc_set, int base,
+                              int waveform) noexcept;
     /** Subscribes the four groups to the block at base, and makes observer (the effect's LFO
         group) observe each of them. */
     void subscribe (ParamStateSet& params, int base,

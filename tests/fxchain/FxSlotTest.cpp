@@ -1,6 +1,7 @@
 #include "fxchain/FxSlot.h"
 
 #include "fxchain/Cycler_FX_Volume.h"
+#include "fxchain/FxDspRow.h"
 #include "fxchain/FxTypeCatalogue.h"
 #include "shapegen/CurveBank.h"
 #include "shapegen/ShapeGenerator.h"
@@ -362,8 +363,13 @@ TEST (FxSlot, ParentLevelShiftsAndRelinks)
 
 TEST (FxSlot, ValueTextsDeclineWithoutALibraryEffect)
 {
-    for (int type : {0, 6, 8, 12, 40, 59, 88})
+    // Every type without a library descriptor in this build: built-ins, placeholders and
+    // library types whose effect is not built.
+    for (int type = 0; type <= lastFxType; ++type)
     {
+        const FxDspRow* row = findFxDspRow (type);
+        if (row != nullptr && row->makeDescriptor != nullptr)
+            continue;
         const auto slot = makeSlot (type);
         char text[8] = "keep";
         EXPECT_FALSE (slot->formatParameterValue (0, 0.5f, text, sizeof (text))) << type;

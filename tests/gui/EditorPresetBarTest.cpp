@@ -1,3 +1,4 @@
+#include "EditorTestFixture.h"
 #include "GuiTestSupport.h"
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
@@ -15,39 +16,9 @@
 
 namespace
 {
-class EditorPresetBar : public testing::Test
+class EditorPresetBar : public EditorOnProcessor
 {
 protected:
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    ManualClock clock;
-    MillisecondClock::ScopedOverride useClock{clock};
-    RecordingDialogLayer dialogs;
-    DialogLayer::ScopedOverride useDialogs{dialogs};
-    std::unique_ptr<ZelmAudioProcessor> processor;
-    std::unique_ptr<ZelmAudioProcessorEditor> editor;
-    juce::AudioBuffer<float> buffer{2, 64};
-    juce::MidiBuffer midi;
-
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display";
-        processor = std::make_unique<ZelmAudioProcessor>();
-        processor->prepareToPlay (44100.0, 64);
-        buffer.clear();
-        clock.set (100000);
-        processor->lastBlockTime = clock.now();
-        ZelmAudioProcessor::setEditorFactory (&createZelmEditor);
-        editor.reset (static_cast<ZelmAudioProcessorEditor*> (processor->createEditor()));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
-
     /** Editor ticks with a block between them, messages delivered. */
     void cycle (int rounds = 2)
     {

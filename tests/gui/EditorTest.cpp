@@ -1,3 +1,4 @@
+#include "EditorTestFixture.h"
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
@@ -20,52 +21,8 @@ struct Deaths
     int& count;
 };
 
-/** A processor at 44.1 kHz with the product's editor open, on the test clock. The editor asks
-    JUCE for the displays: without an X display these tests are skipped. */
-class EditorFixture : public testing::Test
+class EditorFixture : public EditorOnProcessor
 {
-protected:
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    ManualClock clock;
-    MillisecondClock::ScopedOverride useClock{clock};
-    RecordingDialogLayer dialogs;
-    DialogLayer::ScopedOverride useDialogs{dialogs};
-    std::unique_ptr<ZelmAudioProcessor> processor;
-    std::unique_ptr<ZelmAudioProcessorEditor> editor;
-    juce::AudioBuffer<float> buffer{2, 64};
-    juce::MidiBuffer midi;
-
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display";
-        processor = std::make_unique<ZelmAudioProcessor>();
-        processor->prepareToPlay (44100.0, 64);
-        buffer.clear();
-        clock.set (100000);
-        processor->lastBlockTime = clock.now();
-        openEditor();
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
-
-    void openEditor()
-    {
-        ZelmAudioProcessor::setEditorFactory (&createZelmEditor);
-        editor.reset (static_cast<ZelmAudioProcessorEditor*> (processor->createEditor()));
-    }
-
-    void tick (uint32_t ms = 1)
-    {
-        clock.advance (ms);
-        processor->lastBlockTime = clock.now();
-        editor->tick (clock.now());
-    }
 };
 
 TEST_F (EditorFixture, BuiltInStructureSizesTheWindow)

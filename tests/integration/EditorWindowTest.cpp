@@ -1,4 +1,5 @@
 #include "EffectUpdateDocument.h"
+#include "PrivateDisplay.h"
 #include "support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -137,11 +138,19 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
 
     // Its corner dragged far up and left, the window stops at the smallest size: 200 high and
     // (int)(200 x 5.3235) = 1064 wide as the limit, though JUCE's constrainer derives the width
-    // from the height by rounding (1065).
+    // from the height by rounding (1065). The mouse needs a screen no other test's window is on.
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << "needs Xvfb and openbox for a screen of its own";
     heightFile (home).deleteFile();
-    const auto dragged = openEditor (GetParam(), home,
-                                     "move 1510 280\npress 1\ndrag 1200 220\ndrag 300 40\n"
-                                     "wait 50\nrelease 1\nwait 200\n");
+    Opened dragged;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        dragged = openEditor (GetParam(), home,
+                              "move 1510 280\npress 1\nwait 50\ndrag 1200 220\nwait 150\ndrag 700 "
+                              "120\nwait 150\ndrag 300 40\n"
+                              "wait 300\nrelease 1\nwait 300\n");
+    }
     EXPECT_NEAR (dragged.width, 1064, isVst3() ? 4 : 1);
     EXPECT_EQ (dragged.height, 200);
 }

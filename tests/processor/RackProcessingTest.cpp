@@ -80,6 +80,20 @@ TEST (HostParameterEntries, FloatAndChoiceKinds)
     std::unique_ptr<juce::AudioProcessorParameter> numberedOwner (numbered->parameter());
     EXPECT_EQ (numbered->choiceParameter->choices, juce::StringArray ({"1", "2", "3", "4"}));
 
+    // Grid values far out of range count as the largest a style value gives: 10 columns, 10
+    // rows and 9 extra cells, or 91, 91 and 90 in the x10 variant.
+    for (const bool times10 : {false, true})
+    {
+        auto huge = copyWith (51, 3, 0.0f, "Huge");
+        huge.params->FFX_PARAM[15] = 1e9f;
+        huge.params->FFX_PARAM[16] = 5000.0f;
+        huge.params->FFX_PARAM[17] = 1e30f;
+        huge.params->FFX_PARAM[20] = times10 ? 1.0f : 0.0f;
+        auto bounded = RackNode::createHostParameter (&huge, 0);
+        std::unique_ptr<juce::AudioProcessorParameter> boundedOwner (bounded->parameter());
+        EXPECT_EQ (bounded->stepCount, times10 ? 91 * 91 + 90 : 10 * 10 + 9);
+    }
+
     auto none = copyWith (14, 0, 0.0f, "None");
     none.params->SG_VPG[ZELM_VPG_VST] = -1;
     EXPECT_EQ (RackNode::createHostParameter (&none, 0), nullptr);

@@ -25,7 +25,6 @@ Phaser2::Phaser2 (piapi::HostInterface& host)
     const ParamDescSet& ds = desc_.use_desc_set();
     params_.init (ds);
     using P = Phaser2Desc;
-    using B = LfoParamBlock;
     constexpr int lb = P::Param_LFO_BASE;
     params_.set_val_nat (ds, P::Param_SPEED, 1);
     params_.set_val_nat (ds, P::Param_PHASE_MIX, 0.5);
@@ -34,17 +33,7 @@ Phaser2::Phaser2 (piapi::HostInterface& host)
     params_.set_val_nat (ds, P::Param_FREQ_MIN, 320);
     params_.set_val_nat (ds, P::Param_FREQ_MAX, 2560);
     params_.set_val_nat (ds, P::Param_FDBK_SRC, 4);
-    params_.set_val_nat (ds, lb + B::Param_WAVEFORM, 1);
-    params_.set_val_nat (ds, lb + B::Param_SNH, 0);
-    params_.set_val_nat (ds, lb + B::Param_SMOOTH, 0);
-    params_.set_val_nat (ds, lb + B::Param_CHAOS, 0);
-    params_.set_val_nat (ds, lb + B::Param_PH_DIST_AMT, 0.5);
-    params_.set_val_nat (ds, lb + B::Param_PH_DIST_OFS, 0);
-    params_.set_val_nat (ds, lb + B::Param_SIGN, 0);
-    params_.set_val_nat (ds, lb + B::Param_POLARITY, 0);
-    params_.set_val_nat (ds, lb + B::Param_VAR1, 0);
-    params_.set_val_nat (ds, lb + B::Param_VAR2, 0);
-    params_.set_val_nat (ds, lb + B::Param_PHASE_SET, 0);
+    LfoParamGroups::set_defaults (params_, ds, lb, 1);
 
     for (int p : {P::Param_FREQ_MIN, P::Param_FREQ_MAX})
         params_.add_observer (p, grp_range_);

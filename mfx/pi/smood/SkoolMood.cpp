@@ -17,7 +17,6 @@ SkoolMood::SkoolMood (piapi::HostInterface& host) : host_ (&host), evt_proc_ (pa
     const ParamDescSet& ds = desc_.use_desc_set();
     params_.init (ds);
     using P = SkoolMoodDesc;
-    using B = LfoParamBlock;
     constexpr int lb = P::Param_LFO_BASE;
     params_.set_val_nat (ds, P::Param_SPEED, 1);
     params_.set_val_nat (ds, P::Param_PHASE_MIX, 0.5);
@@ -27,17 +26,7 @@ SkoolMood::SkoolMood (piapi::HostInterface& host) : host_ (&host), evt_proc_ (pa
     params_.set_val_nat (ds, P::Param_DEPTH, 0.15);
     params_.set_val_nat (ds, P::Param_CROSSMIX, 0);
     params_.set_val_nat (ds, P::Param_PAN, 0);
-    params_.set_val_nat (ds, lb + B::Param_WAVEFORM, 1);
-    params_.set_val_nat (ds, lb + B::Param_SNH, 0);
-    params_.set_val_nat (ds, lb + B::Param_SMOOTH, 0);
-    params_.set_val_nat (ds, lb + B::Param_CHAOS, 0);
-    params_.set_val_nat (ds, lb + B::Param_PH_DIST_AMT, 0.5);
-    params_.set_val_nat (ds, lb + B::Param_PH_DIST_OFS, 0);
-    params_.set_val_nat (ds, lb + B::Param_SIGN, 0);
-    params_.set_val_nat (ds, lb + B::Param_POLARITY, 0);
-    params_.set_val_nat (ds, lb + B::Param_VAR1, 0);
-    params_.set_val_nat (ds, lb + B::Param_VAR2, 0);
-    params_.set_val_nat (ds, lb + B::Param_PHASE_SET, 0);
+    LfoParamGroups::set_defaults (params_, ds, lb, 1);
 
     for (int p : {P::Param_WIDTH, P::Param_DEPTH, P::Param_PHASE_MIX, P::Param_FDBK_LEVEL,
                   P::Param_CROSSMIX, P::Param_PAN})

@@ -18,7 +18,6 @@ HarmTrem::HarmTrem (piapi::HostInterface& host) : host_ (&host), evt_proc_ (para
     const ParamDescSet& ds = desc_.use_desc_set();
     params_.init (ds);
     using P = HarmTremDesc;
-    using B = LfoParamBlock;
     constexpr int lb = P::Param_LFO_BASE;
     params_.set_val_nat (ds, P::Param_SPEED, 5);
     params_.set_val_nat (ds, P::Param_AMOUNT, 1);
@@ -29,17 +28,7 @@ HarmTrem::HarmTrem (piapi::HostInterface& host) : host_ (&host), evt_proc_ (para
     params_.set_val_nat (ds, P::Param_BIAS, 0);
     params_.set_val_nat (ds, P::Param_TONE, 0);
     params_.set_val_nat (ds, P::Param_STEREO, 0);
-    params_.set_val_nat (ds, lb + B::Param_WAVEFORM, 0);
-    params_.set_val_nat (ds, lb + B::Param_SNH, 0);
-    params_.set_val_nat (ds, lb + B::Param_SMOOTH, 0);
-    params_.set_val_nat (ds, lb + B::Param_CHAOS, 0);
-    params_.set_val_nat (ds, lb + B::Param_PH_DIST_AMT, 0.5);
-    params_.set_val_nat (ds, lb + B::Param_PH_DIST_OFS, 0);
-    params_.set_val_nat (ds, lb + B::Param_SIGN, 0);
-    params_.set_val_nat (ds, lb + B::Param_POLARITY, 0);
-    params_.set_val_nat (ds, lb + B::Param_VAR1, 0);
-    params_.set_val_nat (ds, lb + B::Param_VAR2, 0);
-    params_.set_val_nat (ds, lb + B::Param_PHASE_SET, 0);
+    LfoParamGroups::set_defaults (params_, ds, lb, 0);
 
     for (int p : {P::Param_AMOUNT, P::Param_GAIN_SAT, P::Param_BIAS})
         params_.add_observer (p, grp_level_);

@@ -15,10 +15,12 @@
 #include "fxchain/adaptors/FxSlotMfxDisto2x.h"
 #include "fxchain/adaptors/FxSlotMfxDistTone.h"
 #include "fxchain/adaptors/FxSlotMfxFlancho.h"
+#include "fxchain/adaptors/FxSlotMfxFreeverb.h"
 #include "fxchain/adaptors/FxSlotMfxFreqShift.h"
 #include "fxchain/adaptors/FxSlotMfxHarmTrem.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser.h"
 #include "fxchain/adaptors/FxSlotMfxPhaser2.h"
+#include "fxchain/adaptors/FxSlotMfxPitchShift.h"
 #include "fxchain/adaptors/FxSlotMfxSkoolMood.h"
 #include "fxchain/adaptors/FxSlotMfxTremolo.h"
 #include "fxchain/adaptors/FxSlotMfxWah.h"
@@ -126,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P (
         SmokeCase{65, 96000}, SmokeCase{76, 44100}, SmokeCase{76, 48000}, SmokeCase{76, 96000},
         SmokeCase{74, 44100}, SmokeCase{74, 48000}, SmokeCase{74, 96000}, SmokeCase{82, 44100},
         SmokeCase{82, 48000}, SmokeCase{82, 96000}, SmokeCase{85, 44100}, SmokeCase{85, 48000},
-        SmokeCase{85, 96000}));
+        SmokeCase{85, 96000},
+
+        SmokeCase{72, 44100}, SmokeCase{72, 48000}, SmokeCase{72, 96000}, SmokeCase{81, 44100},
+        SmokeCase{81, 48000}, SmokeCase{81, 96000}));
 
 INSTANTIATE_TEST_SUITE_P (DelayFlanger, FxSlotMfxCatalogue,
                           testing::Values (SmokeCase{62, 44100}, SmokeCase{62, 48000},
@@ -135,11 +140,12 @@ INSTANTIATE_TEST_SUITE_P (DelayFlanger, FxSlotMfxCatalogue,
 INSTANTIATE_TEST_SUITE_P (DoubleDistortion, FxSlotMfxCatalogue,
                           testing::Values (SmokeCase{66, 44100}, SmokeCase{66, 48000},
                                            SmokeCase{66, 96000}));
-INSTANTIATE_TEST_SUITE_P (
-    Distortions, FxSlotMfxCatalogue,
-    testing::Values (SmokeCase{64, 44100}, SmokeCase{64, 48000}, SmokeCase{64, 96000},
-                     SmokeCase{67, 44100}, SmokeCase{67, 48000}, SmokeCase{67, 96000},
-                     SmokeCase{68, 44100}, SmokeCase{68, 48000}, SmokeCase{68, 96000}));
+INSTANTIATE_TEST_SUITE_P (Distortions, FxSlotMfxCatalogue,
+                          testing::Values (SmokeCase{64, 44100}, SmokeCase{64, 48000},
+                                           SmokeCase{64, 96000}, SmokeCase{67, 44100},
+                                           SmokeCase{67, 48000}, SmokeCase{67, 96000},
+                                           SmokeCase{68, 44100}, SmokeCase{68, 48000},
+                                           SmokeCase{68, 96000}));
 
 // Directly through the adaptors, with every effect knob moving each slice.
 template <class Adaptor> void runMovingKnobs (double rate)
@@ -205,6 +211,8 @@ TEST (FxSlotMfxCatalogueAdaptors, MovingKnobsAndOddSlicesStayFinite)
     runMovingKnobs<FxSlotMfxHarmTrem> (44100);
     runMovingKnobs<FxSlotMfxSkoolMood> (48000);
     runMovingKnobs<FxSlotMfxTremolo> (96000);
+    runMovingKnobs<FxSlotMfxFreeverb> (44100);
+    runMovingKnobs<FxSlotMfxPitchShift> (96000);
 }
 
 INSTANTIATE_TEST_SUITE_P (CompressorCombSpeaker, FxSlotMfxCatalogue,

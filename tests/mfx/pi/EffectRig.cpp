@@ -1,5 +1,7 @@
 #include "EffectRig.h"
 
+#include "mfx/dsp/iir/HalfBandDesigner.h"
+
 #include <cmath>
 #include <random>
 
@@ -88,6 +90,19 @@ int find_peak (const Signal& x)
         if (std::abs (x[std::size_t (i)]) > std::abs (x[std::size_t (best)]))
             best = i;
     return best;
+}
+
+double four_times_round_trip (double fs, int nbr_2x, double tb_2x, int nbr_4x, double tb_4x)
+{
+    using mfx::dsp::iir::HalfBandDesigner;
+    std::vector<double> c2 (static_cast<std::size_t> (nbr_2x));
+    std::vector<double> c4 (static_cast<std::size_t> (nbr_4x));
+    HalfBandDesigner::derive_coefs (c2.data(), nbr_2x, tb_2x);
+    HalfBandDesigner::derive_coefs (c4.data(), nbr_4x, tb_4x);
+    // Each stage's phase delay counts in its own rate's samples; up and down make two of each.
+    const double p2 = HalfBandDesigner::phase_delay_at (c2.data(), nbr_2x, 1000 / (2 * fs), 0);
+    const double p4 = HalfBandDesigner::phase_delay_at (c4.data(), nbr_4x, 1000 / (4 * fs), 0);
+    return 2 * (p2 / 2 + p4 / 4);
 }
 
 } // namespace mfx_test

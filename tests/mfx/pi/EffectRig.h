@@ -56,6 +56,12 @@ std::complex<double> measure_response (const Signal& in, const Signal& out, int 
     its direct path. */
 int find_peak (const Signal& x);
 
+/** Round trip at 1 kHz, in samples at fs, of a four-times over-sampler whose 2x stage has
+    nbr_2x coefficients (transition band tb_2x) and whose 4x stage nbr_4x (tb_4x): the latency
+    the effects with such a pair report, before rounding. Taken from the half-band designer
+    itself, so the effects' own figure is checked against an independent computation. */
+double four_times_round_trip (double fs, int nbr_2x, double tb_2x, int nbr_4x, double tb_4x);
+
 /** Runs a catalogue effect the way the FX module does: effect built with a host object and
     reset with max_block_len 64; blocks of at most 64 samples from 16-byte aligned buffers;
     parameter changes as type-2 events carrying normalised floats (natural values converted

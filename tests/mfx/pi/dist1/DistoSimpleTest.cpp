@@ -2,7 +2,6 @@
 
 #include "mfx/PluginPoolHostMini.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
-#include "mfx/dsp/iir/HalfBandDesigner.h"
 #include "mfx/dsp/iir/HalfBandTables.h"
 #include "mfx/pi/dist1/DistoSimple.h"
 
@@ -27,17 +26,9 @@ class DistoSimpleRate : public testing::TestWithParam<double>
 TEST_P (DistoSimpleRate, ReportsTheOverSamplingDelay)
 {
     const double fs = GetParam();
-    std::vector<double> c3 (3);
-    std::vector<double> c8 (8);
-    mfx::dsp::iir::HalfBandDesigner::derive_coefs (c3.data(), 3, 0.225513);
-    mfx::dsp::iir::HalfBandDesigner::derive_coefs (c8.data(), 8, 0.0159287);
-    const double p8 =
-        mfx::dsp::iir::HalfBandDesigner::phase_delay_at (c8.data(), 8, 1000 / fs * 0.5, 0);
-    const double p3 =
-        mfx::dsp::iir::HalfBandDesigner::phase_delay_at (c3.data(), 3, 1000 / fs * 0.25, 0);
-
     EffectRig<DistoSimple> rig;
-    EXPECT_EQ (rig.reset (fs), std::lround (2 * (0.5 * p8 + 0.25 * p3)));
+    EXPECT_EQ (rig.reset (fs),
+               std::lround (mfx_test::four_times_round_trip (fs, 8, 0.0159287, 3, 0.225513)));
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, DistoSimpleRate, testing::Values (44100.0, 48000.0, 96000.0));

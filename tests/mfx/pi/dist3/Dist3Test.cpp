@@ -1,6 +1,5 @@
 #include "../EffectRig.h"
 
-#include "mfx/dsp/iir/HalfBandDesigner.h"
 #include "mfx/dsp/iir/approx_cot_pi.h"
 #include "mfx/pi/dist3/Dist3.h"
 
@@ -27,19 +26,10 @@ class Dist3Rate : public testing::TestWithParam<double>
 TEST_P (Dist3Rate, ReportsTheOverSamplingDelay)
 {
     const double fs = GetParam();
-    // Both half-band stages at 1 kHz, up and down, from the designer itself.
-    std::vector<double> c3 (3);
-    std::vector<double> c8 (8);
-    mfx::dsp::iir::HalfBandDesigner::derive_coefs (c3.data(), 3, 0.225513);
-    mfx::dsp::iir::HalfBandDesigner::derive_coefs (c8.data(), 8, 0.0159287);
-    const double p8 =
-        mfx::dsp::iir::HalfBandDesigner::phase_delay_at (c8.data(), 8, 1000 / fs * 0.5, 0);
-    const double p3 =
-        mfx::dsp::iir::HalfBandDesigner::phase_delay_at (c3.data(), 3, 1000 / fs * 0.25, 0);
-
     EffectRig<Dist3> rig;
     const int latency = rig.reset (fs);
-    EXPECT_EQ (latency, std::lround (2 * (0.5 * p8 + 0.25 * p3)));
+    EXPECT_EQ (latency,
+               std::lround (mfx_test::four_times_round_trip (fs, 8, 0.0159287, 3, 0.225513)));
     if (fs <= 48000)
         EXPECT_EQ (latency, 4);
     // A block plus the feedback delay, rounded up to a power of two.

@@ -1,7 +1,6 @@
 #include "../EffectRig.h"
 
 #include "mfx/PluginPoolHostMini.h"
-#include "mfx/dsp/iir/HalfBandDesigner.h"
 #include "mfx/pi/moog1/MoogLpf.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +23,9 @@ class MoogLpfRate : public testing::TestWithParam<double>
 TEST_P (MoogLpfRate, ReportsTheOverSamplingDelay)
 {
     const double fs = GetParam();
-    std::vector<double> c3 (3);
-    std::vector<double> c8 (8);
-    mfx::dsp::iir::HalfBandDesigner::derive_coefs (c3.data(), 3, 0.255);
-    mfx::dsp::iir::HalfBandDesigner::derive_coefs (c8.data(), 8, 0.01);
-    const double p8 =
-        mfx::dsp::iir::HalfBandDesigner::phase_delay_at (c8.data(), 8, 1000 / (2 * fs), 0);
-    const double p3 =
-        mfx::dsp::iir::HalfBandDesigner::phase_delay_at (c3.data(), 3, 1000 / (4 * fs), 0);
     EffectRig<MoogLpf> rig;
-    EXPECT_EQ (rig.reset (fs), std::lround (2 * (p8 / 2 + p3 / 4)));
+    EXPECT_EQ (rig.reset (fs),
+               std::lround (mfx_test::four_times_round_trip (fs, 8, 0.01, 3, 0.255)));
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, MoogLpfRate, testing::Values (44100.0, 48000.0));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "fxchain/FxDspRow.h"
+#include "fxchain/adaptors/FxSlotMfx.h"
+#include "mfx/pi/fv/Freeverb.h"
+
+/** Effect type 72: the comb and all-pass reverb. Knobs 0 to 7 drive reflectivity, damping,
+    wet and dry levels, width, mode, low cut and high cut; 8 is the dry/wet mix, 9 on/off. */
+using FxSlotMfxFreeverb = FxSlotMfx<mfx::pi::fv::Freeverb, 8>;
+
+extern template class FxSlotMfx<mfx::pi::fv::Freeverb, 8>;
+
+/** The DSP row of type 72. */
+const FxDspRow& fxSlotMfxFreeverbRow() noexcept;

@@ -1,0 +1,89 @@
+#pragma once
+
+// A virtual screen for one test, for tests whose windows must not meet other tests' windows.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <memory>
+
+/** A virtual screen of the reference size with a window manager, for one test alone: other
+    tests open their windows on the shared display at the same corner, and a screenshot there
+    could show theirs. */
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        if (! juce::File ("/usr/bin/Xvfb").existsAsFile() ||
+            ! juce::File ("/usr/bin/openbox").existsAsFile())
+            return;
+        // Parallel runs may race for a number: a server that cannot take it exits at once.
+        for (int number = 150 + juce::Random::getSystemRandom().nextInt (40); number < 240;
+             ++number)
+        {
+            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists() ||
+                juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                continue;
+            server = std::make_unique<juce::ChildProcess>();
+            if (! server->start (juce::StringArray{"/usr/bin/Xvfb", ":" + juce::String (number),
+                                                   "-screen", "0", "1920x1040x24", "+extension",
+                                                   "GLX", "-nolisten", "tcp", "-terminate"},
+                                 0))
+                continue;
+            const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+            for (int i = 0; i < 100 && server->isRunning() && ! socket.exists(); ++i)
+                juce::Thread::sleep (20);
+            if (! server->isRunning() || ! socket.exists())
+                continue;
+            name = ":" + juce::String (number);
+            break;
+        }
+        if (name.isEmpty())
+            return;
+        const ScopedDisplay use (name);
+        windowManager = std::make_unique<juce::ChildProcess>();
+        windowManager->start (juce::StringArray{"/usr/bin/openbox", "--sm-disable"}, 0);
+        juce::Thread::sleep (500);
+    }
+
+    ~PrivateDisplay()
+    {
+        // Without its last client the server shuts down by itself and removes its lock.
+        if (windowManager != nullptr)
+            windowManager->kill();
+        if (server != nullptr && ! server->waitForProcessToFinish (3000))
+        {
+            server->kill();
+            server->waitForProcessToFinish (1000);
+            juce::File ("/tmp/.X11-unix/X" + name.substring (1)).deleteFile();
+            juce::File ("/tmp/.X" + name.substring (1) + "-lock").deleteFile();
+        }
+    }
+
+    bool isReady() const { return name.isNotEmpty() && windowManager != nullptr; }
+
+    /** Points DISPLAY at a display while child processes start. */
+    struct ScopedDisplay
+    {
+        explicit ScopedDisplay (const juce::String& display)
+        {
+            if (const char* old = std::getenv ("DISPLAY"))
+                previous = old;
+            ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+        }
+        ~ScopedDisplay()
+        {
+            if (previous.isNotEmpty())
+                ::setenv ("DISPLAY", previous.toRawUTF8(), 1);
+            else
+                ::unsetenv ("DISPLAY");
+        }
+        juce::String previous;
+    };
+
+    juce::String name;
+
+private:
+    std::unique_ptr<juce::ChildProcess> server, windowManager;
+};
