@@ -1,0 +1,232 @@
+// The generator knobs: the drag arithmetic, the messages of an edit, the captioned knob's codes
+// and captions, the mixer knob's reset and arc, and the pointer handling on a real display.
+
+#include "../GuiTestSupport.h"
+#include "gui/shapeeditor/ZELM_KNOB_SHOW.h"
+#include "gui/shapeeditor/ZELM_SG_KNOB.h"
+#include "processor/KnobModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                          juce::Point<float> downPosition, juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
+                             downPosition, now, 1, false);
+}
+
+class Knobs : public testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    CommandRecorder parent;
+    KnobModel model;
+};
+
+// Each step is one float product and one difference of values below 1: an error under 2e-7.
+constexpr float tolerance = 1e-6f;
+
+struct DragStep
+{
+    int dy;
+    float expected;
+};
+
+TEST_F (Knobs, DraggingPastAnEndTurnsBackAtOnce)
+{
+    ZELM_SG_KNOB knob (&model);
+    parent.addAndMakeVisible (knob);
+    model.value = 0.5f;
+    knob.beginEdit();
+    for (const auto step :
+         {DragStep{100, 0.1f}, DragStep{200, 0.0f}, DragStep{190, 0.04f},
+          DragStep{-60, 0.04f + 1.0f}, DragStep{-400, 1.0f}, DragStep{-390, 0.96f}})
+    {
+        knob.dragBy (step.dy);
+        EXPECT_NEAR (model.value, juce::jlimit (0.0f, 1.0f, step.expected), tolerance) << step.dy;
+    }
+    knob.endEdit();
+    EXPECT_FALSE (knob.isPressed());
+    EXPECT_EQ (parent.take(), std::vector<int> ({1, 0, 0, 0, 0, 0, 0, 2}));
+}
+
+TEST_F (Knobs, OnlyTheCentreTakesTheMouse)
+{
+    ZELM_SG_KNOB knob (&model);
+    knob.setBounds (0, 0, 512, 512);
+    // Radius 150 of 512, about 0.293 of the height.
+    EXPECT_TRUE (knob.hitTest (256, 256));
+    EXPECT_TRUE (knob.hitTest (256 + 149, 256));
+    EXPECT_FALSE (knob.hitTest (256 + 151, 256));
+    EXPECT_FALSE (knob.hitTest (256, 256 - 151));
+    EXPECT_FALSE (knob.hitTest (5, 5));
+    knob.hideCentre = true;
+    EXPECT_FALSE (knob.hitTest (256, 256));
+}
+
+TEST_F (Knobs, MouseDragMeasuresFromThePressPoint)
+{
+    ZELM_SG_KNOB knob (&model);
+    parent.addAndMakeVisible (knob);
+    knob.setBounds (0, 0, 100, 100);
+    model.value = 0.5f;
+    knob.mouseDown (mouseAt (knob, {50, 50}, {50, 50}));
+    EXPECT_TRUE (knob.isPressed());
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    knob.mouseDrag (mouseAt (knob, {50, 74.6f}, {50, 50})); // rounds to 25 pixels down
+    EXPECT_NEAR (model.value, 0.4f, tolerance);
+    knob.mouseUp (mouseAt (knob, {50, 74.6f}, {50, 50}));
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    EXPECT_EQ (parent.take(), std::vector<int> ({1, 0, 2}));
+}
+
+TEST_F (Knobs, MixerKnobDoubleClickRestoresTheCentreAndDrawsTheSmallGreyArc)
+{
+    ZELM_KNOB_SHOW mixer (5124 + 17, 5143 + 17, 5162 + 17);
+    parent.addAndMakeVisible (mixer);
+    auto& knob = mixer.getKnob();
+    knob.glow = true;
+    mixer.getModel().style = 1;
+    mixer.getModel().defaultValue = 0.5f;
+    mixer.getModel().value = 0.9f;
+    mixer.setLiveValue (0.5f);
+
+    knob.mouseDoubleClick (mouseAt (knob, {10, 10}, {10, 10}));
+    EXPECT_EQ (mixer.getModel().value, 0.5f);
+    EXPECT_EQ (parent.take(), std::vector<int> ({5124 + 17}));
+    EXPECT_EQ (mixer.getValue(), 0.5f);
+
+    // Ring radius R = (256 - 2) x 0.82 x 0.94; the arc band runs from 0.64 x 1.07 R to 1.07 R,
+    // so a point 0.82 x 1.07 R straight above the centre lies in the middle of the band.
+    knob.setBounds (0, 0, 512, 512);
+    const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), false);
+    const int up = juce::roundToInt (0.82f * 1.07f * knob.getRingRadius());
+    EXPECT_EQ (image.getPixelAt (256, 256 - up), juce::Colour (0xffcacaca));
+    // Off the top the ring shows its own dark colour.
+    const float a = 0.3f;
+    const int x = 256 + juce::roundToInt (up * std::sin (a)),
+              y = 256 - juce::roundToInt (up * std::cos (a));
+    EXPECT_EQ (image.getPixelAt (x, y), juce::Colour (0xff212121));
+}
+
+TEST_F (Knobs, FullLiveValueDrawsTheWholeArc)
+{
+    ZELM_SG_KNOB knob (&model);
+    knob.setBounds (0, 0, 512, 512);
+    model.liveValue = 1.0f;
+    const int r = juce::roundToInt (0.82f * 1.07f * knob.getRingRadius());
+    // Points just inside both ends of the scale (1.3 pi and 2.7 pi) and at the top; the front
+    // glaze (alpha 8) lies over the arc, so the blue channel is compared loosely.
+    for (float angle : {1.32f, 2.0f, 2.68f})
+    {
+        const float t = angle * juce::MathConstants<float>::pi;
+        const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), false);
+        const auto pixel = image.getPixelAt (256 + juce::roundToInt (r * std::sin (t)),
+                                             256 - juce::roundToInt (r * std::cos (t)));
+        EXPECT_NEAR (pixel.getBlue(), 0xf1, 2) << angle;
+        EXPECT_NEAR (pixel.getRed(), 0x52, 2) << angle;
+    }
+}
+
+TEST_F (Knobs, CaptionedKnobTranslatesMessagesAndCaptionClicks)
+{
+    const int k = 4;
+    ZELM_KNOB_SHOW show (5124 + k, 5143 + k, 5162 + k);
+    parent.addAndMakeVisible (show);
+    show.setBounds (0, 0, 100, 100);
+    auto& knob = show.getKnob();
+
+    show.getModel().value = 0.5f;
+    knob.beginEdit();
+    knob.dragBy (50);
+    knob.endEdit();
+    // The begin message stays with the show; changes and the end reach the panel.
+    EXPECT_EQ (parent.take(), std::vector<int> ({5128, 5166}));
+    EXPECT_NEAR (show.getValue(), 0.3f, tolerance);
+
+    EXPECT_FALSE (show.clickCaption (30)); // below the strip of round(0.3 x 100) pixels
+    EXPECT_TRUE (show.clickCaption (0));
+    EXPECT_TRUE (show.connected);
+    EXPECT_TRUE (show.clickCaption (29));
+    EXPECT_FALSE (show.connected);
+    EXPECT_EQ (parent.take(), std::vector<int> ({5147, 5147}));
+
+    show.mouseEnter (mouseAt (show, {1, 1}, {1, 1}));
+    EXPECT_TRUE (show.isHovered());
+    show.mouseExit (mouseAt (show, {1, 1}, {1, 1}));
+    EXPECT_FALSE (show.isHovered());
+    EXPECT_EQ (parent.take(), std::vector<int> ({5026}));
+}
+
+TEST_F (Knobs, SetValueWritesTheModelOnlyOnAChange)
+{
+    ZELM_KNOB_SHOW show (5124, 5143, 5162);
+    show.setValue (0.25f);
+    EXPECT_EQ (show.getModel().value, 0.25f);
+    show.getModel().value = 0.7f; // a drag in progress
+    show.setValue (0.25f);
+    EXPECT_EQ (show.getModel().value, 0.7f);
+    show.setLiveValue (0.6f);
+    EXPECT_EQ (show.getModel().liveValue, 0.6f);
+    EXPECT_EQ (show.getLiveValue(), 0.6f);
+}
+
+TEST_F (Knobs, CaptionsByIndex)
+{
+    const char* const expected[] = {"In",   "Up",  "Down",   "Inertia", "Morph", "Rate",
+                                    "Sync", "REC", "Retrig", "Resync",  "A",     "D",
+                                    "S",    "R",   "Trig",   "Other",   "Proc",  "Mixer"};
+    for (int k = 0; k < 18; ++k)
+    {
+        ZELM_KNOB_SHOW show (5124 + k, 5143 + k, 5162 + k);
+        EXPECT_EQ (show.getCaptionIndex(), k);
+        EXPECT_EQ (ZELM_KNOB_SHOW::captionFor (show.getCaptionIndex()), expected[k]);
+    }
+    EXPECT_TRUE (ZELM_KNOB_SHOW::captionFor (18).isEmpty());
+    EXPECT_TRUE (ZELM_KNOB_SHOW::captionFor (-1).isEmpty());
+}
+
+TEST_F (Knobs, RelayingOutLeavesTheKnobInPlace)
+{
+    ZELM_KNOB_SHOW show (5124, 5143, 5162);
+    show.setBounds (0, 0, 120, 200);
+    const auto first = show.getKnob().getBounds();
+    EXPECT_EQ (first, juce::Rectangle<int> (0, 38, 164, 164)); // 0.19 and 0.82 of the height
+    for (int i = 0; i < 3; ++i)
+        show.resized();
+    EXPECT_EQ (show.getKnob().getBounds(), first);
+}
+
+TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    CommandRecorder window;
+    window.setBounds (100, 100, 300, 300);
+    window.addToDesktop (0);
+    if (! window.isOnDesktop())
+        GTEST_SKIP() << "needs a display to be showing";
+    window.setVisible (true);
+    ZELM_SG_KNOB knob (&model);
+    window.addAndMakeVisible (knob);
+    knob.setBounds (0, 0, 200, 200);
+    drainMessages();
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    source.setScreenPosition ({200.0f, 200.0f});
+    knob.mouseDown (mouseAt (knob, {100, 100}, {100, 100}));
+    source.setScreenPosition ({200.0f, 260.0f});
+    knob.mouseUp (mouseAt (knob, {100, 160}, {100, 100}));
+    drainMessages();
+    const auto where = juce::Desktop::getInstance().getMousePosition();
+    EXPECT_EQ (where, juce::Point<int> (200, 200));
+    EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
+    window.removeFromDesktop();
+}
+} // namespace
