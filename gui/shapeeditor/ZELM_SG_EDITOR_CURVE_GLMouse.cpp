@@ -207,8 +207,12 @@ void ZELM_SG_EDITOR_CURVE_GL::hoverAt (float x, float y)
 
     int kind = hitTestAt (x, y, false);
     if (! selectMode)
+    {
         setMouseCursor (kind == hitCurve ? juce::MouseCursor::CrosshairCursor
                                          : juce::MouseCursor::NormalCursor);
+        if (kind == hitCurve)
+            showHint (4);
+    }
     if (kind == hitNothing)
         showHint (5);
 
