@@ -103,8 +103,8 @@ ZELM_SG_EDITOR_CURVE_GL::~ZELM_SG_EDITOR_CURVE_GL()
 
 void ZELM_SG_EDITOR_CURVE_GL::refreshDisplayArea()
 {
-    const auto* display =
-        juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (
+        getScreenBounds().getCentre());
     if (display == nullptr)
         return;
     displayArea = display->userArea;
@@ -483,8 +483,8 @@ int ZELM_SG_EDITOR_CURVE_GL::hitTestAt (float x, float y, bool withPlotSize)
     const int h = withPlotSize ? (int)plotHeight : getHeight();
     float hx = 0.0f, hy = 0.0f;
     int index = -1;
-    int kind = editShape->hitTest (x / plotWidth, y / plotHeight, w, h, hx, hy, index, bank(),
-                                   selectMode);
+    int kind =
+        editShape->hitTest (x / plotWidth, y / plotHeight, w, h, hx, hy, index, bank(), selectMode);
     if (kind != hitNothing && (index < 0 || index >= editShape->segmentCount()))
         kind = hitNothing;
     hitKind = kind;

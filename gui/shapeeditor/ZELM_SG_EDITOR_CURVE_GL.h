@@ -372,8 +372,8 @@ public:
     float selectModeAlpha = 0.0f;
     bool draggingRangeStart = false;
     bool draggingRangeEnd = false;
-    std::array<bool, 4> cornerTarget{};  ///< bottom-left, bottom-right, top-left, top-right
-    std::array<float, 4> cornerGlow{};   ///< same order
+    std::array<bool, 4> cornerTarget{}; ///< bottom-left, bottom-right, top-left, top-right
+    std::array<float, 4> cornerGlow{};  ///< same order
     bool dragBottomLeft = false, dragBottomRight = false, dragTopLeft = false, dragTopRight = false;
     float rectX0 = 0.0f, rectY0 = 0.0f, rectX1 = 0.0f, rectY1 = 0.0f, rectSelectAlpha = 0.0f;
     bool rectSelecting = false;

@@ -98,38 +98,38 @@ void ZELM_SG_EDITOR_CURVE_GL::blockHover (float x, float y, bool pointHit)
     hoverReadout = false;
     switch (blockHandle)
     {
-        case handleNone:
-            hoverReadout = true;
-            setMouseCursor (juce::MouseCursor::IBeamCursor);
-            cursorX = snapX (x / plotWidth);
-            showHint (7);
-            lengthInSteps = (float)gridX * cursorX;
-            sendGuiCommand (msgShowLength);
-            return;
-        case handleMoveBand:
-        case handleCopyBand:
-            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-            showHint (blockHandle == handleMoveBand ? 12 : 13);
-            break;
-        case handleLeftEdge:
-        case handleRepeatLeft:
-        case handleStretchLeft:
-        case handleRightEdge:
-        case handleRepeatRight:
-        case handleStretchRight:
-            setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-            showHint (blockHandle + 9);
-            break;
-        case handleStartMarker:
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
-            showHint (20);
-            break;
-        case handleOutside:
-            setMouseCursor (juce::MouseCursor::NormalCursor);
-            cursorX = snapX (x / plotWidth);
-            break;
-        default:
-            break;
+    case handleNone:
+        hoverReadout = true;
+        setMouseCursor (juce::MouseCursor::IBeamCursor);
+        cursorX = snapX (x / plotWidth);
+        showHint (7);
+        lengthInSteps = (float)gridX * cursorX;
+        sendGuiCommand (msgShowLength);
+        return;
+    case handleMoveBand:
+    case handleCopyBand:
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        showHint (blockHandle == handleMoveBand ? 12 : 13);
+        break;
+    case handleLeftEdge:
+    case handleRepeatLeft:
+    case handleStretchLeft:
+    case handleRightEdge:
+    case handleRepeatRight:
+    case handleStretchRight:
+        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        showHint (blockHandle + 9);
+        break;
+    case handleStartMarker:
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        showHint (20);
+        break;
+    case handleOutside:
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        cursorX = snapX (x / plotWidth);
+        break;
+    default:
+        break;
     }
     sendGuiCommand (msgHideLength);
 }
@@ -169,42 +169,42 @@ void ZELM_SG_EDITOR_CURVE_GL::blockPress (float, float)
 
     switch (blockHandle)
     {
-        case handleStartMarker:
-            draggingStart = true;
-            startAtPress = editShape->ST;
-            rebuildXSnapTable (false);
+    case handleStartMarker:
+        draggingStart = true;
+        startAtPress = editShape->ST;
+        rebuildXSnapTable (false);
+        break;
+    case handleLeftEdge:
+        draggingRangeStart = true;
+        rectX1 = selectionEnd;
+        break;
+    case handleRightEdge:
+        draggingRangeEnd = true;
+        rectX0 = selectionStart;
+        break;
+    case handleRepeatLeft:
+    case handleStretchLeft:
+    case handleRepeatRight:
+    case handleStretchRight:
+        if (! hasRange)
             break;
-        case handleLeftEdge:
-            draggingRangeStart = true;
-            rectX1 = selectionEnd;
-            break;
-        case handleRightEdge:
-            draggingRangeEnd = true;
-            rectX0 = selectionStart;
-            break;
-        case handleRepeatLeft:
-        case handleStretchLeft:
-        case handleRepeatRight:
-        case handleStretchRight:
-            if (! hasRange)
-                break;
-            dragTopLeft = blockHandle == handleRepeatLeft;
-            dragBottomLeft = blockHandle == handleStretchLeft;
-            dragTopRight = blockHandle == handleRepeatRight;
-            dragBottomRight = blockHandle == handleStretchRight;
-            if (takeCornerSnapshots (from, to, blockHandle))
-            {
-                blockDragKind = blockHandle;
-                blockFrom = from;
-                blockTo = to;
-                blockLast = blockHandle == handleRepeatRight ? blockTo : blockFrom;
-                rebuildBlockSnapTable();
-            }
-            else
-                releaseBlockSnapshots();
-            break;
-        default:
-            break;
+        dragTopLeft = blockHandle == handleRepeatLeft;
+        dragBottomLeft = blockHandle == handleStretchLeft;
+        dragTopRight = blockHandle == handleRepeatRight;
+        dragBottomRight = blockHandle == handleStretchRight;
+        if (takeCornerSnapshots (from, to, blockHandle))
+        {
+            blockDragKind = blockHandle;
+            blockFrom = from;
+            blockTo = to;
+            blockLast = blockHandle == handleRepeatRight ? blockTo : blockFrom;
+            rebuildBlockSnapTable();
+        }
+        else
+            releaseBlockSnapshots();
+        break;
+    default:
+        break;
     }
 }
 
@@ -251,8 +251,10 @@ bool ZELM_SG_EDITOR_CURVE_GL::takeCornerSnapshots (float h, float l, int handle)
 {
     releaseBlockSnapshots();
     const float L = l - h;
-    bool ok = false;
-    blockContent = EditShape::extractRange (*editShape, h, l, ok);
+    // The content is taken again below from a copy cut at the range ends; only that one decides.
+    // (Uncut, a range lying inside a single segment holds no whole segment and would refuse.)
+    bool uncutOk = false;
+    blockContent = EditShape::extractRange (*editShape, h, l, uncutOk);
     blockBefore = std::make_unique<EditShape> (*editShape);
     blockRepeated = std::make_unique<EditShape> (*editShape);
 
@@ -321,7 +323,7 @@ bool ZELM_SG_EDITOR_CURVE_GL::takeCornerSnapshots (float h, float l, int handle)
     cutAt (*blockWithHole, l);
     blockWithHole->pasteScaled (*flatZero(), h, l, false);
     blockWithHole->normalise (true);
-    return ok && againOk && blockContent != nullptr;
+    return againOk && blockContent != nullptr;
 }
 
 void ZELM_SG_EDITOR_CURVE_GL::replaceShapeBy (const EditShape& p)
@@ -359,125 +361,124 @@ void ZELM_SG_EDITOR_CURVE_GL::blockDrag (int dx)
 
     switch (blockDragKind)
     {
-        case handleMoveBand:
-        case handleCopyBand:
+    case handleMoveBand:
+    case handleCopyBand:
+    {
+        const float o = std::clamp (snapBlockX (pdx + blockFrom), 0.0f, std::max (0.0f, 1.0f - L));
+        const float m = std::clamp (o + L, 0.0f, 1.0f);
+        if (o != selectionStart)
         {
-            const float o =
-                std::clamp (snapBlockX (pdx + blockFrom), 0.0f, std::max (0.0f, 1.0f - L));
-            const float m = std::clamp (o + L, 0.0f, 1.0f);
-            if (o != selectionStart)
-            {
-                if (blockDragKind == handleCopyBand)
-                    rebuildFrom (*blockBefore, o, m);
-                else if (o != blockFrom)
-                    rebuildFrom (*blockWithHole, o, m);
-                else
-                    replaceShapeBy (*blockRepeated);
-            }
-            selectionStart = o;
-            selectionEnd = m;
-            break;
+            if (blockDragKind == handleCopyBand)
+                rebuildFrom (*blockBefore, o, m);
+            else if (o != blockFrom)
+                rebuildFrom (*blockWithHole, o, m);
+            else
+                replaceShapeBy (*blockRepeated);
         }
-        case handleStretchRight:
+        selectionStart = o;
+        selectionEnd = m;
+        break;
+    }
+    case handleStretchRight:
+    {
+        float v = std::min (snapBlockX (pdx + blockTo), 1.0f);
+        v = std::max (v, blockFrom + minimumBlockWidth);
+        const float u = std::clamp (blockFrom, 0.0f, 1.0f);
+        rebuildFrom (v < blockTo ? *blockWithHole : *blockBefore, u, v);
+        selectionStart = u;
+        selectionEnd = v;
+        break;
+    }
+    case handleStretchLeft:
+    {
+        float o = std::max (snapBlockX (pdx + blockFrom), 0.0f);
+        o = std::min (o, blockTo - minimumBlockWidth);
+        const float m = std::clamp (blockTo, 0.0f, 1.0f);
+        rebuildFrom (o > blockFrom ? *blockWithHole : *blockBefore, o, m);
+        selectionStart = o;
+        selectionEnd = m;
+        break;
+    }
+    case handleRepeatRight:
+    {
+        const float u = std::clamp (snapBlockX (pdx + blockTo), blockTo, 1.0f);
+        if (u != blockLast)
         {
-            float v = std::min (snapBlockX (pdx + blockTo), 1.0f);
-            v = std::max (v, blockFrom + minimumBlockWidth);
-            const float u = std::clamp (blockFrom, 0.0f, 1.0f);
-            rebuildFrom (v < blockTo ? *blockWithHole : *blockBefore, u, v);
-            selectionStart = u;
-            selectionEnd = v;
-            break;
+            if (L >= minimumBlockWidth)
+            {
+                float a = blockLast;
+                while (a >= blockTo)
+                    a -= L;
+                float b = u;
+                while (b > blockTo)
+                    b -= L;
+                pushRepeatMark (a, b);
+            }
+            blockLast = u;
         }
-        case handleStretchLeft:
+        EditShape r (*blockBefore);
+        if (u > blockFrom)
         {
-            float o = std::max (snapBlockX (pdx + blockFrom), 0.0f);
-            o = std::min (o, blockTo - minimumBlockWidth);
-            const float m = std::clamp (blockTo, 0.0f, 1.0f);
-            rebuildFrom (o > blockFrom ? *blockWithHole : *blockBefore, o, m);
-            selectionStart = o;
-            selectionEnd = m;
-            break;
+            cutAt (r, blockFrom);
+            cutAt (r, u);
         }
-        case handleRepeatRight:
+        replaceShapeBy (r);
+        if (u > blockTo)
         {
-            const float u = std::clamp (snapBlockX (pdx + blockTo), blockTo, 1.0f);
-            if (u != blockLast)
+            EditShape rep (*blockRepeated);
+            cutAt (rep, u);
+            bool ok = false;
+            if (auto piece = EditShape::extractRange (rep, blockFrom, u, ok))
             {
-                if (L >= minimumBlockWidth)
-                {
-                    float a = blockLast;
-                    while (a >= blockTo)
-                        a -= L;
-                    float b = u;
-                    while (b > blockTo)
-                        b -= L;
-                    pushRepeatMark (a, b);
-                }
-                blockLast = u;
+                editShape->pasteScaled (*piece, blockFrom, u, false);
+                editShape->normalise (true);
             }
-            EditShape r (*blockBefore);
-            if (u > blockFrom)
-            {
-                cutAt (r, blockFrom);
-                cutAt (r, u);
-            }
-            replaceShapeBy (r);
-            if (u > blockTo)
-            {
-                EditShape rep (*blockRepeated);
-                cutAt (rep, u);
-                bool ok = false;
-                if (auto piece = EditShape::extractRange (rep, blockFrom, u, ok))
-                {
-                    editShape->pasteScaled (*piece, blockFrom, u, false);
-                    editShape->normalise (true);
-                }
-            }
-            selectionStart = std::clamp (blockFrom, 0.0f, 1.0f);
-            selectionEnd = u;
-            break;
         }
-        case handleRepeatLeft:
+        selectionStart = std::clamp (blockFrom, 0.0f, 1.0f);
+        selectionEnd = u;
+        break;
+    }
+    case handleRepeatLeft:
+    {
+        const float o = std::clamp (snapBlockX (pdx + blockFrom), 0.0f, blockFrom);
+        if (o != blockLast)
         {
-            const float o = std::clamp (snapBlockX (pdx + blockFrom), 0.0f, blockFrom);
-            if (o != blockLast)
+            if (L >= minimumBlockWidth)
             {
-                if (L >= minimumBlockWidth)
-                {
-                    float a = blockLast;
-                    while (a <= blockFrom)
-                        a += L;
-                    float b = o;
-                    while (b < blockFrom)
-                        b += L;
-                    pushRepeatMark (a, b);
-                }
-                blockLast = o;
+                float a = blockLast;
+                while (a <= blockFrom)
+                    a += L;
+                float b = o;
+                while (b < blockFrom)
+                    b += L;
+                pushRepeatMark (a, b);
             }
-            EditShape r (*blockBefore);
-            if (o < blockFrom)
-            {
-                cutAt (r, blockFrom);
-                cutAt (r, o);
-            }
-            replaceShapeBy (r);
-            if (o < blockFrom)
-            {
-                EditShape rep (*blockRepeated);
-                cutAt (rep, o);
-                bool ok = false;
-                if (auto piece = EditShape::extractRange (rep, o, blockFrom, ok))
-                {
-                    editShape->pasteScaled (*piece, o, blockFrom, false);
-                    editShape->normalise (true);
-                }
-            }
-            selectionStart = o;
-            selectionEnd = std::clamp (blockTo, 0.0f, 1.0f);
-            break;
+            blockLast = o;
         }
-        default:
-            break;
+        EditShape r (*blockBefore);
+        if (o < blockFrom)
+        {
+            cutAt (r, blockFrom);
+            cutAt (r, o);
+        }
+        replaceShapeBy (r);
+        if (o < blockFrom)
+        {
+            EditShape rep (*blockRepeated);
+            cutAt (rep, o);
+            bool ok = false;
+            if (auto piece = EditShape::extractRange (rep, o, blockFrom, ok))
+            {
+                editShape->pasteScaled (*piece, o, blockFrom, false);
+                editShape->normalise (true);
+            }
+        }
+        selectionStart = o;
+        selectionEnd = std::clamp (blockTo, 0.0f, 1.0f);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -534,10 +535,10 @@ void ZELM_SG_EDITOR_CURVE_GL::axisLockedDrag (float x, float y, int dx, int dy)
         if (bendAmount != 0.0f)
             bendVisual *= std::clamp (1.0f - std::abs (5.0f * bendAmount), 0.0f, 1.0f);
         const float deltaY =
-            snapToGrid ? (1.0f - snapDragY (1.0f - std::clamp (y / plotHeight, 0.0f, 1.0f))) *
-                                 plotHeight -
-                             grabOffsetY
-                       : (float)dy;
+            snapToGrid
+                ? (1.0f - snapDragY (1.0f - std::clamp (y / plotHeight, 0.0f, 1.0f))) * plotHeight -
+                      grabOffsetY
+                : (float)dy;
         cursorX = (float)dx / plotWidth;
         move (0.0f, deltaY, bendAmount);
     }

@@ -455,9 +455,8 @@ void ZELM_SG_EDITOR_CURVE_GL::dragTo (float x, float y, int dx, int dy, float fr
 
     if (editShape->hasSelection())
     {
-        const bool handleHeld =
-            std::any_of (editShape->segments.begin(), editShape->segments.end(),
-                         [] (const EditSegment& s) { return s.handleGrabbed; });
+        const bool handleHeld = std::any_of (editShape->segments.begin(), editShape->segments.end(),
+                                             [] (const EditSegment& s) { return s.handleGrabbed; });
         if (selectMode && ! handleHeld)
         {
             axisLockedDrag (x, y, dx, dy);

@@ -25,8 +25,7 @@ struct RecordingParent : juce::Component
     /** Every message posted so far, in order; the record starts over. */
     std::vector<int> take()
     {
-        for (int guard = 0; guard < 10000 && juce::dispatchNextMessageOnSystemQueue (true);
-             ++guard)
+        for (int guard = 0; guard < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++guard)
         {
         }
         auto result = codes;
@@ -111,8 +110,8 @@ protected:
         return {plotX + m, plotY + m};
     }
 
-    juce::MouseEvent mouse (juce::Point<float> at, juce::Point<float> down,
-                            juce::ModifierKeys mods, int clicks, bool dragged)
+    juce::MouseEvent mouse (juce::Point<float> at, juce::Point<float> down, juce::ModifierKeys mods,
+                            int clicks, bool dragged)
     {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f,
                                  0.0f, 0.0f, 0.0f, 0.0f, canvas.get(), canvas.get(), juce::Time(),

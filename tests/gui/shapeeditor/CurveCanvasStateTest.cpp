@@ -163,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (SnapCase{{0.0f, 0.25f, 0.5f}, 0.125f, 0.0f}, // halfway: the lower entry
                      SnapCase{{0.0f, 0.25f, 0.5f}, 0.375f, 0.25f},
                      SnapCase{{0.0f, 0.25f, 0.5f}, 0.3f, 0.25f},
-                     SnapCase{{0.0f, 0.25f, 0.5f}, 2.0f, 0.5f},
-                     SnapCase{{}, 0.3f, 0.5f},
+                     SnapCase{{0.0f, 0.25f, 0.5f}, 2.0f, 0.5f}, SnapCase{{}, 0.3f, 0.5f},
                      SnapCase{{0.0f, 1.0f}, std::numeric_limits<float>::quiet_NaN(), 0.5f}));
 
 TEST_F (CurveCanvasState, MissingTableAndShift)
@@ -219,8 +218,9 @@ TEST_F (CurveCanvasState, XTableHoldsPointsGridAndRangeGrids)
     EXPECT_TRUE (std::is_sorted (t.begin(), t.end()));
     EXPECT_EQ (std::adjacent_find (t.begin(), t.end()), t.end());
     // Grid offsets go through repeated subtraction: allow a few ulps of 1.
-    const auto has = [&] (float v)
-    { return std::any_of (t.begin(), t.end(), [v] (float e) { return std::abs (e - v) < 1e-5f; }); };
+    const auto has = [&] (float v) {
+        return std::any_of (t.begin(), t.end(), [v] (float e) { return std::abs (e - v) < 1e-5f; });
+    };
     EXPECT_TRUE (has (0.1f));
     EXPECT_TRUE (has (0.35f));
     EXPECT_TRUE (has (0.85f));
@@ -234,8 +234,9 @@ TEST_F (CurveCanvasState, BlockTableAddsRangeMultiples)
     canvas->selectionEnd = 0.7f;
     canvas->rebuildBlockSnapTable();
     const auto& t = *canvas->blockSnapTable;
-    const auto has = [&] (float v)
-    { return std::any_of (t.begin(), t.end(), [v] (float e) { return std::abs (e - v) < 1e-5f; }); };
+    const auto has = [&] (float v) {
+        return std::any_of (t.begin(), t.end(), [v] (float e) { return std::abs (e - v) < 1e-5f; });
+    };
     EXPECT_TRUE (has (0.3f));
     EXPECT_TRUE (has (0.1f));
     EXPECT_TRUE (has (0.7f));
@@ -286,21 +287,19 @@ TEST_P (BlockHandles, CodeOfPosition)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, BlockHandles,
-    testing::Values (HandleCase{0.0f, 0.0f, 0.005f, -0.5f, 11}, // start marker above the plot
-                     HandleCase{0.0f, 0.0f, 0.5f, 1.5f, 12}, HandleCase{0.0f, 0.0f, 0.5f, 0.5f, 0},
-                     HandleCase{0.3f, 0.7f, 0.27f, 0.05f, 6}, HandleCase{0.3f, 0.7f, 0.27f, 0.95f, 7},
-                     HandleCase{0.3f, 0.7f, 0.73f, 0.05f, 9},
-                     HandleCase{0.3f, 0.7f, 0.73f, 0.95f, 10},
-                     HandleCase{0.3f, 0.7f, 0.31f, 0.5f, 5}, HandleCase{0.3f, 0.7f, 0.69f, 0.5f, 8},
-                     HandleCase{0.3f, 0.7f, 0.5f, 0.125f, 3},
-                     HandleCase{0.3f, 0.7f, 0.5f, 0.875f, 2}, HandleCase{0.3f, 0.7f, 0.5f, 0.5f, 4},
-                     HandleCase{0.3f, 0.7f, 0.5f, 0.3f, 0},
-                     // Narrower than 1/14: the edge zones lie 0.02 outside the range.
-                     HandleCase{0.45f, 0.5f, 0.435f, 0.5f, 5},
-                     HandleCase{0.45f, 0.5f, 0.515f, 0.5f, 8},
-                     HandleCase{0.45f, 0.5f, 0.475f, 0.3f, 0},
-                     // The whole shape selected: no bands.
-                     HandleCase{0.0f, 1.0f, 0.5f, 0.125f, 0}, HandleCase{0.0f, 1.0f, 0.5f, 0.5f, 0}));
+    testing::Values (
+        HandleCase{0.0f, 0.0f, 0.005f, -0.5f, 11}, // start marker above the plot
+        HandleCase{0.0f, 0.0f, 0.5f, 1.5f, 12}, HandleCase{0.0f, 0.0f, 0.5f, 0.5f, 0},
+        HandleCase{0.3f, 0.7f, 0.27f, 0.05f, 6}, HandleCase{0.3f, 0.7f, 0.27f, 0.95f, 7},
+        HandleCase{0.3f, 0.7f, 0.73f, 0.05f, 9}, HandleCase{0.3f, 0.7f, 0.73f, 0.95f, 10},
+        HandleCase{0.3f, 0.7f, 0.31f, 0.5f, 5}, HandleCase{0.3f, 0.7f, 0.69f, 0.5f, 8},
+        HandleCase{0.3f, 0.7f, 0.5f, 0.125f, 3}, HandleCase{0.3f, 0.7f, 0.5f, 0.875f, 2},
+        HandleCase{0.3f, 0.7f, 0.5f, 0.5f, 4}, HandleCase{0.3f, 0.7f, 0.5f, 0.3f, 0},
+        // Narrower than 1/14: the edge zones lie 0.02 outside the range.
+        HandleCase{0.45f, 0.5f, 0.435f, 0.5f, 5}, HandleCase{0.45f, 0.5f, 0.515f, 0.5f, 8},
+        HandleCase{0.45f, 0.5f, 0.475f, 0.3f, 0},
+        // The whole shape selected: no bands.
+        HandleCase{0.0f, 1.0f, 0.5f, 0.125f, 0}, HandleCase{0.0f, 1.0f, 0.5f, 0.5f, 0}));
 
 TEST_F (CurveCanvasState, RangeEndingAtOneIncludesTheLastPoint)
 {
