@@ -555,8 +555,7 @@ void ZELM_SG_EDITOR_CURVE_GL::render()
 {
     if (! beginFrame())
         return;
-    if (coverAlpha < 1.0f)
-        ++framesDrawn;
+    ++framesDrawn;
     using namespace juce::gl;
     glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
     glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
