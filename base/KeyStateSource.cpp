@@ -23,6 +23,8 @@ public:
     {
         if (! usable)
             return false;
+        if (key == Key::shift)
+            return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
         return juce::KeyPress::isKeyCurrentlyDown (
             key == Key::pageUp ? juce::KeyPress::pageUpKey : juce::KeyPress::pageDownKey);
     }

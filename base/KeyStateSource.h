@@ -11,7 +11,8 @@ public:
     enum class Key
     {
         pageUp,
-        pageDown
+        pageDown,
+        shift ///< either SHIFT key
     };
 
     virtual ~KeyStateSource() = default;
