@@ -426,6 +426,9 @@ private:
     int hitTestAt (float x, float y, bool withPlotSize);
     bool validHitIndex() const noexcept;
     void clearHeldFlags() noexcept;
+    /** The click hint of a press or double click (when hints show), and the plot position of a
+        left click in mouseX / mouseY. True for the right button, which edits nothing. */
+    bool showClickHint (const juce::MouseEvent& e, bool doubleClick);
     void clearHoverAndGrab() noexcept;
     void runShakeDetector (float x);
     void rectangleDrag (float x, float y, int dx, float fromX, float fromY);

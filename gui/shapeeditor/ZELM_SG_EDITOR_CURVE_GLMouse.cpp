@@ -71,23 +71,30 @@ void ZELM_SG_EDITOR_CURVE_GL::clearHeldFlags() noexcept
 //==================================================================================================
 // JUCE events
 
-void ZELM_SG_EDITOR_CURVE_GL::mouseDown (const juce::MouseEvent& e)
+bool ZELM_SG_EDITOR_CURVE_GL::showClickHint (const juce::MouseEvent& e, bool doubleClick)
 {
     const bool right = e.mods.isRightButtonDown();
     if (hintsVisible)
     {
-        doubleClickRing = false;
+        doubleClickRing = doubleClick;
         (right ? rightClickHintAlpha : doubleClickHintAlpha) = 1.0f;
         hintX = e.position.x;
         hintY = e.position.y;
         repaint();
     }
-    if (right)
-        return;
-    const auto p = toPlotPixels (e.position);
-    mouseX = p.x;
-    mouseY = p.y;
-    pressAt (p.x, p.y);
+    if (! right)
+    {
+        const auto p = toPlotPixels (e.position);
+        mouseX = p.x;
+        mouseY = p.y;
+    }
+    return right;
+}
+
+void ZELM_SG_EDITOR_CURVE_GL::mouseDown (const juce::MouseEvent& e)
+{
+    if (! showClickHint (e, false))
+        pressAt (mouseX, mouseY);
 }
 
 void ZELM_SG_EDITOR_CURVE_GL::mouseDrag (const juce::MouseEvent& e)
@@ -124,21 +131,8 @@ void ZELM_SG_EDITOR_CURVE_GL::mouseUp (const juce::MouseEvent& e)
 
 void ZELM_SG_EDITOR_CURVE_GL::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    const bool right = e.mods.isRightButtonDown();
-    if (hintsVisible)
-    {
-        doubleClickRing = true;
-        (right ? rightClickHintAlpha : doubleClickHintAlpha) = 1.0f;
-        hintX = e.position.x;
-        hintY = e.position.y;
-        repaint();
-    }
-    if (right)
-        return;
-    const auto p = toPlotPixels (e.position);
-    mouseX = p.x;
-    mouseY = p.y;
-    doubleClickAt (p.x, p.y);
+    if (! showClickHint (e, true))
+        doubleClickAt (mouseX, mouseY);
 }
 
 void ZELM_SG_EDITOR_CURVE_GL::mouseMove (const juce::MouseEvent& e)
