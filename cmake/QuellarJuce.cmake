@@ -37,3 +37,10 @@ target_compile_definitions(quellar_juce INTERFACE
     $<TARGET_PROPERTY:quellar_juce,COMPILE_DEFINITIONS>)
 target_include_directories(quellar_juce INTERFACE
     $<TARGET_PROPERTY:quellar_juce,INCLUDE_DIRECTORIES>)
+
+# JUCE's own sources are not ours to instrument for undefined behaviour: 7.0.5's GIF reader, which
+# builds the standard mouse cursors, reads buffer[-2] of its block buffer on the first block (inside
+# its own object). The sanitizer build keeps AddressSanitizer on them and UBSan on all of our code.
+if(QUELLAR_SANITIZE)
+    target_compile_options(quellar_juce PRIVATE -fno-sanitize=undefined)
+endif()
