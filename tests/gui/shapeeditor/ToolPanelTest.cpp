@@ -524,3 +524,33 @@ TEST_F (ToolPanelFixture, LayoutPlacesTheStripAndTheButtonRows)
     EXPECT_GE (point.getX(), 0);
     EXPECT_LE (panel->getButton (14).getRight(), 518);
 }
+
+//==================================================================================================
+// Painting
+
+TEST_F (ToolPanelFixture, PaintsTheEdgeLineTheMorphRuleAndTheCover)
+{
+    auto paintPanel = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 600, 600, true);
+        juce::Graphics g (image);
+        panel->paintEntireComponent (g, false);
+        return image;
+    };
+
+    panel->coverOpacity = 0.0f;
+    auto image = paintPanel();
+    EXPECT_EQ (image.getPixelAt (599, 300).getARGB(), 0xff555555u);
+    EXPECT_EQ (image.getPixelAt (5, 590).getARGB(), 0xff000000u);
+    // The rule under MORPH MODE: white at alpha 0x66 over black, at y = 42 + 27.
+    // A one-pixel line centred on a pixel edge covers half of the rows above and below it, so
+    // the two rows add up to 0x66, give or take one rounding per row.
+    const int rule = image.getPixelAt (75, 68).getRed() + image.getPixelAt (75, 69).getRed();
+    EXPECT_NEAR (rule, 0x66, 2); // x 75: left of the MORPH MODE button
+
+    panel->coverOpacity = 2.0f; // taken as 1
+    image = paintPanel();
+    for (auto p : {juce::Point<int> (599, 300), juce::Point<int> (75, 69),
+                   juce::Point<int> (panel->getButton (0).getBounds().getCentre())})
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB(), 0xff000000u);
+}
