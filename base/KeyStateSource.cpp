@@ -23,10 +23,23 @@ public:
     {
         if (! usable)
             return false;
-        if (key == Key::shift)
-            return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
-        return juce::KeyPress::isKeyCurrentlyDown (
-            key == Key::pageUp ? juce::KeyPress::pageUpKey : juce::KeyPress::pageDownKey);
+        const auto modifiers = juce::ModifierKeys::getCurrentModifiersRealtime();
+        switch (key)
+        {
+        case Key::shift:
+            return modifiers.isShiftDown();
+        case Key::alt:
+            return modifiers.isAltDown();
+        case Key::ctrl:
+            return modifiers.isCtrlDown();
+        case Key::escape:
+            return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey);
+        case Key::pageUp:
+            return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::pageUpKey);
+        case Key::pageDown:
+            break;
+        }
+        return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::pageDownKey);
     }
 
 private:

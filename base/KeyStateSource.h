@@ -12,7 +12,10 @@ public:
     {
         pageUp,
         pageDown,
-        shift ///< either SHIFT key
+        shift, ///< either SHIFT key
+        alt,   ///< either ALT key
+        ctrl,  ///< either CTRL key
+        escape ///< ESC
     };
 
     virtual ~KeyStateSource() = default;

@@ -349,3 +349,11 @@ void ZELM_SG_EDITOR_BUTTON::paintDrawing (juce::Graphics& g, juce::Colour ink) c
         g.drawDashedLine ({x0 + a, y0 - beyond, x0 + a, y0 + 2.0f * a + beyond}, dashes, 2, t);
     }
 }
+
+void ZELM_SG_EDITOR_BUTTON::setLitColour (juce::Colour colour)
+{
+    if (colour == baseColour)
+        return;
+    baseColour = colour;
+    repaint();
+}

@@ -43,6 +43,9 @@ public:
     void setState (int newState);
     /** Stores the number the grid-size buttons show and repaints. */
     void setNumber (int newNumber);
+    /** The colour a lit block-select button is drawn from; repaints when it changed. */
+    void setLitColour (juce::Colour colour);
+    juce::Colour getLitColour() const noexcept { return baseColour; }
 
     int getType() const noexcept { return type; }
     int getState() const noexcept { return state; }
@@ -72,6 +75,6 @@ private:
     int number = 16;
     bool hovered = false;
     const int iconIndex;
-    const juce::Colour baseColour{0xff008000};
+    juce::Colour baseColour{0xff008000};
     juce::SharedResourcePointer<ToolbarIcons> icons;
 };
