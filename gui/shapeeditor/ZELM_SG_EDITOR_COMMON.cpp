@@ -56,9 +56,15 @@ void ZELM_SG_EDITOR_COMMON::setGenerator (ShapeGenerator* g)
         ids[2] = p.ID_FX;
         ids[3] = p.ID_SG;
     }
+    const int previousIndex = currentShapeIndex;
     currentShapeIndex = computeCurrentShapeIndex();
     if (canvas != nullptr)
+    {
         canvas->loadGenerator (g);
+        // Capture puts this back: the shape as it was before editing it here began.
+        if (canvas->handOverSnapshot == nullptr || previousIndex != currentShapeIndex)
+            canvas->takeCaptureSnapshot();
+    }
 }
 
 void ZELM_SG_EDITOR_COMMON::setCurveBank (CurveBank* bank)
@@ -70,8 +76,14 @@ void ZELM_SG_EDITOR_COMMON::setCurveBank (CurveBank* bank)
 
 void ZELM_SG_EDITOR_COMMON::refreshFromGenerator()
 {
+    const int previousIndex = currentShapeIndex;
+    currentShapeIndex = computeCurrentShapeIndex();
     if (canvas != nullptr)
+    {
         canvas->loadGenerator (generator);
+        if (previousIndex != currentShapeIndex)
+            canvas->takeCaptureSnapshot();
+    }
 }
 
 void ZELM_SG_EDITOR_COMMON::flashEditedShape()
