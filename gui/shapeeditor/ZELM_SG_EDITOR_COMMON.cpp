@@ -3,6 +3,7 @@
 #include "base/StepRules.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_LOAD.h"
 #include "shapegen/ShapeFile.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
@@ -26,6 +27,8 @@ ZELM_SG_EDITOR_COMMON::ZELM_SG_EDITOR_COMMON (ShapeGenerator* g)
     currentShapeIndex = computeCurrentShapeIndex();
     canvas = std::make_unique<ZELM_SG_EDITOR_CURVE_GL> (generator, curveBank);
     addAndMakeVisible (*canvas);
+    library = std::make_unique<ZELM_SG_EDITOR_LOAD> (generator, ids, curveBank);
+    addAndMakeVisible (*library);
     setSize (600, 400);
     libraryStale = true;
 }
@@ -35,6 +38,22 @@ ZELM_SG_EDITOR_COMMON::~ZELM_SG_EDITOR_COMMON()
     if (canvas != nullptr)
         removeChildComponent (canvas.get());
     canvas.reset();
+    if (library != nullptr)
+        removeChildComponent (library.get());
+    library.reset();
+}
+
+void ZELM_SG_EDITOR_COMMON::handleProcessorCommands (CommandList& records)
+{
+    if (libraryShown && library != nullptr)
+        library->handleProcessorCommands (records);
+}
+
+void ZELM_SG_EDITOR_COMMON::collectCommands (CommandList& target) noexcept
+{
+    POST_COMMAND::collectCommands (target);
+    if (library != nullptr)
+        library->collectCommands (target);
 }
 
 int ZELM_SG_EDITOR_COMMON::computeCurrentShapeIndex() const noexcept
@@ -65,6 +84,8 @@ void ZELM_SG_EDITOR_COMMON::setGenerator (ShapeGenerator* g)
         if (canvas->handOverSnapshot == nullptr || previousIndex != currentShapeIndex)
             canvas->takeCaptureSnapshot();
     }
+    if (library != nullptr)
+        library->setGenerator (g);
 }
 
 void ZELM_SG_EDITOR_COMMON::setCurveBank (CurveBank* bank)
@@ -72,6 +93,8 @@ void ZELM_SG_EDITOR_COMMON::setCurveBank (CurveBank* bank)
     curveBank = bank;
     if (canvas != nullptr)
         canvas->curveBank = bank;
+    if (library != nullptr)
+        library->curveBank = bank;
 }
 
 void ZELM_SG_EDITOR_COMMON::refreshFromGenerator()
@@ -125,6 +148,12 @@ void ZELM_SG_EDITOR_COMMON::resized()
     {
         canvas->setBounds (0, 0, juce::roundToInt ((float)w * splitFraction), h);
         canvas->setVisible (! libraryShown);
+    }
+    if (library != nullptr)
+    {
+        library->setBounds (0, 0, w, h);
+        library->setVisible (libraryShown);
+        library->setEnabled (libraryShown);
     }
 }
 
@@ -277,7 +306,11 @@ void ZELM_SG_EDITOR_COMMON::openLibrary()
     if (libraryShown)
         return;
     libraryShown = true;
-    libraryStale = false;
+    if (libraryStale && library != nullptr)
+    {
+        library->rescan();
+        libraryStale = false;
+    }
     post (fromGui, 1006, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f, 0, 0);
     resized();
     repaint();

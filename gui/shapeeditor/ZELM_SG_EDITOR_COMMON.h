@@ -11,6 +11,7 @@ class CurveBank;
 class Shape;
 class ShapeGenerator;
 class ZELM_SG_EDITOR_CURVE_GL;
+class ZELM_SG_EDITOR_LOAD;
 
 /** The frame of the shape-generator editor: the curve canvas on the left, and over the whole
     frame the library view. It turns the editor's GUI codes (5000 to 5208) into canvas
@@ -28,6 +29,12 @@ public:
 
     /** The editor's curve table (not owned), passed on to the canvas. */
     void setCurveBank (CurveBank* bank);
+
+    /** Incoming processor records go to the library while it is shown. */
+    void handleProcessorCommands (CommandList& records);
+
+    /** Moves the frame's posted records, then the library's, to the end of target. */
+    void collectCommands (CommandList& target) noexcept;
 
     /** The canvas reloads the generator's current shape after a value update. */
     void refreshFromGenerator();
@@ -73,6 +80,7 @@ public:
     bool libraryShown = false;
     bool libraryStale = true;
     std::unique_ptr<ZELM_SG_EDITOR_CURVE_GL> canvas;
+    std::unique_ptr<ZELM_SG_EDITOR_LOAD> library;
 };
 
 /** Posts processor command 1025: shape (owned by the record) into slot shapeIndex, resampled at
