@@ -120,6 +120,7 @@ void ZELM_SG_EDITOR_LOAD::rescan()
         item->dropCode = 20000 + i;
         item->doubleClickCode = 30000 + i;
         item->setShape (*makeBuiltInShape (i));
+        item->closeButton.setVisible (false); // built-in shapes cannot be deleted
         addAndMakeVisible (*item);
         builtInItems.push_back (std::move (item));
     }
@@ -143,6 +144,7 @@ void ZELM_SG_EDITOR_LOAD::rescan()
         for (int e : set)
             item->addMorphShape (std::make_unique<Shape> (*entries[(size_t)e].shape));
         item->setShape (*first.shape);
+        item->closeButton.setVisible (false); // shown while Alt is held
         addAndMakeVisible (*item);
         morphItems.push_back (std::move (item));
         ++k;

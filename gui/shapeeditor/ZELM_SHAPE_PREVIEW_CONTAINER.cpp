@@ -306,6 +306,9 @@ void ZELM_SHAPE_PREVIEW_CONTAINER::handleCommandMessage (int code)
 
 void ZELM_SHAPE_PREVIEW_CONTAINER::deleteMorphSetFiles() const
 {
+    // A built-in item has no files: its empty path must not name anything on disk.
+    if (! juce::File::isAbsolutePath (path))
+        return;
     const juce::String base = path.trimCharactersAtEnd ("0.xml");
     for (int i = 0; i <= 9; ++i)
     {

@@ -4,6 +4,7 @@
 #include "base/DataFolders.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_LOAD.h"
 #include "shapegen/ShapeFile.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
@@ -245,4 +246,28 @@ TEST_F (EditorFrame, LibraryOpensOnceAndClosesWithOrWithoutTellingTheProcessor)
     // In the edit view 5000 closes the editor: the parent hears of it.
     frame->handleCommandMessage (5000);
     EXPECT_EQ (parent.take(), (std::vector<int>{5000}));
+}
+
+TEST_F (EditorFrame, LibraryViewPicture)
+{
+    // Two saved sets so the "Morphs" grid has items.
+    frame->handleCommandMessage (5053);
+    frame->now = [] { return juce::Time (2026, 11, 13, 3, 6, 2, 0, true); };
+    frame->handleCommandMessage (5053);
+    parent.setSize (1200, 700);
+    frame->setBounds (0, 0, 1200, 700);
+    frame->handleCommandMessage (5040);
+    ASSERT_EQ (frame->library->morphCount, 2);
+    const auto image = frame->createComponentSnapshot (frame->getLocalBounds(), true, 1.0f);
+    // The library's background, left of the grid and below the captions.
+    EXPECT_EQ (image.getPixelAt (5, 690).getARGB(), 0xFF282828u);
+    // A picture for review when asked for.
+    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
+    {
+        const auto file = juce::File (dir).getChildFile ("shape-library.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
 }

@@ -155,6 +155,8 @@ TEST_F (ShapePreview, DeletingALibraryItemRemovesItsWholeSetOnly)
         ASSERT_TRUE (writeShapeFile (*halves (0.1f, 0.2f), folder.getChildFile (n)));
     folder.getChildFile ("S_2.xml").createDirectory();
     preview->interactive = true;
+    preview->handleCommandMessage (5000); // no path: nothing is touched
+    EXPECT_TRUE (folder.getChildFile ("S_0.xml").existsAsFile());
     preview->path = folder.getChildFile ("S_0.xml").getFullPathName();
     preview->handleCommandMessage (5000);
     EXPECT_FALSE (folder.getChildFile ("S_0.xml").exists());
