@@ -107,6 +107,11 @@ void ZELM_SG_EDITOR_COMMON::refreshFromGenerator()
         if (previousIndex != currentShapeIndex)
             canvas->takeCaptureSnapshot();
     }
+    if (library != nullptr && library->morphStrip != nullptr)
+    {
+        library->morphStrip->repaintAll();
+        library->morphStrip->resized();
+    }
 }
 
 void ZELM_SG_EDITOR_COMMON::flashEditedShape()

@@ -8,6 +8,8 @@
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr uint8_t fromGui = 1;
@@ -492,13 +494,13 @@ void ZELM_SG_EDITOR_LOAD::tick (juce::ModifierKeys mods)
         dragGlow = std::max (0.0f, dragGlow - 3.0f * dt);
         repaint();
     }
+    pulsePhase += 3.0f * dt;
+    pulse = 0.5f * std::sin (pulsePhase) + 0.5f;
     const bool shift = mods.isShiftDown();
     if (shift != pointCountShown)
     {
         pointCountShown = shift;
         for (auto& item : builtInItems)
-            item->setShowPointCount (shift);
-        for (auto& item : morphItems)
             item->setShowPointCount (shift);
     }
 }
