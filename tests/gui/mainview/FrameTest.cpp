@@ -1,0 +1,262 @@
+#include "GLProbe.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+/** The view, reading back every frame it renders. */
+class ProbedView : public ZELM_OPENGL_FINAL_FX
+{
+public:
+    ~ProbedView() override { shutdownOpenGL(); }
+
+    void render() override
+    {
+        ZELM_OPENGL_FINAL_FX::render();
+        using namespace juce::gl;
+        const int w = juce::roundToInt (getWidth() * openGLContext.getRenderingScale());
+        const int h = juce::roundToInt (getHeight() * openGLContext.getRenderingScale());
+        std::vector<uint8_t> raw ((size_t)(w * h * 4));
+        glPixelStorei (GL_PACK_ALIGNMENT, 1);
+        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        const std::lock_guard<std::mutex> lock (frameLock);
+        frame.swap (raw);
+        log.push_back ({renderedSignature, frame[(size_t)(((h / 2) * w + w / 2) * 4)]});
+        frameWidth = w;
+        frameHeight = h;
+        ++frames;
+    }
+
+    /** Component c of pixel (x, y) (y from the top) of the last frame, 0..255. */
+    int at (int x, int y, int c)
+    {
+        const std::lock_guard<std::mutex> lock (frameLock);
+        if (frame.empty())
+            return -1;
+        return frame[(size_t)(((frameHeight - 1 - y) * frameWidth + x) * 4 + c)];
+    }
+
+    std::mutex frameLock;
+    std::vector<uint8_t> frame;
+    std::vector<std::pair<int32_t, int>> log; ///< per frame: the signature seen, the centre red
+    int frameWidth = 0, frameHeight = 0;
+    std::atomic<int> frames{0};
+};
+
+void setColour (GuiFeedSnapshot& b, int i, float r, float g, float bl, float a = 255.0f)
+{
+    b.colour[i][0] = r;
+    b.colour[i][1] = g;
+    b.colour[i][2] = bl;
+    b.colour[i][3] = a;
+}
+
+std::unique_ptr<GuiFeedSnapshot> makeBox (int kind, float x, float y, float w, float h)
+{
+    auto b = std::make_unique<GuiFeedSnapshot>();
+    b->kind = kind;
+    b->bounds[0] = x;
+    b->bounds[1] = y;
+    b->bounds[2] = w;
+    b->bounds[3] = h;
+    b->rackAspect = 3.0f;
+    return b;
+}
+
+/** A red background panel: brightness 1, no grain, no vignette. */
+std::unique_ptr<GuiFeedSnapshot> redPanel()
+{
+    auto b = makeBox (1, 0.0f, 0.0f, 1.0f, 1.0f);
+    b->style[0] = 1.0f;
+    setColour (*b, 0, 255.0f, 0.0f, 0.0f);
+    return b;
+}
+
+class MainViewFrames : public testing::Test
+{
+protected:
+    static constexpr int W = 300;
+    static constexpr int H = 100;
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display with GLX";
+        view = std::make_unique<ProbedView>();
+        view->panelFade = 0.0f;
+        view->setSize (W, H);
+    }
+
+    void TearDown() override { view.reset(); }
+
+    void show (std::unique_ptr<GuiFeedSnapshotList> list)
+    {
+        view->boxes = std::move (list);
+        view->addToDesktop (0);
+        view->setVisible (true);
+    }
+
+    /** Pumps messages until n more frames are drawn; false after 20 s. */
+    bool waitFrames (int n)
+    {
+        const int target = view->frames.load() + n;
+        for (int i = 0; i < 4000 && view->frames.load() < target; ++i)
+        {
+            juce::dispatchNextMessageOnSystemQueue (true);
+            juce::Thread::sleep (5);
+        }
+        return view->frames.load() >= target;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::unique_ptr<ProbedView> view;
+};
+
+TEST_F (MainViewFrames, BlackForEightFramesAfterADisplayChangeThenTheBoxes)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    list->push_back (redPanel());
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    EXPECT_EQ (view->at (W / 2, H / 2, 0), 255);
+    EXPECT_EQ (view->blankFrames, -1);
+
+    // A frame that finds another display than the last frame saw, and the seven after it, are
+    // black. The render thread's own copy of the signature stands for the display it drew on.
+    size_t changeAt = 0;
+    {
+        const std::lock_guard<std::mutex> lock (view->frameLock);
+        changeAt = view->log.size();
+    }
+    view->renderedSignature = view->displaySignature + 1;
+    ASSERT_TRUE (waitFrames (20));
+    std::vector<int> reds;
+    {
+        const std::lock_guard<std::mutex> lock (view->frameLock);
+        size_t k = changeAt;
+        // A frame under way at the change may still show the boxes.
+        while (k < view->log.size() && view->log[k].second != 0)
+            ++k;
+        for (; k < view->log.size(); ++k)
+            reds.push_back (view->log[k].second);
+    }
+    ASSERT_GE (reds.size(), 9u);
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ (reds[k], 0) << "frame " << k;
+    EXPECT_EQ (reds[8], 255);
+    EXPECT_EQ (view->blankFrames, -1);
+}
+
+TEST_F (MainViewFrames, BlankCountdownRunsFromSevenToMinusOne)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    list->push_back (redPanel());
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    const int64_t drawnBefore = view->frameCounter;
+    view->renderedSignature = view->displaySignature + 1;
+    ASSERT_TRUE (waitFrames (4));
+    // While the countdown runs, no frame is drawn.
+    if (view->blankFrames >= 0)
+        EXPECT_EQ (view->frameCounter, drawnBefore);
+    ASSERT_TRUE (waitFrames (10));
+    EXPECT_EQ (view->blankFrames, -1);
+    EXPECT_GT (view->frameCounter, drawnBefore);
+}
+
+TEST_F (MainViewFrames, PanelFadeAtOneKeepsTheViewBlack)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    list->push_back (redPanel());
+    view->panelFade = 1.0f;
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    EXPECT_EQ (view->at (W / 2, H / 2, 0), 0);
+    view->panelFade = 0.5f;
+    ASSERT_TRUE (waitFrames (3));
+    EXPECT_EQ (view->at (W / 2, H / 2, 0), 255);
+}
+
+TEST_F (MainViewFrames, ButtonShowsItsFaceWhenOffAndItsGlowWhenOn)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    auto button = makeBox (21, 0.4f, 0.2f, 0.2f, 0.6f);
+    setColour (*button, 0, 0.0f, 0.0f, 255.0f); // face
+    setColour (*button, 1, 0.0f, 255.0f, 0.0f); // light
+    setColour (*button, 5, 0.0f, 255.0f, 0.0f); // glow
+    list->push_back (std::move (button));
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    EXPECT_GT (view->at (W / 2, H / 2, 2), 200);
+    EXPECT_LT (view->at (W / 2, H / 2, 1), 30);
+
+    (*view->boxes)[0]->currentIn = 1.0f;
+    ASSERT_TRUE (waitFrames (3));
+    EXPECT_GT (view->at (W / 2, H / 2, 1), 200);
+    EXPECT_LT (view->at (W / 2, H / 2, 2), 30);
+}
+
+TEST_F (MainViewFrames, KnobRecordsFollowCapAndBandTag)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    auto knob = makeBox (15, 0.1f, 0.1f, 0.2f, 0.8f);
+    knob->followOut = 0.3f;
+    list->push_back (std::move (knob));
+    auto tagged = makeBox (15, 0.5f, 0.1f, 0.2f, 0.8f);
+    std::strcpy (tagged->label, "Gain:WTSAL3:x");
+    tagged->style[17] = 0.5f;
+    tagged->style[38] = 0.5f; // with a cap
+    tagged->followOut = 0.3f;
+    list->push_back (std::move (tagged));
+    view->bandState[3] = {0.25f, 0.0f, 0.7f};
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+
+    const auto& plain = *view->knobDrawRecords[0];
+    EXPECT_EQ (plain[3], 1.45f);
+    EXPECT_EQ (plain[21], 1.0f);
+    EXPECT_EQ (plain[13], 0.3f);
+    const auto& band = *view->knobDrawRecords[1];
+    EXPECT_EQ (band[13], 0.7f);
+    EXPECT_FLOAT_EQ (band[3], 0.5f * 7.8f);
+    EXPECT_EQ (band[21], 0.0f);
+    // s17 becomes 0.75: (0.2 e + 0.1) s17 + 0.01 with e = 0 for an unstepped knob.
+    EXPECT_FLOAT_EQ (band[15], 0.1f * 0.75f + 0.01f);
+}
+
+TEST_F (MainViewFrames, CurvePlayPositionAtTheEndSitsAtTheRightEdge)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    auto curve = makeBox (7, 0.2f, 0.1f, 0.6f, 0.8f);
+    curve->currentIn = 1.0f;
+    curve->currentOut = 0.0f;
+    curve->style[27] = 0.5f;
+    setColour (*curve, 6, 255.0f, 255.0f, 255.0f);
+    list->push_back (std::move (curve));
+    view->boxShapes[0] = std::make_unique<DisplayShape>();
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    // The vertical play line runs at x = 0.8 W; the horizontal one at the box bottom.
+    EXPECT_GT (view->at ((int)(0.8f * W), 30, 1), 200);
+    EXPECT_LT (view->at ((int)(0.2f * W) + 10, 30, 1), 30);
+}
+
+TEST_F (MainViewFrames, CurveBoxWithoutShapeDrawsNothing)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    auto curve = makeBox (7, 0.2f, 0.1f, 0.6f, 0.8f);
+    curve->style[0] = 1.0f; // back box
+    curve->style[27] = 0.5f;
+    setColour (*curve, 0, 255.0f, 255.0f, 255.0f);
+    setColour (*curve, 6, 255.0f, 255.0f, 255.0f);
+    list->push_back (std::move (curve));
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    for (int x = 0; x < W; x += 7)
+        ASSERT_EQ (view->at (x, H / 2, 1), 0) << x;
+}
+} // namespace
