@@ -157,6 +157,16 @@ public:
     /** The text overlay over the shaded frame (message thread). */
     void paint (juce::Graphics& g) override;
 
+    // Texts of the overlay.
+    /** A button caption as shown: a pressed "Resync" reads "UNDO", a pressed "trig" "DONE". */
+    static juce::String buttonCaption (const juce::String& caption, bool pressed);
+    /** Caption of cell j of a radio grid with display type unit (63, 25 or 17). */
+    static juce::String gridCellCaption (int unit, int j);
+    /** The update hint for a dropped update number; empty for 100 or lower. */
+    static juce::String updateHintText (int number);
+    /** The message shown while the host delivers no audio. */
+    static juce::String hostMessageText (const juce::String& hostDescription);
+
     /** Starts reading boxes for a frame; false (and nothing may be read) while the message
         thread edits them. Render thread. */
     bool beginFrame() noexcept;

@@ -105,6 +105,45 @@ juce::Image dropLogoImage()
 }
 } // namespace
 
+juce::String ZELM_OPENGL_FINAL_FX::buttonCaption (const juce::String& caption, bool pressed)
+{
+    if (pressed && caption == "Resync")
+        return "UNDO";
+    if (pressed && caption == "trig")
+        return "DONE";
+    return caption;
+}
+
+juce::String ZELM_OPENGL_FINAL_FX::gridCellCaption (int unit, int j)
+{
+    if (unit == 17)
+        return j == 0 ? juce::String ("Off") : juce::String (j);
+    char buffer[GuiFeedSnapshot::textSize] = {};
+    TextWriter writer (buffer, sizeof (buffer));
+    const float v = stepIndexToNormalised (j % 11, 11);
+    if (unit == 63)
+        formatOffOrNumber (writer, v);
+    else if (unit == 25)
+        formatFilterType (writer, v);
+    return juce::String::fromUTF8 (writer.text());
+}
+
+juce::String ZELM_OPENGL_FINAL_FX::updateHintText (int number)
+{
+    if (number <= 100)
+        return {};
+    const int d = number - 100;
+    const juce::String version =
+        d < 10 ? "0." + juce::String (d) : juce::String (d / 10) + "." + juce::String (d % 10);
+    return "Drop to Update to 1." + version;
+}
+
+juce::String ZELM_OPENGL_FINAL_FX::hostMessageText (const juce::String& hostDescription)
+{
+    const auto host = hostDescription == "Unknown" ? juce::String ("your host") : hostDescription;
+    return host + " disabled (press play, or activate audio)";
+}
+
 void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
@@ -206,14 +245,8 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
                     caption = caption.replaceFirstOccurrenceOf (";", "\n");
                     area.setHeight (area.getHeight() + baseHeight);
                 }
-                juce::String shown = caption;
-                if (kind == kindButton && s[0] > 0.0f)
-                {
-                    if (caption == "Resync")
-                        shown = "UNDO";
-                    else if (caption == "trig")
-                        shown = "DONE";
-                }
+                const juce::String shown =
+                    kind == kindButton ? buttonCaption (caption, s[0] > 0.0f) : caption;
                 g.setColour (colourOf (*box, 7));
                 g.setFont (font);
                 g.drawFittedText (shown, area.toNearestInt(), juce::Justification::centred, 2);
@@ -266,17 +299,7 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
                     for (size_t j = 0; j < cells->size(); ++j)
                     {
                         const auto& cell = *(*cells)[j];
-                        char buffer[GuiFeedSnapshot::textSize] = {};
-                        TextWriter writer (buffer, sizeof (buffer));
-                        const float v = stepIndexToNormalised ((int)(j % 11), 11);
-                        juce::String text;
-                        if (box->unit == 63)
-                            formatOffOrNumber (writer, v);
-                        else if (box->unit == 25)
-                            formatFilterType (writer, v);
-                        text = box->unit == 17
-                                   ? (j == 0 ? juce::String ("Off") : juce::String ((int)j))
-                                   : juce::String::fromUTF8 (writer.text());
+                        const auto text = gridCellCaption (box->unit, (int)j);
                         const juce::Rectangle<float> r (cell.bounds[0] * W, cell.bounds[1] * H,
                                                         cell.bounds[2] * W, cell.bounds[3] * H);
                         g.setFont (labelFont (s[23], r.getHeight() * 0.95f * s[22] + 1.0f));
@@ -334,13 +357,10 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
 
     if (! audioRunning && hostMessageGlow > 0.0f)
     {
-        juce::String host = juce::PluginHostType().getHostDescription();
-        if (host == "Unknown")
-            host = "your host";
         g.setColour (juce::Colour (211, 211, 211).withAlpha (std::min (hostMessageGlow, 1.0f)));
         g.setFont (makeEditorFont ("Arial", 0.034f * H, juce::Font::italic));
         g.drawFittedText (
-            host + " disabled (press play, or activate audio)",
+            hostMessageText (juce::PluginHostType().getHostDescription()),
             juce::Rectangle<float> (0.18f * W, 0.12f * H, 0.5f * W, 0.5f * H).toNearestInt(),
             juce::Justification::centredTop, 2);
     }
@@ -363,12 +383,9 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
     if (dropUpdateNumber > 100 && dropUpdateAlpha > 0.0f)
     {
         g.fillAll (juce::Colours::white.withAlpha (std::min (dropUpdateAlpha, 1.0f)));
-        const int d = dropUpdateNumber - 100;
-        const juce::String version =
-            d < 10 ? "0." + juce::String (d) : juce::String (d / 10) + "." + juce::String (d % 10);
         g.setColour (juce::Colours::black);
         g.setFont (makeEditorFont ("Impact", 0.13f * H, juce::Font::italic));
-        g.drawText ("Drop to Update to 1." + version, getLocalBounds(),
+        g.drawText (updateHintText (dropUpdateNumber), getLocalBounds(),
                     juce::Justification::centred, true);
         drawLogo (dropUpdateAlpha);
     }
