@@ -222,3 +222,59 @@ TEST_F (MainViewFrames, CurveBoxWithoutShapeDrawsNothing)
         ASSERT_EQ (view->at (x, H / 2, 1), 0) << x;
 }
 } // namespace
+
+namespace
+{
+TEST_F (MainViewFrames, StyleValuesBeyondOneKeepLoopCountsBounded)
+{
+    auto list = std::make_unique<GuiFeedSnapshotList>();
+    auto plate = makeBox (2, 0.0f, 0.0f, 1.0f, 1.0f);
+    plate->style[2] = 0.5f;
+    plate->style[3] = 0.5f;
+    plate->style[33] = 0.3f; // bars in a row
+    plate->style[36] = 0.5f;
+    plate->style[37] = 0.5f;
+    plate->style[38] = 1.0e9f;
+    setColour (*plate, 6, 255.0f, 255.0f, 255.0f);
+    list->push_back (std::move (plate));
+    auto knob = makeBox (15, 0.6f, 0.1f, 0.2f, 0.8f);
+    knob->style[32] = 1.0e9f;
+    knob->style[16] = 1.0e9f;
+    setColour (*knob, 9, 255.0f, 255.0f, 255.0f);
+    list->push_back (std::move (knob));
+    auto grid = makeBox (21, 0.0f, 0.6f, 0.5f, 0.4f);
+    grid->style[16] = 1.0e9f;
+    grid->style[17] = 1.0e9f;
+    list->push_back (std::move (grid));
+    show (std::move (list));
+    ASSERT_TRUE (waitFrames (12));
+    EXPECT_GT (view->frameCounter, 0);
+    EXPECT_EQ ((*view->knobDrawRecords[0])[14], 152.0f);
+}
+
+TEST_F (MainViewFrames, PlateInteriorOnlyWithAVisibleGlow)
+{
+    for (const float glowAlpha : {0.0f, 255.0f})
+    {
+        auto list = std::make_unique<GuiFeedSnapshotList>();
+        auto plate = makeBox (2, 0.0f, 0.0f, 1.0f, 1.0f);
+        plate->style[0] = 0.1f;
+        plate->style[1] = 0.1f;
+        plate->style[2] = 0.8f;
+        plate->style[3] = 0.8f;
+        plate->style[5] = 0.5f; // outline thickness
+        setColour (*plate, 0, 255.0f, 255.0f, 255.0f);
+        setColour (*plate, 1, 0.0f, 0.0f, 255.0f, glowAlpha);
+        list->push_back (std::move (plate));
+        view = std::make_unique<ProbedView>();
+        view->panelFade = 0.0f;
+        view->setSize (W, H);
+        show (std::move (list));
+        ASSERT_TRUE (waitFrames (12));
+        if (glowAlpha == 0.0f)
+            EXPECT_EQ (view->at (W / 2, H / 2, 2), 0);
+        else
+            EXPECT_GT (view->at (W / 2, H / 2, 2), 200);
+    }
+}
+} // namespace
