@@ -276,6 +276,7 @@ public:
     std::array<std::unique_ptr<MainViewUniforms::ButtonGlowRecord>, recordSlots> buttonGlowRecords;
 
     int32_t renderedSignature = 0; ///< the display signature the last frame saw (render thread)
+    bool shadersReported = false;  ///< debug builds: compile failures logged for this context
 
 protected:
     /** Posts a GUI command to the parent component (asynchronously). Tests record them here. */

@@ -48,6 +48,7 @@ void ZELM_OPENGL_FINAL_FX::initialise()
     auto members = shaderSet();
     for (size_t i = 0; i < members.size(); ++i)
         *members[i] = std::make_unique<CustomShader> (sources[i]);
+    shadersReported = false;
 }
 
 void ZELM_OPENGL_FINAL_FX::shutdown()
@@ -120,6 +121,16 @@ void ZELM_OPENGL_FINAL_FX::drawFrame (RenderFrame& f)
     if (f.context == nullptr)
         return;
     f.clip = f.context->getClipBounds();
+#if JUCE_DEBUG
+    // A program that does not compile only leaves its own passes empty; say which, once.
+    if (! shadersReported)
+    {
+        shadersReported = true;
+        for (auto* member : shaderSet())
+            if (const auto result = (*member)->checkCompilation (*f.context); result.failed())
+                DBG ("Main view shader failed: " << result.getErrorMessage());
+    }
+#endif
     f.W = (float)f.clip.getWidth();
     f.H = (float)f.clip.getHeight();
     auto listOk = [this] { return boxes != nullptr && ! boxes->empty() && boxes->size() <= 128; };
