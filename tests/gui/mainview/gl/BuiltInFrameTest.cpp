@@ -1,4 +1,4 @@
-#include "MainViewFixture.h"
+#include "../MainViewFixture.h"
 #include "ProbedView.h"
 
 #include <set>

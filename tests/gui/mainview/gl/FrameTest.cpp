@@ -1,4 +1,4 @@
-#include "GLProbe.h"
+#include "../GLProbe.h"
 #include "ProbedView.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 

@@ -1,4 +1,4 @@
-#include "GLProbe.h"
+#include "../GLProbe.h"
 #include "gui/resources/MainViewShaders.h"
 
 #include <cmath>
