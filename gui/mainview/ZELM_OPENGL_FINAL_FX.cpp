@@ -89,14 +89,6 @@ void ZELM_OPENGL_FINAL_FX::endFrame() noexcept
     renderingFlag.store (false);
 }
 
-void ZELM_OPENGL_FINAL_FX::render()
-{
-    using namespace juce::gl;
-    ++frameCounter;
-    glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
-    glClear (GL_COLOR_BUFFER_BIT);
-}
-
 //==================================================================================================
 // Construction
 

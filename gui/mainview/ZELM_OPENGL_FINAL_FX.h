@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/POST_COMMAND.h"
+#include "gui/mainview/MainViewSetters.h"
 #include "processor/GuiFeedSnapshot.h"
 #include "processor/HostParameterEntry.h"
 #include "shapegen/DisplayShape.h"
@@ -145,9 +146,26 @@ public:
     //==============================================================================================
     // Render thread
 
-    void initialise() override {}
-    void shutdown() override {}
+    /** Creates the 26 shaders (not compiled until first used in this context). */
+    void initialise() override;
+    /** Releases the shaders, with their programs in the current context. */
+    void shutdown() override;
+    /** Draws one frame: every box by kind, then knob glows and needles, button glows and the
+        sparks of trail boxes. */
     void render() override;
+
+    /** The text overlay over the shaded frame (message thread). */
+    void paint (juce::Graphics& g) override;
+
+    // Texts of the overlay.
+    /** A button caption as shown: a pressed "Resync" reads "UNDO", a pressed "trig" "DONE". */
+    static juce::String buttonCaption (const juce::String& caption, bool pressed);
+    /** Caption of cell j of a radio grid with display type unit (63, 25 or 17). */
+    static juce::String gridCellCaption (int unit, int j);
+    /** The update hint for a dropped update number; empty for 100 or lower. */
+    static juce::String updateHintText (int number);
+    /** The message shown while the host delivers no audio. */
+    static juce::String hostMessageText (const juce::String& hostDescription);
 
     /** Starts reading boxes for a frame; false (and nothing may be read) while the message
         thread edits them. Render thread. */
@@ -239,6 +257,27 @@ public:
     juce::String hoverHelpText;
     int hoverIndex = -1;
 
+    //==============================================================================================
+    // Shader set and drawing records (render thread)
+
+    using CustomShader = juce::OpenGLGraphicsContextCustomShader;
+    std::unique_ptr<CustomShader> discShader, starShader, gridShader, curveSegmentShader,
+        curvePencilShader, roundedBoxShader, fillShader, lcdShader, grainShader, screwShader,
+        backgroundShader, knobScaleShader, knobCapShader, knobShadowShader, buttonGlowShader,
+        buttonShader, knobBodyShader, knobGlowShader, knobNeedleShader, superformShader,
+        superformGradientShader, plaqueFrameShader, horizontalLineShader, verticalLineShader,
+        glowPointShader, vignetteShader;
+
+    /** Each member of the shader set, in creation order. */
+    std::array<std::unique_ptr<CustomShader>*, 26> shaderSet();
+
+    static constexpr int recordSlots = 64;
+    std::array<std::unique_ptr<MainViewUniforms::KnobDrawRecord>, recordSlots> knobDrawRecords;
+    std::array<std::unique_ptr<MainViewUniforms::ButtonGlowRecord>, recordSlots> buttonGlowRecords;
+
+    int32_t renderedSignature = 0; ///< the display signature the last frame saw (render thread)
+    bool shadersReported = false;  ///< debug builds: compile failures logged for this context
+
 protected:
     /** Posts a GUI command to the parent component (asynchronously). Tests record them here. */
     virtual void sendGuiCommand (int code);
@@ -263,6 +302,22 @@ private:
     void insertMorph();
     void startWithMorph();
     void clearMorphRequest();
+
+    struct RenderFrame;
+    void drawFrame (RenderFrame& f);
+    void drawBackgroundPanel (RenderFrame& f, const GuiFeedSnapshot& box);
+    void drawPlate (RenderFrame& f, const GuiFeedSnapshot& box);
+    void drawSuperform (RenderFrame& f, const GuiFeedSnapshot& box);
+    void drawGrain (RenderFrame& f, const GuiFeedSnapshot& box);
+    void drawCurveBox (RenderFrame& f, const GuiFeedSnapshot& box, int index);
+    void drawSparks (RenderFrame& f, const GuiFeedSnapshot& box);
+    void drawKnob (RenderFrame& f, const GuiFeedSnapshot& box, int index);
+    void drawKnobPost (RenderFrame& f, const MainViewUniforms::KnobDrawRecord& record);
+    void drawButton (RenderFrame& f, const GuiFeedSnapshot& box);
+    void drawButtonCell (RenderFrame& f, const GuiFeedSnapshot& box, juce::Rectangle<float> bounds,
+                         float value, float cellAspect);
+
+    DisplayShape frameShape; ///< the render thread's copy of one curve box's shape
 
     JUCE_DECLARE_NON_COPYABLE (ZELM_OPENGL_FINAL_FX)
 };
