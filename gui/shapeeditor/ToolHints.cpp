@@ -117,4 +117,16 @@ juce::String mouseModeText (int mode)
         return {};
     return join (mouseModeHints[(size_t)mode]);
 }
+
+juce::StringArray mouseModeLines (int mode)
+{
+    if (mode < 0 || mode >= mouseModeCount)
+        return {};
+    const auto& hint = mouseModeHints[(size_t)mode];
+    juce::StringArray lines;
+    lines.add (juce::translate (juce::String::fromUTF8 (hint.caption)));
+    if (hint.hint[0] != 0)
+        lines.add (juce::translate (juce::String::fromUTF8 (hint.hint)));
+    return lines;
+}
 } // namespace ToolHints

@@ -18,5 +18,9 @@ int elementHelpId (int code);
 /** The text of a curve canvas mouse mode (0..20), empty outside; its help id is the mode. */
 juce::String mouseModeText (int mode);
 
+/** The same mode's caption and hint as separate lines, translated; no hint line when the mode
+    has none (the curve canvas shows them this way). */
+juce::StringArray mouseModeLines (int mode);
+
 constexpr int mouseModeCount = 21;
 } // namespace ToolHints

@@ -3,52 +3,14 @@
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
 
 #include "gui/MillisecondClock.h"
+#include "gui/shapeeditor/ToolHints.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-struct HintTexts
-{
-    const char* first;
-    const char* second;
-};
-
-constexpr HintTexts hintTable[] = {
-    {"DRAG Point(s)", "(click to erase)"},
-    {"DRAG Selection", "(dbl.click to erase)"},
-    {"SHIFT for GRID SNAP", "(Shake to un-SNAP)"},
-    {"DRAG to DRAW", ""},
-    {"ADD Point", ""},
-    {"SELECT Points", ""},
-    {"DRAG Cage Point", "(dbl.click to reset)"},
-    {"SELECT Block", "(dbl.click to Select all)"},
-    {"GLOBAL MOVE", ""},
-    {"Drag to select MODE", ""},
-    {"VERTICAL MODE", "(Left/Right for ANGLE)"},
-    {"HORIZONTAL MOVE", ""},
-    {"MOVE block", "(SHIFT=UNSNAP)"},
-    {"COPY block", "(SHIFT=UNSNAP)"},
-    {"RESELECT Left", "(SHIFT=UNSNAP)"},
-    {"REPEAT Left", "(SHIFT=UNSNAP)"},
-    {"EXPAND Left", "(SHIFT=UNSNAP)"},
-    {"RESELECT Right", "(SHIFT=UNSNAP)"},
-    {"REPEAT Right", "(SHIFT=UNSNAP)"},
-    {"EXPAND Right", "(SHIFT=UNSNAP)"},
-    {"Set START", "(SHIFT=UNSNAP)"},
-};
-} // namespace
-
 juce::StringArray ZELM_SG_EDITOR_CURVE_GL::hintTexts (int index)
 {
-    if (index < 0 || index >= (int)std::size (hintTable))
-        return {};
-    juce::StringArray texts;
-    texts.add (juce::translate (hintTable[index].first));
-    if (hintTable[index].second[0] != 0)
-        texts.add (juce::translate (hintTable[index].second));
-    return texts;
+    return ToolHints::mouseModeLines (index);
 }
 
 void ZELM_SG_EDITOR_CURVE_GL::showHint (int n)
