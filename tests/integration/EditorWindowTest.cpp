@@ -146,10 +146,11 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
     Opened dragged;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
-        dragged = openEditor (GetParam(), home,
-                              "move 1510 280\npress 1\nwait 50\ndrag 1200 220\nwait 150\ndrag 700 "
-                              "120\nwait 150\ndrag 300 40\n"
-                              "wait 300\nrelease 1\nwait 300\n");
+        dragged = openEditor (
+            GetParam(), home,
+            "move 1510 280\npress 1\nwait 50\ndrag 1200 220\nwait 150\ndrag 700 "
+            "120\nwait 150\ndrag 300 40\n"
+            "wait 300\ndrag 301 41\nwait 400\ndrag 300 40\nwait 600\nrelease 1\nwait 300\n");
     }
     EXPECT_NEAR (dragged.width, 1064, isVst3() ? 4 : 1);
     EXPECT_EQ (dragged.height, 200);
