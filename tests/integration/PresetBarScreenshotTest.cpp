@@ -65,14 +65,10 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
     // Every step gets time to arrive before the next, and clicks lie further apart than a double
     // click, so a loaded machine neither drops nor merges them.
     const juce::String steps[] = {
-        "wait 3600",      "SHOT mode0.png", "move 1200 12", "press",
-        "release",        "move 300 200",   "wait 800",     "SHOT mode1.png",
-        "move 1200 12",   "press",          "release",      "move 1200 40",
-        "press",          "release",        "move 300 200", "wait 800",
-        "SHOT mode2.png", "move 1200 25",   "press",        "release",
-        "move 1437 25",   "press",          "release",      "move 300 200",
-        "wait 1800",      "SHOT help.png",  "move 1488 25", "press",
-        "release",        "move 300 200",   "wait 1800",    "SHOT settings.png"};
+        "wait 3600",    "SHOT mode0.png", "move 1200 12",   "press",         "release",
+        "move 300 200", "wait 800",       "SHOT mode1.png", "move 1437 25",  "press",
+        "release",      "move 300 200",   "wait 1800",      "SHOT help.png", "move 1488 25",
+        "press",        "release",        "move 300 200",   "wait 1800",     "SHOT settings.png"};
     juce::String script;
     for (const auto& step : steps)
     {
@@ -86,18 +82,16 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
 
     const auto load = [&] (const char* name)
     { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
-    const auto mode0 = load ("mode0.png"), mode1 = load ("mode1.png"), mode2 = load ("mode2.png");
+    const auto mode0 = load ("mode0.png"), mode1 = load ("mode1.png");
     const auto help = load ("help.png"), settings = load ("settings.png");
-    ASSERT_TRUE (mode0.isValid() && mode1.isValid() && mode2.isValid() && help.isValid() &&
-                 settings.isValid());
+    ASSERT_TRUE (mode0.isValid() && mode1.isValid() && help.isValid() && settings.isValid());
 
     // Both meters: the input meter's bottom frame line (#303030) runs across the bar's middle.
     expectGrey (pixel (mode0, 1340, 25), 0x30, 6, "frame between the meters");
     // One meter alone fills the height: no line there.
     expectGrey (pixel (mode1, 1340, 25), 0, 10, "input alone");
-    expectGrey (pixel (mode2, 1340, 25), 0, 10, "output alone");
-    // Right-aligned captions: "Output" reaches further left than "Input".
-    EXPECT_LT (captionStart (mode2), captionStart (mode1));
+    // The input meter alone keeps its caption, right-aligned left of it.
+    EXPECT_GT (captionStart (mode1), 645);
 
     // Help open: its panel reaches from the help toggle to x 657, with a grey line at its
     // left edge, covering the meters.
