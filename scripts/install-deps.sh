@@ -16,6 +16,6 @@ $SUDO apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev \
     unicode-data \
     lsp-plugins-vst ardour \
-    xvfb xauth libgl1-mesa-dri openbox imagemagick libxtst-dev \
+    xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev \
     libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
     libpng16-16 libjpeg62-turbo libbrotli1

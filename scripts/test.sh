@@ -25,6 +25,11 @@ if [ -z "${DISPLAY:-}" ]; then
     sleep 1
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
+    # Windows opened before the manager is up are taken over later, mid-test: wait for it.
+    for _ in $(seq 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
     trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
 fi
 

@@ -28,6 +28,8 @@ bool runEditor (const PrivateDisplay& display, const TempHome& home, const juce:
     }
     const auto output = host.readAllProcessOutput();
     EXPECT_EQ (host.getExitCode(), 0u) << output;
+    // What the harness did and when, for a screen that did not come out as expected.
+    std::cout << output << std::flush;
     return host.getExitCode() == 0;
 }
 

@@ -2,6 +2,8 @@
 
 // A virtual screen for one test, for tests whose windows must not meet other tests' windows.
 
+#include "WindowManagerCheck.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -44,7 +46,12 @@ public:
         const ScopedDisplay use (name);
         windowManager = std::make_unique<juce::ChildProcess>();
         windowManager->start (juce::StringArray{"/usr/bin/openbox", "--sm-disable"}, 0);
-        juce::Thread::sleep (500);
+        // A cold machine can take seconds to bring the manager up.
+        if (! waitForWindowManager (name.toRawUTF8(), 30000))
+        {
+            windowManager->kill();
+            windowManager.reset();
+        }
     }
 
     ~PrivateDisplay()

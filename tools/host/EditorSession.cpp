@@ -129,6 +129,10 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
             if (words.size() > 1)
                 button = words[1].getIntValue();
             XTestFakeButtonEvent (display, (unsigned)button, verb == "press", 0);
+            std::cout << verb << " " << button << " with the editor at " << origin.x << ","
+                      << origin.y << " at "
+                      << (int)(juce::Time::getMillisecondCounter() - openedAt) << " ms"
+                      << std::endl;
         }
         else if (verb == "wheel")
         {
