@@ -2,8 +2,10 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace mfx::dsp::shape
 {
@@ -12,6 +14,12 @@ namespace detail
 {
 /** The processor runs the AVX2 bodies (checked once). */
 bool has_avx2() noexcept;
+
+/** The row at base plus the signed byte offset held in the low 32 bits of ofs. */
+inline __m128 load_row (const char* base, uint64_t ofs) noexcept
+{
+    return _mm_load_ps (reinterpret_cast<const float*> (base + int32_t (uint32_t (ofs))));
+}
 } // namespace detail
 
 /** Table waveshaper over the finite input range [MIN, MAX] with RES grid points per unit: a
@@ -234,53 +242,75 @@ __attribute__ ((target ("avx2"))) void
 FncFiniteAsym<MIN, MAX, S, RES>::process_block_avx2 (float* dst, const float* src,
                                                      int nbr_spl) noexcept
 {
-    // The SSE body's steps on eight lanes (no lambdas: they would not inherit the target).
+    // Two passes over chunks of up to 64 samples. The first turns each input into the byte
+    // offset of its row; the second fetches the rows and runs the Horner chain. Done in one pass,
+    // each group of eight waits on a long chain (input, index, move to the integer side, row
+    // load, transpose, Horner) and few groups fit in flight; split, the row addresses are ready
+    // in memory before the lookups need them.
+    //
+    // Rows and results are those of the SSE body. The input is first clamped to
+    // [MIN - 1 / (2 RES), MAX] (NaN takes the low end: maxps returns its second operand then).
+    // floor ((xc - MIN) RES), computed with the same two roundings as the SSE body, then lies in
+    // -1 .. N without a clamp of its own: -1 (the constant row at MIN) for anything below MIN,
+    // N (the constant row at MAX, the base being row 1) for MAX and above. Inside the range xc
+    // is the input itself; on the constant rows any finite xc gives their value exactly.
     const Table& t = build_table();
-    const float* const rows = t.rows[0].data();
+    const char* const base = reinterpret_cast<const char*> (t.rows[1].data());
+    const __m256 v_lo = _mm256_set1_ps (float (MIN) - 0.5f / float (RES));
+    const __m256 v_hi = _mm256_set1_ps (float (MAX));
     const __m256 v_min = _mm256_set1_ps (float (MIN));
-    const __m256 v_max = _mm256_set1_ps (float (MAX));
-    const __m256 v_res2 = _mm256_set1_ps (float (RES) * 2.0f);
-    const __m256 v_half = _mm256_set1_ps (0.5f);
-    const __m256 v_tlo = _mm256_set1_ps (-2.0f);
-    const __m256 v_thi = _mm256_set1_ps (float (2 * N));
-    const __m256i v_one = _mm256_set1_epi32 (1);
-    alignas (32) int32_t idx[8];
+    const __m256 v_res = _mm256_set1_ps (float (RES));
+    constexpr int chunk_len = 64;
+    alignas (32) int32_t ofs[chunk_len];
 
     int pos = 0;
-    for (; pos + 8 <= nbr_spl; pos += 8)
+    const int vec8_end = nbr_spl & ~7;
+    while (pos < vec8_end)
     {
-        const __m256 x = _mm256_loadu_ps (src + pos);
-        __m256 tv = _mm256_sub_ps (_mm256_mul_ps (_mm256_sub_ps (x, v_min), v_res2), v_half);
-        tv = _mm256_min_ps (_mm256_max_ps (tv, v_tlo), v_thi);
-        const __m256i iv = _mm256_add_epi32 (_mm256_srai_epi32 (_mm256_cvtps_epi32 (tv), 1), v_one);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (idx), iv);
-        // Rows of samples k and k + 4 share a register, one per 128-bit half.
-        const __m256 r0 =
-            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[0])),
-                                  _mm_load_ps (rows + 4 * idx[4]), 1);
-        const __m256 r1 =
-            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[1])),
-                                  _mm_load_ps (rows + 4 * idx[5]), 1);
-        const __m256 r2 =
-            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[2])),
-                                  _mm_load_ps (rows + 4 * idx[6]), 1);
-        const __m256 r3 =
-            _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (rows + 4 * idx[3])),
-                                  _mm_load_ps (rows + 4 * idx[7]), 1);
-        // 4 x 4 transposes in both halves: c0..c3 of the eight samples.
-        const __m256 t0 = _mm256_unpacklo_ps (r0, r1);
-        const __m256 t1 = _mm256_unpackhi_ps (r0, r1);
-        const __m256 t2 = _mm256_unpacklo_ps (r2, r3);
-        const __m256 t3 = _mm256_unpackhi_ps (r2, r3);
-        const __m256 c0 = _mm256_shuffle_ps (t0, t2, 0x44);
-        const __m256 c1 = _mm256_shuffle_ps (t0, t2, 0xEE);
-        const __m256 c2 = _mm256_shuffle_ps (t1, t3, 0x44);
-        const __m256 c3 = _mm256_shuffle_ps (t1, t3, 0xEE);
-        const __m256 xc = _mm256_min_ps (_mm256_max_ps (x, v_min), v_max);
-        __m256 y = _mm256_add_ps (_mm256_mul_ps (c3, xc), c2);
-        y = _mm256_add_ps (_mm256_mul_ps (y, xc), c1);
-        y = _mm256_add_ps (_mm256_mul_ps (y, xc), c0);
-        _mm256_storeu_ps (dst + pos, y);
+        const int len = std::min (vec8_end - pos, chunk_len);
+        for (int k = 0; k < len; k += 8)
+        {
+            const __m256 xc =
+                _mm256_min_ps (_mm256_max_ps (_mm256_loadu_ps (src + pos + k), v_lo), v_hi);
+            const __m256 u = _mm256_mul_ps (_mm256_sub_ps (xc, v_min), v_res);
+            const __m256i i = _mm256_cvttps_epi32 (_mm256_floor_ps (u));
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (ofs + k), _mm256_slli_epi32 (i, 4));
+        }
+        for (int k = 0; k < len; k += 8)
+        {
+            // The offsets are read two at a time: half the loads.
+            uint64_t pair[4];
+            std::memcpy (pair, ofs + k, sizeof (pair));
+            // Rows of samples j and j + 4 share a register, one per 128-bit half.
+            const __m256 r0 =
+                _mm256_insertf128_ps (_mm256_castps128_ps256 (detail::load_row (base, pair[0])),
+                                      detail::load_row (base, pair[2]), 1);
+            const __m256 r1 = _mm256_insertf128_ps (
+                _mm256_castps128_ps256 (detail::load_row (base, pair[0] >> 32)),
+                detail::load_row (base, pair[2] >> 32), 1);
+            const __m256 r2 =
+                _mm256_insertf128_ps (_mm256_castps128_ps256 (detail::load_row (base, pair[1])),
+                                      detail::load_row (base, pair[3]), 1);
+            const __m256 r3 = _mm256_insertf128_ps (
+                _mm256_castps128_ps256 (detail::load_row (base, pair[1] >> 32)),
+                detail::load_row (base, pair[3] >> 32), 1);
+            // 4 x 4 transposes in both halves: c0..c3 of the eight samples.
+            const __m256 t0 = _mm256_unpacklo_ps (r0, r1);
+            const __m256 t1 = _mm256_unpackhi_ps (r0, r1);
+            const __m256 t2 = _mm256_unpacklo_ps (r2, r3);
+            const __m256 t3 = _mm256_unpackhi_ps (r2, r3);
+            const __m256 c0 = _mm256_shuffle_ps (t0, t2, 0x44);
+            const __m256 c1 = _mm256_shuffle_ps (t0, t2, 0xEE);
+            const __m256 c2 = _mm256_shuffle_ps (t1, t3, 0x44);
+            const __m256 c3 = _mm256_shuffle_ps (t1, t3, 0xEE);
+            const __m256 xc =
+                _mm256_min_ps (_mm256_max_ps (_mm256_loadu_ps (src + pos + k), v_lo), v_hi);
+            __m256 y = _mm256_add_ps (_mm256_mul_ps (c3, xc), c2);
+            y = _mm256_add_ps (_mm256_mul_ps (y, xc), c1);
+            y = _mm256_add_ps (_mm256_mul_ps (y, xc), c0);
+            _mm256_storeu_ps (dst + pos + k, y);
+        }
+        pos += len;
     }
     if (pos < nbr_spl)
     {

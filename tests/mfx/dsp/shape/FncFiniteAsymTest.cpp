@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -147,6 +149,70 @@ TEST (FncFiniteAsym, Avx2BodyMatchesTheSseBodyBitForBit)
     Bag::ShaperSmartE1::process_block_sse (a.data(), in.data(), n);
     Bag::ShaperSmartE1::process_block_avx2 (b.data(), in.data(), n);
     EXPECT_EQ (a, b);
+}
+
+// Inputs where the AVX2 body's row choice could part from the SSE body's: around both ends of
+// the range (the clamp bound MIN - 1 / (2 RES) included), on and next to grid points, signed
+// zeros, far out and non-finite. Every block length is run in place and out of place, so the
+// groups of eight, the chunks of 64 and the scalar tail all meet them.
+uint32_t bits (float x)
+{
+    uint32_t b;
+    std::memcpy (&b, &x, sizeof (b));
+    return b;
+}
+
+template <class F> void check_avx2_against_sse_at_edges (double lo, double hi, int res)
+{
+    std::vector<float> edges = {0.0f, -0.0f, nan, -nan, inf, -inf, 1e30f, -1e30f};
+    for (double e : {lo, hi})
+    {
+        for (double d : {-1.0, -0.5 / res, -0.25 / res, 0.0, 0.25 / res, 0.5 / res, 1.0})
+        {
+            const float x = float (e + d);
+            edges.insert (edges.end(), {x, std::nextafter (x, -inf), std::nextafter (x, inf)});
+        }
+    }
+    for (int k = int (lo * res); k <= int (hi * res); ++k)
+    {
+        const float g = float (double (k) / res);
+        edges.insert (edges.end(), {g, std::nextafter (g, -inf), std::nextafter (g, inf)});
+    }
+    std::vector<float> in;
+    for (int rep = 0; rep < 3; ++rep)
+    {
+        in.insert (in.end(), edges.begin(), edges.end());
+    }
+    for (int n : {0, 1, 7, 8, 9, 63, 64, 65, 129, int (in.size())})
+    {
+        std::vector<float> a (in.begin(), in.begin() + n);
+        std::vector<float> b (in.begin(), in.begin() + n);
+        std::vector<float> c (static_cast<size_t> (n));
+        F::process_block_sse (a.data(), a.data(), n);
+        F::process_block_avx2 (c.data(), b.data(), n);
+        F::process_block_avx2 (b.data(), b.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            // Bit patterns, so a sign of zero would count too.
+            ASSERT_EQ (bits (a[i]), bits (b[i])) << "in place, n = " << n << ", x = " << in[i];
+            ASSERT_EQ (bits (a[i]), bits (c[i])) << "n = " << n << ", x = " << in[i];
+        }
+    }
+}
+
+// A resolution that is not a power of two: neither the grid nor the clamp bound is exact.
+using TanhRes3 = mfx::dsp::shape::FncFiniteAsym<-3, 2, mfx::dsp::shape::WsTanh, 3>;
+
+TEST (FncFiniteAsym, Avx2BodyMatchesTheSseBodyAtTheEdges)
+{
+    if (! mfx::dsp::shape::detail::has_avx2())
+    {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    check_avx2_against_sse_at_edges<Bag::ShaperTanh> (-8, 8, 4);
+    check_avx2_against_sse_at_edges<Bag::ShaperAsinh> (-256, 256, 1);
+    check_avx2_against_sse_at_edges<Bag::ShaperAsym2> (-256, 8, 2);
+    check_avx2_against_sse_at_edges<TanhRes3> (-3, 2, 3);
 }
 
 TEST (ShaperBag, BuildsEveryTableOnce)
