@@ -53,6 +53,23 @@ void bm_table_tanh (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * n);
 }
 
+// The SSE2 body alone, as processors without AVX2 run it.
+void bm_table_tanh_sse (benchmark::State& state)
+{
+    using Shaper = mfx::pi::cdsp::ShaperBag::ShaperTanh;
+    const int n = int (state.range (0));
+    const std::vector<float> src = test_signal (n);
+    std::vector<float> dst (src.size());
+    Shaper::build_table();
+    for (auto _ : state)
+    {
+        Shaper::process_block_sse (dst.data(), src.data(), n);
+        benchmark::DoNotOptimize (dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * n);
+}
+
 // The same table through the switch (type 25), as the distortion effects call it.
 void bm_switch_tanh (benchmark::State& state)
 {
@@ -75,4 +92,5 @@ void bm_switch_tanh (benchmark::State& state)
 
 BENCHMARK (bm_clip_block)->Arg (64)->Arg (512);
 BENCHMARK (bm_table_tanh)->Arg (64)->Arg (512);
+BENCHMARK (bm_table_tanh_sse)->Arg (64)->Arg (512);
 BENCHMARK (bm_switch_tanh)->Arg (64)->Arg (512);
