@@ -69,11 +69,11 @@ TEST (ShapeEditorScreens, EditViewWithPreviewsThenTheLibrary)
     // previews); then SAVE MORPH SHAPE (so that the library lists a set of our own) and LOAD
     // MORPH SHAPE, whose view is shot once its opening has settled.
     const juce::String steps[] = {
-        "wait 3600",     "move 1433 43",    "press",   "release",      "move 700 200",
-        "move 1433 43",  "press",           "release", "move 700 200", "wait 1500",
-        "SHOT edit.png", "move 1380 358",   "press",   "release",      "move 700 200",
-        "wait 800",      "move 1380 71",    "press",   "release",      "move 700 380",
-        "wait 1500",     "SHOT library.png"};
+        "wait 4500",     "move 1433 43",  "press",        "release",      "move 700 200",
+        "wait 1000",     "move 1433 43",  "press",        "release",      "move 700 200",
+        "wait 1500",     "SHOT edit.png", "move 1380 358", "press",       "release",
+        "move 700 200",  "wait 800",      "move 1380 71", "press",        "release",
+        "move 700 380",  "wait 1500",     "SHOT library.png"};
     juce::String script;
     for (const auto& step : steps)
     {
