@@ -5,11 +5,29 @@
 #include "gui/MillisecondClock.h"
 #include "gui/editor/EditorSizing.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
+#include "gui/shapeeditor/ZELM_KNOB_SHOW.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_COMMON.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_LOAD.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS_LABEL.h"
+#include "gui/shapeeditor/ZELM_SG_KNOB.h"
+#include "shapegen/Shape.h"
+#include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeGeneratorParams.h"
+#include "shapegen/SliceRecords.h"
 
+#include <cmath>
 #include <cstring>
 
 ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 {
+    editedGenerator = std::make_unique<ShapeGenerator>();
+    shapeEditor = std::make_unique<ZELM_SG_EDITOR_COMMON> (editedGenerator.get());
+    addChildComponent (*shapeEditor);
+    shapeEditor->setEnabled (false);
+    shapeEditor->setBounds ({});
+
     presetBar = std::make_unique<ZELM_GUI_PRESET>();
     addChildComponent (*presetBar);
     presetBar->setEnabled (false);
@@ -28,7 +46,9 @@ ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 ZELM_GUI_MAIN::~ZELM_GUI_MAIN()
 {
     stopTimer();
+    shapeEditor.reset();
     mainView.reset();
+    editedGenerator.reset();
     presetBar.reset();
 }
 
@@ -60,8 +80,19 @@ void ZELM_GUI_MAIN::tick (uint32_t now)
             presetBar->setDimAmount (juce::jlimit (0.0f, 1.0f, coverFade));
             presetBar->repaint();
         }
-        mainView->panelFade = juce::jlimit (0.0f, 1.0f, coverFade);
+        const float a = juce::jlimit (0.0f, 1.0f, coverFade);
+        mainView->panelFade = a;
         mainView->repaint();
+        if (shapeEditor->canvas != nullptr)
+        {
+            shapeEditor->canvas->coverAlpha = a;
+            shapeEditor->canvas->repaint();
+        }
+        if (shapeEditor->toolPanel != nullptr)
+        {
+            shapeEditor->toolPanel->coverOpacity = a;
+            shapeEditor->toolPanel->repaint();
+        }
         repaint();
     }
 }
@@ -71,17 +102,22 @@ void ZELM_GUI_MAIN::resized()
     const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
     mainViewBounds = {0, getHeight() - h, getWidth(), h};
     presetBarBounds = {0, 0, getWidth(), getHeight() - h};
+    // The shape editor, while shown, covers the whole panel in place of the other two.
+    const bool editing = shapeEditor->isVisible();
     if (! getLocalBounds().isEmpty())
     {
         panelsShown = true;
+        shapeEditor->setVisible (editing);
+        shapeEditor->setEnabled (editing);
+        shapeEditor->setBounds (getLocalBounds());
         mainView->setBounds (mainViewBounds);
-        mainView->setVisible (true);
-        mainView->setEnabled (true);
+        mainView->setVisible (! editing);
+        mainView->setEnabled (! editing);
     }
     if (presetBar != nullptr && panelsShown)
     {
-        presetBar->setVisible (true);
-        presetBar->setEnabled (true);
+        presetBar->setVisible (! editing);
+        presetBar->setEnabled (! editing);
         presetBar->setBounds (presetBarBounds);
     }
     repaint();
@@ -231,6 +267,7 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
         record.typedData.reset();
         record.payload = {};
         record.sparePointer.reset();
+        hideShapeEditor();
         break;
 
     case CommandCode::bandCurve:
@@ -270,6 +307,113 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
         resized();
         break;
 
+    case CommandCode::openGeneratorCopy:
+    case CommandCode::generatorCopy:
+        openShapeEditor (record, code == CommandCode::openGeneratorCopy);
+        break;
+
+    case CommandCode::openCopyShape:
+        if (const auto* shape = record.typedData.get<Shape>())
+        {
+            if (record.intValue >= 0 && record.intValue < editedGenerator->shapeCount())
+                editedGenerator->shapes[(size_t)record.intValue]->assign (*shape);
+            record.typedData.reset();
+        }
+        break;
+
+    case CommandCode::morphSnapStarted:
+        shapeEditor->canvas->setOverlayShape (nullptr, true);
+        break;
+
+    case CommandCode::currentShape:
+        if (const auto* shape = record.typedData.get<Shape>())
+        {
+            shapeEditor->canvas->setOverlayShape (shape, true);
+            record.typedData.reset();
+        }
+        break;
+
+    case CommandCode::morphSnapEnded:
+        shapeEditor->canvas->setOverlayShape (nullptr, false);
+        break;
+
+    case CommandCode::morphPositionSpare:
+    case CommandCode::morphPosition:
+        editedGenerator->params->SGC_GUI_CURRENT_IN[SGI_MORPH] = record.float0;
+        shapeEditor->refreshFromGenerator();
+        break;
+
+    case CommandCode::pencilView:
+        shapeEditor->toolPanel->handleCommandMessage (5009);
+        break;
+
+    case CommandCode::generatorMode:
+        editedGenerator->params->SG_MODE = record.intValue;
+        shapeEditor->toolPanel->updateControlVisibility();
+        shapeEditor->toolPanel->resized();
+        shapeEditor->toolPanel->repaint();
+        shapeEditor->library->resized();
+        shapeEditor->library->repaint();
+        break;
+
+    case CommandCode::shapeSpeedChanged:
+    {
+        const int index = record.intValue;
+        if (index >= 0 && index < editedGenerator->shapeCount())
+            editedGenerator->shapes[(size_t)index]->SP = record.float0;
+        if (shapeEditor->currentShapeIndex == index && shapeEditor->canvas->editShape != nullptr)
+            shapeEditor->canvas->editShape->SP = record.float0;
+        break;
+    }
+
+    case CommandCode::shapesChanged:
+        shapeEditor->flashEditedShape();
+        break;
+
+    case CommandCode::inputPositions:
+        if (const auto* context = record.typedData.get<SharedContextRecord>())
+        {
+            // The block the canvas and the knobs read: the input values at 1..18, the second
+            // values at 19..36, the play position and level at 49 and 50, whether the transport
+            // plays at 51 (an int), the envelope level at 55.
+            float block[56] = {};
+            for (int k = 0; k < SGI_COUNT && k < 18; ++k)
+            {
+                block[1 + k] = context->inputValues[k];
+                block[19 + k] = context->secondInputValues[k];
+            }
+            block[49] = context->selectedIn;
+            block[50] = context->selectedOut;
+            const int32_t playing = context->playing ? 1 : 0;
+            std::memcpy (&block[51], &playing, sizeof (playing));
+            block[55] = context->selectedOut;
+            showPlayPositions (block);
+            record.typedData.reset();
+        }
+        break;
+
+    case CommandCode::inputLabel:
+        if (record.payload)
+        {
+            char text[129] = {};
+            std::memcpy (text, record.payload.data(),
+                         juce::jmin (record.payload.capacity(), sizeof (text) - 1));
+            auto& caption = shapeEditor->toolPanel->getCaption();
+            caption.text = juce::String::fromUTF8 (text);
+            caption.opacity = 4.0f;
+            caption.fadingIn = false;
+            caption.repaint();
+        }
+        record.payload = {};
+        break;
+
+    case CommandCode::shapeEditorClosed:
+        hideShapeEditor();
+        mainView->clearFlashes();
+        mainView->repaint();
+        resized();
+        break;
+
     case CommandCode::preferenceApplied:
         applyPreferenceToPanels (record.intValue, record.flagInt == 1, true);
         applyPreferenceToView (record.intValue, record.flagInt == 1);
@@ -282,12 +426,87 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
     }
 }
 
+void ZELM_GUI_MAIN::openShapeEditor (CommandRecord& record, bool opening)
+{
+    auto* copy = record.typedData.release<ShapeGenerator>();
+    record.typedData.reset();
+    if (copy == nullptr)
+        return;
+    // The frame and its panels point at the generator: they take the new one before the old
+    // one goes.
+    std::unique_ptr<ShapeGenerator> old (editedGenerator.release());
+    editedGenerator.reset (copy);
+    shapeEditor->setGenerator (editedGenerator.get());
+    old.reset();
+
+    if (! opening)
+    {
+        if (! shapeEditor->isVisible())
+        {
+            shapeEditor->setVisible (true);
+            shapeEditor->setEnabled (true);
+            resized();
+        }
+        return;
+    }
+
+    auto& canvas = *shapeEditor->canvas;
+    canvas.noteBase = record.flagInt;
+    // The processor's screen division; a value that is no fraction leaves the split as it was.
+    if (std::isfinite (record.float0) && record.float0 > 0.0f && record.float0 < 1.0f)
+        shapeEditor->splitFraction = record.float0;
+    shapeEditor->resized();
+
+    if (! shapeEditor->isVisible())
+    {
+        shapeEditor->setVisible (true);
+        shapeEditor->setEnabled (true);
+        shapeEditor->setMouseClickGrabsKeyboardFocus (true);
+        shapeEditor->setInterceptsMouseClicks (true, true);
+        resized();
+    }
+
+    canvas.pencilActive = false;
+    canvas.pencilArmed = false;
+    canvas.lastPencilX = canvas.lastPencilY = 0.0f;
+    canvas.dragging = false;
+    canvas.zoom = 1.0f;
+    if (canvas.editShape != nullptr)
+        canvas.editShape->clearSelection();
+    canvas.takeCaptureSnapshot();
+}
+
+void ZELM_GUI_MAIN::hideShapeEditor()
+{
+    if (! shapeEditor->isVisible())
+        return;
+    shapeEditor->setVisible (false);
+    resized();
+}
+
+void ZELM_GUI_MAIN::showPlayPositions (const float* block)
+{
+    if (block == nullptr)
+        return;
+    shapeEditor->canvas->showPlayPositions (block);
+    auto& panel = *shapeEditor->toolPanel;
+    for (int k = 0; k < ZELM_SG_EDITOR_PROPS::inputCount; ++k)
+    {
+        auto& knob = panel.getKnob (k);
+        if (! knob.getKnob().isPressed() && block[1 + k] != knob.getValue())
+            knob.setValue (block[1 + k]);
+        if (block[19 + k] != knob.getLiveValue())
+            knob.setLiveValue (block[19 + k]);
+    }
+}
+
 void ZELM_GUI_MAIN::applyPreferenceToPanels (int index, bool on, bool notify)
 {
     switch (index)
     {
     case 0:
         escapeClosesEditor = on;
+        shapeEditor->toolPanel->escapeClosesEditor = on;
         break;
     case 3:
         clickMarkers = on;

@@ -9,13 +9,14 @@
 #include <array>
 #include <memory>
 
+class ShapeGenerator;
 class ZELM_OPENGL_FINAL_FX;
+class ZELM_SG_EDITOR_COMMON;
 
-/** The editor's only child: it lays out the preset bar above the main view, paints the veil that
-    covers both while the editor opens or the layout changes, and consumes the processor's
-    messages for the panels. The preset bar is its child; the main view's and the shape editor's
-    messages are consumed without effect until they join, and the main view's place is kept as a
-    rectangle.
+/** The editor's only child: it lays out the preset bar above the main view, or the shape editor
+    frame over both while a generator is edited, paints the veil that covers them while the editor
+    opens or the layout changes, and consumes the processor's messages for the panels. It keeps
+    the editor's copy of the generator open in the shape editor.
 
     Message thread only.
 */
@@ -47,6 +48,14 @@ public:
     void setPresetNameTexts (const juce::String& rackName);
 
     ZELM_GUI_PRESET* getPresetBar() const noexcept { return presetBar.get(); }
+    /** The shape editor frame; hidden until the processor sends a generator to edit. */
+    ZELM_SG_EDITOR_COMMON* getShapeEditor() const noexcept { return shapeEditor.get(); }
+    /** The editor's copy of the generator shown in the shape editor. */
+    ShapeGenerator* getEditedGenerator() const noexcept { return editedGenerator.get(); }
+
+    /** The canvas and the tool panel of the shape editor show the play positions and input
+        values of a block of 56 32-bit values (floats but for entry 51, an int). */
+    void showPlayPositions (const float* block);
 
     /** A pack is dragged over the editor (on) or no longer (off): the main view's hint. */
     void setDropHint (bool on, const juce::String& packName);
@@ -94,6 +103,9 @@ public:
 private:
     void timerCallback() override;
     void showAlert (const char* text);
+    /** Codes 523 (open) and 524 (a fresh copy): adopts the record's generator. */
+    void openShapeEditor (CommandRecord& record, bool opening);
+    void hideShapeEditor();
 
     double mainViewAspect = 6.5;
     float coverFade = 10.0f;
@@ -117,6 +129,8 @@ private:
     bool dropPackShown = false;
     juce::String dropPackName;
     int dropUpdateNumber = -1;
+    std::unique_ptr<ShapeGenerator> editedGenerator;
+    std::unique_ptr<ZELM_SG_EDITOR_COMMON> shapeEditor;
     std::unique_ptr<ZELM_GUI_PRESET> presetBar;
 
     std::unique_ptr<ZELM_OPENGL_FINAL_FX> mainView;

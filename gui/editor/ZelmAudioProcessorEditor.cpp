@@ -7,6 +7,8 @@
 #include "gui/DialogLayer.h"
 #include "processor/PresetPacks.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_COMMON.h"
+#include "shapegen/CurveBank.h"
 #include "processor/RackNode.h"
 
 #include <limits>
@@ -52,6 +54,16 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
     mainPanel = std::make_unique<ZELM_GUI_MAIN>();
     addAndMakeVisible (*mainPanel);
 
+    // The shape editor evaluates curves with a table of its own, copied from the processor's.
+    if (const auto* bank = processor.getCurveBank())
+        curveBankCopy = std::make_unique<CurveBank> (*bank);
+    else
+    {
+        curveBankCopy = std::make_unique<CurveBank>();
+        curveBankCopy->build();
+    }
+    mainPanel->getShapeEditor()->setCurveBank (curveBankCopy.get());
+
     const double aspect = processor.getEngine() != nullptr ? processor.getEngine()->aspectRatio
                                                            : EditorSizing::defaultAspect;
     const auto layout = EditorSizing::initialLayout (
@@ -68,9 +80,16 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
 
     dispatcher = [this] (CommandRecord& record)
     {
-        if (mainPanel != nullptr)
-            mainPanel->handleProcessorCommand (record);
+        if (mainPanel == nullptr)
+            return;
+        mainPanel->handleProcessorCommand (record);
+        // What the main panel leaves (502 to 504) is for the shape editor's previews.
+        if (record.active)
+            if (auto* frame = mainPanel->getShapeEditor())
+                frame->handleProcessorCommand (record);
     };
+
+    requestShapeEditorFromEnvironment();
 
     lastTickTime = MillisecondClock::current().now();
     displayCountdown = -1;
@@ -87,6 +106,20 @@ ZelmAudioProcessorEditor::~ZelmAudioProcessorEditor()
     flushCommands();
     setConstrainer (nullptr);
     mainPanel.reset();
+}
+
+void ZelmAudioProcessorEditor::requestShapeEditorFromEnvironment()
+{
+    // Screen tests of the shape editor name a generator ("rack level FX generator" ids) here:
+    // the editor asks the processor to open it, as for any generator, and the processor's answer
+    // opens the shape editor.
+    const auto ids = juce::StringArray::fromTokens (
+        juce::SystemStats::getEnvironmentVariable ("QUELLAR_OPEN_SHAPE_EDITOR", {}), " ", "");
+    if (ids.size() != 4 || ! ids.joinIntoString ("").containsOnly ("-0123456789"))
+        return;
+    exchange.getOutgoing().post (1, CommandCode::openGenerator, false, ids[0].getIntValue(),
+                                 ids[1].getIntValue(), ids[2].getIntValue(), ids[3].getIntValue(),
+                                 0.0f, 0.0f, 0.0f, 0, 0);
 }
 
 void ZelmAudioProcessorEditor::resized()
@@ -125,6 +158,14 @@ void ZelmAudioProcessorEditor::dispatchCommands()
     if (mainPanel == nullptr)
         return;
     collect (*mainPanel);
+    if (auto* frame = mainPanel->getShapeEditor())
+    {
+        // The frame gathers its own records, then its tool panel's and its library's.
+        CommandList posted;
+        frame->collectCommands (posted);
+        if (! posted.empty())
+            exchange.getOutgoing().takeCommands (posted);
+    }
     if (auto* bar = mainPanel->getPresetBar())
     {
         collect (*bar);

@@ -12,6 +12,8 @@
 
     Message thread only.
 */
+class CurveBank;
+
 class ZelmAudioProcessorEditor : public juce::AudioProcessorEditor,
                                  private juce::Timer,
                                  public juce::FileDragAndDropTarget
@@ -64,12 +66,16 @@ public:
     static int tallestUserAreaHeight();
 
 private:
+    /** Asks the processor to open the generator that QUELLAR_OPEN_SHAPE_EDITOR names, if any. */
+    void requestShapeEditorFromEnvironment();
     void timerCallback() override;
     void flushCommands();
     int currentDisplaySignature() const;
 
     ZelmAudioProcessor& owner;
     CommandExchange exchange;
+    /** The editor's copy of the curve table; the shape editor's panels point at it. */
+    std::unique_ptr<CurveBank> curveBankCopy;
     std::unique_ptr<ZELM_GUI_MAIN> mainPanel;
     juce::ComponentBoundsConstrainer boundsConstrainer;
     CommandExchange::Dispatcher dispatcher;

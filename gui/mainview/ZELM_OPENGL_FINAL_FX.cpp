@@ -399,6 +399,13 @@ void ZELM_OPENGL_FINAL_FX::highlight (int index, bool on)
         b->style[0] = on ? 0.2f : 0.0f;
 }
 
+void ZELM_OPENGL_FINAL_FX::clearFlashes()
+{
+    for (int i = 0; i < boxCount(); ++i)
+        if (auto* b = boxAt (i))
+            b->flash = 0.0f;
+}
+
 void ZELM_OPENGL_FINAL_FX::syncBoundParameters (const HostParameterList* entries)
 {
     if (boundParameters != nullptr || entries == nullptr)

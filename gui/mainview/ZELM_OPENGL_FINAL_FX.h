@@ -117,6 +117,9 @@ public:
     /** Lights or darkens box index (style value 0). */
     void highlight (int index, bool on);
 
+    /** Ends every box's flash (the shape editor closed). */
+    void clearFlashes();
+
     /** Binds the view to the processor's host-parameter list and takes the parameters' current
         values into their boxes; only the first call acts. */
     void syncBoundParameters (const HostParameterList* entries);

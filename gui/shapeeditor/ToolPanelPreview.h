@@ -25,6 +25,8 @@ public:
     /** The generator's mode (`SG_MODE`); repaints when it changes. */
     virtual void setGeneratorMode (int mode) = 0;
     virtual void setSpeedCaptionShown (bool shown) = 0;
+    /** Shows or hides the speed caption while a block is selected in the canvas. */
+    virtual void setExpanded (bool expanded) = 0;
     /** The speed shown by the speed caption. */
     virtual float getSpeed() const = 0;
 

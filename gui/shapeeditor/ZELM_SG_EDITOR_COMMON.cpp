@@ -2,8 +2,14 @@
 
 #include "base/StepRules.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
+#include "gui/shapeeditor/ZELM_ARRAY.h"
+#include "gui/shapeeditor/ZELM_KNOB_SHOW.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_BUTTON.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_LOAD.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS.h"
+#include "gui/shapeeditor/ZELM_SG_KNOB.h"
+#include "gui/shapeeditor/ZELM_SHAPE_PREVIEW_CONTAINER.h"
 #include "shapegen/ShapeFile.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
@@ -27,6 +33,18 @@ ZELM_SG_EDITOR_COMMON::ZELM_SG_EDITOR_COMMON (ShapeGenerator* g)
     currentShapeIndex = computeCurrentShapeIndex();
     canvas = std::make_unique<ZELM_SG_EDITOR_CURVE_GL> (generator, curveBank);
     addAndMakeVisible (*canvas);
+    // The previews read the curve table the frame holds when they are made.
+    toolPanel = std::make_unique<ZELM_SG_EDITOR_PROPS> (
+        generator, ids[0], ids[1], ids[2], ids[3], this,
+        [] (int rackId, int levelId, int fxId, int generatorId, int index, void* opaque)
+        {
+            auto* frame = static_cast<ZELM_SG_EDITOR_COMMON*> (opaque);
+            const int32_t previewIds[4] = {rackId, levelId, fxId, generatorId};
+            return std::unique_ptr<ToolPanelPreview> (
+                std::make_unique<ZELM_SHAPE_PREVIEW_CONTAINER> (frame->generator, previewIds, index,
+                                                                frame->curveBank));
+        });
+    addAndMakeVisible (*toolPanel);
     library = std::make_unique<ZELM_SG_EDITOR_LOAD> (generator, ids, curveBank);
     addAndMakeVisible (*library);
     setSize (600, 400);
@@ -38,6 +56,9 @@ ZELM_SG_EDITOR_COMMON::~ZELM_SG_EDITOR_COMMON()
     if (canvas != nullptr)
         removeChildComponent (canvas.get());
     canvas.reset();
+    if (toolPanel != nullptr)
+        removeChildComponent (toolPanel.get());
+    toolPanel.reset();
     if (library != nullptr)
         removeChildComponent (library.get());
     library.reset();
@@ -45,13 +66,27 @@ ZELM_SG_EDITOR_COMMON::~ZELM_SG_EDITOR_COMMON()
 
 void ZELM_SG_EDITOR_COMMON::handleProcessorCommands (CommandList& records)
 {
-    if (libraryShown && library != nullptr)
-        library->handleProcessorCommands (records);
+    for (auto& record : records)
+        if (record != nullptr)
+            handleProcessorCommand (*record);
+}
+
+void ZELM_SG_EDITOR_COMMON::handleProcessorCommand (CommandRecord& record)
+{
+    if (libraryShown)
+    {
+        if (library != nullptr)
+            library->handleProcessorCommand (record);
+    }
+    else if (toolPanel != nullptr)
+        toolPanel->handleProcessorCommand (record);
 }
 
 void ZELM_SG_EDITOR_COMMON::collectCommands (CommandList& target) noexcept
 {
     POST_COMMAND::collectCommands (target);
+    if (toolPanel != nullptr)
+        toolPanel->collectCommands (target);
     if (library != nullptr)
         library->collectCommands (target);
 }
@@ -86,6 +121,8 @@ void ZELM_SG_EDITOR_COMMON::setGenerator (ShapeGenerator* g)
     }
     if (library != nullptr)
         library->setGenerator (g);
+    if (toolPanel != nullptr)
+        toolPanel->rebuildFromGenerator (g);
 }
 
 void ZELM_SG_EDITOR_COMMON::setCurveBank (CurveBank* bank)
@@ -111,6 +148,15 @@ void ZELM_SG_EDITOR_COMMON::refreshFromGenerator()
     {
         library->morphStrip->repaintAll();
         library->morphStrip->resized();
+    }
+    if (toolPanel != nullptr)
+    {
+        auto& knob = toolPanel->getKnob (ZELM_SG_EDITOR_PROPS::shapeInput);
+        // The user's own drag wins over the processor's echo.
+        if (generator != nullptr && ! knob.getKnob().isPressed())
+            knob.setValue (generator->params->SGC_GUI_CURRENT_IN[SGI_MORPH]);
+        toolPanel->getStrip().repaintAll();
+        toolPanel->getStrip().resized();
     }
 }
 
@@ -149,10 +195,18 @@ void ZELM_SG_EDITOR_COMMON::resized()
     const int w = getWidth(), h = getHeight();
     if (w < 1 || h < 1)
         return;
+    const int split = juce::roundToInt ((float)w * splitFraction);
     if (canvas != nullptr)
     {
-        canvas->setBounds (0, 0, juce::roundToInt ((float)w * splitFraction), h);
+        canvas->setBounds (0, 0, split, h);
         canvas->setVisible (! libraryShown);
+    }
+    if (toolPanel != nullptr)
+    {
+        toolPanel->setBounds (split + 2, 0,
+                              juce::roundToInt ((1.0f - splitFraction) * (float)w) - 2,
+                              juce::roundToInt (0.96f * (float)h));
+        toolPanel->setVisible (! libraryShown);
     }
     if (library != nullptr)
     {
@@ -172,11 +226,30 @@ void ZELM_SG_EDITOR_COMMON::handleCommandMessage (int code)
         else if (auto* parent = getParentComponent())
             parent->postCommandMessage (5000);
         break;
+    case 5001:
+    case 5002:
+        if (toolPanel != nullptr)
+        {
+            // A second click on the chosen tool switches between point and block editing.
+            if (toolPanel->getButton (0).getState() == 0)
+                toolPanel->postCommandMessage (5005);
+            else
+                toolPanel->postCommandMessage (code == 5001 ? 5009 : 5010);
+        }
+        break;
     case 5003:
         sendEditedShape (1023);
         break;
     case 5004:
         sendEditedShape (1024);
+        break;
+    case 5019:
+        if (toolPanel != nullptr)
+            toolPanel->postCommandMessage (5014);
+        break;
+    case 5020:
+        if (toolPanel != nullptr)
+            toolPanel->postCommandMessage (5013);
         break;
     case 5021:
         if (canvas != nullptr)
@@ -194,11 +267,37 @@ void ZELM_SG_EDITOR_COMMON::handleCommandMessage (int code)
     case 5050:
         captureEditedShape();
         break;
+    case 5051:
+        passHoveredOperation();
+        break;
+    case 5052:
+        if (library != nullptr)
+            library->rescan();
+        break;
     case 5053:
         saveMorphSet();
         break;
     case 5054:
         chopAllShapes();
+        break;
+    case 5084:
+        if (toolPanel != nullptr)
+        {
+            toolPanel->setBlockSelectState (5084);
+            toolPanel->setPreviewsExpanded (true);
+        }
+        break;
+    case 5088:
+        if (toolPanel != nullptr && canvas != nullptr)
+            toolPanel->setHeaderMeasure (canvas->lengthInSteps, true);
+        break;
+    case 5089:
+        if (toolPanel != nullptr)
+            toolPanel->setHeaderMeasure (0.0f, false);
+        break;
+    case 5090:
+        if (toolPanel != nullptr && canvas != nullptr)
+            toolPanel->showMouseModeHint (canvas->hintIndex);
         break;
     case 5091:
         if (canvas != nullptr)
@@ -208,8 +307,32 @@ void ZELM_SG_EDITOR_COMMON::handleCommandMessage (int code)
         closeLibrary (true);
         break;
     default:
+        if ((code >= 5005 && code <= 5012) || (code >= 5030 && code <= 5036) || code == 5039 ||
+            (code >= 5044 && code <= 5049))
+            performCanvasCommand (code);
         break;
     }
+}
+
+void ZELM_SG_EDITOR_COMMON::performCanvasCommand (int code)
+{
+    if (canvas == nullptr)
+        return;
+    canvas->handleCanvasCommand (code);
+    if (toolPanel != nullptr)
+        toolPanel->setPreviewsExpanded (canvas->toolMode == 4);
+}
+
+void ZELM_SG_EDITOR_COMMON::passHoveredOperation()
+{
+    if (canvas == nullptr || toolPanel == nullptr)
+        return;
+    const int hovered = toolPanel->hoveredOperation;
+    canvas->captionRequest = hovered;
+    // The caption keeps naming the last operation while it fades out.
+    if (hovered != canvas->operationCaptionId && hovered >= 0)
+        canvas->operationCaptionId = hovered;
+    canvas->repaint();
 }
 
 void ZELM_SG_EDITOR_COMMON::sendEditedShape (int processorCode)
@@ -316,13 +439,25 @@ void ZELM_SG_EDITOR_COMMON::openLibrary()
         library->rescan();
         libraryStale = false;
     }
+    if (toolPanel != nullptr)
+    {
+        toolPanel->updateControlVisibility();
+        toolPanel->resized();
+    }
     post (fromGui, 1006, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f, 0, 0);
+    if (toolPanel != nullptr)
+        toolPanel->setVisible (false);
     resized();
     repaint();
 }
 
 void ZELM_SG_EDITOR_COMMON::closeLibrary (bool notify)
 {
+    if (toolPanel != nullptr)
+    {
+        toolPanel->updateControlVisibility();
+        toolPanel->resized();
+    }
     if (notify)
         postCodeFromGui (1004);
     libraryShown = false;

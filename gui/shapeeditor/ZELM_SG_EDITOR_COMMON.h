@@ -12,31 +12,39 @@ class Shape;
 class ShapeGenerator;
 class ZELM_SG_EDITOR_CURVE_GL;
 class ZELM_SG_EDITOR_LOAD;
+class ZELM_SG_EDITOR_PROPS;
 
-/** The frame of the shape-generator editor: the curve canvas on the left, and over the whole
-    frame the library view. It turns the editor's GUI codes (5000 to 5208) into canvas
-    operations, shape files (saved morph sets, "Clipboard.xml") and processor commands, which it
-    posts to its own command list. Message thread. */
+/** The frame of the shape-generator editor: the curve canvas on the left and the tool panel on
+    the right (the edit view), or the library over the whole frame (the library view). It turns
+    the editor's GUI codes (5000 to 5208) into canvas operations, tool-panel updates, shape files
+    (saved morph sets, "Clipboard.xml") and processor commands, which it posts to its own command
+    list. Message thread. */
 class ZELM_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND
 {
 public:
-    /** The frame for a generator (not owned, may be null): creates the canvas; size 600 x 400. */
+    /** The frame for a generator (not owned, may be null): creates the canvas, the tool panel
+        (whose strip shows previews of this class's making) and the library; size 600 x 400. */
     explicit ZELM_SG_EDITOR_COMMON (ShapeGenerator* generator);
     ~ZELM_SG_EDITOR_COMMON() override;
 
-    /** Takes the generator (not owned) and its ids and hands it to the canvas. */
+    /** Takes the generator (not owned) and its ids and hands it to the canvas, the library and
+        the tool panel. */
     void setGenerator (ShapeGenerator* newGenerator);
 
     /** The editor's curve table (not owned), passed on to the canvas. */
     void setCurveBank (CurveBank* bank);
 
-    /** Incoming processor records go to the library while it is shown. */
+    /** Incoming processor records go to the library while it is shown, else to the tool
+        panel. */
     void handleProcessorCommands (CommandList& records);
+    void handleProcessorCommand (CommandRecord& record);
 
-    /** Moves the frame's posted records, then the library's, to the end of target. */
+    /** Moves the frame's posted records, then the tool panel's, then the library's, to the end
+        of target. */
     void collectCommands (CommandList& target) noexcept;
 
-    /** The canvas reloads the generator's current shape after a value update. */
+    /** After a value update: the canvas reloads the generator's current shape, the library's
+        strip and the tool panel's Shape knob and strip follow. */
     void refreshFromGenerator();
 
     /** Lights every segment of the edited shape for the canvas to flash. */
@@ -80,7 +88,12 @@ public:
     bool libraryShown = false;
     bool libraryStale = true;
     std::unique_ptr<ZELM_SG_EDITOR_CURVE_GL> canvas;
+    std::unique_ptr<ZELM_SG_EDITOR_PROPS> toolPanel;
     std::unique_ptr<ZELM_SG_EDITOR_LOAD> library;
+
+private:
+    void performCanvasCommand (int code);
+    void passHoveredOperation();
 };
 
 /** Posts processor command 1025: shape (owned by the record) into slot shapeIndex, resampled at

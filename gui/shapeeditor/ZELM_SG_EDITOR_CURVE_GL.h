@@ -196,6 +196,12 @@ public:
     void pushRepeatMark (float a, float b);
 
     //==============================================================================================
+    // Tool commands (message thread)
+
+    /** Performs the tool or shape operation of a tool-panel code (5005 to 5049). */
+    void handleCanvasCommand (int code);
+
+    //==============================================================================================
     // Timer and hand-over
 
     void timerCallback() override;

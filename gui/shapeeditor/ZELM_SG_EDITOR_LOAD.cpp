@@ -159,45 +159,49 @@ void ZELM_SG_EDITOR_LOAD::rescan()
 void ZELM_SG_EDITOR_LOAD::handleProcessorCommands (CommandList& records)
 {
     for (auto& r : records)
+        if (r != nullptr)
+            handleProcessorCommand (*r);
+}
+
+void ZELM_SG_EDITOR_LOAD::handleProcessorCommand (CommandRecord& r)
+{
+    if (! r.active)
+        return;
+    const int n = r.intValue;
+    // Slot numbers come from the processor: anything outside the strip is dropped.
+    const bool inStrip = n >= 0 && n < slotCount;
+    switch (r.code)
     {
-        if (r == nullptr || ! r->active)
-            continue;
-        const int n = r->intValue;
-        // Slot numbers come from the processor: anything outside the strip is dropped.
-        const bool inStrip = n >= 0 && n < slotCount;
-        switch (r->code)
+    case 502:
+        if (inStrip && slots[(size_t)n] != nullptr)
+            slots[(size_t)n]->flash();
+        break;
+    case 503:
+        if (morphStrip != nullptr)
+            morphStrip->clearItems();
+        clearSlots();
+        break;
+    case 504:
+        if (inStrip && morphStrip != nullptr)
         {
-        case 502:
-            if (inStrip && slots[(size_t)n] != nullptr)
-                slots[(size_t)n]->flash();
-            break;
-        case 503:
-            if (morphStrip != nullptr)
-                morphStrip->clearItems();
-            clearSlots();
-            break;
-        case 504:
-            if (inStrip && morphStrip != nullptr)
+            if (slots[(size_t)n] == nullptr)
             {
-                if (slots[(size_t)n] == nullptr)
-                {
-                    int32_t recordIds[4] = {r->rackId, r->levelId, r->fxId, r->generatorId};
-                    slots[(size_t)n] = std::make_unique<ZELM_SHAPE_PREVIEW_CONTAINER> (
-                        generator, recordIds, n, curveBank);
-                    morphStrip->addItem (slots[(size_t)n].get(), 1.5f, n);
-                }
-                morphStrip->measureItems();
-                if (auto* shape = r->typedData.get<Shape>())
-                    if (n < (int)morphStrip->getExtent())
-                        slots[(size_t)n]->setShape (*shape);
+                int32_t recordIds[4] = {r.rackId, r.levelId, r.fxId, r.generatorId};
+                slots[(size_t)n] = std::make_unique<ZELM_SHAPE_PREVIEW_CONTAINER> (
+                    generator, recordIds, n, curveBank);
+                morphStrip->addItem (slots[(size_t)n].get(), 1.5f, n);
             }
-            r->typedData.reset();
-            break;
-        default:
-            continue;
+            morphStrip->measureItems();
+            if (auto* shape = r.typedData.get<Shape>())
+                if (n < (int)morphStrip->getExtent())
+                    slots[(size_t)n]->setShape (*shape);
         }
-        r->active = false;
+        r.typedData.reset();
+        break;
+    default:
+        return;
     }
+    r.active = false;
 }
 
 void ZELM_SG_EDITOR_LOAD::startDrag (ZELM_SHAPE_PREVIEW_CONTAINER* item)

@@ -42,6 +42,8 @@ public:
     /** Strip updates from the processor (502 flash, 503 empty, 504 one shape); each handled
         record is marked inactive. */
     void handleProcessorCommands (CommandList& records);
+    /** One record of the list above. */
+    void handleProcessorCommand (CommandRecord& record);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

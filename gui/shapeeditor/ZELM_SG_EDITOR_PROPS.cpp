@@ -572,6 +572,8 @@ void ZELM_SG_EDITOR_PROPS::clearPreviews()
     strip->clearItems();
     for (auto& preview : previews)
         preview.reset();
+    // New previews start with their speed captions hidden.
+    previewsExpanded = false;
 }
 
 void ZELM_SG_EDITOR_PROPS::newStrip()
@@ -585,50 +587,65 @@ void ZELM_SG_EDITOR_PROPS::newStrip()
 void ZELM_SG_EDITOR_PROPS::handleProcessorCommands (CommandList& records)
 {
     for (auto& record : records)
+        if (record != nullptr)
+            handleProcessorCommand (*record);
+}
+
+void ZELM_SG_EDITOR_PROPS::handleProcessorCommand (CommandRecord& record)
+{
+    if (! record.active)
+        return;
+    const int n = record.intValue;
+    switch (record.code)
     {
-        if (record == nullptr || ! record->active)
-            continue;
-        const int n = record->intValue;
-        switch (record->code)
-        {
-        case CommandCode::shapeChanged:
-            record->active = false;
-            if (auto* preview = getPreview (n))
-                preview->flash();
-            break;
+    case CommandCode::shapeChanged:
+        record.active = false;
+        if (auto* preview = getPreview (n))
+            preview->flash();
+        break;
 
-        case CommandCode::morphSetFollows:
-            record->active = false;
-            clearPreviews();
-            break;
+    case CommandCode::morphSetFollows:
+        record.active = false;
+        clearPreviews();
+        break;
 
-        case CommandCode::morphSetShape:
+    case CommandCode::morphSetShape:
+    {
+        record.active = false;
+        // Slots beyond the tenth do not exist: a larger set shows its first ten shapes.
+        if (n >= 0 && n < previewSlots)
         {
-            record->active = false;
-            // Slots beyond the tenth do not exist: a larger set shows its first ten shapes.
-            if (n >= 0 && n < previewSlots)
+            auto& slot = previews[(size_t)n];
+            if (slot == nullptr && makePreview)
             {
-                auto& slot = previews[(size_t)n];
-                if (slot == nullptr && makePreview)
-                {
-                    slot = makePreview (record->rackId, record->levelId, record->fxId,
-                                        record->generatorId, n, opaque);
-                    if (slot != nullptr)
-                        strip->addItem (slot.get(), 1.5f, n);
-                }
-                strip->measureItems();
-                const auto* shape = record->typedData.get<Shape>();
-                if (slot != nullptr && shape != nullptr && n < (int)strip->getExtent())
-                    slot->showShape (*shape);
+                slot = makePreview (record.rackId, record.levelId, record.fxId, record.generatorId,
+                                    n, opaque);
+                if (slot != nullptr)
+                    strip->addItem (slot.get(), 1.5f, n);
             }
-            record->typedData.reset();
-            break;
+            strip->measureItems();
+            const auto* shape = record.typedData.get<Shape>();
+            if (slot != nullptr && shape != nullptr && n < (int)strip->getExtent())
+                slot->showShape (*shape);
         }
-
-        default:
-            break;
-        }
+        record.typedData.reset();
+        break;
     }
+
+    default:
+        break;
+    }
+}
+
+void ZELM_SG_EDITOR_PROPS::setPreviewsExpanded (bool expanded)
+{
+    if (expanded == previewsExpanded)
+        return;
+    previewsExpanded = expanded;
+    const int count = std::min (shapeCount(), (int)previewSlots);
+    for (int i = 0; i < count; ++i)
+        if (auto* preview = getPreview (i))
+            preview->setExpanded (expanded);
 }
 
 //==================================================================================================

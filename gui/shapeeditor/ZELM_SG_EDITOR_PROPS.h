@@ -45,6 +45,8 @@ public:
     void handleCommandMessage (int code) override;
     /** Handles the active 502, 503 and 504 records of the list and marks them inactive. */
     void handleProcessorCommands (CommandList& records);
+    /** One record of the list above. */
+    void handleProcessorCommand (CommandRecord& record);
     void rebuildFromGenerator (ShapeGenerator* generator);
     void updateControlVisibility();
     /** Frame codes 5083 (point editor lit), 5084 (block select lit), 5085 (block select off). */
@@ -53,6 +55,11 @@ public:
     void showMouseModeHint (int mode);
     /** The measure the header shows instead of the name while it is not 0. */
     void setHeaderMeasure (float measure, bool shown);
+    /** Shows (block selection) or hides the speed captions of the strip's previews. */
+    void setPreviewsExpanded (bool expanded);
+    bool arePreviewsExpanded() const noexcept { return previewsExpanded; }
+    float getHeaderMeasure() const noexcept { return headerMeasure; }
+    bool isHeaderMeasureShown() const noexcept { return headerMeasureShown; }
 
     /** One poll of the held keys (the timer's work). */
     void tick();
@@ -144,4 +151,5 @@ private:
     bool shiftLatch = false, altLatch = false, ctrlLatch = false, escLatch = false;
     float headerMeasure = 0.0f;
     bool headerMeasureShown = false;
+    bool previewsExpanded = false;
 };

@@ -114,6 +114,14 @@ void ZELM_SHAPE_PREVIEW_CONTAINER::setExpanded (bool shouldBeExpanded)
     repaint();
 }
 
+void ZELM_SHAPE_PREVIEW_CONTAINER::setGeneratorMode (int mode)
+{
+    if (mode == generatorMode)
+        return;
+    generatorMode = mode;
+    repaint();
+}
+
 void ZELM_SHAPE_PREVIEW_CONTAINER::setShowPointCount (bool shouldShow)
 {
     pointCountShown = shouldShow;
@@ -285,13 +293,15 @@ void ZELM_SHAPE_PREVIEW_CONTAINER::handleCommandMessage (int code)
         else
         {
             deleteMark = true;
+            removalRequested = true;
             postToGrandparent (5184);
         }
         break;
     case 5199:
         speed = rateCaption.getRate();
-        postToGrandparent (5199);
         rateChanged = true;
+        speedEdited = true;
+        postToGrandparent (5199);
         break;
     case 5202:
         closeButton.setVisible (true);

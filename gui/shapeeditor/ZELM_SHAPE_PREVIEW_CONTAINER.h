@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/shapeeditor/ToolPanelPreview.h"
 #include "gui/shapeeditor/ZELM_ARRAY.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CLOSE.h"
 #include "gui/shapeeditor/ZELM_SHAPE_PREVIEW_CONTAINER_RATE.h"
@@ -17,8 +18,9 @@ class ShapeGenerator;
 /** A small picture of one shape: a strip slot of the edited generator's morph set, or an item of
     the shape library (interactive: it reacts to the mouse, is dragged onto the strip and, holding
     a whole morph set, morphs through it while the pointer rests on it). Message thread; a 10 ms
-    timer fades the flash and runs the morph animation. */
-class ZELM_SHAPE_PREVIEW_CONTAINER : public juce::Component,
+    timer fades the flash and runs the morph animation. In the tool panel's strip it serves as
+    the panel's preview. */
+class ZELM_SHAPE_PREVIEW_CONTAINER : public ToolPanelPreview,
                                      public juce::Timer,
                                      public ShapeDragSource
 {
@@ -42,9 +44,16 @@ public:
     /** Rebuilds the shown shape (from the morph set at the animation position) and its table. */
     void updateDisplayedShape();
 
-    void setExpanded (bool shouldBeExpanded);
+    void setExpanded (bool shouldBeExpanded) override;
     void setShowPointCount (bool shouldShow);
-    void flash();
+    void flash() override;
+
+    // ToolPanelPreview
+    void showShape (const Shape& shape) override { setShape (shape); }
+    void setMultipleShapes (bool multiple) override { multipleShapes = multiple; }
+    void setGeneratorMode (int mode) override;
+    void setSpeedCaptionShown (bool shown) override { setExpanded (shown); }
+    float getSpeed() const override { return speed; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -98,6 +107,8 @@ public:
     float speed = 1.0f;
     bool expanded = false;
     bool rateChanged = false;
+    bool multipleShapes = false;
+    int generatorMode = -1;
     ZELM_SG_EDITOR_CLOSE closeButton;
     ZELM_SHAPE_PREVIEW_CONTAINER_RATE rateCaption;
 

@@ -106,9 +106,9 @@ TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
         openEditor();
         tick(); // the editor's own opening records
         const size_t before = editor->getExchange().getIncoming().size();
-        // 502 waits for the shape editor: the main panel leaves it active.
+        // 521 waits: neither the main panel nor the shape editor takes it.
         for (size_t i = 0; i < count - before; ++i)
-            processor->postCode (CommandCode::shapeChanged);
+            processor->postCode (CommandCode::presetPathInvalid);
         tick();
         EXPECT_EQ (editor->getExchange().getIncoming().size(), count > 3100 ? count - 3000 : count)
             << count;
@@ -121,7 +121,7 @@ TEST_F (EditorFixture, EveryEditorSideRecordIsFreedOnce)
     tick();
     processor->postData (0, CommandCode::openCopyShape, -1, -1, -1, -1,
                          CommandData::own (new Deaths (consumed)));
-    processor->postData (0, CommandCode::shapeChanged, -1, -1, -1, -1,
+    processor->postData (0, CommandCode::presetPathInvalid, -1, -1, -1, -1,
                          CommandData::own (new Deaths (waiting)));
     tick();
     tick();

@@ -2,6 +2,17 @@
 #include "gui/LinkOpener.h"
 #include "gui/MillisecondClock.h"
 #include "gui/editor/ZELM_GUI_MAIN.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
+#include "gui/shapeeditor/ZELM_KNOB_SHOW.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_BUTTON.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_COMMON.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS_LABEL.h"
+#include "shapegen/Shape.h"
+#include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeGeneratorParams.h"
+#include "shapegen/SliceRecords.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +258,206 @@ TEST (DialogLayerTest, RecordingLayerAnswersOldestFirst)
     EXPECT_TRUE (layer.chooseMenuItem (2));
     EXPECT_FALSE (layer.chooseMenuItem (1));
     EXPECT_EQ (answers, (std::vector<int>{1, 10, 102}));
+}
+
+namespace
+{
+/** A generator of `count` flat shapes at levels 0.1, 0.2, ... with ids 1, 2, 3, 4. */
+std::unique_ptr<ShapeGenerator> generatorOf (int count)
+{
+    auto g = std::make_unique<ShapeGenerator>();
+    g->shapes.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        auto shape = std::make_unique<Shape>();
+        ShapeSegment s;
+        s.y0 = s.y1 = 0.1f * (float)(i + 1);
+        shape->segments.push_back (s);
+        g->shapes.push_back (std::move (shape));
+    }
+    g->rebuildMorphPairs();
+    auto& p = *g->params;
+    p.ID_RK = 1;
+    p.ID_LV = 2;
+    p.ID_FX = 3;
+    p.ID_SG = 4;
+    return g;
+}
+
+/** A panel of the built-in editor size whose veil has cleared. */
+class ShapeEditorInMainPanel : public MainPanel
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+        panel.setSize (1514, 390);
+    }
+
+    CommandRecord& sendGenerator (int32_t code, int count, float split = 0.7f, int noteBase = 48)
+    {
+        auto record = CommandRecordPtr (new CommandRecord());
+        record->code = code;
+        record->float0 = split;
+        record->flagInt = noteBase;
+        record->typedData = CommandData::own (generatorOf (count).release());
+        records.push_back (std::move (record));
+        panel.handleProcessorCommand (*records.back());
+        return *records.back();
+    }
+
+    ZELM_SG_EDITOR_COMMON& frame() const { return *panel.getShapeEditor(); }
+};
+} // namespace
+
+TEST_F (ShapeEditorInMainPanel, OpensOverTheOtherPanelsAndClosesWhenTheProcessorSays)
+{
+    ASSERT_NE (panel.getShapeEditor(), nullptr);
+    EXPECT_FALSE (frame().isVisible());
+    EXPECT_FALSE (frame().isEnabled());
+    auto* mainView = panel.getMainView();
+    ASSERT_TRUE (mainView->isVisible());
+
+    auto& record = sendGenerator (CommandCode::openGeneratorCopy, 3);
+    EXPECT_FALSE (record.active);
+    EXPECT_EQ (record.typedData.get<ShapeGenerator>(), nullptr); // adopted
+    EXPECT_TRUE (frame().isVisible());
+    EXPECT_TRUE (frame().isEnabled());
+    EXPECT_EQ (frame().getBounds(), panel.getLocalBounds());
+    EXPECT_FALSE (mainView->isVisible());
+    EXPECT_FALSE (panel.getPresetBar()->isVisible());
+    EXPECT_FALSE (panel.getPresetBar()->isEnabled());
+
+    EXPECT_EQ (frame().generator, panel.getEditedGenerator());
+    EXPECT_EQ (frame().generator->shapeCount(), 3);
+    EXPECT_EQ (frame().ids[3], 4);
+    EXPECT_FLOAT_EQ (frame().splitFraction, 0.7f);
+    EXPECT_EQ (frame().canvas->getWidth(), juce::roundToInt (1514 * 0.7f));
+    EXPECT_EQ (frame().canvas->noteBase, 48);
+    EXPECT_NE (frame().canvas->handOverSnapshot, nullptr);
+    EXPECT_NE (frame().toolPanel->getPreview (2), nullptr);
+
+    // The processor's answer to the frame's close (1007) hides it again.
+    EXPECT_FALSE (send (CommandCode::shapeEditorClosed).active);
+    EXPECT_FALSE (frame().isVisible());
+    EXPECT_TRUE (mainView->isVisible());
+    EXPECT_TRUE (panel.getPresetBar()->isVisible());
+}
+
+TEST_F (ShapeEditorInMainPanel, FreshCopyShowsTheFrameAndAFeedSnapshotHidesIt)
+{
+    // 524 takes the copy without the opening's split.
+    sendGenerator (CommandCode::generatorCopy, 2, 0.3f);
+    EXPECT_TRUE (frame().isVisible());
+    EXPECT_FLOAT_EQ (frame().splitFraction, 0.75f);
+    EXPECT_EQ (panel.getEditedGenerator()->shapeCount(), 2);
+
+    send (CommandCode::snapshotUpdate);
+    EXPECT_FALSE (frame().isVisible());
+    EXPECT_TRUE (panel.getMainView()->isVisible());
+
+    // A split that is no fraction keeps the one the frame has.
+    sendGenerator (CommandCode::openGeneratorCopy, 2, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (frame().splitFraction, 0.75f);
+}
+
+TEST_F (ShapeEditorInMainPanel, ValueUpdatesReachTheGeneratorCopyAndThePanels)
+{
+    sendGenerator (CommandCode::openGeneratorCopy, 3);
+    auto& generator = *panel.getEditedGenerator();
+    auto& panelKnob = frame().toolPanel->getKnob (ZELM_SG_EDITOR_PROPS::shapeInput);
+
+    // 527: a shape of the copy; an index outside the set changes nothing.
+    auto shape = std::make_unique<Shape>();
+    shape->segments.resize (2);
+    auto record = CommandRecordPtr (new CommandRecord());
+    record->code = CommandCode::openCopyShape;
+    record->intValue = 1;
+    record->typedData = CommandData::own (shape.release());
+    panel.handleProcessorCommand (*record);
+    EXPECT_EQ (generator.shapes[1]->segmentCount(), 2);
+    EXPECT_EQ (record->typedData.get<Shape>(), nullptr);
+
+    // 532: the morph position picks the last shape.
+    send (CommandCode::morphPosition, 1.0f);
+    EXPECT_FLOAT_EQ (generator.params->SGC_GUI_CURRENT_IN[SGI_MORPH], 1.0f);
+    EXPECT_EQ (frame().computeCurrentShapeIndex(), 2);
+    EXPECT_FLOAT_EQ (panelKnob.getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (frame().canvas->editShape->segment (0).y0, 0.3f);
+
+    // 537: speed of the current shape, in the copy and on the canvas.
+    send (CommandCode::shapeSpeedChanged, 2.0f, 2);
+    EXPECT_FLOAT_EQ (generator.shapes[2]->SP, 2.0f);
+    EXPECT_FLOAT_EQ (frame().canvas->editShape->SP, 2.0f);
+    send (CommandCode::shapeSpeedChanged, 3.0f, 7);
+    EXPECT_FLOAT_EQ (generator.shapes[2]->SP, 2.0f);
+
+    // 536: the generator's mode.
+    send (CommandCode::generatorMode, 0.0f, 3);
+    EXPECT_EQ (generator.params->SG_MODE, 3);
+
+    // 533: block select on the tool panel.
+    send (CommandCode::pencilView);
+    EXPECT_EQ (frame().toolPanel->getButton (5).getState(), 1);
+
+    // 540: the caption, shown for a while.
+    auto caption = CommandRecordPtr (new CommandRecord());
+    caption->code = CommandCode::inputLabel;
+    caption->payload = CommandPayload::fromString ("Shape 3", 128);
+    panel.handleProcessorCommand (*caption);
+    EXPECT_EQ (frame().toolPanel->getCaption().text, "Shape 3");
+    EXPECT_FLOAT_EQ (frame().toolPanel->getCaption().opacity, 4.0f);
+
+    // 542 index 0: ESC closes the editor from the tool panel.
+    send (CommandCode::preferenceApplied, 0.0f, 0, 1);
+    EXPECT_TRUE (frame().toolPanel->escapeClosesEditor);
+}
+
+TEST_F (ShapeEditorInMainPanel, OverlayAndPlayPositions)
+{
+    sendGenerator (CommandCode::openGeneratorCopy, 2);
+    auto& canvas = *frame().canvas;
+
+    auto overlay = CommandRecordPtr (new CommandRecord());
+    overlay->code = CommandCode::currentShape;
+    overlay->typedData = CommandData::own (new Shape());
+    panel.handleProcessorCommand (*overlay);
+    EXPECT_TRUE (canvas.previewKept);
+    EXPECT_TRUE (canvas.showPreview);
+    send (CommandCode::morphSnapEnded);
+    EXPECT_FALSE (canvas.previewKept);
+    EXPECT_FALSE (canvas.showPreview);
+    send (CommandCode::morphSnapStarted);
+    EXPECT_TRUE (canvas.previewKept);
+
+    // 539: the input values go to the knobs, the play position and level to the canvas (a
+    // generator of mode 1 reads them as an envelope).
+    auto context = std::make_unique<SharedContextRecord>();
+    context->inputValues[3] = 0.25f;
+    context->secondInputValues[3] = 0.75f;
+    context->selectedIn = 0.5f;
+    context->selectedOut = 0.125f;
+    auto positions = CommandRecordPtr (new CommandRecord());
+    positions->code = CommandCode::inputPositions;
+    positions->typedData = CommandData::own (context.release());
+    panel.handleProcessorCommand (*positions);
+    EXPECT_FLOAT_EQ (frame().toolPanel->getKnob (3).getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (frame().toolPanel->getKnob (3).getLiveValue(), 0.75f);
+    EXPECT_FLOAT_EQ (canvas.livePhase, 0.5f);
+    EXPECT_FLOAT_EQ (canvas.liveLevel, 0.125f);
+    EXPECT_EQ (positions->typedData.get<SharedContextRecord>(), nullptr);
+}
+
+TEST_F (ShapeEditorInMainPanel, VeilCoversTheShapeEditorToo)
+{
+    sendGenerator (CommandCode::openGeneratorCopy, 1);
+    clock.advance (100);
+    panel.tick (clock.now());
+    EXPECT_FLOAT_EQ (frame().canvas->coverAlpha, 1.0f);
+    EXPECT_FLOAT_EQ (frame().toolPanel->coverOpacity, 1.0f);
+    clock.advance (5000);
+    panel.tick (clock.now());
+    EXPECT_FLOAT_EQ (frame().canvas->coverAlpha, 0.0f);
+    EXPECT_FLOAT_EQ (frame().toolPanel->coverOpacity, 0.0f);
 }

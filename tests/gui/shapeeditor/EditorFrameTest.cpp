@@ -2,7 +2,12 @@
 
 #include "CurveCanvasFixture.h"
 #include "base/DataFolders.h"
+#include "gui/ZELM_HELP.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
+#include "gui/shapeeditor/ToolHints.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_BUTTON.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS.h"
+#include "gui/shapeeditor/ZELM_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_LOAD.h"
 #include "shapegen/ShapeFile.h"
@@ -270,4 +275,190 @@ TEST_F (EditorFrame, LibraryViewPicture)
         ASSERT_TRUE (out.openedOk());
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
+}
+
+namespace
+{
+/** Code and int value of every record the frame and its panels posted, in collection order; the
+    lists are emptied. */
+std::vector<std::pair<int, int>> collected (ZELM_SG_EDITOR_COMMON& frame)
+{
+    CommandList list;
+    frame.collectCommands (list);
+    std::vector<std::pair<int, int>> result;
+    for (const auto& r : list)
+        result.emplace_back (r->code, r->intValue);
+    return result;
+}
+} // namespace
+
+TEST_F (EditorFrame, ToolPanelSitsRightOfTheCanvasWithRealPreviews)
+{
+    ASSERT_NE (frame->toolPanel, nullptr);
+    EXPECT_EQ (frame->canvas->getBounds(), juce::Rectangle<int> (0, 0, 450, 400));
+    // x: round(600 * 0.75) + 2, width round(0.25 * 600) - 2, height round(0.96 * 400).
+    EXPECT_EQ (frame->toolPanel->getBounds(), juce::Rectangle<int> (452, 0, 148, 384));
+    EXPECT_TRUE (frame->toolPanel->isVisible());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* preview =
+            dynamic_cast<ZELM_SHAPE_PREVIEW_CONTAINER*> (frame->toolPanel->getPreview (i));
+        ASSERT_NE (preview, nullptr) << i;
+        EXPECT_EQ (preview->shapeIndex, i);
+        EXPECT_EQ (preview->curveBank, &bank);
+        EXPECT_EQ (preview->displayedShape->segmentCount(),
+                   generator.shapes[(size_t)i]->segmentCount());
+    }
+    EXPECT_EQ (frame->toolPanel->getPreview (3), nullptr);
+
+    // The library view hides the panel; back in the edit view it shows again.
+    frame->handleCommandMessage (5040);
+    EXPECT_FALSE (frame->toolPanel->isVisible());
+    frame->handleCommandMessage (5000);
+    EXPECT_TRUE (frame->toolPanel->isVisible());
+}
+
+TEST_F (EditorFrame, ProcessorRecordsGoToTheShownView)
+{
+    auto record = [&] (int code, int slot)
+    {
+        CommandRecordPtr r (new CommandRecord());
+        r->code = code;
+        r->active = true;
+        r->intValue = slot;
+        r->rackId = 1;
+        r->levelId = 2;
+        r->fxId = 3;
+        r->generatorId = 4;
+        if (code == 504)
+            r->typedData = CommandData::own (levels ({0.7f, 0.8f}).release());
+        return r;
+    };
+
+    // Edit view: the tool panel's strip takes them.
+    CommandList list;
+    list.push_back (record (503, 0));
+    list.push_back (record (504, 0));
+    frame->handleProcessorCommands (list);
+    EXPECT_FALSE (list[0]->active);
+    EXPECT_FALSE (list[1]->active);
+    auto* preview = dynamic_cast<ZELM_SHAPE_PREVIEW_CONTAINER*> (frame->toolPanel->getPreview (0));
+    ASSERT_NE (preview, nullptr);
+    EXPECT_EQ (preview->displayedShape->segmentCount(), 3);
+    EXPECT_EQ (frame->toolPanel->getPreview (1), nullptr);
+
+    // Library view: the library's strip takes them and the panel's previews stay as they are.
+    frame->handleCommandMessage (5040);
+    auto single = record (503, 0);
+    frame->handleProcessorCommand (*single);
+    EXPECT_FALSE (single->active);
+    EXPECT_NE (frame->toolPanel->getPreview (0), nullptr);
+}
+
+TEST_F (EditorFrame, CanvasCodesReachTheToolPanel)
+{
+    auto& panel = *frame->toolPanel;
+    collected (*frame);
+
+    // The point editor is lit after the rebuild: a second click on the canvas picks block
+    // select (5009 for 5001, 5010 for 5002), which the panel lights and tells the processor.
+    ASSERT_EQ (panel.getButton (0).getState(), 1);
+    frame->handleCommandMessage (5001);
+    parent.take();
+    EXPECT_EQ (panel.getButton (5).getState(), 1);
+    EXPECT_EQ (panel.getButton (0).getState(), 0);
+    EXPECT_EQ (collected (*frame), (std::vector<std::pair<int, int>>{{1035, 4}}));
+
+    // Without the point editor lit, either code picks the point editor again.
+    frame->handleCommandMessage (5002);
+    parent.take();
+    EXPECT_EQ (panel.getButton (0).getState(), 1);
+    EXPECT_EQ (collected (*frame), (std::vector<std::pair<int, int>>{{1035, 0}}));
+    frame->handleCommandMessage (5002);
+    parent.take();
+    EXPECT_EQ (collected (*frame), (std::vector<std::pair<int, int>>{{1035, 4}}));
+
+    // Wheel steps: 5019 raises the X grid (8 to 12), 5020 lowers it; the panel's 5021 puts the
+    // canvas's wheel accumulator back to the middle.
+    frame->canvas->wheelAccumulator = 0.9f;
+    frame->handleCommandMessage (5019);
+    parent.take();
+    EXPECT_EQ (generator.params->SG_GRID_X, 12);
+    EXPECT_FLOAT_EQ (frame->canvas->wheelAccumulator, 0.5f);
+    frame->handleCommandMessage (5020);
+    frame->handleCommandMessage (5020);
+    parent.take();
+    EXPECT_EQ (generator.params->SG_GRID_X, 6);
+    EXPECT_TRUE (parent.codes.empty());
+}
+
+TEST_F (EditorFrame, BlockSelectionExpandsThePreviewsAndOperationsFollowTheCanvasTool)
+{
+    auto& panel = *frame->toolPanel;
+    auto* preview = dynamic_cast<ZELM_SHAPE_PREVIEW_CONTAINER*> (panel.getPreview (1));
+    ASSERT_NE (preview, nullptr);
+
+    frame->handleCommandMessage (5084);
+    EXPECT_EQ (panel.getButton (5).getState(), 1);
+    EXPECT_EQ (panel.getButton (0).getState(), 0);
+    EXPECT_TRUE (preview->expanded);
+
+    // An operation code goes to the canvas; then the previews follow its tool.
+    frame->canvas->toolMode = 0;
+    frame->handleCommandMessage (5030);
+    EXPECT_FALSE (preview->expanded);
+    frame->canvas->toolMode = 4;
+    frame->handleCommandMessage (5046);
+    EXPECT_TRUE (preview->expanded);
+    // Codes between the operation ranges are not operations.
+    frame->canvas->toolMode = 0;
+    for (int code : {5013, 5041, 5042, 5043})
+        frame->handleCommandMessage (code);
+    EXPECT_TRUE (preview->expanded);
+}
+
+TEST_F (EditorFrame, HeaderMeasureHintsAndHoveredOperation)
+{
+    auto& panel = *frame->toolPanel;
+    auto& canvas = *frame->canvas;
+
+    canvas.lengthInSteps = 4.0f;
+    frame->handleCommandMessage (5088);
+    EXPECT_TRUE (panel.isHeaderMeasureShown());
+    EXPECT_FLOAT_EQ (panel.getHeaderMeasure(), 4.0f);
+    frame->handleCommandMessage (5089);
+    EXPECT_FALSE (panel.isHeaderMeasureShown());
+    EXPECT_FLOAT_EQ (panel.getHeaderMeasure(), 0.0f);
+
+    canvas.hintIndex = 3;
+    frame->handleCommandMessage (5090);
+    EXPECT_EQ (panel.getHelp().getCurrentText(), ToolHints::mouseModeText (3));
+
+    // The canvas names the hovered operation and keeps the last one while its caption fades.
+    panel.hoveredOperation = 26;
+    frame->handleCommandMessage (5051);
+    EXPECT_EQ (canvas.captionRequest, 26);
+    EXPECT_EQ (canvas.operationCaptionId, 26);
+    panel.hoveredOperation = -1;
+    frame->handleCommandMessage (5051);
+    EXPECT_EQ (canvas.captionRequest, -1);
+    EXPECT_EQ (canvas.operationCaptionId, 26);
+}
+
+TEST_F (EditorFrame, PanelCloseButtonAndRecordOrder)
+{
+    collected (*frame);
+    // The panel's close code reaches the frame, which passes it on in the edit view.
+    frame->toolPanel->handleCommandMessage (5000);
+    EXPECT_EQ (parent.take(), (std::vector<int>{5000}));
+
+    // The frame's own record comes before the panel's.
+    frame->toolPanel->handleCommandMessage (5014);
+    frame->handleCommandMessage (5040);
+    const auto sent = collected (*frame);
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_EQ (sent[0].first, 1006);
+    EXPECT_EQ (sent[1].first, 1036);
+    EXPECT_EQ (sent[2].first, 1037);
 }

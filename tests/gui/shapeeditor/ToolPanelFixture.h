@@ -76,6 +76,7 @@ struct FakePreview : ToolPanelPreview
     void setMultipleShapes (bool m) override { multiple = m; }
     void setGeneratorMode (int m) override { mode = m; }
     void setSpeedCaptionShown (bool s) override { speedShown = s; }
+    void setExpanded (bool e) override { expanded = e; }
     float getSpeed() const override { return speed; }
 
     int index;
@@ -84,6 +85,7 @@ struct FakePreview : ToolPanelPreview
     bool multiple = false;
     int mode = -1;
     bool speedShown = true;
+    bool expanded = false;
     float speed = 1.0f;
 };
 
