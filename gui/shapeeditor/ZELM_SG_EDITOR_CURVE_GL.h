@@ -533,7 +533,9 @@ private:
     void updateNoteReadout();
 
     // Drawing and tools
-    void drawFrame();
+    struct FrameValues;
+    FrameValues takeFrameValues() const;
+    void drawFrame (const FrameValues& values);
     juce::MouseCursor pencilCursor (bool brush) const;
     void armPencil (int mode, bool brush);
     void smoothingPass (EditShape& shape);

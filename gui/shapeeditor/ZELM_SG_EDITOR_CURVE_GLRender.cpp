@@ -109,6 +109,103 @@ float ZELM_SG_EDITOR_CURVE_GL::sparkleScale (int count) noexcept
 //==================================================================================================
 // Frame
 
+/** Every canvas field a frame reads, as it was at the frame's start. */
+struct ZELM_SG_EDITOR_CURVE_GL::FrameValues
+{
+    int width = 0, height = 0;
+    int glowCount = 0;
+    float plotWidthFraction, plotHeightFraction, plotWidth, plotHeight, cursorX, cursorY,
+        livePositionX, livePositionY, selectionStart, selectionEnd, selectedPointHoverAlpha,
+        bandGlow, leftEdgeGlow, rightEdgeGlow, blockFrom, blockTo, blockMoveGlow,
+        moveIndividuallyAlpha, selectModeAlpha, pointsAlpha, livePhase, gridColourMix,
+        cursorYReadoutAlpha, cursorXReadoutAlpha, bendAmount, bendVisual, liveLevel, outsideAlpha,
+        toolHelpAlpha, rangeFlashAlpha, rangeFlashFrom, rangeFlashTo, cursorHoverAlpha,
+        bottomHandleGlow, topHandleGlow, rectSelectAlpha, rectX0, rectY0, rectX1, rectY1,
+        gradientTop, gradientBottom;
+    int generatorMode, gridX, gridY, toolMode, xHoldState;
+    bool selectMode, noteSnapMode, snapToGrid, builtInColours, livePhaseValid, draggingStart,
+        linkEnds;
+    juce::Colour accentColour, backgroundColour, gridColour, gridColourAlt, levelBarColour,
+        curveColour, curveColourSelect, lineColour;
+    std::array<float, repeatMarkCount> repeatMarkAlpha, repeatMarkLo, repeatMarkHi;
+    std::array<float, 4> cornerGlow;
+};
+
+ZELM_SG_EDITOR_CURVE_GL::FrameValues ZELM_SG_EDITOR_CURVE_GL::takeFrameValues() const
+{
+    FrameValues f;
+    f.width = getWidth();
+    f.height = getHeight();
+    f.glowCount = selectedGlowCount;
+    f.plotWidthFraction = plotWidthFraction;
+    f.plotHeightFraction = plotHeightFraction;
+    f.plotWidth = plotWidth;
+    f.plotHeight = plotHeight;
+    f.cursorX = cursorX;
+    f.cursorY = cursorY;
+    f.livePositionX = livePositionX;
+    f.livePositionY = livePositionY;
+    f.selectionStart = selectionStart;
+    f.selectionEnd = selectionEnd;
+    f.selectedPointHoverAlpha = selectedPointHoverAlpha;
+    f.bandGlow = bandGlow;
+    f.leftEdgeGlow = leftEdgeGlow;
+    f.rightEdgeGlow = rightEdgeGlow;
+    f.blockFrom = blockFrom;
+    f.blockTo = blockTo;
+    f.blockMoveGlow = blockMoveGlow;
+    f.moveIndividuallyAlpha = moveIndividuallyAlpha;
+    f.selectModeAlpha = selectModeAlpha;
+    f.pointsAlpha = pointsAlpha;
+    f.livePhase = livePhase;
+    f.gridColourMix = gridColourMix;
+    f.cursorYReadoutAlpha = cursorYReadoutAlpha;
+    f.cursorXReadoutAlpha = cursorXReadoutAlpha;
+    f.bendAmount = bendAmount;
+    f.bendVisual = bendVisual;
+    f.liveLevel = liveLevel;
+    f.outsideAlpha = outsideAlpha;
+    f.toolHelpAlpha = toolHelpAlpha;
+    f.rangeFlashAlpha = rangeFlashAlpha;
+    f.rangeFlashFrom = rangeFlashFrom;
+    f.rangeFlashTo = rangeFlashTo;
+    f.cursorHoverAlpha = cursorHoverAlpha;
+    f.bottomHandleGlow = bottomHandleGlow;
+    f.topHandleGlow = topHandleGlow;
+    f.rectSelectAlpha = rectSelectAlpha;
+    f.rectX0 = rectX0;
+    f.rectY0 = rectY0;
+    f.rectX1 = rectX1;
+    f.rectY1 = rectY1;
+    f.gradientTop = gradientTop;
+    f.gradientBottom = gradientBottom;
+    f.generatorMode = generatorMode;
+    f.gridX = gridX;
+    f.gridY = gridY;
+    f.toolMode = toolMode;
+    f.xHoldState = xHoldState;
+    f.selectMode = selectMode;
+    f.noteSnapMode = noteSnapMode;
+    f.snapToGrid = snapToGrid;
+    f.builtInColours = builtInColours;
+    f.livePhaseValid = livePhaseValid;
+    f.draggingStart = draggingStart;
+    f.linkEnds = linkEnds;
+    f.accentColour = accentColour;
+    f.backgroundColour = backgroundColour;
+    f.gridColour = gridColour;
+    f.gridColourAlt = gridColourAlt;
+    f.levelBarColour = levelBarColour;
+    f.curveColour = curveColour;
+    f.curveColourSelect = curveColourSelect;
+    f.lineColour = lineColour;
+    f.repeatMarkAlpha = repeatMarkAlpha;
+    f.repeatMarkLo = repeatMarkLo;
+    f.repeatMarkHi = repeatMarkHi;
+    f.cornerGlow = cornerGlow;
+    return f;
+}
+
 void ZELM_SG_EDITOR_CURVE_GL::render()
 {
     using namespace juce::gl;
@@ -143,24 +240,28 @@ void ZELM_SG_EDITOR_CURVE_GL::render()
     if (! begun)
         return;
     ++framesDrawn;
+    // The frame holds the canvas only while it takes its values and its copy of the shape; it
+    // draws from them with the canvas free for the next tick.
+    const auto values = takeFrameValues();
+    copyDisplayShape (frameShape);
+    endFrame();
 
     const bool ready =
         std::all_of (shaders.begin(), shaders.end(), [] (const auto& s) { return s != nullptr; });
     if (ready && juce::OpenGLContext::getCurrentContext() == &openGLContext &&
         openGLContext.isActive())
-        drawFrame();
+        drawFrame (values);
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
-    endFrame();
 }
 
-void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
+void ZELM_SG_EDITOR_CURVE_GL::drawFrame (const FrameValues& f)
 {
     const float scale = (float)openGLContext.getRenderingScale();
-    auto context = juce::createOpenGLGraphicsContext (
-        openGLContext, juce::roundToInt ((float)getWidth() * scale),
-        juce::roundToInt ((float)getHeight() * scale));
+    auto context =
+        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float)f.width * scale),
+                                           juce::roundToInt ((float)f.height * scale));
     if (context == nullptr)
         return;
     auto& g = *context;
@@ -172,8 +273,8 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     const Frame frame{W, H};
 
     // Values of the frame start.
-    const float pwf = plotWidthFraction, phf = plotHeightFraction;
-    const float pw = plotWidth, ph = plotHeight;
+    const float pwf = f.plotWidthFraction, phf = f.plotHeightFraction;
+    const float pw = f.plotWidth, ph = f.plotHeight;
     const float fw = W * pwf, fh = H * phf;
     const juce::Rectangle<int> P (juce::roundToInt ((float)clip.getX() + W / 2.0f - fw / 2.0f),
                                   juce::roundToInt ((float)clip.getY() + H / 2.0f - fh / 2.0f),
@@ -182,30 +283,30 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     const float sy = phf - 0.5f / ph, oy = (1.0f - sy) / 2.0f - 0.5f / ph;
     const auto X = [=] (float x) { return sx * x + ox; };
     const auto Y = [=] (float y) { return sy * y + oy; };
-    const juce::Point<float> C (X (cursorX), Y (cursorY));
-    const juce::Point<float> L (X (livePositionX), Y (livePositionY));
-    const float a = std::min (selectionStart, selectionEnd);
-    const float b = std::max (selectionStart, selectionEnd);
+    const juce::Point<float> C (X (f.cursorX), Y (f.cursorY));
+    const juce::Point<float> L (X (f.livePositionX), Y (f.livePositionY));
+    const float a = std::min (f.selectionStart, f.selectionEnd);
+    const float b = std::max (f.selectionStart, f.selectionEnd);
     const bool partial = ! (a == 0.0f && b == 1.0f);
     // The centre handles' size follows the range's width whichever way round its ends are stored.
-    const float halfW = std::min (0.05f, std::abs (selectionEnd - selectionStart)) / 2.0f;
+    const float halfW = std::min (0.05f, std::abs (f.selectionEnd - f.selectionStart)) / 2.0f;
     const float k = halfW > 0.0f ? 0.05f / halfW : 0.0f;
-    const bool inSelectMode = selectMode;
+    const bool inSelectMode = f.selectMode;
     const float phase = inSelectMode ? 3.05f : 2.5f;
-    const float q = selectedPointHoverAlpha;
+    const float q = f.selectedPointHoverAlpha;
     const auto faded = [q] (float glow) { return q > 0.0f ? clamp01 (glow - q) : glow; };
-    const float bandGlowNow = faded (bandGlow);
-    const float leftGlow = faded (leftEdgeGlow);
-    const float rightGlow = faded (rightEdgeGlow);
-    const float moveGlow = blockFrom == blockTo ? 0.0f : blockMoveGlow;
-    const float mia = moveIndividuallyAlpha;
-    const float selAlpha = selectModeAlpha;
-    const float ptsAlpha = pointsAlpha;
-    const auto accent = accentColour;
+    const float bandGlowNow = faded (f.bandGlow);
+    const float leftGlow = faded (f.leftEdgeGlow);
+    const float rightGlow = faded (f.rightEdgeGlow);
+    const float moveGlow = f.blockFrom == f.blockTo ? 0.0f : f.blockMoveGlow;
+    const float mia = f.moveIndividuallyAlpha;
+    const float selAlpha = f.selectModeAlpha;
+    const float ptsAlpha = f.pointsAlpha;
+    const auto accent = f.accentColour;
     const auto white = juce::Colours::white;
-    livePhaseX = X (clamp01 (livePhase));
-    const float phaseX = livePhaseX;
-    const int mode = generatorMode;
+    const float phaseX = X (clamp01 (f.livePhase));
+    livePhaseX = phaseX;
+    const int mode = f.generatorMode;
 
     const auto shader = [this] (ShaderSlot slot) -> Shader& { return *shaders[(size_t)slot]; };
     const auto rowBand = [&] (float r)
@@ -247,20 +348,21 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     };
 
     // 1. Grid.
-    if (! (noteSnapMode && ! snapToGrid))
+    if (! (f.noteSnapMode && ! f.snapToGrid))
     {
         Grid v;
         v.area = P;
-        v.gx = (float)gridX;
-        v.gy = (float)gridY;
+        v.gx = (float)f.gridX;
+        v.gy = (float)f.gridY;
         v.pixelSize = scale;
-        v.back = builtInColours ? juce::Colours::black : backgroundColour;
-        v.line = builtInColours ? juce::Colour (0xff555555)
-                                      .interpolatedWith (juce::Colour (0xff808080), gridColourMix)
-                                : gridColour.interpolatedWith (gridColourAlt, gridColourMix);
-        if (toolMode >= 1 && toolMode <= 3 && ! snapToGrid)
+        v.back = f.builtInColours ? juce::Colours::black : f.backgroundColour;
+        v.line = f.builtInColours
+                     ? juce::Colour (0xff555555)
+                           .interpolatedWith (juce::Colour (0xff808080), f.gridColourMix)
+                     : f.gridColour.interpolatedWith (f.gridColourAlt, f.gridColourMix);
+        if (f.toolMode >= 1 && f.toolMode <= 3 && ! f.snapToGrid)
         {
-            v.line = gridColourAlt;
+            v.line = f.gridColourAlt;
             v.hreduce = 10.0f;
         }
         fillWith (shader (gridSlot), g, P, [&v] (UniformSink& s) { gridSetter (s, v); });
@@ -271,8 +373,8 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     // 2. Select-mode cursor guides.
     if (inSelectMode)
     {
-        const float yAlpha = cursorYReadoutAlpha, xAlpha = cursorXReadoutAlpha;
-        const float bend = bendAmount;
+        const float yAlpha = f.cursorYReadoutAlpha, xAlpha = f.cursorXReadoutAlpha;
+        const float bend = f.bendAmount;
         const float theta = std::atan (0.5f * bend * H / W);
         if (yAlpha > 0.0f)
         {
@@ -300,7 +402,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
             fillWith (shader (verticalLineSlot), g, columnBand (C.x * W, false),
                       [&v] (UniformSink& s) { guide2Setter (s, v); });
         }
-        if (xHoldState != 0)
+        if (f.xHoldState != 0)
         {
             const int side = Hi / 6;
             const float cx = (float)(int)(W * C.x), cy = (float)(int)((1.0f - C.y) * H);
@@ -313,7 +415,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
             if (yAlpha > 0.0f)
             {
                 v.colour = withAlpha (accent, yAlpha);
-                v.angle = std::atan (0.5f * (bendVisual + bend) * H / W);
+                v.angle = std::atan (0.5f * (f.bendVisual + bend) * H / W);
                 v.reduce = 1.2f * xAlpha + 4.2f;
                 fillWith (shader (arrowSlot), g, S, [&v] (UniformSink& s) { notchSetter (s, v); });
                 if (bend != 0.0f)
@@ -354,7 +456,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
         fillWith (shader (tiltedLineSlot), g, columnBand (L.x * W, false),
                   [&v] (UniformSink& s) { verticalAngledLineSetter (s, v); });
     }
-    else if (mode == 1 && livePhaseValid)
+    else if (mode == 1 && f.livePhaseValid)
     {
         Line v;
         v.W = W;
@@ -366,8 +468,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
                   [&v] (UniformSink& s) { guideAtColourAlphaSetter (s, v); });
     }
 
-    // The frame's copy of the shape: x snapped to whole pixel columns.
-    copyDisplayShape (frameShape);
+    // The frame's copy of the shape (taken at the frame start): x on whole pixel columns.
     auto& segs = frameShape.segments;
     for (auto& s : segs)
     {
@@ -385,7 +486,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
         const float stp = st < 0.0f ? st + 1.0f : st;
         v.blue = st < 0.0f ? 1.0f : 0.0f;
         v.position = X (stp);
-        v.glow = draggingStart ? 1.0f : 1.5f;
+        v.glow = f.draggingStart ? 1.0f : 1.5f;
         v.alpha = inSelectMode ? selAlpha : 0.15f;
         const int c = (int)(W * X (stp));
         const int left = std::clamp (c - (Wi >> 8), 0, Wi),
@@ -397,17 +498,17 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     }
 
     // 5. Live level bar.
-    if (livePhaseValid)
+    if (f.livePhaseValid)
     {
         Box v;
         v.W = W;
         v.H = H;
         v.x = 0.996f * W - 0.032f * H;
-        v.y = (float)P.getY() + (1.0f - liveLevel + 0.0025f) * (float)P.getHeight();
+        v.y = (float)P.getY() + (1.0f - f.liveLevel + 0.0025f) * (float)P.getHeight();
         v.w = 0.032f * H;
         v.h = (float)P.getY() + 0.999f * (float)P.getHeight() - v.y;
-        v.alpha = 0.2f + 0.18f * outsideAlpha;
-        v.colour = levelBarColour;
+        v.alpha = 0.2f + 0.18f * f.outsideAlpha;
+        v.colour = f.levelBarColour;
         fillWith (shader (roundedBoxSlot), g, clip,
                   [&v] (UniformSink& s) { roundedBoxSetter (s, v); });
     }
@@ -415,21 +516,21 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     // 6. Repeat marks.
     for (int i = 0; i < repeatMarkCount; ++i)
     {
-        const float alpha = repeatMarkAlpha[(size_t)i];
+        const float alpha = f.repeatMarkAlpha[(size_t)i];
         if (alpha > 0.0f)
             fillAt (white, 0.22f * alpha * (1.0f - mia),
-                    {plotColumns (repeatMarkLo[(size_t)i], repeatMarkHi[(size_t)i])});
+                    {plotColumns (f.repeatMarkLo[(size_t)i], f.repeatMarkHi[(size_t)i])});
     }
 
     // 7. Tool-help tint.
-    if (toolHelpAlpha > 0.0f)
-        rainbowOver (0.19f * toolHelpAlpha, a == 0.0f && b == 0.0f ? P : plotColumns (a, b));
+    if (f.toolHelpAlpha > 0.0f)
+        rainbowOver (0.19f * f.toolHelpAlpha, a == 0.0f && b == 0.0f ? P : plotColumns (a, b));
 
     // 8. Range flash.
-    if (rangeFlashAlpha > 0.0f)
+    if (f.rangeFlashAlpha > 0.0f)
     {
-        const float flash = rangeFlashAlpha;
-        const auto F = plotColumns (rangeFlashFrom, rangeFlashTo);
+        const float flash = f.rangeFlashAlpha;
+        const auto F = plotColumns (f.rangeFlashFrom, f.rangeFlashTo);
         rainbowOver (0.22f * flash * (1.0f - mia), F);
         if (F.getWidth() > 0)
         {
@@ -439,14 +540,14 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     }
 
     // 9. Hover guide.
-    if (cursorHoverAlpha > 0.0f)
+    if (f.cursorHoverAlpha > 0.0f)
     {
         Line v;
         v.W = W;
         v.H = H;
         v.x = C.x;
         v.y = C.y;
-        v.alpha = cursorHoverAlpha;
+        v.alpha = f.cursorHoverAlpha;
         v.colour = accent;
         fillWith (shader (verticalLineSlot), g, columnBand (C.x * W, true),
                   [&v] (UniformSink& s) { guide15Setter (s, v); });
@@ -454,7 +555,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
 
     // 10. Block move highlight.
     if (moveGlow > 0.0f)
-        rainbowOver (0.22f * moveGlow * (1.0f - mia), plotColumns (blockFrom, blockTo));
+        rainbowOver (0.22f * moveGlow * (1.0f - mia), plotColumns (f.blockFrom, f.blockTo));
 
     // 11. Block selection.
     if (inSelectMode && a != b)
@@ -492,7 +593,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
             };
             if (a > 0.0f)
             {
-                const float tA = std::min (1.0f, 0.7f * cornerGlow[2] + 0.3f * leftGlow);
+                const float tA = std::min (1.0f, 0.7f * f.cornerGlow[2] + 0.3f * leftGlow);
                 if (tA > 0.0f)
                 {
                     const int x = F.getX() + off (tA) - 2 * e2 - e1;
@@ -501,7 +602,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
                              {x - (e2 + e1), topRow, e1, e3},
                              {x - 2 * (e2 + e1), topRow, e1, e3}});
                 }
-                const float tB = std::min (1.0f, 0.7f * cornerGlow[0] + 0.3f * leftGlow);
+                const float tB = std::min (1.0f, 0.7f * f.cornerGlow[0] + 0.3f * leftGlow);
                 if (tB > 0.0f)
                 {
                     const int x = F.getX() + off (tB) - 2 * e2 - e1;
@@ -514,7 +615,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
             if (b < 1.0f)
             {
                 const int R = F.getX() + F.getWidth() - 1;
-                const float tA = std::min (1.0f, 0.7f * cornerGlow[3] + 0.3f * rightGlow);
+                const float tA = std::min (1.0f, 0.7f * f.cornerGlow[3] + 0.3f * rightGlow);
                 if (tA > 0.0f)
                 {
                     const int x = R + off (tA) - 7 * e2 - e1;
@@ -523,7 +624,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
                              {x + (e2 + e1), topRow, e1, e3},
                              {x + 2 * (e2 + e1), topRow, e1, e3}});
                 }
-                const float tB = std::min (1.0f, 0.7f * cornerGlow[1] + 0.3f * rightGlow);
+                const float tB = std::min (1.0f, 0.7f * f.cornerGlow[1] + 0.3f * rightGlow);
                 if (tB > 0.0f)
                 {
                     const int x = R + off (tB) - 7 * e2 - e1;
@@ -539,7 +640,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
             const float xC = (float)F.getX() + (float)F.getWidth() / 2.0f;
             const float yT = (float)P.getY() + 0.085f * (float)P.getHeight();
             const float yB = (float)P.getY() + 0.915f * (float)P.getHeight();
-            const float gB = bottomHandleGlow;
+            const float gB = f.bottomHandleGlow;
             const int gw = 2 * (int)(2.0f * gB), gh = 2 * (int)(3.0f * gB);
             const auto handleArrow = [&] (float y, float u)
             {
@@ -556,7 +657,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
                     centred (xC, y, std::max (0, 11 * Hi / 60 + gw), std::max (0, Hi / 23 + gh)),
                     [&v] (UniformSink& s) { verticalNotchFlippedSetter (s, v); });
             };
-            const float tC = std::min (1.0f, (1.0f - q) * topHandleGlow + 0.2f - 0.2f * q);
+            const float tC = std::min (1.0f, (1.0f - q) * f.topHandleGlow + 0.2f - 0.2f * q);
             if (tC > 0.0f)
             {
                 Cross v;
@@ -570,7 +671,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
                 fillWith (shader (crossSlot), g, centred (xC, yT, Hi / 6, Hi / 6),
                           [&v] (UniformSink& s) { crossSetter (s, v); });
             }
-            const float u = (1.0f - q) * topHandleGlow;
+            const float u = (1.0f - q) * f.topHandleGlow;
             if (u > 0.0f && k > 0.0f)
                 handleArrow (yT, u);
             const float tD = std::min (1.0f, (1.0f - q) * gB + 0.2f - 0.2f * q);
@@ -584,11 +685,11 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
     }
 
     // 12. Rectangle selection.
-    if (mia * rectSelectAlpha > 0.0f)
+    if (mia * f.rectSelectAlpha > 0.0f)
     {
-        const float x0 = X (rectX0) * W, y0 = Y (rectY0) * H;
-        const float x1 = X (rectX1) * W, y1 = Y (rectY1) * H;
-        rainbowOver (0.22f * mia * rectSelectAlpha,
+        const float x0 = X (f.rectX0) * W, y0 = Y (f.rectY0) * H;
+        const float x1 = X (f.rectX1) * W, y1 = Y (f.rectY1) * H;
+        rainbowOver (0.22f * mia * f.rectSelectAlpha,
                      juce::Rectangle<int> ((int)x0, (int)y0, (int)(x1 - x0), (int)(y1 - y0)));
     }
 
@@ -598,17 +699,17 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
         Segment v;
         v.W = W;
         v.H = H;
-        const auto under = curveColour.interpolatedWith (curveColourSelect, selAlpha);
+        const auto under = f.curveColour.interpolatedWith (f.curveColourSelect, selAlpha);
         v.fill[0] = under.getFloatRed();
         v.fill[1] = under.getFloatGreen();
         v.fill[2] = under.getFloatBlue();
         v.fill[3] = under.getFloatAlpha();
-        v.line[0] = lineColour.getFloatRed();
-        v.line[1] = lineColour.getFloatGreen();
-        v.line[2] = lineColour.getFloatBlue();
-        v.lineAlpha = 1.0f - ptsAlpha * (1.0f - lineColour.getFloatAlpha());
-        v.gradient1 = gradientTop;
-        v.gradient2 = gradientBottom;
+        v.line[0] = f.lineColour.getFloatRed();
+        v.line[1] = f.lineColour.getFloatGreen();
+        v.line[2] = f.lineColour.getFloatBlue();
+        v.lineAlpha = 1.0f - ptsAlpha * (1.0f - f.lineColour.getFloatAlpha());
+        v.gradient1 = f.gradientTop;
+        v.gradient2 = f.gradientBottom;
         v.gradientMult = 1.0f / H;
         v.gradientAdd = 0.0f;
         const bool phaseFill = mode == 0;
@@ -616,7 +717,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
         {
             v.time = L.x;
             v.cage = ptsAlpha;
-            if (builtInColours)
+            if (f.builtInColours)
             {
                 v.gradient1 = 0.9f;
                 v.gradient2 = 0.5f;
@@ -715,7 +816,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
             const auto& s = segs[(size_t)i];
             point (s.x0, s.y0, s.startGlow,
                    ptsAlpha * (1.0f - 0.5f * selAlpha + 0.5f * s.startGlow));
-            if (i == 0 && linkEnds)
+            if (i == 0 && f.linkEnds)
             {
                 const float lx = s.x0 - 0.00864f;
                 v.sel = 0.0f;
@@ -759,7 +860,7 @@ void ZELM_SG_EDITOR_CURVE_GL::drawFrame()
 
     // 17. Edit sparkles.
     {
-        const float glowScale = sparkleScale (selectedGlowCount);
+        const float glowScale = sparkleScale (f.glowCount);
         int count = 0;
         Point v;
         v.W = W;
