@@ -60,6 +60,7 @@ ZELM_SG_EDITOR_CURVE_GL::ZELM_SG_EDITOR_CURVE_GL (ShapeGenerator* g, CurveBank* 
     setOpaque (true);
     setSize (100, 100);
     refreshDisplayArea();
+    renderedSignature = displaySignature;
 
     lastTick = MillisecondClock::current().now();
     lastReversalTime = lastTick;
@@ -549,17 +550,6 @@ void ZELM_SG_EDITOR_CURVE_GL::copyDisplayShape (DisplayShape& target)
     target.SP = displayShape->SP;
     target.bandData = displayShape->bandData;
     renderReadingShape.store (false);
-}
-
-void ZELM_SG_EDITOR_CURVE_GL::render()
-{
-    if (! beginFrame())
-        return;
-    ++framesDrawn;
-    using namespace juce::gl;
-    glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    endFrame();
 }
 
 void ZELM_SG_EDITOR_CURVE_GL::publishDisplayShape()

@@ -196,12 +196,6 @@ public:
     void pushRepeatMark (float a, float b);
 
     //==============================================================================================
-    // Tool commands (message thread)
-
-    /** Performs the tool or shape operation of a tool-panel code (5005 to 5049). */
-    void handleCanvasCommand (int code);
-
-    //==============================================================================================
     // Timer and hand-over
 
     void timerCallback() override;
@@ -226,9 +220,79 @@ public:
     //==============================================================================================
     // Render thread
 
-    void initialise() override {}
-    void shutdown() override {}
+    /** The fourteen fragment programs of the canvas, in `ShaderSlot` order. */
+    enum ShaderSlot : int
+    {
+        gridSlot,
+        tiltedLineSlot,
+        verticalLineSlot,
+        arrowSlot,
+        crossSlot,
+        segmentSlot,
+        segmentPhaseSlot,
+        roundedBoxSlot,
+        rainbowSlot,
+        fillSlot,
+        pointGlowSlot,
+        sparkleSlot,
+        ringSlot,
+        startMarkerSlot,
+        shaderCount
+    };
+
+    /** Makes the fourteen programs, replacing any already there. */
+    void initialise() override;
+    /** Frees the programs. */
+    void shutdown() override;
+    /** One frame: the passes of the grid, guides, selection, shape, points and sparkles. Draws
+        nothing while `coverAlpha` is 1 or more, in `generatorMode` 4, for eight frames after a
+        move to another display, and while a program or the canvas's context is missing. */
     void render() override;
+
+    /** Strength of each edit sparkle after count sparkles in the frame before: 1 up to 40, then
+        1 - 0.01 (count - 40), no lower than 0.4. */
+    static float sparkleScale (int count) noexcept;
+
+    //==============================================================================================
+    // Painted overlay (message thread): hints, note readout, operation caption, "SELECT MODE"
+    // and the cover.
+
+    void paint (juce::Graphics& g) override;
+
+    /** The caption of an operation id (11 to 29), empty for other ids. */
+    static juce::String operationCaption (int id);
+
+    //==============================================================================================
+    // Tools and shape operations (message thread)
+
+    /** A tool or operation code from the frame: 5005 to 5012, 5030 to 5036, 5039, 5044 to 5049;
+        other codes only end a SMOOTH series. */
+    void handleCanvasCommand (int code);
+
+    /** Continues a pencil stroke to the plot pixel (x, y). */
+    void pencilTo (int x, int y);
+
+    /** The brush painted into column `column` of `gridX` of target. */
+    void paintStep (int column, float level, float c1, float c2, float c3, float c4, float repeat,
+                    float slope, EditShape& target);
+
+    /** Operation kind 1 to 14 on the selected part of shape (all of it when nothing or everything
+        is selected; the range in the block editor). */
+    void applyToSelection (EditShape& shape, int kind);
+
+    /** Operation kind 1 to 14 on the whole shape. */
+    void transformShape (EditShape& shape, int kind);
+
+    /** The random generators, variant 0 to 3. */
+    void randomise (EditShape& shape, int variant);
+    void randomSteps (EditShape& shape, int variant);
+
+    /** Points of the smoothing pass after passCount presses in a row (-1: none): 256, 224, 192,
+        160, 128, 112, 96, 80, 64, 56, 48, 40, 32, 24, 16, 12, then 8. */
+    static int smoothingPoints (int passCount) noexcept;
+
+    /** The operation kind of a code 5030 .. 5049, 0 for others. */
+    static int operationKind (int code) noexcept;
 
     /** Starts a frame: false (the frame must draw nothing of the canvas's state) while a tick runs.
         Render thread. */
@@ -420,6 +484,12 @@ public:
 
     int64_t framesDrawn = 0; ///< frames that got past `beginFrame` (render thread)
 
+    std::array<std::unique_ptr<juce::OpenGLGraphicsContextCustomShader>, shaderCount> shaders;
+    int renderedSignature = 0; ///< display signature the render thread last saw
+    juce::Random renderRandom; ///< the render thread's own source for the sparkles' flicker
+    DisplayShape frameShape;   ///< the render thread's copy of `displayShape`
+    juce::Image brushImage;    ///< the brush pencil's cursor
+
 protected:
     /** Posts a message to the parent; tests record it instead. */
     virtual void sendGuiCommand (int code);
@@ -461,4 +531,15 @@ private:
     void advanceEditHighlights (float dt);
     void advanceSelectionGlows (float dt);
     void updateNoteReadout();
+
+    // Drawing and tools
+    struct FrameValues;
+    FrameValues takeFrameValues() const;
+    void drawFrame (const FrameValues& values);
+    juce::MouseCursor pencilCursor (bool brush) const;
+    void armPencil (int mode, bool brush);
+    void smoothingPass (EditShape& shape);
+    void mirrorShape (EditShape& shape);
+    void rollShape (EditShape& shape, bool right, int times);
+    void resampleToGrid (EditShape& shape, int steps);
 };

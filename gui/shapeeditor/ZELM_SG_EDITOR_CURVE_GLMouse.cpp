@@ -243,6 +243,13 @@ void ZELM_SG_EDITOR_CURVE_GL::pressAt (float x, float y)
     if (pencilArmed)
     {
         pencilActive = true;
+        lastPencilX = x;
+        lastPencilY = y;
+        editShape->clearSelection();
+        glowRefresh = 1.0f;
+        rectArmed = false;
+        moveIndividually = false;
+        selectMode = false;
         return;
     }
 
@@ -399,7 +406,10 @@ void ZELM_SG_EDITOR_CURVE_GL::dragTo (float x, float y, int dx, int dy, float fr
         blockDrag (dx);
 
     if (pencilActive)
+    {
+        pencilTo ((int)x, (int)y);
         return;
+    }
 
     if (draggingStart)
     {
@@ -592,7 +602,12 @@ void ZELM_SG_EDITOR_CURVE_GL::releaseAt (float x, float y, bool moved)
 
     rectSelecting = false;
     if (pencilActive)
+    {
         pencilActive = false;
+        if (toolMode == 1)
+            editShape->removeZeroWidth();
+        handOverRequest = 2;
+    }
     else
         rectArmed = false;
 }

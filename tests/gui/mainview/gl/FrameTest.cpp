@@ -1,4 +1,5 @@
-#include "../GLProbe.h"
+#include "support/GLProbe.h"
+#include "gui/mainview/MainViewSetters.h"
 #include "ProbedView.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../GLProbe.h"
+#include "support/GLProbe.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 
 #include <atomic>

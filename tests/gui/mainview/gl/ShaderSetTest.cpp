@@ -1,4 +1,5 @@
-#include "../GLProbe.h"
+#include "support/GLProbe.h"
+#include "gui/mainview/MainViewSetters.h"
 #include "gui/resources/MainViewShaders.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/mainview/MainViewSetters.h"
+#include "gui/UniformSink.h"
 
 #include <juce_opengl/juce_opengl.h>
 
