@@ -33,11 +33,18 @@ public:
                                                    "GLX", "-nolisten", "tcp", "-terminate"},
                                  0))
                 continue;
+            // A loaded machine can take seconds to bring the server up. One that never came up
+            // is stopped: with no client ever connected, -terminate would keep it forever.
             const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
-            for (int i = 0; i < 100 && server->isRunning() && ! socket.exists(); ++i)
+            for (int i = 0; i < 1000 && server->isRunning() && ! socket.exists(); ++i)
                 juce::Thread::sleep (20);
             if (! server->isRunning() || ! socket.exists())
+            {
+                server->kill();
+                server->waitForProcessToFinish (1000);
+                server.reset();
                 continue;
+            }
             name = ":" + juce::String (number);
             break;
         }
