@@ -112,11 +112,12 @@ bool isBandCyan (juce::Colour c)
 }
 
 /** The dark cyan of a curve box's grid in the upper half of its column (background 12, 23, 28,
-    darkened towards the bottom; lines 26, 48, 56): green clearly above red, blue at least green,
-    nothing bright. The view's back panel (16, 20, 24) is greyer than that. */
+    darkened towards the bottom; lines 26, 48, 56; where a loud band raises its curve, the faint
+    fill under it): green clearly above red, blue at least green, not the bright curve line. The
+    view's back panel (16, 20, 24) is greyer than that. */
 bool isGridDark (juce::Colour c)
 {
-    return c.getGreen() >= c.getRed() + 6 && c.getBlue() >= c.getGreen() && c.getBlue() < 80;
+    return c.getGreen() >= c.getRed() + 6 && c.getBlue() >= c.getGreen() && c.getBlue() < 130;
 }
 
 TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
