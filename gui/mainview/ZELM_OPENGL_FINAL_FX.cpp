@@ -96,6 +96,8 @@ ZELM_OPENGL_FINAL_FX::ZELM_OPENGL_FINAL_FX()
 {
     refreshDisplayArea();
     boxes = std::make_unique<GuiFeedSnapshotList>();
+    frameCells.reserve (maxGridCells);
+    paintCells.reserve (maxGridCells);
     lastTickTime = MillisecondClock::current().now();
     startTimer (10);
     setSize (600, 400);
@@ -180,9 +182,18 @@ ZELM_OPENGL_FINAL_FX::gridCellBounds (const GuiFeedSnapshot& box, int columns, i
                                       int extraCount, float marginX, float marginY)
 {
     std::vector<juce::Rectangle<float>> cells;
+    gridCellBounds (box, columns, rows, extraCount, marginX, marginY, cells);
+    return cells;
+}
+
+void ZELM_OPENGL_FINAL_FX::gridCellBounds (const GuiFeedSnapshot& box, int columns, int rows,
+                                           int extraCount, float marginX, float marginY,
+                                           std::vector<juce::Rectangle<float>>& cells)
+{
+    cells.clear();
     const int r = rows + (extraCount >= 1 ? 1 : 0);
     if (columns <= 0 || r <= 0 || rows < 0)
-        return cells;
+        return;
 
     const float X = box.bounds[0], Y = box.bounds[1], W = box.bounds[2], H = box.bounds[3];
     const float cw = W / (float)columns;
@@ -207,7 +218,6 @@ ZELM_OPENGL_FINAL_FX::gridCellBounds (const GuiFeedSnapshot& box, int columns, i
     for (int row = rows - 1; row >= 0; --row)
         for (int i = 0; i < columns; ++i)
             cells.emplace_back ((float)i * cw + mx + X, (float)row * ch + my + Y, w, h);
-    return cells;
 }
 
 std::unique_ptr<GuiFeedSnapshotList>

@@ -84,6 +84,14 @@ public:
                                                                int extraCount, float marginX,
                                                                float marginY);
 
+    /** The same into cells (cleared first), which allocates only when its capacity is short. */
+    static void gridCellBounds (const GuiFeedSnapshot& box, int columns, int rows, int extraCount,
+                                float marginX, float marginY,
+                                std::vector<juce::Rectangle<float>>& cells);
+
+    /** The most cells a grid can have: 91 columns, 91 rows and an extra row of 90. */
+    static constexpr size_t maxGridCells = 91 * 91 + 90;
+
     /** The cells of `gridCellBounds` as copies of the box (no shape) with their own bounds; null
         when there is none. The caller owns the list. */
     static std::unique_ptr<GuiFeedSnapshotList> layoutGridCells (const GuiFeedSnapshot& box,
@@ -279,6 +287,7 @@ public:
     std::array<std::unique_ptr<MainViewUniforms::ButtonGlowRecord>, recordSlots> buttonGlowRecords;
 
     int32_t renderedSignature = 0; ///< the display signature the last frame saw (render thread)
+    int framePasses = 0;           ///< the passes the last frame drew (render thread)
     bool shadersReported = false;  ///< debug builds: compile failures logged for this context
 
 protected:
@@ -308,6 +317,10 @@ private:
 
     struct RenderFrame;
     void drawFrame (RenderFrame& f);
+    /** Mid-frame, with the boxes held: gives them to a waiting edit and takes them back once it
+        is done. False (the boxes given back, the frame to end) when no edit ends within about
+        16 ms. */
+    bool resumeAfterEdit() noexcept;
     void drawBackgroundPanel (RenderFrame& f, const GuiFeedSnapshot& box);
     void drawPlate (RenderFrame& f, const GuiFeedSnapshot& box);
     void drawSuperform (RenderFrame& f, const GuiFeedSnapshot& box);
@@ -321,6 +334,10 @@ private:
                          float value, float cellAspect);
 
     DisplayShape frameShape; ///< the render thread's copy of one curve box's shape
+
+    /** Grid cells of one button, for the render thread and for paint: sized for the largest grid
+        once, so that drawing a grid never allocates. */
+    std::vector<juce::Rectangle<float>> frameCells, paintCells;
 
     JUCE_DECLARE_NON_COPYABLE (ZELM_OPENGL_FINAL_FX)
 };

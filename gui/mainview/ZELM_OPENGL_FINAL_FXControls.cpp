@@ -178,10 +178,10 @@ void ZELM_OPENGL_FINAL_FX::drawCurveBox (RenderFrame& f, const GuiFeedSnapshot& 
         const bool flashes = box.trailShown != 0 && audioRunning;
 
         int previousRight = -1;
+        // S is this frame's own copy: an edit that starts meanwhile cannot touch it, so the
+        // curve is drawn whole.
         for (const auto& seg : S.segments)
         {
-            if (editingFlag.load())
-                break;
             const float x0 = seg.x0 * bw + bx, x1 = seg.x1 * bw + bx;
             const float y0 = seg.y0 * bh + 1.0f - by - bh, y1 = seg.y1 * bh + 1.0f - by - bh;
             const int X0 = toInt (std::floor (W * x0)), X1 = toInt (std::floor (W * x1));
@@ -522,17 +522,13 @@ void ZELM_OPENGL_FINAL_FX::drawButton (RenderFrame& f, const GuiFeedSnapshot& bo
         drawButtonCell (f, box, bounds, box.currentIn, aspect);
         return;
     }
-    const auto cells = layoutGridCells (box, grid.columns, grid.rows + 1, grid.extra, box.style[18],
-                                        box.style[19]);
-    if (cells == nullptr || cells->size() < 2)
+    gridCellBounds (box, grid.columns, grid.rows + 1, grid.extra, box.style[18], box.style[19],
+                    frameCells);
+    if (frameCells.size() < 2)
         return;
-    const int selected = normalisedToStepIndex (box.currentIn, (int)cells->size());
-    for (size_t j = 0; j < cells->size(); ++j)
-    {
-        const auto& cell = *(*cells)[j];
-        drawButtonCell (f, box, {cell.bounds[0], cell.bounds[1], cell.bounds[2], cell.bounds[3]},
-                        (int)j == selected ? 1.0f : 0.0f, cell.rackAspect);
-    }
+    const int selected = normalisedToStepIndex (box.currentIn, (int)frameCells.size());
+    for (size_t j = 0; j < frameCells.size(); ++j)
+        drawButtonCell (f, box, frameCells[j], (int)j == selected ? 1.0f : 0.0f, box.rackAspect);
 }
 
 void ZELM_OPENGL_FINAL_FX::drawButtonCell (RenderFrame& f, const GuiFeedSnapshot& box,

@@ -81,6 +81,7 @@ struct ZELM_OPENGL_FINAL_FX::RenderFrame
     double scale = 1.0;
     int intScale = 1;
     std::array<std::array<float, 3>, 8> bands{};
+    int passes = 0; ///< fillRect calls so far
     int knobCount = 0;
     int buttonCount = 0;
     bool ended = false; ///< a curve box gave the boxes back to the message thread
@@ -107,6 +108,7 @@ struct ZELM_OPENGL_FINAL_FX::RenderFrame
         glEnable (GL_BLEND);
         glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         shader->fillRect (*context, area);
+        ++passes;
     }
 
     void interiorPass (const std::unique_ptr<CustomShader>& shader, juce::Rectangle<int> area)
@@ -123,6 +125,7 @@ struct ZELM_OPENGL_FINAL_FX::RenderFrame
         glEnable (GL_BLEND);
         glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         shader->fillRect (*context, area);
+        ++passes;
     }
 
     /** A box's pixel rectangle. */

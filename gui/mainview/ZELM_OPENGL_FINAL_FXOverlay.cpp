@@ -292,16 +292,16 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
             const int columns = grid.columns, rows = grid.rows + 1;
             if (columns * rows > 1)
             {
-                const auto cells = layoutGridCells (*box, columns, rows, grid.extra, s[18], s[19]);
-                if (cells != nullptr && cells->size() >= 2)
+                gridCellBounds (*box, columns, rows, grid.extra, s[18], s[19], paintCells);
+                if (paintCells.size() >= 2)
                 {
                     g.setColour (colourOf (*box, 9));
-                    for (size_t j = 0; j < cells->size(); ++j)
+                    for (size_t j = 0; j < paintCells.size(); ++j)
                     {
-                        const auto& cell = *(*cells)[j];
+                        const auto& cell = paintCells[j];
                         const auto text = gridCellCaption (box->unit, (int)j);
-                        const juce::Rectangle<float> r (cell.bounds[0] * W, cell.bounds[1] * H,
-                                                        cell.bounds[2] * W, cell.bounds[3] * H);
+                        const juce::Rectangle<float> r (cell.getX() * W, cell.getY() * H,
+                                                        cell.getWidth() * W, cell.getHeight() * H);
                         g.setFont (labelFont (s[23], r.getHeight() * 0.95f * s[22] + 1.0f));
                         g.drawFittedText (text, r.toNearestInt(), juce::Justification::centred, 2);
                     }

@@ -64,6 +64,7 @@ void ZELM_OPENGL_FINAL_FX::render()
 {
     using namespace juce::gl;
     RenderFrame f;
+    framePasses = 0;
     f.bands = bandState;
     if (displaySignature != renderedSignature)
     {
@@ -108,6 +109,7 @@ void ZELM_OPENGL_FINAL_FX::render()
 
     glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
     drawFrame (f);
+    framePasses = f.passes;
     if (! f.ended)
         endFrame();
 }
@@ -145,7 +147,23 @@ void ZELM_OPENGL_FINAL_FX::drawFrame (RenderFrame& f)
 
     for (size_t i = 0; i < boxes->size(); ++i)
     {
-        if (const auto* box = (*boxes)[i].get())
+        const GuiFeedSnapshot* box = (*boxes)[i].get();
+        if (box != nullptr && (box->kind == kindCurve || box->kind == kindCurveWithTrail) &&
+            editingFlag.load())
+        {
+            // The message thread waits for the boxes: let its edit through, then go on with the
+            // list as it is now. Ending the frame here instead would show a half-drawn frame.
+            if (! resumeAfterEdit())
+            {
+                f.ended = true;
+                f.context.reset();
+                return;
+            }
+            if (! listOk() || i >= boxes->size())
+                return;
+            box = (*boxes)[i].get();
+        }
+        if (box != nullptr)
         {
             switch (box->kind)
             {
@@ -203,6 +221,19 @@ void ZELM_OPENGL_FINAL_FX::drawFrame (RenderFrame& f)
             if (box != nullptr && box->kind == kindCurveWithTrail)
                 drawSparks (f, *box);
     ++frameCounter;
+}
+
+bool ZELM_OPENGL_FINAL_FX::resumeAfterEdit() noexcept
+{
+    endFrame();
+    // An edit takes microseconds; a burst of them (one per box) well under a millisecond.
+    for (int attempt = 0; attempt < 160; ++attempt)
+    {
+        if (! editingFlag.load() && beginFrame())
+            return true;
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+    return false;
 }
 
 //==================================================================================================

@@ -35,6 +35,28 @@ C_SWITCH = 0xFF60D060
 C_BYPASS = 0xFFE04040
 C_META = 0xFF9080F0
 C_TEXT = 0xFFE8E8E8
+C_TEXT_DARK = 0xFF14181C  # captions on the lit switch faces
+
+# The main view reads its box colours by slot: 7 the caption, 8 the value line; a curve box also
+# 0 its back box, 1 and 2 its grid, 3 the fill under the curve, 4 the curve line, 5 the level bar,
+# 6 the play-position lines and 12 the pen.
+BAND_COLOURS = {
+    0: C_BAND_BACK,
+    1: 0xFF0C171C,
+    2: 0xFF1A3038,
+    3: 0x502FB5C8,
+    4: C_BAND,
+    5: 0x802FB5C8,
+    6: 0x60FFFFFF,
+    7: C_TEXT,
+    8: C_TEXT,
+    12: 0xFFFFFFFF,
+}
+# Display parameters of a band's curve box: grid on with its alpha and bottom darkening, level
+# bar (alpha, corners, width, place), fill ramp, curve and line widths. Parameter 0, the back
+# box's alpha, stays 0: the processor's highlight sets it (0.2) and clears it.
+BAND_STYLE = {1: 0.05, 6: 1.0, 12: 0.6, 13: 0.2, 14: 0.1, 15: 0.6, 18: 0.2, 19: 0.8, 23: 0.35,
+              24: 0.3, 26: 0.3, 27: 0.1}
 
 # Per-level colour numbers ("EC").
 EC_EXCEPT = {7: 19, 8: 18}
@@ -120,7 +142,9 @@ class Gen:
         self.place = None  # x, y, w, h inside its box
         self.master_place = None
         self.label_place = None  # x, y, text height
-        self.colours = []
+        self.colours = {}  # slot: ARGB
+        self.style = {}  # display parameter index: value
+        self.unit_place = None  # value line: x, y, text height, font
         self.shape = "rise"
         self.comment = None
 
@@ -151,8 +175,13 @@ class Gen:
             a += list(zip(("NA", "NB", "NC", "ND"), map(real, self.master_place)))
         if self.label_place is not None:
             a += list(zip(("NE", "NF", "NG"), map(real, self.label_place)))
-        for i, c in enumerate(self.colours):
-            a += [("H%d" % i, c)]
+        if self.unit_place is not None:
+            a += list(zip(("NI", "NJ", "NK", "NL"), map(real, self.unit_place)))
+        colours = self.colours if isinstance(self.colours, dict) else dict(enumerate(self.colours))
+        for i in sorted(colours):
+            a += [("H%d" % i, colours[i])]
+        for i in sorted(self.style):
+            a += [("I%d" % i, real(self.style[i]))]
         return a
 
 
@@ -232,7 +261,8 @@ def structure_gens():
         # In presets, not a host parameter: preset slots 21 (level 1) to 28 (level 8), no lock.
         g.host = (-1, 20 + level, -1)
         g.master_place = (0.862 + (k % 4) * 0.033, 0.64 + (k // 4) * 0.18, 0.031, 0.16)
-        g.colours = [C_META, C_TEXT]
+        g.label_place = (0.5, 0.5, 0.08)
+        g.colours = {0: C_META, 1: C_TEXT, 7: C_TEXT}
     g = add(9, "GENERAL", comment="level 9: amount of gating, follows level 33")
     g.parent, g.unit, g.default, g.show = (33, 0), 7, 1.0, 5
     for level, name, parent in ((10, "QUELLAR", 30), (11, "CLEAN", 31), (12, "GATE", 32)):
@@ -268,8 +298,8 @@ def structure_gens():
         g.master, g.show, g.unit = True, 2, 11
         g.host = (host, host, 3)
         g.master_place = (0.01, y, 0.105, 0.26)
-        g.label_place = (0.5, 0.5, 0.3)
-        g.colours = [C_SWITCH, C_TEXT]
+        g.label_place = (0.5, 0.5, 0.14)
+        g.colours = {0: C_SWITCH, 1: C_TEXT, 7: C_TEXT_DARK}
     g = add(33, "On", comment="level 33: on while not bypassed; drives dry/wet and gating")
     g.parent, g.unit, g.show, g.show_is = (34, 0), 11, 5, 0
     g.shape = "fall"
@@ -278,15 +308,15 @@ def structure_gens():
     g.master, g.show, g.forced, g.unit = True, 3, 3, 11
     g.host = (17, 17, 3)
     g.master_place = (0.865, 0.34, 0.125, 0.24)
-    g.label_place = (0.5, 0.5, 0.3)
-    g.colours = [C_BYPASS, C_TEXT]
+    g.label_place = (0.5, 0.5, 0.14)
+    g.colours = {0: C_BYPASS, 1: C_TEXT, 7: C_TEXT_DARK}
     g = add(35, "Gain", "GATE INVERT::Lets you hear only what the gate removes.",
             comment="level 35: GATE INVERT (host parameter 16)")
     g.master, g.show, g.unit = True, 3, 11
     g.host = (16, 16, 3)
     g.master_place = (0.865, 0.05, 0.125, 0.24)
-    g.label_place = (0.5, 0.5, 0.3)
-    g.colours = [C_SWITCH, C_TEXT]
+    g.label_place = (0.5, 0.5, 0.14)
+    g.colours = {0: C_SWITCH, 1: C_TEXT, 7: C_TEXT_DARK}
 
     for b in range(8):
         band, span = BANDS[b]
@@ -297,8 +327,8 @@ def structure_gens():
         g.master, g.show, g.unit = True, 3, 11
         g.host = (2 * b + 1, 2 * b + 1, 1)
         g.master_place = (x0 + 0.015, 0.7, 0.06, 0.2)
-        g.label_place = (0.5, 0.5, 0.35)
-        g.colours = [C_SOLO, C_TEXT]
+        g.label_place = (0.5, 0.5, 0.14)
+        g.colours = {0: C_SOLO, 1: C_TEXT, 7: C_TEXT_DARK}
 
         g = add(label_level(b), "%d SUB" % b, "%s:BAND%d::%s" % (band, b, span),
                 comment="level %d: display of band %d, follows level %d"
@@ -307,8 +337,11 @@ def structure_gens():
         g.parent = (threshold_level(b), 0)
         g.mode, g.master, g.show, g.unit = 4, True, 5, 14
         g.master_place = (x0, 0.0, band_width, 1.0)
-        g.label_place = (0.5, 0.93, 0.07)
-        g.colours = [C_BAND_BACK, C_BAND, C_TEXT]
+        # Caption offsets are fractions of the view from the box centre (0.5: centred): the
+        # band name sits near the top of its column.
+        g.label_place = (0.5, 0.29, 0.14)
+        g.colours = dict(BAND_COLOURS)
+        g.style = dict(BAND_STYLE)
 
         knob_h = 0.42
         knob_w = knob_h / ASPECT
@@ -320,8 +353,10 @@ def structure_gens():
         g.master, g.show, g.unit = True, 0, 14
         g.host = (2 * b, 2 * b, 0)
         g.master_place = (x0 + (band_width - knob_w) / 2, 0.16, knob_w, knob_h)
-        g.label_place = (0.5, 0.92, 0.12)
-        g.colours = [C_BAND, C_TEXT]
+        # Caption and value line under the knob (its centre is at 0.37).
+        g.label_place = (0.5, 0.6225, 0.1)
+        g.unit_place = (0.5, 0.6625, 0.1, 0.0)
+        g.colours = {0: C_BAND, 1: C_TEXT, 7: C_TEXT, 8: C_BAND}
 
     assert sorted(gens) == list(range(60))
     return [gens[i] for i in range(60)]

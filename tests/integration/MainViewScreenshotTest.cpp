@@ -66,6 +66,60 @@ int messagePixels (const juce::Image& image)
     return n;
 }
 
+// Where the built-in structure puts things, as fractions of the view: the eight band columns
+// (curve boxes) from x 0.13 in steps of 0.09, their captions centred at y 0.08, the threshold
+// captions at y 0.615 and the switch "NOISE GATE" at (0.0625, 0.18). The view is 1510 to 1514
+// pixels wide depending on the window manager's frame, so probes stay well inside their boxes.
+constexpr float viewWidth = 1514.0f;
+
+int viewX (float fraction)
+{
+    return (int)(fraction * viewWidth);
+}
+
+int viewY (float fraction)
+{
+    return viewTop + (int)(fraction * (float)viewHeight);
+}
+
+float bandCentre (int band)
+{
+    return 0.13f + 0.09f * (float)band + 0.045f;
+}
+
+template <typename Predicate>
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, Predicate&& predicate)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += predicate (image.getPixelAt (x, y)) ? 1 : 0;
+    return n;
+}
+
+/** The light grey of the captions drawn over a band column (232, 232, 232, blended). */
+bool isCaptionLight (juce::Colour c)
+{
+    return c.getRed() > 150 && std::abs (c.getRed() - c.getBlue()) < 30 &&
+           std::abs (c.getRed() - c.getGreen()) < 30;
+}
+
+/** The cyan of a band's curve line (47, 181, 200) or its faded fill: blue and green well above
+    red. */
+bool isBandCyan (juce::Colour c)
+{
+    return c.getBlue() > 90 && c.getGreen() > 70 && c.getRed() + 40 < c.getGreen();
+}
+
+/** The dark cyan of a curve box's grid in the upper half of its column (background 12, 23, 28,
+    darkened towards the bottom; lines 26, 48, 56; where a loud band raises its curve, the faint
+    fill under it): green clearly above red, blue at least green, not the bright curve line. The
+    view's back panel (16, 20, 24) is greyer than that. */
+bool isGridDark (juce::Colour c)
+{
+    return c.getGreen() >= c.getRed() + 6 && c.getBlue() >= c.getGreen() && c.getBlue() < 130;
+}
+
 TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
 {
     PrivateDisplay display;
@@ -91,6 +145,39 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
 
     // Boxes, knobs and captions: many colours in the view.
     EXPECT_GT (viewColours (audio), 40);
+
+    for (int band = 0; band < 8; ++band)
+    {
+        const float x = bandCentre (band);
+        SCOPED_TRACE ("band " + juce::String (band));
+        // The curve box: its grid fills the column's margin beside the knob and the solo switch.
+        const juce::Rectangle<int> margin (viewX (x - 0.043f), viewY (0.2f), 4,
+                                           viewY (0.9f) - viewY (0.2f));
+        EXPECT_GT (countPixels (audio, margin, isGridDark),
+                   margin.getWidth() * margin.getHeight() / 2);
+        // Its curve: cyan pixels somewhere across the column.
+        const juce::Rectangle<int> column (viewX (x - 0.04f), viewTop, viewX (0.08f), viewHeight);
+        EXPECT_GT (countPixels (audio, column, isBandCyan), 20);
+        // The band caption near the top and the threshold caption under the knob: light text.
+        const juce::Rectangle<int> caption (viewX (x - 0.03f), viewY (0.07f), viewX (0.06f),
+                                            viewY (0.13f) - viewY (0.07f));
+        EXPECT_GT (countPixels (audio, caption, isCaptionLight), 15);
+        const juce::Rectangle<int> knobCaption (viewX (x - 0.03f), viewY (0.59f), viewX (0.06f),
+                                                viewY (0.64f) - viewY (0.59f));
+        EXPECT_GT (countPixels (audio, knobCaption, isCaptionLight), 10);
+        // Above the band captions the column holds no text.
+        const juce::Rectangle<int> clear (viewX (x - 0.03f), viewY (0.01f), viewX (0.06f),
+                                          viewY (0.05f) - viewY (0.01f));
+        EXPECT_EQ (countPixels (audio, clear, isCaptionLight), 0);
+    }
+
+    // The caption of a switch, dark on its green face.
+    const juce::Rectangle<int> noiseGate (viewX (0.03f), viewY (0.15f), viewX (0.065f),
+                                          viewY (0.21f) - viewY (0.15f));
+    const int dark =
+        countPixels (audio, noiseGate, [] (juce::Colour c) { return c.getGreen() < 120; });
+    EXPECT_GT (dark, 20);
+    EXPECT_LT (dark, noiseGate.getWidth() * noiseGate.getHeight() / 2);
     // "your host disabled (press play, or activate audio)" only without audio.
     EXPECT_GT (messagePixels (silent), messagePixels (audio) + 40);
 }

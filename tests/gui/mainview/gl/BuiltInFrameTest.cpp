@@ -2,6 +2,7 @@
 #include "ProbedView.h"
 
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -40,5 +41,39 @@ TEST_F (BuiltInFrame, DrawsTheBuiltInStructure)
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
+}
+
+/** Edits that arrive while a frame draws its curve boxes wait for the next curve box, then the
+    frame goes on: every frame shows the whole view, never a view cut off after some boxes. */
+TEST_F (BuiltInFrame, EditsDuringAFrameLeaveItWhole)
+{
+    ProbedView probed;
+    probed.panelFade = 0.0f;
+    // Nothing asks for a repaint, so JUCE draws frames without taking the message thread's lock
+    // and the edits below can meet a frame in progress.
+    probed.hostMessageGlow = 0.0f;
+    probed.setSize (1514, 232);
+    probed.setSnapshots (snapshotList());
+    probed.syncBoundParameters (&processor->getHostParameters());
+    probed.addToDesktop (0);
+    probed.setVisible (true);
+    ASSERT_TRUE (waitForFrames (probed, 14));
+    const long complete = probed.frameCounter;
+
+    // The message thread updates a curve box every 0.2 ms for the length of many frames.
+    int updates = 0;
+    const int before = probed.frames.load();
+    while (probed.frames.load() < before + 20)
+    {
+        probed.updateSnapshot (6 + updates % 8, 16, 16, 1, 0.5f, 0.5f, 0.5f, nullptr, nullptr);
+        ++updates;
+        juce::dispatchNextMessageOnSystemQueue (true);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    EXPECT_GT (updates, 20);
+    // A frame that ends early does not count itself. Each frame meets edits at its curve boxes;
+    // ending there, as frames once did, left 2 of 20 whole. A loaded machine may now and then
+    // keep the message thread asleep past the render thread's patience (about 16 ms).
+    EXPECT_GE (probed.frameCounter - complete, 16);
 }
 } // namespace
