@@ -1,5 +1,7 @@
 #include "base/KeyStateSource.h"
 
+#include "base/HeldModifierKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -23,7 +25,7 @@ public:
     {
         if (! usable)
             return false;
-        const auto modifiers = juce::ModifierKeys::getCurrentModifiersRealtime();
+        const auto modifiers = heldModifierKeys();
         switch (key)
         {
         case Key::shift:

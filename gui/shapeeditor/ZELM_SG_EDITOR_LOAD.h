@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/POST_COMMAND.h"
+#include "base/HeldModifierKeys.h"
 #include "gui/ZELM_SG_SELECTOR_ARROW.h"
 #include "gui/shapeeditor/ZELM_ARRAY.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CLOSE.h"
@@ -48,7 +49,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void handleCommandMessage (int code) override;
-    void timerCallback() override { tick (juce::ModifierKeys::getCurrentModifiersRealtime()); }
+    void timerCallback() override { tick (heldModifierKeys()); }
 
     /** One timer step at the editor clock's time with the given modifier keys. */
     void tick (juce::ModifierKeys mods);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HeldModifierKeys.h"
 #include "gui/shapeeditor/ToolPanelPreview.h"
 #include "gui/shapeeditor/ZELM_ARRAY.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CLOSE.h"
@@ -69,7 +70,7 @@ public:
     /** One timer step at the editor clock's time; `altDown` shows the close button of a library
         item. */
     void tick (bool altDown);
-    void tick() { tick (juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown()); }
+    void tick() { tick (heldModifierKeys().isAltDown()); }
 
     /** Deletes the files of this library item's morph set: its path without the trailing "0.xml"
         characters, followed by 0 to 9 and ".xml". */
