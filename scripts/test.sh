@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs every test: unit and integration tests on
 # the Release build (the integration tests load the built VST3 and VST2 through the harness), then
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer; then cross-builds the
+# Windows deliverables with MinGW-w64 and runs the tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,3 +48,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAR_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan -j "$jobs"
+
+echo "== Windows deliverables (MinGW-w64 cross-build) and tests under Wine"
+scripts/build-mingw-deps.sh build-win/mingw-deps
+cmake -S . -B build-win -G Ninja --toolchain cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DQUELLAR_BUILD_TESTS=ON -DQUELLAR_MINGW_DEPS="$PWD/build-win/mingw-deps/prefix"
+cmake --build build-win -j "$jobs"
+scripts/wine-tests.sh build-win all

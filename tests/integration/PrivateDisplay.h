@@ -3,10 +3,10 @@
 // A virtual screen for one test, for tests whose windows must not meet other tests' windows.
 
 #include "WindowManagerCheck.h"
+#include "support/Environment.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
 #include <memory>
 
 /** A virtual screen of the reference size with a window manager, for one test alone: other
@@ -74,19 +74,10 @@ public:
     struct ScopedDisplay
     {
         explicit ScopedDisplay (const juce::String& display)
+            : variable ("DISPLAY", display.toStdString())
         {
-            if (const char* old = std::getenv ("DISPLAY"))
-                previous = old;
-            ::setenv ("DISPLAY", display.toRawUTF8(), 1);
         }
-        ~ScopedDisplay()
-        {
-            if (previous.isNotEmpty())
-                ::setenv ("DISPLAY", previous.toRawUTF8(), 1);
-            else
-                ::unsetenv ("DISPLAY");
-        }
-        juce::String previous;
+        testenv::ScopedVariable variable;
     };
 
     juce::String name;
