@@ -2,6 +2,7 @@
 
 // A virtual screen for one test, for tests whose windows must not meet other tests' windows.
 
+#include "TestPlatform.h"
 #include "WindowManagerCheck.h"
 #include "support/Environment.h"
 
@@ -17,6 +18,8 @@ class PrivateDisplay
 public:
     PrivateDisplay()
     {
+        if (testplatform::whyNoPrivateDisplay() != nullptr)
+            return;
         if (! juce::File ("/usr/bin/Xvfb").existsAsFile() ||
             ! juce::File ("/usr/bin/openbox").existsAsFile())
             return;
@@ -69,6 +72,13 @@ public:
     }
 
     bool isReady() const { return name.isNotEmpty() && windowManager != nullptr; }
+
+    /** Why the display is not ready, for the skip message. */
+    static const char* whyNotReady (const char* needs)
+    {
+        const char* platform = testplatform::whyNoPrivateDisplay();
+        return platform != nullptr ? platform : needs;
+    }
 
     /** Points DISPLAY at a display while child processes start. */
     struct ScopedDisplay

@@ -15,4 +15,14 @@ inline const char* whyNoLinuxThirdParty()
     return nullptr;
 #endif
 }
+
+/** Why a test cannot have an X display of its own on this platform, or null where it can. */
+inline const char* whyNoPrivateDisplay()
+{
+#if defined(_WIN32)
+    return "a Windows program draws on the one desktop Wine gives it: no private X display";
+#else
+    return nullptr;
+#endif
+}
 } // namespace testplatform

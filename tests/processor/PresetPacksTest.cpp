@@ -173,6 +173,9 @@ class RefusedPacks : public PresetPacksTest, public testing::WithParamInterface<
 
 TEST_P (RefusedPacks, WriteNothingAnywhere)
 {
+    if (juce::File::getSeparatorChar() == '\\' &&
+        juce::String (GetParam().fileName).containsChar ('\\'))
+        GTEST_SKIP() << "a backslash separates folders in Windows paths: no file has this name";
     std::vector<Entry> entries;
     for (const auto& e : GetParam().entries)
         entries.push_back ({e.replace ("$HOME", home.path().getFullPathName()), bytesOf ("x")});

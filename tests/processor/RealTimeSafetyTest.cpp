@@ -128,10 +128,17 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
                     entry->parameter()->setValue (value (random));
         };
 
-    // Long enough for every periodic feed (meters every 100 ms, band shapes every 20 ms) to
-    // come round many times after the warm-up.
-    const int blocks = (c.blockSize <= 64 ? 6000 : 1200) / (counting ? 1 : 4);
-    const int warmUp = (c.blockSize <= 64 ? 400 : 80) / (counting ? 1 : 4);
+        // Long enough for every periodic feed (meters every 100 ms, band shapes every 20 ms) to
+        // come round many times after the warm-up.
+        // The sanitizers slow every block down: their runs are shorter. (Builds that cannot count,
+        // such as Windows ones, run at full speed and need the full length for the feeds.)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int shorter = 4;
+#else
+    constexpr int shorter = 1;
+#endif
+    const int blocks = (c.blockSize <= 64 ? 6000 : 1200) / shorter;
+    const int warmUp = (c.blockSize <= 64 ? 400 : 80) / shorter;
     CountingAudioThread audio (processor, c.blockSize, blocks, warmUp, automate);
 
     std::atomic<bool> stopStates{false};
