@@ -2,7 +2,8 @@
 # Installs the dependencies, builds everything and runs every test: unit and integration tests on
 # the Release build (the integration tests load the built VST3 and VST2 through the harness), then
 # the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer; then cross-builds the
-# Windows deliverables with MinGW-w64 and runs the tests under Wine.
+# Windows deliverables with MinGW-w64 and runs the integration tests under Wine (every test with
+# QUELLAR_WINE_TESTS=all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,8 +51,16 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build-asan -j "$jobs"
 
 echo "== Windows deliverables (MinGW-w64 cross-build) and tests under Wine"
+# CI has room for the Windows deliverables, the harness and the integration tests (which load the
+# deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable.
+wine_tests="${QUELLAR_WINE_TESTS:-integration}"
 scripts/build-mingw-deps.sh build-win/mingw-deps
 cmake -S . -B build-win -G Ninja --toolchain cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DQUELLAR_BUILD_TESTS=ON -DQUELLAR_MINGW_DEPS="$PWD/build-win/mingw-deps/prefix"
-cmake --build build-win -j "$jobs"
-scripts/wine-tests.sh build-win all
+if [ "$wine_tests" = all ]; then
+    cmake --build build-win -j "$jobs"
+else
+    cmake --build build-win -j "$jobs" --target Quellar_VST3 Quellar_VST quellar-host \
+        integration_tests fx_dsp_types
+fi
+scripts/wine-tests.sh build-win "$wine_tests"

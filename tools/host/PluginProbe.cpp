@@ -24,13 +24,20 @@ std::string text (const char* s, size_t max)
     return std::string (s, n);
 }
 
+/** The id in its canonical order, the same on every platform: where the SDK keeps ids in COM's
+    layout (Windows), the first three fields are stored least significant byte first. */
 std::string hex (const Steinberg::TUID id)
 {
+#if COM_COMPATIBLE
+    static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
+    static const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
     std::string out;
     char buf[3];
     for (int i = 0; i < 16; ++i)
     {
-        std::snprintf (buf, sizeof (buf), "%02X", (unsigned)(unsigned char)id[i]);
+        std::snprintf (buf, sizeof (buf), "%02X", (unsigned)(unsigned char)id[order[i]]);
         out += buf;
     }
     return out;
