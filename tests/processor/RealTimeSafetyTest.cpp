@@ -42,6 +42,10 @@ public:
     }
 
     bool isDone() const { return done.load(); }
+    /** Until this is called the thread goes on past its blocks (for at most a minute), so that
+        the threads beside it get their turns however coarse the platform's sleeps are (Windows
+        rounds short sleeps to its timer ticks). */
+    void release() { released = true; }
     long allocations() const { return allocs.load(); }
     long frees() const { return freed.load(); }
     int blocksDone() const { return blocks.load(); }
@@ -52,7 +56,9 @@ private:
         juce::AudioBuffer<float> buffer (2, size);
         juce::MidiBuffer midi;
         std::minstd_rand noise (7);
-        for (int n = 0; n < total; ++n)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+        for (int n = 0;
+             n < total || (! released.load() && std::chrono::steady_clock::now() < giveUp); ++n)
         {
             if (hook)
                 hook (n);
@@ -87,6 +93,7 @@ private:
     std::atomic<long> freed{0};
     std::atomic<int> blocks{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
     std::thread worker;
 };
 
@@ -128,22 +135,15 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
                     entry->parameter()->setValue (value (random));
         };
 
-        // Long enough for every periodic feed (meters every 100 ms, band shapes every 20 ms) to
-        // come round many times after the warm-up.
-        // The sanitizers slow every block down: their runs are shorter. (Builds that cannot count,
-        // such as Windows ones, run at full speed and need the full length for the feeds.)
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr int shorter = 4;
-#else
-    constexpr int shorter = 1;
-#endif
-    const int blocks = (c.blockSize <= 64 ? 6000 : 1200) / shorter;
-    const int warmUp = (c.blockSize <= 64 ? 400 : 80) / shorter;
+    // Long enough for every periodic feed (meters every 100 ms, band shapes every 20 ms) to
+    // come round many times after the warm-up.
+    const int blocks = (c.blockSize <= 64 ? 6000 : 1200) / (counting ? 1 : 4);
+    const int warmUp = (c.blockSize <= 64 ? 400 : 80) / (counting ? 1 : 4);
     CountingAudioThread audio (processor, c.blockSize, blocks, warmUp, automate);
 
     std::atomic<bool> stopStates{false};
     std::thread states;
-    int saves = 0;
+    std::atomic<int> saves{0};
     if (c.states)
         states = std::thread (
             [&]
@@ -168,6 +168,8 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
             exchanges += exchange->exchangeCommands (recorder()) ? 1 : 0;
             received.clear();
         }
+        if ((! c.exchange || exchanges > 100) && (! c.states || saves.load() > 10))
+            audio.release();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     audio.join();
@@ -190,7 +192,7 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
     if (c.exchange)
         EXPECT_GT (exchanges, 100);
     if (c.states)
-        EXPECT_GT (saves, 10);
+        EXPECT_GT (saves.load(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P (
