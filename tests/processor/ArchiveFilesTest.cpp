@@ -26,7 +26,7 @@ TEST_P (ChildFiles, StayInsideTheFolder)
     if (GetParam().expected == nullptr)
         EXPECT_EQ (result, juce::File()) << result.getFullPathName();
     else
-        EXPECT_EQ (result, folder.getChildFile (GetParam().expected));
+        EXPECT_EQ (result, plainChild (folder, GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -121,6 +121,14 @@ inline void writeBytes (const juce::File& file, const juce::MemoryBlock& data)
     file.replaceWithData (data.getData(), data.getSize());
 }
 
+/** `relative` ("/" between names) below `folder`, joined as text: getChildFile would read a
+    leading "~name" as a user's home folder on Linux. */
+inline juce::File plainChild (const juce::File& folder, const juce::String& relative)
+{
+    const auto separator = juce::File::getSeparatorString();
+    return juce::File (folder.getFullPathName() + separator + relative.replace ("/", separator));
+}
+
 /** The path of `f` relative to `root`, with "/" between the names on every platform (Windows
     paths have backslashes; on Linux a backslash is part of a name and stays). */
 inline std::string relativeName (const juce::File& f, const juce::File& root)

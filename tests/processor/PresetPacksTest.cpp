@@ -129,7 +129,7 @@ TEST_F (PresetPacksTest, TildeNamesArePlainNames)
                                    {juce::String::repeatedString ("~a", 100), bytesOf ("a")}}));
     const auto r = importPresetPack (path);
     EXPECT_EQ (r.outcome, PresetPackImport::Outcome::imported);
-    EXPECT_EQ (r.folder, presets.getChildFile ("~root"));
+    EXPECT_EQ (r.folder, plainChild (presets, "~root"));
     EXPECT_EQ (
         listTree (presets),
         (std::set<std::string>{"~root", "~root/~root", "~root/~root/Deep.txt",
