@@ -50,10 +50,14 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan -j "$jobs"
 
-echo "== Windows deliverables (MinGW-w64 cross-build) and tests under Wine"
 # CI has room for the Windows deliverables, the harness and the integration tests (which load the
-# deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable.
+# deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable,
+# QUELLAR_WINE_TESTS=none leaves the Windows build out.
 wine_tests="${QUELLAR_WINE_TESTS:-integration}"
+if [ "$wine_tests" = none ]; then
+    exit 0
+fi
+echo "== Windows deliverables (MinGW-w64 cross-build) and tests under Wine"
 scripts/build-mingw-deps.sh build-win/mingw-deps
 cmake -S . -B build-win -G Ninja --toolchain cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DQUELLAR_BUILD_TESTS=ON -DQUELLAR_MINGW_DEPS="$PWD/build-win/mingw-deps/prefix"
