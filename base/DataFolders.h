@@ -9,6 +9,17 @@
     library sits at the maker level so the maker's products share it. Message or audio thread.
 */
 juce::File getMakerDataFolder();
+
+/** The environment variable that, when it holds an absolute path, replaces the user's
+    application-data folder as the root of the tree above (the maker folder goes inside it). It is
+    how tests and test hosts keep every file of theirs away from the user's own folders on every
+    platform; JUCE takes the application-data folder from HOME on Linux but from the system on
+    Windows. */
+inline constexpr const char* dataRootVariable = "QUELLAR_DATA_ROOT";
+
+/** The folder the maker folder sits in: the user's application-data folder, or the folder named
+    by `dataRootVariable`. */
+juce::File getDataRoot();
 juce::File getProductDataFolder();
 
 /** `existedBefore`, when given, is set to false when the folder had to be created. */

@@ -11,15 +11,16 @@ struct FlagInfo
 };
 
 constexpr FlagInfo flagTable[PreferenceFlag::count] = {
-    { "Allow_ESC_Key.txt", true },    { "OpenGLFast.txt", true },
-    { "use_MIDIINNOTE.txt", true },   { "show_clicksforOBS.txt", false },
-    { "use_MIDITHRU.txt", false },    { "show_Animation.txt", true },
-    { "show_Flux.txt", true },        { "MouseWheel.txt", false },
-    { "Latency.txt", true },          { "Waveform.txt", true },
-    { "MouseHide.txt", false },
+    {"Allow_ESC_Key.txt", true},      {"OpenGLFast.txt", true},    {"use_MIDIINNOTE.txt", true},
+    {"show_clicksforOBS.txt", false}, {"use_MIDITHRU.txt", false}, {"show_Animation.txt", true},
+    {"show_Flux.txt", true},          {"MouseWheel.txt", false},   {"Latency.txt", true},
+    {"Waveform.txt", true},           {"MouseHide.txt", false},
 };
 
-bool isValid (int index) noexcept { return index >= 0 && index < PreferenceFlag::count; }
+bool isValid (int index) noexcept
+{
+    return index >= 0 && index < PreferenceFlag::count;
+}
 } // namespace
 
 const char* PreferenceFlag::fileName (int index) noexcept
@@ -51,6 +52,11 @@ bool writePreferenceFlagFile (int index, bool on)
 
     const auto file = getPreferencesFolder().getChildFile (juce::translate (flagTable[index].file));
     const auto text = on ? juce::translate ("ON") : juce::translate ("OFF");
+
+    // A folder in the file's place is never replaced: renaming over it fails on Linux, but the
+    // Windows replace call behind the swap below took the folder and its files with it (Wine).
+    if (file.isDirectory())
+        return false;
 
     // Write a uniquely named temporary beside the file and swap it in only when every byte made
     // it; a failed write leaves the old file as it was.

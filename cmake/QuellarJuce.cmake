@@ -21,9 +21,18 @@ target_link_libraries(quellar_juce
 
 # Debian's JUCE uses the system libpng and libjpeg; its own targets get them only through
 # juce_add_plugin and friends, so a static library of the modules must pass them on itself.
+# `quellar_image_deps` carries them (and zlib) on every platform: on Linux through JUCE's
+# pkg-config target, on Windows from the MinGW builds of scripts/build-mingw-deps.sh.
+add_library(quellar_image_deps INTERFACE)
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_link_libraries(quellar_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(quellar_image_deps INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+elseif(WIN32)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(quellar_image_deps INTERFACE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
 endif()
+target_link_libraries(quellar_juce PUBLIC quellar_image_deps)
 
 target_compile_definitions(quellar_juce
     PUBLIC

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "fstb/AlignedHeap.h"
+
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -47,7 +48,7 @@ public:
         bytes = (bytes + align - 1) & ~(align - 1);
         if (bytes == 0)
             bytes = align;
-        void* p = std::aligned_alloc (align, bytes);
+        void* p = aligned_heap_alloc (align, bytes);
         if (p == nullptr)
             throw std::bad_alloc();
         return static_cast<T*> (p);
@@ -56,7 +57,7 @@ public:
     void deallocate (T* p, size_type /*n*/) noexcept
     {
         if (p != nullptr)
-            std::free (p);
+            aligned_heap_free (p);
     }
 
     size_type max_size() const noexcept

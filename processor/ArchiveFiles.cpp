@@ -222,6 +222,10 @@ juce::File childFile (const juce::File& folder, const juce::String& relativePath
             parts.remove (parts.size() - 1);
             continue;
         }
+        // On Windows a colon names a drive ("C:") or a file's hidden data stream: never a
+        // plain name there, and a way out of the folder.
+        if (juce::File::getSeparatorChar() == '\\' && part.containsChar (':'))
+            return {};
         parts.add (part);
     }
     if (parts.isEmpty())

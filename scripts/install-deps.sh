@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the harness and the tests need on Debian 12, including the
-# runtime libraries of the prebuilt conformance checkers in ../shared/tools/validators (pluginval).
+# runtime libraries of the prebuilt conformance checkers in ../shared/tools/validators (pluginval),
+# and the MinGW-w64 cross-compilers and Wine for the Windows deliverables (libpng and libjpeg for
+# MinGW come from scripts/build-mingw-deps.sh, which needs dpkg-dev's dpkg-source).
 set -euo pipefail
 
 SUDO=""
@@ -18,4 +20,6 @@ $SUDO apt-get install -y --no-install-recommends \
     lsp-plugins-vst ardour \
     xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev \
     libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
-    libpng16-16 libjpeg62-turbo libbrotli1
+    libpng16-16 libjpeg62-turbo libbrotli1 \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+    wine64 wine dpkg-dev

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs every test: unit and integration tests on
 # the Release build (the integration tests load the built VST3 and VST2 through the harness), then
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer; then cross-builds the
+# Windows deliverables with MinGW-w64 and runs the integration tests under Wine (every test with
+# QUELLAR_WINE_TESTS=all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,3 +49,22 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAR_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan -j "$jobs"
+
+# CI has room for the Windows deliverables, the harness and the integration tests (which load the
+# deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable,
+# QUELLAR_WINE_TESTS=none leaves the Windows build out.
+wine_tests="${QUELLAR_WINE_TESTS:-integration}"
+if [ "$wine_tests" = none ]; then
+    exit 0
+fi
+echo "== Windows deliverables (MinGW-w64 cross-build) and tests under Wine"
+scripts/build-mingw-deps.sh build-win/mingw-deps
+cmake -S . -B build-win -G Ninja --toolchain cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DQUELLAR_BUILD_TESTS=ON -DQUELLAR_MINGW_DEPS="$PWD/build-win/mingw-deps/prefix"
+if [ "$wine_tests" = all ]; then
+    cmake --build build-win -j "$jobs"
+else
+    cmake --build build-win -j "$jobs" --target Quellar_VST3 Quellar_VST quellar-host \
+        integration_tests fx_dsp_types
+fi
+scripts/wine-tests.sh build-win "$wine_tests"

@@ -36,7 +36,7 @@ TEST_F (DataFoldersTest, PresetsAndUpdatesTellWhetherTheyExisted)
 
 TEST_F (DataFoldersTest, MissingFlagFilesReadTheirDefaults)
 {
-    const bool expected[] = { true, true, true, false, false, true, true, false, true, true, false };
+    const bool expected[] = {true, true, true, false, false, true, true, false, true, true, false};
     for (int i = 0; i < PreferenceFlag::count; ++i)
         EXPECT_EQ (readPreferenceFlagFile (i), expected[i]) << "flag " << i;
 
@@ -53,8 +53,8 @@ TEST_F (DataFoldersTest, OnlyExactOnReadsOn)
         const char* text;
         bool on;
     };
-    for (const auto& c : { Case { "ON", true }, Case { "on", false }, Case { "ON\n", false },
-                           Case { "OFF", false }, Case { "", false } })
+    for (const auto& c : {Case{"ON", true}, Case{"on", false}, Case{"ON\n", false},
+                          Case{"OFF", false}, Case{"", false}})
     {
         ASSERT_TRUE (file.replaceWithText (c.text));
         EXPECT_EQ (readPreferenceFlagFile (PreferenceFlag::latency), c.on) << '"' << c.text << '"';
@@ -80,10 +80,10 @@ TEST_F (DataFoldersTest, WrittenFlagsHoldExactlyOnOrOff)
 
 TEST_F (DataFoldersTest, FlagFilesHaveTheirExactNames)
 {
-    const char* names[] = { "Allow_ESC_Key.txt", "OpenGLFast.txt",   "use_MIDIINNOTE.txt",
-                            "show_clicksforOBS.txt", "use_MIDITHRU.txt", "show_Animation.txt",
-                            "show_Flux.txt",     "MouseWheel.txt",   "Latency.txt",
-                            "Waveform.txt",      "MouseHide.txt" };
+    const char* names[] = {"Allow_ESC_Key.txt",     "OpenGLFast.txt",   "use_MIDIINNOTE.txt",
+                           "show_clicksforOBS.txt", "use_MIDITHRU.txt", "show_Animation.txt",
+                           "show_Flux.txt",         "MouseWheel.txt",   "Latency.txt",
+                           "Waveform.txt",          "MouseHide.txt"};
     for (int i = 0; i < PreferenceFlag::count; ++i)
     {
         ASSERT_TRUE (writePreferenceFlagFile (i, i % 2 == 0));
@@ -107,4 +107,20 @@ TEST_F (DataFoldersTest, FailedWriteLeavesWhatWasThere)
     EXPECT_TRUE (blocker.getChildFile ("keep").existsAsFile());
     EXPECT_FALSE (readPreferenceFlagFile (PreferenceFlag::midiThru)); // reads as missing: off
     EXPECT_EQ (getPreferencesFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+}
+
+TEST_F (DataFoldersTest, RootFollowsTheVariableOnlyWhenItHoldsAnAbsolutePath)
+{
+    // The fixture points the root at its own folder, on every platform.
+    EXPECT_EQ (getDataRoot(), home.appData());
+    EXPECT_EQ (getMakerDataFolder(), home.appData().getChildFile ("QORV"));
+
+    // Anything else leaves the user's application-data folder in place (only read here: nothing
+    // is created outside the fixture's folder).
+    const auto system = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    for (const char* value : {"", "relative/folder"})
+    {
+        const testenv::ScopedVariable other (dataRootVariable, value);
+        EXPECT_EQ (getDataRoot(), system) << '"' << value << '"';
+    }
 }

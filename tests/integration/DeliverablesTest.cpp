@@ -63,6 +63,10 @@ TEST (Vst3Deliverable, FactoryCarriesOurIdentity)
     ASSERT_EQ (id.classes.size(), 2u);
     EXPECT_EQ (id.classes[0].category, "Audio Module Class");
     EXPECT_EQ (id.classes[1].category, "Component Controller Class");
+    // The same ids on every platform (hosts match sessions and presets by them), in JUCE's
+    // scheme for a plug-in that can replace its VST2 self.
+    EXPECT_EQ (id.classes[0].classId, "565354516C4C72716F7276207175656C");
+    EXPECT_EQ (id.classes[1].classId, "565345516C4C72716F7276207175656C");
     for (const auto& c : id.classes)
     {
         EXPECT_EQ (c.name, "QORV Quellar");

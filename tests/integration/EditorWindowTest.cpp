@@ -141,7 +141,8 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
     // from the height by rounding (1065). The mouse needs a screen no other test's window is on.
     PrivateDisplay display;
     if (! display.isReady())
-        GTEST_SKIP() << "needs Xvfb and openbox for a screen of its own";
+        GTEST_SKIP() << PrivateDisplay::whyNotReady (
+            "needs Xvfb and openbox for a screen of its own");
     heightFile (home).deleteFile();
     Opened dragged;
     {

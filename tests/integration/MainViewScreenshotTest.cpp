@@ -124,7 +124,7 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
 {
     PrivateDisplay display;
     if (! display.isReady())
-        GTEST_SKIP() << "needs Xvfb and openbox";
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
     // The veil clears 3.33 s after opening.
     ASSERT_TRUE (runEditor (display, home, "wait 3800\nSHOT audio.png\n", true));

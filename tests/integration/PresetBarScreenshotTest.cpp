@@ -60,7 +60,7 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
 {
     PrivateDisplay display;
     if (! display.isReady())
-        GTEST_SKIP() << "needs Xvfb and openbox";
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
     // The veil clears 3.33 s after opening. Meter clicks, then the help and settings toggles;
     // after each the mouse moves away and the fades settle.

@@ -2,11 +2,12 @@
 
 // A virtual screen for one test, for tests whose windows must not meet other tests' windows.
 
+#include "TestPlatform.h"
 #include "WindowManagerCheck.h"
+#include "support/Environment.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
 #include <memory>
 
 /** A virtual screen of the reference size with a window manager, for one test alone: other
@@ -17,6 +18,8 @@ class PrivateDisplay
 public:
     PrivateDisplay()
     {
+        if (testplatform::whyNoPrivateDisplay() != nullptr)
+            return;
         if (! juce::File ("/usr/bin/Xvfb").existsAsFile() ||
             ! juce::File ("/usr/bin/openbox").existsAsFile())
             return;
@@ -77,23 +80,21 @@ public:
 
     bool isReady() const { return name.isNotEmpty() && windowManager != nullptr; }
 
+    /** Why the display is not ready, for the skip message. */
+    static const char* whyNotReady (const char* needs)
+    {
+        const char* platform = testplatform::whyNoPrivateDisplay();
+        return platform != nullptr ? platform : needs;
+    }
+
     /** Points DISPLAY at a display while child processes start. */
     struct ScopedDisplay
     {
         explicit ScopedDisplay (const juce::String& display)
+            : variable ("DISPLAY", display.toStdString())
         {
-            if (const char* old = std::getenv ("DISPLAY"))
-                previous = old;
-            ::setenv ("DISPLAY", display.toRawUTF8(), 1);
         }
-        ~ScopedDisplay()
-        {
-            if (previous.isNotEmpty())
-                ::setenv ("DISPLAY", previous.toRawUTF8(), 1);
-            else
-                ::unsetenv ("DISPLAY");
-        }
-        juce::String previous;
+        testenv::ScopedVariable variable;
     };
 
     juce::String name;

@@ -19,7 +19,8 @@ TEST (RenderProgress, ThroughAPipeEveryStepIsALine)
     juce::ChildProcess host;
     ASSERT_TRUE (host.start (juce::StringArray{QUELLAR_HOST_PATH, "render", "--seconds", "2",
                                                "--out", out.getFullPathName()}));
-    const auto output = host.readAllProcessOutput();
+    // Windows programs end their lines with "\r\n" in text output: those are plain line ends.
+    const auto output = host.readAllProcessOutput().replace ("\r\n", "\n");
     ASSERT_EQ (host.getExitCode(), 0u) << output;
     EXPECT_FALSE (output.containsChar ('\r')) << output;
 

@@ -1,5 +1,6 @@
 #include "HostKit.h"
 #include "PluginProbe.h"
+#include "TestPlatform.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ const juce::File lspDelay = juce::File (LSP_VST2_FOLDER).getChildFile ("comp-del
 
 TEST (ThirdPartyVst2, IndependentPluginDelaysAnImpulseExactly)
 {
+    if (const char* why = testplatform::whyNoLinuxThirdParty())
+        GTEST_SKIP() << why;
     if (! lspDelay.existsAsFile())
         GTEST_SKIP() << "lsp-plugins-vst is not installed";
 

@@ -3,6 +3,7 @@
 // DAW, Ardour 7 without a display, saving a session with the plug-in and loading it again. The
 // tools live beside the repository (../shared/tools) and are not part of a user's own clone.
 
+#include "TestPlatform.h"
 #include "support/TempHome.h"
 
 #include <juce_core/juce_core.h>
@@ -93,6 +94,11 @@ ToolRun runWithOwnHome (const juce::File& tool, const juce::StringArray& argumen
 /** The checker's path, or an empty File with the reason the test is skipped. */
 juce::File checker (const char* name, juce::String& whyNot)
 {
+    if (const char* why = testplatform::whyNoLinuxThirdParty())
+    {
+        whyNot = why;
+        return {};
+    }
     if (! validators.isDirectory())
     {
         whyNot = "the third-party validators are not here (" + validators.getFullPathName() +
@@ -170,6 +176,8 @@ class ArdourSession : public testing::TestWithParam<SessionCase>
 
 TEST_P (ArdourSession, SavedSessionBringsEveryBandThresholdBack)
 {
+    if (const char* why = testplatform::whyNoLinuxThirdParty())
+        GTEST_SKIP() << why;
     const auto script = validators.getSiblingFile ("ardour").getChildFile ("state-roundtrip.sh");
     if (! script.existsAsFile())
         GTEST_SKIP() << script.getFullPathName() << " is absent: session round trip skipped";

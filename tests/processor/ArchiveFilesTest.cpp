@@ -26,7 +26,7 @@ TEST_P (ChildFiles, StayInsideTheFolder)
     if (GetParam().expected == nullptr)
         EXPECT_EQ (result, juce::File()) << result.getFullPathName();
     else
-        EXPECT_EQ (result.getFullPathName(), folder.getFullPathName() + "/" + GetParam().expected);
+        EXPECT_EQ (result, plainChild (folder, GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -72,7 +72,7 @@ TEST (ArchiveFilesNames, WithExtensionChangesOnlyTheExtension)
     // JUCE's own withFileExtension would make "~Pad.txt" a path of some user's home folder.
     const juce::File tilde (folder.getFullPathName() + "/~Pad.xml");
     EXPECT_EQ (ArchiveFiles::withExtension (tilde, ".txt").getFullPathName(),
-               folder.getFullPathName() + "/~Pad.txt");
+               folder.getFullPathName() + juce::File::getSeparatorString() + "~Pad.txt");
 }
 
 TEST (ArchiveFilesNames, WorkFileNamesAreUnique)

@@ -91,19 +91,28 @@ inline juce::MemoryBlock withDeclaredSizeChanged (juce::MemoryBlock zip, int del
     return zip;
 }
 
-/** A zip archive whose only entry is a symbolic link named `name`, pointing at `linkTarget`. */
+/** A zip archive whose only entry is a symbolic link named `name`, pointing at `linkTarget`:
+    the target as the entry's data, marked as a link in its Unix attributes as zip tools write it.
+    Built by hand rather than from a real link, which Windows does not let every user make. */
 inline juce::MemoryBlock symlinkZip (const juce::File& scratch, const juce::String& name,
                                      const juce::String& linkTarget)
 {
-    scratch.createDirectory();
-    const auto link = scratch.getChildFile ("link");
-    juce::File::createSymbolicLink (link, linkTarget, true);
+    juce::ignoreUnused (scratch);
     juce::ZipFile::Builder builder;
-    builder.addFile (link, 0, name);
+    builder.addEntry (
+        new juce::MemoryInputStream (linkTarget.toRawUTF8(), linkTarget.getNumBytesAsUTF8(), true),
+        0, name, juce::Time::getCurrentTime());
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
-    link.deleteFile();
-    return out.getMemoryBlock();
+    auto zip = out.getMemoryBlock();
+
+    // External attributes (offset 38 of the central directory header): file type 0xA, a link.
+    auto* b = static_cast<juce::uint8*> (zip.getData());
+    const auto at = directoryHeaderOffset (zip) + 38;
+    const juce::uint32 attributes = 0xA1FF0000u;
+    for (int i = 0; i < 4; ++i)
+        b[at + (size_t)i] = (juce::uint8) (attributes >> (8 * i));
+    return zip;
 }
 
 inline void writeBytes (const juce::File& file, const juce::MemoryBlock& data)
@@ -112,12 +121,30 @@ inline void writeBytes (const juce::File& file, const juce::MemoryBlock& data)
     file.replaceWithData (data.getData(), data.getSize());
 }
 
+/** `relative` ("/" between names) below `folder`, joined as text: getChildFile would read a
+    leading "~name" as a user's home folder on Linux. */
+inline juce::File plainChild (const juce::File& folder, const juce::String& relative)
+{
+    const auto separator = juce::File::getSeparatorString();
+    return juce::File (folder.getFullPathName() + separator + relative.replace ("/", separator));
+}
+
+/** The path of `f` relative to `root`, with "/" between the names on every platform (Windows
+    paths have backslashes; on Linux a backslash is part of a name and stays). */
+inline std::string relativeName (const juce::File& f, const juce::File& root)
+{
+    auto name = f.getRelativePathFrom (root);
+    if (juce::File::getSeparatorChar() != '/')
+        name = name.replaceCharacter (juce::File::getSeparatorChar(), '/');
+    return name.toStdString();
+}
+
 /** Every file and folder below `root`, as paths relative to it. */
 inline std::set<std::string> listTree (const juce::File& root)
 {
     std::set<std::string> names;
     for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true))
-        names.insert (f.getRelativePathFrom (root).toStdString());
+        names.insert (relativeName (f, root));
     return names;
 }
 
@@ -129,7 +156,7 @@ inline std::vector<std::pair<std::string, juce::MemoryBlock>> snapshot (const ju
     {
         juce::MemoryBlock data;
         f.loadFileAsData (data);
-        files.emplace_back (f.getRelativePathFrom (root).toStdString(), data);
+        files.emplace_back (relativeName (f, root), data);
     }
     std::sort (files.begin(), files.end(),
                [] (const auto& a, const auto& b) { return a.first < b.first; });

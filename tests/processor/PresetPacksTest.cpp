@@ -30,7 +30,7 @@ protected:
     std::vector<std::pair<std::string, juce::MemoryBlock>> outside (const juce::File& inside)
     {
         auto all = snapshot (home.path());
-        const auto prefix = inside.getRelativePathFrom (home.path()).toStdString() + "/";
+        const auto prefix = relativeName (inside, home.path()) + "/";
         all.erase (std::remove_if (all.begin(), all.end(),
                                    [&] (const auto& f) { return f.first.rfind (prefix, 0) == 0; }),
                    all.end());
@@ -129,7 +129,7 @@ TEST_F (PresetPacksTest, TildeNamesArePlainNames)
                                    {juce::String::repeatedString ("~a", 100), bytesOf ("a")}}));
     const auto r = importPresetPack (path);
     EXPECT_EQ (r.outcome, PresetPackImport::Outcome::imported);
-    EXPECT_EQ (r.folder.getFullPathName(), presets.getFullPathName() + "/~root");
+    EXPECT_EQ (r.folder, plainChild (presets, "~root"));
     EXPECT_EQ (
         listTree (presets),
         (std::set<std::string>{"~root", "~root/~root", "~root/~root/Deep.txt",
@@ -173,6 +173,9 @@ class RefusedPacks : public PresetPacksTest, public testing::WithParamInterface<
 
 TEST_P (RefusedPacks, WriteNothingAnywhere)
 {
+    if (juce::File::getSeparatorChar() == '\\' &&
+        juce::String (GetParam().fileName).containsChar ('\\'))
+        GTEST_SKIP() << "a backslash separates folders in Windows paths: no file has this name";
     std::vector<Entry> entries;
     for (const auto& e : GetParam().entries)
         entries.push_back ({e.replace ("$HOME", home.path().getFullPathName()), bytesOf ("x")});

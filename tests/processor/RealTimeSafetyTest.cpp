@@ -42,6 +42,10 @@ public:
     }
 
     bool isDone() const { return done.load(); }
+    /** Until this is called the thread goes on past its blocks (for at most a minute), so that
+        the threads beside it get their turns however coarse the platform's sleeps are (Windows
+        rounds short sleeps to its timer ticks). */
+    void release() { released = true; }
     long allocations() const { return allocs.load(); }
     long frees() const { return freed.load(); }
     int blocksDone() const { return blocks.load(); }
@@ -52,7 +56,9 @@ private:
         juce::AudioBuffer<float> buffer (2, size);
         juce::MidiBuffer midi;
         std::minstd_rand noise (7);
-        for (int n = 0; n < total; ++n)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+        for (int n = 0;
+             n < total || (! released.load() && std::chrono::steady_clock::now() < giveUp); ++n)
         {
             if (hook)
                 hook (n);
@@ -87,6 +93,7 @@ private:
     std::atomic<long> freed{0};
     std::atomic<int> blocks{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
     std::thread worker;
 };
 
@@ -136,7 +143,7 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
 
     std::atomic<bool> stopStates{false};
     std::thread states;
-    int saves = 0;
+    std::atomic<int> saves{0};
     if (c.states)
         states = std::thread (
             [&]
@@ -161,6 +168,8 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
             exchanges += exchange->exchangeCommands (recorder()) ? 1 : 0;
             received.clear();
         }
+        if ((! c.exchange || exchanges > 100) && (! c.states || saves.load() > 10))
+            audio.release();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     audio.join();
@@ -183,7 +192,7 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
     if (c.exchange)
         EXPECT_GT (exchanges, 100);
     if (c.states)
-        EXPECT_GT (saves, 10);
+        EXPECT_GT (saves.load(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "base/DataFolders.h"
+#include "support/Environment.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
-#include <string>
+#include <optional>
 
-/** Points HOME at a fresh temporary folder for the life of the object, so everything the
-    product keeps under the user's application-data folder lands in a throw-away place. */
+/** A fresh temporary folder, for the life of the object, in place of the user's home and
+    application-data folders: HOME points at it, and the product's data-folder root (see
+    `dataRootVariable`) at its ".config" folder, so everything the product keeps lands in a
+    throw-away place on every platform. */
 class TempHome
 {
 public:
@@ -16,20 +20,14 @@ public:
                       .getChildFile ("quellar-home-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
-        if (const char* old = std::getenv ("HOME"))
-        {
-            hadOld = true;
-            oldHome = old;
-        }
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        home.emplace ("HOME", folder.getFullPathName().toStdString());
+        dataRoot.emplace (dataRootVariable, appData().getFullPathName().toStdString());
     }
 
     ~TempHome()
     {
-        if (hadOld)
-            ::setenv ("HOME", oldHome.c_str(), 1);
-        else
-            ::unsetenv ("HOME");
+        dataRoot.reset();
+        home.reset();
         folder.deleteRecursively();
     }
 
@@ -37,10 +35,11 @@ public:
     TempHome& operator= (const TempHome&) = delete;
 
     const juce::File& path() const { return folder; }
+    /** Where the product's data-folder root points: the maker folder "QORV" goes inside. */
     juce::File appData() const { return folder.getChildFile (".config"); }
 
 private:
     juce::File folder;
-    bool hadOld = false;
-    std::string oldHome;
+    std::optional<testenv::ScopedVariable> home;
+    std::optional<testenv::ScopedVariable> dataRoot;
 };

@@ -1,10 +1,7 @@
 #include "EditorSession.h"
 
 #include "HostKit.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "ScreenInput.h"
 
 #include <atomic>
 #include <iostream>
@@ -62,48 +59,16 @@ private:
     std::thread thread;
 };
 
-bool writeScreenshot (const juce::File& file)
-{
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    const Window root = DefaultRootWindow (display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes (display, root, &attributes);
-    XImage* image = XGetImage (display, root, 0, 0, (unsigned)attributes.width,
-                               (unsigned)attributes.height, AllPlanes, ZPixmap);
-    bool ok = false;
-    if (image != nullptr)
-    {
-        juce::Image out (juce::Image::RGB, attributes.width, attributes.height, false);
-        juce::Image::BitmapData pixels (out, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x)
-            {
-                const unsigned long p = XGetPixel (image, x, y);
-                pixels.setPixelColour (x, y,
-                                       juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
-                                                     (juce::uint8) ((p >> 8) & 0xff),
-                                                     (juce::uint8) (p & 0xff)));
-            }
-        XDestroyImage (image);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat png;
-        ok = stream.openedOk() && png.writeImageToStream (out, stream);
-    }
-    XCloseDisplay (display);
-    return ok;
-}
+using screeninput::writeScreenshot;
 
-/** Mouse actions as real X input: move X Y, press [button], release [button], drag X Y,
+/** Mouse actions as real input: move X Y, press [button], release [button], drag X Y,
     wheel N (positive up), wait MS, shot FILE, resize W H. Coordinates are relative to the
     editor's top-left corner. */
 bool runScript (const juce::StringArray& lines, juce::Component& window, const juce::File& base,
                 uint32_t openedAt)
 {
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
+    screeninput::Input input;
+    if (! input.isOpen())
     {
         std::cerr << "error: no X display\n";
         return false;
@@ -121,37 +86,29 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         const auto origin = window.getScreenPosition();
         if (verb == "move" || verb == "drag")
         {
-            XTestFakeMotionEvent (display, -1, origin.x + words[1].getIntValue(),
-                                  origin.y + words[2].getIntValue(), 0);
+            input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
         }
         else if (verb == "press" || verb == "release")
         {
             if (words.size() > 1)
                 button = words[1].getIntValue();
-            XTestFakeButtonEvent (display, (unsigned)button, verb == "press", 0);
+            input.button (button, verb == "press");
             std::cout << verb << " " << button << " with the editor at " << origin.x << ","
-                      << origin.y << " at "
-                      << (int)(juce::Time::getMillisecondCounter() - openedAt) << " ms"
-                      << std::endl;
+                      << origin.y << " at " << (int)(juce::Time::getMillisecondCounter() - openedAt)
+                      << " ms" << std::endl;
         }
         else if (verb == "wheel")
         {
-            const int n = words[1].getIntValue();
-            const unsigned b = n >= 0 ? 4u : 5u;
-            for (int i = 0; i < std::abs (n); ++i)
-            {
-                XTestFakeButtonEvent (display, b, True, 0);
-                XTestFakeButtonEvent (display, b, False, 0);
-            }
+            input.wheel (words[1].getIntValue());
         }
         else if (verb == "wait")
         {
-            XFlush (display);
+            input.flush();
             hostkit::pumpMessages (words[1].getIntValue());
         }
         else if (verb == "shot")
         {
-            XFlush (display);
+            input.flush();
             hostkit::pumpMessages (50);
             const auto taken = juce::Time::getMillisecondCounter() - openedAt;
             if (writeScreenshot (base.getChildFile (words[1])))
@@ -169,10 +126,9 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
             ok = false;
             break;
         }
-        XFlush (display);
+        input.flush();
         hostkit::pumpMessages (5);
     }
-    XCloseDisplay (display);
     return ok;
 }
 } // namespace

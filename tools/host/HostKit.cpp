@@ -1,5 +1,7 @@
 #include "HostKit.h"
 
+#include "NativeLibrary.h"
+
 #include <cmath>
 
 namespace hostkit
@@ -12,8 +14,9 @@ bool isVst3Path (const juce::File& path)
 juce::File binaryOf (const juce::File& path)
 {
     if (path.isDirectory() && isVst3Path (path))
-        return path.getChildFile ("Contents/x86_64-linux")
-            .getChildFile (path.getFileNameWithoutExtension() + ".so");
+        return path.getChildFile ("Contents")
+            .getChildFile (native::vst3ArchitectureFolder())
+            .getChildFile (path.getFileNameWithoutExtension() + native::vst3ModuleExtension());
     return path;
 }
 
@@ -45,7 +48,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, d
     }
 
     juce::OwnedArray<juce::PluginDescription> types;
-    format->findAllTypesForFile (types, path.getFullPathName());
+    const auto& hosted = native::vst3HostingTakesModuleFile() ? binaryOf (path) : path;
+    format->findAllTypesForFile (types, hosted.getFullPathName());
     if (types.isEmpty())
     {
         error = "no plug-in found in " + path.getFullPathName();
@@ -95,7 +99,8 @@ bool tryLayout (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::B
     return applied;
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name)
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin,
+                                              const juce::String& name)
 {
     const auto& params = plugin.getParameters();
     for (auto* p : params)
@@ -152,11 +157,11 @@ juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
 
         if (options.progress)
         {
-            const int percent = (int) (100.0 * (pos + n) / juce::jmax (1, total));
+            const int percent = (int)(100.0 * (pos + n) / juce::jmax (1, total));
             if (percent / 10 != lastReport)
             {
                 lastReport = percent / 10;
-                options.progress ((double) (pos + n) / juce::jmax (1, total));
+                options.progress ((double)(pos + n) / juce::jmax (1, total));
             }
         }
     }
@@ -166,24 +171,26 @@ juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
 
 juce::AudioBuffer<float> makeDemoSignal (double sampleRate, double seconds)
 {
-    const int n = (int) (sampleRate * seconds);
+    const int n = (int)(sampleRate * seconds);
     juce::AudioBuffer<float> audio (2, n);
     juce::Random noise (1234);
 
     // 300 ms bursts every 600 ms, alternating 220 and 660 Hz, over noise at about -54 dBFS.
-    const int period = (int) (0.6 * sampleRate);
-    const int burst = (int) (0.3 * sampleRate);
-    const int fade = (int) (0.005 * sampleRate);
+    const int period = (int)(0.6 * sampleRate);
+    const int burst = (int)(0.3 * sampleRate);
+    const int fade = (int)(0.005 * sampleRate);
     for (int i = 0; i < n; ++i)
     {
         const int k = i % period;
         const double freq = ((i / period) % 2 == 0) ? 220.0 : 660.0;
         double env = 0.0;
         if (k < burst)
-            env = juce::jmin (1.0, juce::jmin ((double) k, (double) (burst - k)) / juce::jmax (1, fade));
-        const double tone = 0.5 * env * std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / sampleRate);
+            env = juce::jmin (1.0,
+                              juce::jmin ((double)k, (double)(burst - k)) / juce::jmax (1, fade));
+        const double tone =
+            0.5 * env * std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / sampleRate);
         for (int ch = 0; ch < 2; ++ch)
-            audio.setSample (ch, i, (float) (tone + 0.002 * (noise.nextFloat() * 2.0f - 1.0f)));
+            audio.setSample (ch, i, (float)(tone + 0.002 * (noise.nextFloat() * 2.0f - 1.0f)));
     }
     return audio;
 }
@@ -194,8 +201,8 @@ juce::AudioBuffer<float> makeSine (double sampleRate, int numSamples, double fre
     juce::AudioBuffer<float> audio (2, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto v = (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi
-                                                      * frequency * i / sampleRate));
+        const auto v = (float)(amplitude * std::sin (2.0 * juce::MathConstants<double>::pi *
+                                                     frequency * i / sampleRate));
         audio.setSample (0, i, v);
         audio.setSample (1, i, v);
     }
@@ -210,10 +217,10 @@ juce::Result readWav (const juce::File& file, juce::AudioBuffer<float>& audio, d
     if (reader == nullptr)
         return juce::Result::fail ("cannot read WAV file " + file.getFullPathName());
 
-    const int channels = juce::jmax (2, (int) reader->numChannels);
-    audio.setSize (channels, (int) reader->lengthInSamples);
+    const int channels = juce::jmax (2, (int)reader->numChannels);
+    audio.setSize (channels, (int)reader->lengthInSamples);
     audio.clear();
-    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    reader->read (&audio, 0, (int)reader->lengthInSamples, 0, true, true);
     if (reader->numChannels == 1)
         audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
     sampleRate = reader->sampleRate;
@@ -230,7 +237,7 @@ juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& a
         return juce::Result::fail ("cannot write " + file.getFullPathName());
 
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-        stream.get(), sampleRate, (unsigned) audio.getNumChannels(), 32, {}, 0));
+        stream.get(), sampleRate, (unsigned)audio.getNumChannels(), 32, {}, 0));
     if (writer == nullptr)
         return juce::Result::fail ("cannot write WAV data to " + file.getFullPathName());
     stream.release(); // the writer owns it now
@@ -254,7 +261,7 @@ juce::Result loadState (juce::AudioPluginInstance& plugin, const juce::File& fil
     juce::MemoryBlock state;
     if (! file.loadFileAsData (state))
         return juce::Result::fail ("cannot read " + file.getFullPathName());
-    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    plugin.setStateInformation (state.getData(), (int)state.getSize());
     return juce::Result::ok();
 }
 } // namespace hostkit

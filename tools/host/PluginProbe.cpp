@@ -1,10 +1,11 @@
 #include "PluginProbe.h"
 
+#include "NativeLibrary.h"
+
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst2.x/aeffectx.h"
 
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace probe
 {
@@ -23,61 +24,46 @@ std::string text (const char* s, size_t max)
     return std::string (s, n);
 }
 
+/** The id in its canonical order, the same on every platform: where the SDK keeps ids in COM's
+    layout (Windows), the first three fields are stored least significant byte first. */
 std::string hex (const Steinberg::TUID id)
 {
+#if COM_COMPATIBLE
+    static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
+    static const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
     std::string out;
     char buf[3];
     for (int i = 0; i < 16; ++i)
     {
-        std::snprintf (buf, sizeof (buf), "%02X", (unsigned) (unsigned char) id[i]);
+        std::snprintf (buf, sizeof (buf), "%02X", (unsigned)(unsigned char)id[order[i]]);
         out += buf;
     }
     return out;
 }
 
-struct Library
-{
-    explicit Library (const std::string& path) : handle (::dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~Library()
-    {
-        if (handle != nullptr)
-            ::dlclose (handle);
-    }
-    Library (const Library&) = delete;
-    Library& operator= (const Library&) = delete;
-
-    void* symbol (const char* name) const { return handle != nullptr ? ::dlsym (handle, name) : nullptr; }
-
-    /** Why opening failed as the loader tells it, or `fallback` when it says nothing. */
-    static std::string lastError (const char* fallback)
-    {
-        const char* err = ::dlerror();
-        return err != nullptr ? err : fallback;
-    }
-
-    void* handle;
-};
 } // namespace
 
 std::string fourCC (int32_t code)
 {
     std::string s;
     for (int shift = 24; shift >= 0; shift -= 8)
-        s += (char) ((code >> shift) & 0xFF);
+        s += (char)((code >> shift) & 0xFF);
     return s;
 }
 
 Vst2Identity readVst2 (const std::string& libraryPath)
 {
     Vst2Identity id;
-    Library lib (libraryPath);
-    if (lib.handle == nullptr)
+    native::Library lib (libraryPath);
+    if (! lib.isOpen())
     {
-        id.error = Library::lastError ("cannot load library");
+        id.error = lib.errorOr ("cannot load library");
         return id;
     }
 
-    using MainProc = AEffect* (*) (audioMasterCallback);
+    using MainProc = AEffect* (*)(audioMasterCallback);
     auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
     if (main == nullptr)
         main = reinterpret_cast<MainProc> (lib.symbol ("main"));
@@ -121,8 +107,8 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
         return false;
     };
 
-    Library lib (libraryPath);
-    using MainProc = AEffect* (*) (audioMasterCallback);
+    native::Library lib (libraryPath);
+    using MainProc = AEffect* (*)(audioMasterCallback);
     auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
     if (main == nullptr)
         return fail ("no VSTPluginMain export");
@@ -135,10 +121,14 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
     {
         switch (type)
         {
-            case kSpeakerArrMono: return 1;
-            case kSpeakerArrStereo: return 2;
-            case kSpeakerArr51: return 6;
-            default: return 0;
+        case kSpeakerArrMono:
+            return 1;
+        case kSpeakerArrStereo:
+            return 2;
+        case kSpeakerArr51:
+            return 6;
+        default:
+            return 0;
         }
     };
 
@@ -147,11 +137,12 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
         arr = {};
         arr.type = type;
         arr.numChannels = channelsOf (type);
-        static const int types51[] = { kSpeakerL, kSpeakerR, kSpeakerC, kSpeakerLfe, kSpeakerLs, kSpeakerRs };
+        static const int types51[] = {kSpeakerL,   kSpeakerR,  kSpeakerC,
+                                      kSpeakerLfe, kSpeakerLs, kSpeakerRs};
         for (int i = 0; i < arr.numChannels; ++i)
-            arr.speakers[i].type = type == kSpeakerArrMono ? kSpeakerM
-                                 : type == kSpeakerArrStereo ? (i == 0 ? kSpeakerL : kSpeakerR)
-                                                             : types51[i];
+            arr.speakers[i].type = type == kSpeakerArrMono     ? kSpeakerM
+                                   : type == kSpeakerArrStereo ? (i == 0 ? kSpeakerL : kSpeakerR)
+                                                               : types51[i];
     };
 
     VstSpeakerArrangement in, out;
@@ -168,28 +159,39 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
 Vst3Identity readVst3 (const std::string& modulePath)
 {
     Vst3Identity id;
-    Library lib (modulePath);
-    if (lib.handle == nullptr)
+    native::Library lib (modulePath);
+    if (! lib.isOpen())
     {
-        id.error = Library::lastError ("cannot load module");
+        id.error = lib.errorOr ("cannot load module");
         return id;
     }
 
     using EntryProc = bool (*) (void*);
+    using InitProc = bool (*)();
     using ExitProc = bool (*)();
-    using FactoryProc = Steinberg::IPluginFactory* (*) ();
+    using FactoryProc = Steinberg::IPluginFactory* (*)();
 
+    // A Linux module is entered with ModuleEntry (its handle) and left with ModuleExit; a
+    // Windows module with InitDll and ExitDll. Each exports only its own pair.
     auto entry = reinterpret_cast<EntryProc> (lib.symbol ("ModuleEntry"));
+    auto init = reinterpret_cast<InitProc> (lib.symbol ("InitDll"));
     auto exit = reinterpret_cast<ExitProc> (lib.symbol ("ModuleExit"));
+    if (exit == nullptr)
+        exit = reinterpret_cast<ExitProc> (lib.symbol ("ExitDll"));
     auto getFactory = reinterpret_cast<FactoryProc> (lib.symbol ("GetPluginFactory"));
     if (getFactory == nullptr)
     {
         id.error = "no GetPluginFactory export";
         return id;
     }
-    if (entry != nullptr && ! entry (lib.handle))
+    if (entry != nullptr && ! entry (lib.nativeHandle()))
     {
         id.error = "ModuleEntry failed";
+        return id;
+    }
+    if (entry == nullptr && init != nullptr && ! init())
+    {
+        id.error = "InitDll failed";
         return id;
     }
 
@@ -212,7 +214,7 @@ Vst3Identity readVst3 (const std::string& modulePath)
         for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
         {
             Vst3Class cls;
-            Steinberg::PClassInfo2 info2 {};
+            Steinberg::PClassInfo2 info2{};
             if (factory2 != nullptr && factory2->getClassInfo2 (i, &info2) == Steinberg::kResultOk)
             {
                 cls.category = text (info2.category, sizeof (info2.category));
@@ -227,7 +229,7 @@ Vst3Identity readVst3 (const std::string& modulePath)
             }
             else
             {
-                Steinberg::PClassInfo info1 {};
+                Steinberg::PClassInfo info1{};
                 if (factory->getClassInfo (i, &info1) == Steinberg::kResultOk)
                 {
                     cls.category = text (info1.category, sizeof (info1.category));

@@ -28,8 +28,7 @@ class ShapeLibraryFolder : public testing::Test
 {
 protected:
     TempHome home;
-    juce::File folder =
-        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("library");
+    juce::File folder = home.path().getChildFile ("library");
 
     void SetUp() override { folder.createDirectory(); }
 

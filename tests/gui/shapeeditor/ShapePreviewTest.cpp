@@ -150,7 +150,7 @@ TEST_F (ShapePreview, SpeedBadgesOfLibraryItemsAndStripSlots)
 
 TEST_F (ShapePreview, DeletingALibraryItemRemovesItsWholeSetOnly)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folder = home.path();
     for (const char* n : {"S_0.xml", "S_1.xml", "S_9.xml", "T_0.xml"})
         ASSERT_TRUE (writeShapeFile (*halves (0.1f, 0.2f), folder.getChildFile (n)));
     folder.getChildFile ("S_2.xml").createDirectory();
