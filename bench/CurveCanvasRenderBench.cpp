@@ -5,6 +5,8 @@
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
 #include "shapegen/CurveBank.h"
 
+#include "TimedFrames.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,44 +15,9 @@
 #include <cstdlib>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-/** The canvas timing each frame it draws, up to the end of the GPU's work. */
-class TimedCanvas : public ZELM_SG_EDITOR_CURVE_GL
-{
-public:
-    using ZELM_SG_EDITOR_CURVE_GL::ZELM_SG_EDITOR_CURVE_GL;
-    ~TimedCanvas() override { shutdownOpenGL(); }
-
-    void render() override
-    {
-        const auto start = std::chrono::steady_clock::now();
-        ZELM_SG_EDITOR_CURVE_GL::render();
-        juce::gl::glFinish();
-        lastSeconds.store (
-            std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        ++frames;
-    }
-
-    std::atomic<double> lastSeconds{0.0};
-    std::atomic<int> frames{0};
-};
-
-bool waitFrame (TimedCanvas& canvas)
-{
-    const int target = canvas.frames.load() + 1;
-    for (int i = 0; i < 20000 && canvas.frames.load() < target; ++i)
-    {
-        juce::dispatchNextMessageOnSystemQueue (true);
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    }
-    return canvas.frames.load() >= target;
-}
+using TimedCanvas = TimedFrames<ZELM_SG_EDITOR_CURVE_GL>;
 
 enum Content
 {

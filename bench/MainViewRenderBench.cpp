@@ -8,6 +8,8 @@
 
 #include "../tests/support/TempHome.h"
 
+#include "TimedFrames.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,43 +18,9 @@
 #include <set>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-/** The view timing each frame it draws, up to the end of the GPU's work. */
-class TimedView : public ZELM_OPENGL_FINAL_FX
-{
-public:
-    ~TimedView() override { shutdownOpenGL(); }
-
-    void render() override
-    {
-        const auto start = std::chrono::steady_clock::now();
-        ZELM_OPENGL_FINAL_FX::render();
-        juce::gl::glFinish();
-        lastSeconds.store (
-            std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        ++frames;
-    }
-
-    std::atomic<double> lastSeconds{0.0};
-    std::atomic<int> frames{0};
-};
-
-bool waitFrame (TimedView& view)
-{
-    const int target = view.frames.load() + 1;
-    for (int i = 0; i < 20000 && view.frames.load() < target; ++i)
-    {
-        juce::dispatchNextMessageOnSystemQueue (true);
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    }
-    return view.frames.load() >= target;
-}
+using TimedView = TimedFrames<ZELM_OPENGL_FINAL_FX>;
 
 /** Kinds drawn in a run: empty for every box. */
 void renderFrames (benchmark::State& state, std::set<int> kinds)

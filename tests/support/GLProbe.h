@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace juce
@@ -156,3 +159,61 @@ struct RecordingSink : UniformSink
         return {};
     }
 };
+
+/** A fragment program with the setters that serve it, run once on default inputs. */
+struct ShaderCase
+{
+    const char* name;
+    const char* source;
+    std::function<void (UniformSink&)> setters;
+};
+
+/** Compiles every program on the probe's context and adds a failure for each one that does not
+    compile and for each active uniform its setters do not send (screenBounds belongs to the
+    renderer's own vertex stage). */
+inline void expectProgramsCompileAndSettersFeedThem (GLProbe& probe,
+                                                     const std::vector<ShaderCase>& cases)
+{
+    std::map<std::string, std::string> failures;
+    std::map<std::string, std::set<std::string>> unsent;
+    ASSERT_TRUE (probe.run (
+        [&]
+        {
+            using namespace juce::gl;
+            auto gc =
+                juce::createOpenGLGraphicsContext (probe.context, probe.width(), probe.height());
+            for (const auto& c : cases)
+            {
+                juce::OpenGLGraphicsContextCustomShader shader (c.source);
+                const auto result = shader.checkCompilation (*gc);
+                if (result.failed())
+                {
+                    failures[c.name] = result.getErrorMessage().toStdString();
+                    continue;
+                }
+                RecordingSink sent;
+                c.setters (sent);
+                std::set<std::string> names;
+                for (const auto& call : sent.calls)
+                    names.insert (call.name);
+                auto* program = shader.getProgram (*gc);
+                GLint count = 0;
+                glGetProgramiv (program->getProgramID(), GL_ACTIVE_UNIFORMS, &count);
+                for (GLint i = 0; i < count; ++i)
+                {
+                    char name[128] = {};
+                    GLint size = 0;
+                    GLenum type = 0;
+                    glGetActiveUniform (program->getProgramID(), (GLuint)i, sizeof (name), nullptr,
+                                        &size, &type, name);
+                    if (std::string (name) != "screenBounds" && names.count (name) == 0)
+                        unsent[c.name].insert (name);
+                }
+            }
+        }));
+    for (const auto& [name, error] : failures)
+        ADD_FAILURE() << name << " does not compile: " << error;
+    for (const auto& [name, uniforms] : unsent)
+        for (const auto& u : uniforms)
+            ADD_FAILURE() << name << " has an active uniform no setter sends: " << u;
+}

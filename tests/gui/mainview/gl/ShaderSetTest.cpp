@@ -11,14 +11,6 @@ using namespace MainViewUniforms;
 
 namespace
 {
-/** Every fragment program with the setters that serve it, each run once on default inputs. */
-struct ShaderCase
-{
-    const char* name;
-    const char* source;
-    std::function<void (UniformSink&)> setters;
-};
-
 std::vector<ShaderCase> shaderCases()
 {
     namespace S = MainViewShaders;
@@ -106,48 +98,7 @@ TEST_F (ShaderSet, EverySourceCompilesAndEachActiveUniformIsOneItsSettersSend)
 {
     const auto cases = shaderCases();
     ASSERT_EQ (cases.size(), 26u);
-    std::map<std::string, std::string> failures;
-    std::map<std::string, std::set<std::string>> unsent;
-    ASSERT_TRUE (probe->run (
-        [&]
-        {
-            using namespace juce::gl;
-            auto gc = juce::createOpenGLGraphicsContext (probe->context, 96, 64);
-            for (const auto& c : cases)
-            {
-                juce::OpenGLGraphicsContextCustomShader shader (c.source);
-                const auto result = shader.checkCompilation (*gc);
-                if (result.failed())
-                {
-                    failures[c.name] = result.getErrorMessage().toStdString();
-                    continue;
-                }
-                RecordingSink sent;
-                c.setters (sent);
-                std::set<std::string> names;
-                for (const auto& call : sent.calls)
-                    names.insert (call.name);
-                auto* program = shader.getProgram (*gc);
-                GLint count = 0;
-                glGetProgramiv (program->getProgramID(), GL_ACTIVE_UNIFORMS, &count);
-                for (GLint i = 0; i < count; ++i)
-                {
-                    char name[128] = {};
-                    GLint size = 0;
-                    GLenum type = 0;
-                    glGetActiveUniform (program->getProgramID(), (GLuint)i, sizeof (name), nullptr,
-                                        &size, &type, name);
-                    // screenBounds belongs to the renderer's own vertex stage.
-                    if (std::string (name) != "screenBounds" && names.count (name) == 0)
-                        unsent[c.name].insert (name);
-                }
-            }
-        }));
-    for (const auto& [name, error] : failures)
-        ADD_FAILURE() << name << " does not compile: " << error;
-    for (const auto& [name, uniforms] : unsent)
-        for (const auto& u : uniforms)
-            ADD_FAILURE() << name << " has an active uniform no setter sends: " << u;
+    expectProgramsCompileAndSettersFeedThem (*probe, cases);
 }
 
 //==================================================================================================

@@ -11,13 +11,6 @@ using namespace CurveCanvasUniforms;
 
 namespace
 {
-struct ShaderCase
-{
-    const char* name;
-    const char* source;
-    std::function<void (UniformSink&)> setters;
-};
-
 std::vector<ShaderCase> shaderCases()
 {
     namespace S = CurveCanvasShaders;
@@ -83,47 +76,7 @@ TEST_F (CanvasShaders, EveryProgramCompilesAndLinksAndItsSettersFeedEachActiveUn
 {
     const auto cases = shaderCases();
     ASSERT_EQ (cases.size(), 14u);
-    std::map<std::string, std::string> failures;
-    std::map<std::string, std::set<std::string>> unsent;
-    ASSERT_TRUE (probe->run (
-        [&]
-        {
-            using namespace juce::gl;
-            auto gc = juce::createOpenGLGraphicsContext (probe->context, 120, 80);
-            for (const auto& c : cases)
-            {
-                juce::OpenGLGraphicsContextCustomShader shader (c.source);
-                const auto result = shader.checkCompilation (*gc);
-                if (result.failed())
-                {
-                    failures[c.name] = result.getErrorMessage().toStdString();
-                    continue;
-                }
-                RecordingSink sent;
-                c.setters (sent);
-                std::set<std::string> names;
-                for (const auto& call : sent.calls)
-                    names.insert (call.name);
-                auto* program = shader.getProgram (*gc);
-                GLint count = 0;
-                glGetProgramiv (program->getProgramID(), GL_ACTIVE_UNIFORMS, &count);
-                for (GLint i = 0; i < count; ++i)
-                {
-                    char name[128] = {};
-                    GLint size = 0;
-                    GLenum type = 0;
-                    glGetActiveUniform (program->getProgramID(), (GLuint)i, sizeof (name), nullptr,
-                                        &size, &type, name);
-                    if (std::string (name) != "screenBounds" && names.count (name) == 0)
-                        unsent[c.name].insert (name);
-                }
-            }
-        }));
-    for (const auto& [name, error] : failures)
-        ADD_FAILURE() << name << " does not compile: " << error;
-    for (const auto& [name, uniforms] : unsent)
-        for (const auto& u : uniforms)
-            ADD_FAILURE() << name << " has an active uniform no setter sends: " << u;
+    expectProgramsCompileAndSettersFeedThem (*probe, cases);
 }
 
 //==================================================================================================
