@@ -46,31 +46,21 @@ void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
     EXPECT_NEAR (colour.getBlue(), grey, tolerance) << what;
 }
 
-/** Leftmost lit column of the meter captions, right of the new-preset button, or -1. */
-int captionStart (const juce::Image& image)
-{
-    for (int x = 645; x < 691; ++x)
-        for (int y = 0; y < 51; ++y)
-            if (pixel (image, x, y).getBrightness() > 0.2f)
-                return x;
-    return -1;
-}
-
-TEST (PresetBarScreens, MeterModesHelpAndSettings)
+TEST (PresetBarScreens, HelpAndSettingsPanels)
 {
     PrivateDisplay display;
     if (! display.isReady())
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
-    // The veil clears 3.33 s after opening. Meter clicks, then the help and settings toggles;
-    // after each the mouse moves away and the fades settle.
-    // Every step gets time to arrive before the next, and clicks lie further apart than a double
-    // click, so a loaded machine neither drops nor merges them.
+    // The veil clears 3.33 s after opening. The help and settings toggles; after each the mouse
+    // moves away and the fades settle. Every step gets time to arrive before the next, and
+    // clicks lie further apart than a double click, so a loaded machine neither drops nor merges
+    // them. (The meter modes are left to the unit tests: under Xvfb about one first click in ten
+    // on a meter never reached it.)
     const juce::String steps[] = {
-        "wait 3600",    "SHOT mode0.png", "move 1200 12",   "press",         "release",
-        "move 300 200", "wait 800",       "SHOT mode1.png", "move 1437 25",  "press",
-        "release",      "move 300 200",   "wait 1800",      "SHOT help.png", "move 1488 25",
-        "press",        "release",        "move 300 200",   "wait 1800",     "SHOT settings.png"};
+        "wait 3600", "SHOT mode0.png",   "move 1437 25", "press", "release", "move 300 200",
+        "wait 1800", "SHOT help.png",    "move 1488 25", "press", "release", "move 300 200",
+        "wait 1800", "SHOT settings.png"};
     juce::String script;
     for (const auto& step : steps)
     {
@@ -84,16 +74,12 @@ TEST (PresetBarScreens, MeterModesHelpAndSettings)
 
     const auto load = [&] (const char* name)
     { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
-    const auto mode0 = load ("mode0.png"), mode1 = load ("mode1.png");
+    const auto mode0 = load ("mode0.png");
     const auto help = load ("help.png"), settings = load ("settings.png");
-    ASSERT_TRUE (mode0.isValid() && mode1.isValid() && help.isValid() && settings.isValid());
+    ASSERT_TRUE (mode0.isValid() && help.isValid() && settings.isValid());
 
     // Both meters: the input meter's bottom frame line (#303030) runs across the bar's middle.
     expectGrey (pixel (mode0, 1340, 25), 0x30, 6, "frame between the meters");
-    // One meter alone fills the height: no line there.
-    expectGrey (pixel (mode1, 1340, 25), 0, 10, "input alone");
-    // The input meter alone keeps its caption, right-aligned left of it.
-    EXPECT_GT (captionStart (mode1), 645);
 
     // Help open: its panel reaches from the help toggle to x 657, with a grey line at its
     // left edge, covering the meters.
