@@ -1,11 +1,10 @@
 #include "PrivateDisplay.h"
+#include "support/Environment.h"
 #include "support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 // The shape editor of the VST2 editor opened by the harness, read back from screenshots. With the
 // built-in structure the editor is 1514 x 390 at the screen's corner; the shape editor frame
@@ -26,11 +25,11 @@ bool runEditor (const PrivateDisplay& display, const TempHome& home, const juce:
     juce::ChildProcess host;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
-        ::setenv ("QUELLAR_OPEN_SHAPE_EDITOR", "0 29 0 0", 1);
+        testenv::set ("QUELLAR_OPEN_SHAPE_EDITOR", "0 29 0 0");
         const bool started = host.start (
             juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin", QUELLAR_VST2_PATH,
                               "--script", file.getFullPathName(), "--seconds", "0.2"});
-        ::unsetenv ("QUELLAR_OPEN_SHAPE_EDITOR");
+        testenv::unset ("QUELLAR_OPEN_SHAPE_EDITOR");
         if (! started)
             return false;
     }
@@ -62,7 +61,7 @@ TEST (ShapeEditorScreens, EditViewWithPreviewsThenTheLibrary)
 {
     PrivateDisplay display;
     if (! display.isReady())
-        GTEST_SKIP() << "needs Xvfb and openbox";
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
 
     // The veil clears 3.33 s after opening. The plus button adds two copies of the shape (three
