@@ -218,14 +218,17 @@ TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
     knob.setBounds (0, 0, 200, 200);
     drainMessages();
 
+    // The window manager may place the window elsewhere than asked: the press point is where
+    // the knob's centre is on the screen when pressed.
+    const auto pressPoint = knob.localPointToGlobal (juce::Point<int> (100, 100));
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    source.setScreenPosition ({200.0f, 200.0f});
+    source.setScreenPosition (pressPoint.toFloat());
     knob.mouseDown (mouseAt (knob, {100, 100}, {100, 100}));
-    source.setScreenPosition ({200.0f, 260.0f});
+    source.setScreenPosition ((pressPoint + juce::Point<int> (0, 60)).toFloat());
     knob.mouseUp (mouseAt (knob, {100, 160}, {100, 100}));
     drainMessages();
     const auto where = juce::Desktop::getInstance().getMousePosition();
-    EXPECT_EQ (where, juce::Point<int> (200, 200));
+    EXPECT_EQ (where, pressPoint);
     EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
     window.removeFromDesktop();
 }
