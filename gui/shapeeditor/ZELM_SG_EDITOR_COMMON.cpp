@@ -1,6 +1,6 @@
 #include "gui/shapeeditor/ZELM_SG_EDITOR_COMMON.h"
 
-#include "base/StepRules.h"
+#include "gui/shapeeditor/EditedGenerator.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
 #include "gui/shapeeditor/ZELM_ARRAY.h"
 #include "gui/shapeeditor/ZELM_KNOB_SHOW.h"
@@ -93,23 +93,14 @@ void ZELM_SG_EDITOR_COMMON::collectCommands (CommandList& target) noexcept
 
 int ZELM_SG_EDITOR_COMMON::computeCurrentShapeIndex() const noexcept
 {
-    if (generator == nullptr)
-        return 0;
-    return normalisedToStepIndex (generator->params->SGC_GUI_CURRENT_IN[SGI_MORPH],
-                                  generator->shapeCount());
+    return editedShapeIndex (generator);
 }
 
 void ZELM_SG_EDITOR_COMMON::setGenerator (ShapeGenerator* g)
 {
     generator = g;
     if (g != nullptr)
-    {
-        const auto& p = *g->params;
-        ids[0] = p.ID_RK;
-        ids[1] = p.ID_LV;
-        ids[2] = p.ID_FX;
-        ids[3] = p.ID_SG;
-    }
+        copyGeneratorIds (*g, ids);
     const int previousIndex = currentShapeIndex;
     currentShapeIndex = computeCurrentShapeIndex();
     if (canvas != nullptr)

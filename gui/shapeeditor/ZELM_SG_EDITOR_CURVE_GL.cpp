@@ -3,6 +3,7 @@
 #include "base/KeyStateSource.h"
 #include "base/StepRules.h"
 #include "gui/MillisecondClock.h"
+#include "gui/shapeeditor/EditedGenerator.h"
 #include "shapegen/CurveBank.h"
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeEditState.h"
@@ -172,13 +173,10 @@ void ZELM_SG_EDITOR_CURVE_GL::loadGenerator (ShapeGenerator* newGenerator)
     if (generator == nullptr)
         return;
     const auto& p = *generator->params;
-    generatorIds[0] = p.ID_RK;
-    generatorIds[1] = p.ID_LV;
-    generatorIds[2] = p.ID_FX;
-    generatorIds[3] = p.ID_SG;
+    copyGeneratorIds (*generator, generatorIds);
 
     const int count = generator->shapeCount();
-    const int k = normalisedToStepIndex (p.SGC_GUI_CURRENT_IN[SGI_MORPH], count);
+    const int k = editedShapeIndex (generator);
     const bool indexChanged = k != shapeIndex;
     shapeIndex = k;
     if (k >= 0 && k < count)

@@ -1,7 +1,7 @@
 #include "gui/shapeeditor/ZELM_SG_EDITOR_LOAD.h"
 
-#include "base/StepRules.h"
 #include "gui/MillisecondClock.h"
+#include "gui/shapeeditor/EditedGenerator.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_COMMON.h"
 #include "shapegen/ShapeFile.h"
@@ -58,10 +58,7 @@ void ZELM_SG_EDITOR_LOAD::clearSlots()
 
 int ZELM_SG_EDITOR_LOAD::currentShapeIndex() const noexcept
 {
-    if (generator == nullptr)
-        return 0;
-    return normalisedToStepIndex (generator->params->SGC_GUI_CURRENT_IN[SGI_MORPH],
-                                  generator->shapeCount());
+    return editedShapeIndex (generator);
 }
 
 void ZELM_SG_EDITOR_LOAD::setGenerator (ShapeGenerator* g)
@@ -69,12 +66,8 @@ void ZELM_SG_EDITOR_LOAD::setGenerator (ShapeGenerator* g)
     generator = g;
     if (g != nullptr)
     {
-        const auto& p = *g->params;
-        ids[0] = p.ID_RK;
-        ids[1] = p.ID_LV;
-        ids[2] = p.ID_FX;
-        ids[3] = p.ID_SG;
-        generatorMode = p.SG_MODE;
+        copyGeneratorIds (*g, ids);
+        generatorMode = g->params->SG_MODE;
     }
     if (morphStrip != nullptr)
     {

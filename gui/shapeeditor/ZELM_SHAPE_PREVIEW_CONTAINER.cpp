@@ -2,6 +2,7 @@
 
 #include "base/StepRules.h"
 #include "gui/MillisecondClock.h"
+#include "gui/shapeeditor/EditedGenerator.h"
 #include "gui/shapeeditor/ShapePreviewMath.h"
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeGenerator.h"
@@ -46,10 +47,7 @@ void ZELM_SHAPE_PREVIEW_CONTAINER::setGenerator (ShapeGenerator* g, bool reload)
     if (g == nullptr)
         return;
     const auto& p = *g->params;
-    ids[0] = p.ID_RK;
-    ids[1] = p.ID_LV;
-    ids[2] = p.ID_FX;
-    ids[3] = p.ID_SG;
+    copyGeneratorIds (*g, ids);
     if (p.SG_MODE != oldMode)
         repaint();
     if (reload && shapeIndex >= 0 && shapeIndex < g->shapeCount())
@@ -150,8 +148,7 @@ bool ZELM_SHAPE_PREVIEW_CONTAINER::isHighlighted() const
         return hover;
     if (generator == nullptr)
         return false;
-    return shapeIndex == normalisedToStepIndex (generator->params->SGC_GUI_CURRENT_IN[SGI_MORPH],
-                                                generator->shapeCount());
+    return shapeIndex == editedShapeIndex (generator);
 }
 
 juce::String ZELM_SHAPE_PREVIEW_CONTAINER::speedBadgeText() const
