@@ -1,5 +1,4 @@
-#include "PrivateDisplay.h"
-#include "support/TempHome.h"
+#include "EditorScreens.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,27 +13,6 @@
 
 namespace
 {
-bool runEditor (const PrivateDisplay& display, const TempHome& home, const juce::String& script,
-                bool audio)
-{
-    const auto file = home.path().getChildFile ("script.txt");
-    file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
-    juce::StringArray args{QUELLAR_HOST_PATH, "editor",   "--plugin",
-                           QUELLAR_VST2_PATH, "--script", file.getFullPathName(),
-                           "--seconds",       "0.2"};
-    if (! audio)
-        args.add ("--no-audio");
-    juce::ChildProcess host;
-    {
-        const PrivateDisplay::ScopedDisplay use (display.name);
-        if (! host.start (args))
-            return false;
-    }
-    const auto output = host.readAllProcessOutput();
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
-    return host.getExitCode() == 0;
-}
-
 constexpr int viewTop = 51;
 constexpr int viewHeight = 339;
 
@@ -127,8 +105,8 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
     // The veil clears 3.33 s after opening.
-    ASSERT_TRUE (runEditor (display, home, "wait 3800\nSHOT audio.png\n", true));
-    ASSERT_TRUE (runEditor (display, home, "wait 3800\nSHOT silent.png\n", false));
+    ASSERT_TRUE (runEditorScript (display, home, "wait 3800\nSHOT audio.png\n"));
+    ASSERT_TRUE (runEditorScript (display, home, "wait 3800\nSHOT silent.png\n", {"--no-audio"}));
     const auto audio = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("audio.png"));
     const auto silent = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("silent.png"));
     ASSERT_TRUE (audio.isValid() && silent.isValid());

@@ -1,5 +1,4 @@
-#include "PrivateDisplay.h"
-#include "support/TempHome.h"
+#include "EditorScreens.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,38 +11,9 @@
 
 namespace
 {
-/** Runs the harness on the display with the script; shot names in it are files in the home
-    folder. */
-bool runEditor (const PrivateDisplay& display, const TempHome& home, const juce::String& script)
-{
-    const auto file = home.path().getChildFile ("script.txt");
-    file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
-    juce::ChildProcess host;
-    {
-        const PrivateDisplay::ScopedDisplay use (display.name);
-        if (! host.start (juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin",
-                                            QUELLAR_VST2_PATH, "--script", file.getFullPathName(),
-                                            "--seconds", "0.2"}))
-            return false;
-    }
-    const auto output = host.readAllProcessOutput();
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
-    // What the harness did and when, for a screen that did not come out as expected.
-    std::cout << output << std::flush;
-    return host.getExitCode() == 0;
-}
-
 juce::Colour pixel (const juce::Image& image, int x, int y)
 {
     return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
-}
-
-/** Each channel within tolerance of the expected grey (antialiasing and the meters' noise). */
-void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
-{
-    EXPECT_NEAR (colour.getRed(), grey, tolerance) << what;
-    EXPECT_NEAR (colour.getGreen(), grey, tolerance) << what;
-    EXPECT_NEAR (colour.getBlue(), grey, tolerance) << what;
 }
 
 TEST (PresetBarScreens, HelpAndSettingsPanels)
@@ -70,7 +40,7 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
         if (step == "release")
             script << "wait 600\n";
     }
-    ASSERT_TRUE (runEditor (display, home, script));
+    ASSERT_TRUE (runEditorScript (display, home, script));
 
     const auto load = [&] (const char* name)
     { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };

@@ -1,6 +1,4 @@
-#include "PrivateDisplay.h"
-#include "support/Environment.h"
-#include "support/TempHome.h"
+#include "EditorScreens.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,37 +13,8 @@
 
 namespace
 {
-/** Runs the harness on the display with the script, the shape editor opened on the level
-    generator of ids 0, 29, 0, 0 (one shape in the built-in structure); shot names in it are
-    files in the home folder. */
-bool runEditor (const PrivateDisplay& display, const TempHome& home, const juce::String& script)
-{
-    const auto file = home.path().getChildFile ("script.txt");
-    file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
-    juce::ChildProcess host;
-    {
-        const PrivateDisplay::ScopedDisplay use (display.name);
-        testenv::set ("QUELLAR_OPEN_SHAPE_EDITOR", "0 29 0 0");
-        const bool started = host.start (
-            juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin", QUELLAR_VST2_PATH,
-                              "--script", file.getFullPathName(), "--seconds", "0.2"});
-        testenv::unset ("QUELLAR_OPEN_SHAPE_EDITOR");
-        if (! started)
-            return false;
-    }
-    const auto output = host.readAllProcessOutput();
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
-    std::cout << output << std::flush;
-    return host.getExitCode() == 0;
-}
-
-/** Each channel within tolerance of the expected grey. */
-void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
-{
-    EXPECT_NEAR (colour.getRed(), grey, tolerance) << what;
-    EXPECT_NEAR (colour.getGreen(), grey, tolerance) << what;
-    EXPECT_NEAR (colour.getBlue(), grey, tolerance) << what;
-}
+/** The level generator of the built-in structure (one shape). */
+const char* const shapeEditorIds = "0 29 0 0";
 
 /** Pixels of a rectangle brighter than the given level (0..1). */
 int pixelsAbove (const juce::Image& image, juce::Rectangle<int> area, float level)
@@ -68,11 +37,11 @@ TEST (ShapeEditorScreens, EditViewWithPreviewsThenTheLibrary)
     // previews); then SAVE MORPH SHAPE (so that the library lists a set of our own) and LOAD
     // MORPH SHAPE, whose view is shot once its opening has settled.
     const juce::String steps[] = {
-        "wait 4500",     "move 1433 43",  "press",        "release",      "move 700 200",
-        "wait 1000",     "move 1433 43",  "press",        "release",      "move 700 200",
-        "wait 1500",     "SHOT edit.png", "move 1380 358", "press",       "release",
-        "move 700 200",  "wait 800",      "move 1380 71", "press",        "release",
-        "move 700 380",  "wait 1500",     "SHOT library.png"};
+        "wait 4500",    "move 1433 43",  "press",           "release", "move 700 200",
+        "wait 1000",    "move 1433 43",  "press",           "release", "move 700 200",
+        "wait 1500",    "SHOT edit.png", "move 1380 358",   "press",   "release",
+        "move 700 200", "wait 800",      "move 1380 71",    "press",   "release",
+        "move 700 380", "wait 1500",     "SHOT library.png"};
     juce::String script;
     for (const auto& step : steps)
     {
@@ -82,7 +51,7 @@ TEST (ShapeEditorScreens, EditViewWithPreviewsThenTheLibrary)
         if (step == "release")
             script << "wait 600\n";
     }
-    ASSERT_TRUE (runEditor (display, home, script));
+    ASSERT_TRUE (runEditorScript (display, home, script, {}, shapeEditorIds));
 
     const auto edit = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("edit.png"));
     const auto library = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("library.png"));

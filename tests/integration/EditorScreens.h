@@ -1,0 +1,53 @@
+#pragma once
+// Running the harness's editor with a script of real X input on a private display, and reading
+// colours back from its screenshots.
+
+#include "PrivateDisplay.h"
+#include "support/Environment.h"
+#include "support/TempHome.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+/** Runs the harness's editor on the VST2 deliverable on the display with the script; "SHOT name"
+    in it writes a screenshot of that name into the home folder. extraArgs go to the harness;
+    shapeEditorIds ("rack level FX generator"), when given, name the generator the editor opens
+    in its shape editor. The harness's log is printed: for a screen that did not come out as
+    expected, it says what was done when. */
+inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home,
+                             const juce::String& script, const juce::StringArray& extraArgs = {},
+                             const char* shapeEditorIds = nullptr)
+{
+    const auto file = home.path().getChildFile ("script.txt");
+    file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
+    juce::StringArray args{QUELLAR_HOST_PATH, "editor",   "--plugin",
+                           QUELLAR_VST2_PATH, "--script", file.getFullPathName(),
+                           "--seconds",       "0.2"};
+    args.addArray (extraArgs);
+    juce::ChildProcess host;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        if (shapeEditorIds != nullptr)
+            testenv::set ("QUELLAR_OPEN_SHAPE_EDITOR", shapeEditorIds);
+        const bool started = host.start (args);
+        if (shapeEditorIds != nullptr)
+            testenv::unset ("QUELLAR_OPEN_SHAPE_EDITOR");
+        if (! started)
+            return false;
+    }
+    const auto output = host.readAllProcessOutput();
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    std::cout << output << std::flush;
+    return host.getExitCode() == 0;
+}
+
+/** Each channel within tolerance of the expected grey. */
+inline void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
+{
+    EXPECT_NEAR (colour.getRed(), grey, tolerance) << what;
+    EXPECT_NEAR (colour.getGreen(), grey, tolerance) << what;
+    EXPECT_NEAR (colour.getBlue(), grey, tolerance) << what;
+}
