@@ -506,6 +506,9 @@ private:
         left click in mouseX / mouseY. True for the right button, which edits nothing. */
     bool showClickHint (const juce::MouseEvent& e, bool doubleClick);
     void clearHoverAndGrab() noexcept;
+    /** Grabs a point: clears hover and grab, and starts the drag's glow, axis lock, bend and
+        shake detection at x. The caller then names the grabbed point. */
+    void beginPointDrag (uint32_t now, float x) noexcept;
     void runShakeDetector (float x);
     void rectangleDrag (float x, float y, int dx, float fromX, float fromY);
     void snapRangeToGrid();

@@ -24,6 +24,20 @@ void ZELM_SG_EDITOR_CURVE_GL::clearHoverAndGrab() noexcept
     hoverStart = grabbedStart = hoverEnd = grabbedEnd = hoverHandle = grabbedHandle = -1;
 }
 
+void ZELM_SG_EDITOR_CURVE_GL::beginPointDrag (uint32_t now, float x) noexcept
+{
+    pointGrabbed = true;
+    clearHoverAndGrab();
+    glowRefresh = 1.0f;
+    axisLock = 0;
+    bendAmount = 0.0f;
+    xHoldState = 3;
+    lastReversalTime = now;
+    lastToggleTime = 0;
+    lastReversalX = x;
+    lastDragDirection = 0.0f;
+}
+
 void ZELM_SG_EDITOR_CURVE_GL::clearHeldFlags() noexcept
 {
     for (auto& s : editShape->segments)
@@ -287,21 +301,12 @@ void ZELM_SG_EDITOR_CURVE_GL::pressAt (float x, float y)
             else
             {
                 editShape->grabSegmentStart (hitIndex, pw, ph);
-                pointGrabbed = true;
-                clearHoverAndGrab();
+                beginPointDrag (now, x);
                 grabbedStart = hitIndex;
-                glowRefresh = 1.0f;
-                axisLock = 0;
-                bendAmount = 0.0f;
-                xHoldState = 3;
-                lastReversalTime = now;
-                lastToggleTime = 0;
-                lastReversalX = x;
                 rebuildDragXSnapTable (x / plotWidth);
                 rebuildDragYSnapTable (1.0f - y / plotHeight);
                 grabOffsetX = plotWidth * hitX;
                 grabOffsetY = (1.0f - hitY) * plotHeight;
-                lastDragDirection = 0.0f;
                 return;
             }
         }
@@ -324,17 +329,8 @@ void ZELM_SG_EDITOR_CURVE_GL::pressAt (float x, float y)
             else
             {
                 editShape->grabSegmentEnd (hitIndex, pw, ph);
-                pointGrabbed = true;
-                clearHoverAndGrab();
+                beginPointDrag (now, x);
                 grabbedEnd = hitIndex;
-                glowRefresh = 1.0f;
-                axisLock = 0;
-                xHoldState = 3;
-                bendAmount = 0.0f;
-                lastReversalTime = now;
-                lastToggleTime = 0;
-                lastReversalX = x;
-                lastDragDirection = 0.0f;
                 return;
             }
         }
