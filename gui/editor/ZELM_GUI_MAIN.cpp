@@ -580,6 +580,11 @@ void ZELM_GUI_MAIN::handleCommandMessage (int code)
         repaint();
         break;
 
+    case 5072:
+        if (presetBar != nullptr)
+            presetBar->getHelpPanel().showHelpText (mainView->hoverHelpText, mainView->hoverIndex);
+        break;
+
     case 5073:
         LinkOpener::current().open (LinkOpener::makerWebPage());
         break;

@@ -238,6 +238,26 @@ TEST_F (MainPanel, GuiCommandsPostTheirRecords)
     panel.handleCommandMessage (5110);
     EXPECT_EQ (panel.getHostMessageGlow(), 1.0f);
 }
+
+TEST_F (MainPanel, HoverHelpFromTheMainViewShowsInThePresetBarsHelp)
+{
+    auto* bar = panel.getPresetBar();
+    ASSERT_NE (bar, nullptr);
+    auto& help = bar->getHelpPanel();
+    auto* view = panel.getMainView();
+
+    view->hoverHelpText = "Threshold of band 3";
+    view->hoverIndex = 7;
+    panel.handleCommandMessage (5072);
+    EXPECT_EQ (help.getHelpId(), 7);
+    EXPECT_EQ (help.getCurrentText(), "Threshold of band 3");
+
+    // Leaving every box posts 5072 with an empty text and index -1: the help fades out.
+    view->hoverHelpText = {};
+    view->hoverIndex = -1;
+    panel.handleCommandMessage (5072);
+    EXPECT_FALSE (help.isTextShown());
+}
 } // namespace
 
 TEST (DialogLayerTest, RecordingLayerAnswersOldestFirst)
