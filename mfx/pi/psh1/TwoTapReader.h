@@ -25,8 +25,8 @@ public:
         float dly = 0;     // s, present delay
         float dly_end = 0; // s, delay when the travel ends
         float step = 0;    // s per sample
-        int pos = 0;       // samples travelled
-        int len = -1;      // travel length; -1 or 0 when the tap stands still
+        int pos = -1;      // samples travelled; -1 while standing
+        int len = 0;       // travel length; -1 or 0 when the tap stands still
 
         bool is_moving() const noexcept { return len > 0; }
     };

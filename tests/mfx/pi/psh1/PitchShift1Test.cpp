@@ -177,6 +177,69 @@ TEST (PitchShift1, SpeedsWithinOneThousandthOfOneDoNotShift)
     }
 }
 
+TEST (PitchShift1, FreshReaderStandsWithBothTapsAtRest)
+{
+    const TwoTapReader r;
+    EXPECT_EQ (r.get_min_delay(), -1.0f); // taken from the line at the first read
+    EXPECT_EQ (r.get_max_delay(), -1.0f);
+    EXPECT_EQ (r.get_delay(), 0.0f);
+    EXPECT_EQ (r.get_xfade_pos(), -1);
+    EXPECT_EQ (r.get_active_tap(), 0);
+    EXPECT_FALSE (r.is_shifting());
+    EXPECT_EQ (r.get_win_len (0), 64);
+    EXPECT_EQ (r.get_win_len (1), 4096);
+    for (int t = 0; t < 2; ++t)
+    {
+        const auto& tap = r.use_tap (t);
+        EXPECT_EQ (tap.dly, 0.0f) << t;
+        EXPECT_EQ (tap.dly_end, 0.0f) << t;
+        EXPECT_EQ (tap.step, 0.0f) << t;
+        EXPECT_EQ (tap.pos, -1) << t;
+        EXPECT_EQ (tap.len, 0) << t;
+        EXPECT_FALSE (tap.is_moving()) << t;
+    }
+}
+
+TEST (PitchShift1, DelayChangeWithoutShiftingCrossFadesBetweenStandingTaps)
+{
+    // Speed 1.0008 does not shift, yet its target 2 W (u - 1) = 0.16 ms lies beyond the
+    // shortest delay: the reader cross-fades from the tap standing at the shortest delay to one
+    // standing at the new delay. A standing tap has no remaining travel and bounds no segment,
+    // so every read advances and the cross-fade runs its window through odd-sized blocks.
+    const double u = 1.0008;
+    const double pitch = -1 + std::sqrt (1 + 3 * (u - 1)); // through the effect's 2^p
+    Shifter s (pitch, 0.1);
+    const int len = 9600;
+    const int blk = 37;
+    const double freq = 200;
+    const Signal in = mfx_test::make_sine (freq, fs, len, 0.5);
+
+    s.rig.process ({Signal (in.begin(), in.begin() + blk)}, blk, blk);
+    EXPECT_FALSE (s.reader().is_shifting());
+    EXPECT_EQ (s.reader().get_xfade_pos(), blk);
+    const auto& now = s.reader().use_tap (s.reader().get_active_tap());
+    const auto& old = s.reader().use_tap (1 - s.reader().get_active_tap());
+    EXPECT_FALSE (now.is_moving());
+    EXPECT_FALSE (old.is_moving());
+    EXPECT_NEAR (old.dly, s.rig.fx->get_min_dly(), 1e-9);
+    // The parameter's float normalisation moves u by about 1e-7: 2e-8 s on the target.
+    const double dly = 2 * 0.1 * (u - 1);
+    EXPECT_NEAR (now.dly, dly, 1e-7);
+
+    const auto rest = s.rig.process ({Signal (in.begin() + blk, in.end())}, len - blk, blk);
+    EXPECT_EQ (s.reader().get_xfade_pos(), -1); // one 4800-sample window, long over
+    EXPECT_EQ (s.rig.alloc_count, 0);
+    // After the cross-fade: the input delayed by the new delay. The Hermite interpolator's
+    // error on this sine is far below 1e-4 (see above); 1e-7 s of delay error moves a 200 Hz
+    // sine of amplitude 0.5 by at most 2 pi 200 1e-7 0.5 = 6e-5.
+    for (int i = 4800; i < len - blk; i += 97)
+    {
+        const double t = (i + blk) - dly * fs;
+        const double expected = 0.5 * std::sin (2 * M_PI * freq * t / fs);
+        ASSERT_NEAR (rest[0][std::size_t (i)], expected, 3e-4) << i;
+    }
+}
+
 TEST (PitchShift1, WindowChangeRescalesARunningCrossFadeWithoutAllocating)
 {
     Shifter s (1, 0.1);
