@@ -62,6 +62,11 @@ public:
 
     void set_level (float lvl) noexcept { lvl_ = lvl; }
     float get_level() const noexcept { return lvl_; }
+    /** Crossings held in slot (0 to 3). */
+    int get_nbr_entries (int slot) const noexcept
+    {
+        return slot_arr_[std::size_t (slot & (nbr_slots - 1))].nbr_entries;
+    }
     float process_sample (float x) noexcept;
     void process_block (float dst[], const float src[], int nbr_spl) noexcept;
 

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <complex>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -243,18 +242,25 @@ TEST (PreClipper, SignalsBelowTheLevelPassDelayedByThreeSamples)
 
 TEST (PreClipper, CrossingsCrowdingOneSlotAreAllKept)
 {
-    // A slot takes up to four crossings from its own sample and four from the next one: it
-    // has room for eight. Wild input, with many crossings per sample, stays finite.
+    // A slot takes the crossings of its own sample's parabola at or after the sample and those
+    // of the next one before it. These four inputs put three of the first kind and two of the
+    // second into the slot of the third sample (ring position 2): five crossings, more than
+    // four, all kept.
     PreClipper pc;
     pc.set_level (1);
+    for (float x : {45.348901f, 5.6491391f, 1.0324713f, 28.894550f})
+        pc.process_sample (x);
+    EXPECT_EQ (pc.get_nbr_entries (2), 5);
+
+    // Wild input, with many crossings per sample, stays finite.
     const auto in = mfx_test::make_noise (100000, 5, 50);
     for (float x : in)
     {
         const float y = pc.process_sample (x);
         ASSERT_TRUE (std::isfinite (y));
+        for (int s = 0; s < PreClipper::nbr_slots; ++s)
+            ASSERT_LE (pc.get_nbr_entries (s), PreClipper::max_entries);
     }
-    using Slot = PreClipper::Slot;
-    EXPECT_EQ (std::tuple_size_v<decltype (Slot{}.entry_arr)>, 8u);
 }
 
 } // namespace
