@@ -1,6 +1,7 @@
 #include "mfx/pi/dclip/DiodeClipperDsp.h"
 
 #include "mfx/dsp/fast_math.h"
+#include "mfx/dsp/iir/approx_cot_pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,9 +220,8 @@ void DcBlocker::clear_buffers() noexcept
 
 void DcBlocker::update_coefs() noexcept
 {
-    const float x = freq_ * inv_fs_;
-    const float x2 = x * x;
-    const float kk = (0.31830987f - x2 * (0.86128545f * x2 + 1.0471976f)) * dsp::rcp_nr (x);
+    // cot (pi x) through the fast estimate of 1 / x; 1 / (kk + 1) refined by one Newton step.
+    const float kk = dsp::iir::approx_cot_pi (freq_ * inv_fs_);
     const float inv = dsp::rcp_nr (kk + 1);
     b0_ = kk * inv;
     b1_ = -kk * inv;

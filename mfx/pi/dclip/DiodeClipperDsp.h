@@ -1,41 +1,26 @@
 #pragma once
 
+#include "mfx/dsp/fast_math.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 namespace mfx::pi::dclip
 {
 
-/** ln (v) for v > 0 from the exponent field and a parabola over the mantissa. */
+/** ln (v) for v > 0: the shared fast base-2 logarithm (exponent field and a parabola over the
+    mantissa) times ln 2. */
 inline float fast_ln (float v) noexcept
 {
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &v, sizeof (bits));
-    const int e = int ((bits >> 23) & 0xFFu);
-    bits = (bits & 0x007FFFFFu) | (127u << 23);
-    float m = 0;
-    std::memcpy (&m, &bits, sizeof (m));
-    return 0.6931472f * ((2 - m * 0.33333334f) * m - 0.6666667f + float (e - 128));
+    return 0.6931472f * dsp::fast_log2 (v);
 }
 
-/** exp (x) from 2^(x / ln 2): the integer part goes to the exponent field, the fraction
-    through a parabola. For the range the Wright omega refinement needs. */
+/** exp (x) as 2^(x / ln 2) through the shared fast power of two; the exponent is held at -126
+    or above so that the result stays a normal float. For the range the Wright omega
+    refinement needs. */
 inline float fast_exp (float x) noexcept
 {
-    const float t = std::max (x * 1.442695f, -126.0f); // keeps the exponent field valid
-    // floor without a library call: truncate, then step down for negative fractions.
-    int i = int (t);
-    i -= (float (i) > t) ? 1 : 0;
-    const float f = t - float (i);
-    const float r = (f * 0.33333334f + 0.6666667f) * f + 1;
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &r, sizeof (bits));
-    bits += std::uint32_t (i) << 23;
-    float v = 0;
-    std::memcpy (&v, &bits, sizeof (v));
-    return v;
+    return dsp::fast_exp2 (std::max (x * 1.442695f, -126.0f));
 }
 
 /** Wright omega function w (x), the solution of w + ln (w) = x: a first guess and one
@@ -77,6 +62,11 @@ public:
 
     void set_level (float lvl) noexcept { lvl_ = lvl; }
     float get_level() const noexcept { return lvl_; }
+    /** Crossings held in slot (0 to 3). */
+    int get_nbr_entries (int slot) const noexcept
+    {
+        return slot_arr_[std::size_t (slot & (nbr_slots - 1))].nbr_entries;
+    }
     float process_sample (float x) noexcept;
     void process_block (float dst[], const float src[], int nbr_spl) noexcept;
 

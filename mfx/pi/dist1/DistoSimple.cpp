@@ -1,7 +1,7 @@
 #include "mfx/pi/dist1/DistoSimple.h"
 
-#include "mfx/dsp/fast_math.h"
 #include "mfx/dsp/iir/HalfBandTables.h"
+#include "mfx/dsp/iir/approx_cot_pi.h"
 #include "mfx/dsp/mix/AlignedKernels.h"
 #include "mfx/pi/EffectFrame.h"
 #include "mfx/piapi/ProcInfo.h"
@@ -11,18 +11,6 @@
 
 namespace mfx::pi::dist1
 {
-
-namespace
-{
-
-// Fast approximation of 1 / tan (pi w), w in (0, 0.5).
-float approx_cot_pi_est (float w) noexcept
-{
-    const float w2 = w * w;
-    return (0.31830987f - w2 * (1.0471976f + 0.86128545f * w2)) * dsp::rcp_est (w);
-}
-
-} // namespace
 
 DistoSimple::DistoSimple (piapi::HostInterface& host)
     : host_ (&host), evt_proc_ (params_), chn_arr_ (max_nbr_chn)
@@ -54,7 +42,7 @@ int DistoSimple::compute_latency (double sample_freq) noexcept
 
 void DistoSimple::update_hpf() noexcept
 {
-    const float k = approx_cot_pi_est (hpf_freq_ * inv_fs_);
+    const float k = dsp::iir::approx_cot_pi (hpf_freq_ * inv_fs_);
     const float inv = 1 / (k + 1);
     for (auto& chn : chn_arr_)
     {
@@ -72,7 +60,7 @@ int DistoSimple::reset (double sample_freq, int max_block_len, int& latency)
     update_hpf();
 
     const auto& hb = dsp::iir::use_half_band_light();
-    const float k = approx_cot_pi_est (500 * inv_fs_);
+    const float k = dsp::iir::approx_cot_pi (500 * inv_fs_);
     const float inv_d = 1 / (k * k + 1.4142135f * k + 1);
     // The rectifier and clipper work in fours: the vectors are rounded up to a multiple of 4.
     const int len = (std::max (max_block_len, 1) + 3) & ~3;

@@ -1,7 +1,7 @@
 #include "mfx/pi/moog1/MoogLpf.h"
 
-#include "mfx/dsp/fast_math.h"
 #include "mfx/dsp/iir/HalfBandTables.h"
+#include "mfx/dsp/iir/approx_cot_pi.h"
 #include "mfx/dsp/mix/AlignedKernels.h"
 #include "mfx/pi/EffectFrame.h"
 #include "mfx/piapi/ProcInfo.h"
@@ -14,13 +14,6 @@ namespace mfx::pi::moog1
 
 namespace
 {
-
-// Fast approximation of 1 / tan (pi w).
-float approx_cot_pi (float w) noexcept
-{
-    const float w2 = w * w;
-    return (0.31830987f - w2 * (0.86128545f * w2 + 1.0471976f)) / w;
-}
 
 // A biquad (direct form I) whose histories are held in locals; same recurrence as
 // dsp::iir::Biquad.
@@ -200,7 +193,7 @@ int MoogLpf::reset (double sample_freq, int /*max_block_len*/, int& latency)
         std::fill (b.begin(), b.end(), 0.0f);
 
     const float w = 5 * inv_fs4_;
-    const float k = approx_cot_pi (w);
+    const float k = dsp::iir::approx_cot_pi (w);
     for (auto& chn : chn_arr_)
     {
         chn.flt->set_sample_freq (4 * sample_freq_, 0.6f * sample_freq_, 0.125f);
@@ -271,7 +264,7 @@ void MoogLpf::update_param (bool force) noexcept
 
         const float f = float (params_.get_val_end_nat (MoogLpfDesc::Param_SELF_FM_LPF_FREQ));
         const float w = f * inv_fs4_;
-        const float k = approx_cot_pi (w);
+        const float k = dsp::iir::approx_cot_pi (w);
         const float inv_d = 1 / (k * k + 1.4142135f * k + 1);
         for (auto& chn : chn_arr_)
         {

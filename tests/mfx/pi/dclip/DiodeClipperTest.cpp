@@ -1,17 +1,19 @@
 #include "../EffectRig.h"
 
+#include "mfx/PluginPoolHostMini.h"
 #include "mfx/dsp/iir/HalfBandDesigner.h"
 #include "mfx/pi/dclip/DiodeClipper.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <tuple>
+#include <complex>
 #include <vector>
 
 namespace
 {
 
+using mfx::pi::dclip::DcBlocker;
 using mfx::pi::dclip::DiodeClipper;
 using mfx::pi::dclip::DiodeClipperDesc;
 using mfx::pi::dclip::PreClipper;
@@ -116,6 +118,68 @@ TEST (DiodeClipper, BlockLengthChangeRestartsTheRunningRamp)
     EXPECT_GT (rig.fx->get_gain_cur(), 1.0f);
 }
 
+TEST (DiodeClipper, LongBlockRunsAsSubBlocksOf64)
+{
+    // One call of 150 samples works through its 64-sample scratch buffers as 64, 64 and 22:
+    // without a running ramp it gives exactly what three host blocks of that size give.
+    const int len = 150;
+    const auto in_l = mfx_test::make_noise (len, 21, 0.7f);
+    const auto in_r = mfx_test::make_noise (len, 22, 0.7f);
+
+    EffectRig<DiodeClipper> rig;
+    rig.reset (44100);
+    const auto ref = rig.process ({in_l, in_r}, len, 64);
+
+    mfx::PluginPoolHostMini host;
+    DiodeClipper fx (host);
+    int latency = 0;
+    fx.reset (44100, 64, latency);
+    mfx_test::AlignedBuffer src_l (in_l.begin(), in_l.end());
+    mfx_test::AlignedBuffer src_r (in_r.begin(), in_r.end());
+    mfx_test::AlignedBuffer dst_l (len, 0.0f);
+    mfx_test::AlignedBuffer dst_r (len, 0.0f);
+    const float* s[2] = {src_l.data(), src_r.data()};
+    float* d[2] = {dst_l.data(), dst_r.data()};
+    mfx::piapi::ProcInfo proc;
+    proc.src_arr = s;
+    proc.dst_arr = d;
+    proc.nbr_chn_in = 2;
+    proc.nbr_chn_out = 2;
+    proc.nbr_spl = len;
+    fx.process_block (proc);
+    for (int i = 0; i < len; ++i)
+    {
+        ASSERT_EQ (dst_l[std::size_t (i)], ref[0][std::size_t (i)]) << i;
+        ASSERT_EQ (dst_r[std::size_t (i)], ref[1][std::size_t (i)]) << i;
+    }
+}
+
+TEST (DcBlocker, FirstOrderHighPassAtFiveHz)
+{
+    // Impulse response, transformed in double. The pole sits about 7e-4 inside the unit
+    // circle at 44.1 kHz, so 2^17 samples leave nothing of the tail. Error budget on the
+    // magnitude: the reciprocal estimate of 1 / x (12 bits, at most 3.7e-4 relative) moves the
+    // corner by as much and the magnitude at the corner by 0.35 times that; rounding a1 to
+    // float moves the corner by about 1e-4. 1e-3 covers both.
+    const double fs = 44100;
+    const int len = 1 << 17;
+    DcBlocker dcb;
+    dcb.set_sample_freq (float (fs));
+    mfx_test::Signal h (std::size_t (len), 0.0f);
+    h[0] = 1;
+    dcb.process_block (h.data(), h.data(), len);
+    const auto mag = [&] (double f)
+    {
+        std::complex<double> acc = 0;
+        for (int n = 0; n < len; ++n)
+            acc += double (h[std::size_t (n)]) * std::polar (1.0, -2 * M_PI * f * n / fs);
+        return std::abs (acc);
+    };
+    EXPECT_NEAR (mag (5), std::sqrt (0.5), 1e-3);
+    EXPECT_NEAR (mag (0), 0.0, 1e-3);
+    EXPECT_NEAR (mag (1000), 1 / std::sqrt (1 + 25.0 / 1e6), 1e-3);
+}
+
 TEST (DiodeClipper, ExtraDestinationCopiesTheFirst)
 {
     EffectRig<DiodeClipper> rig (1, 2);
@@ -178,18 +242,25 @@ TEST (PreClipper, SignalsBelowTheLevelPassDelayedByThreeSamples)
 
 TEST (PreClipper, CrossingsCrowdingOneSlotAreAllKept)
 {
-    // A slot takes up to four crossings from its own sample and four from the next one: it
-    // has room for eight. Wild input, with many crossings per sample, stays finite.
+    // A slot takes the crossings of its own sample's parabola at or after the sample and those
+    // of the next one before it. These four inputs put three of the first kind and two of the
+    // second into the slot of the third sample (ring position 2): five crossings, more than
+    // four, all kept.
     PreClipper pc;
     pc.set_level (1);
+    for (float x : {45.348901f, 5.6491391f, 1.0324713f, 28.894550f})
+        pc.process_sample (x);
+    EXPECT_EQ (pc.get_nbr_entries (2), 5);
+
+    // Wild input, with many crossings per sample, stays finite.
     const auto in = mfx_test::make_noise (100000, 5, 50);
     for (float x : in)
     {
         const float y = pc.process_sample (x);
         ASSERT_TRUE (std::isfinite (y));
+        for (int s = 0; s < PreClipper::nbr_slots; ++s)
+            ASSERT_LE (pc.get_nbr_entries (s), PreClipper::max_entries);
     }
-    using Slot = PreClipper::Slot;
-    EXPECT_EQ (std::tuple_size_v<decltype (Slot{}.entry_arr)>, 8u);
 }
 
 } // namespace
