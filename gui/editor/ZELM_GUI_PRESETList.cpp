@@ -56,9 +56,9 @@ void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     if (initFile != juce::File())
         paths.insert (0, initFile);
 
-    const auto target = nameToSelect.containsChar ('/')
-                            ? nameToSelect.fromFirstOccurrenceOf ("/", false, false)
-                            : nameToSelect;
+    // A file name holds no "/": whatever stands before the last one (a category, or the folders
+    // of a preset that lies deeper) only says where the preset was.
+    const auto target = PresetItemText::afterLastSlash (nameToSelect);
     int index = 0;
     int selected = -1;
     for (const auto& file : paths)

@@ -93,6 +93,12 @@ TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
     EXPECT_EQ (bar.getSelector().getSelectedText(), "Bass/Low");
     bar.rebuildPresetList();
     EXPECT_EQ (bar.getSelector().getSelectedText(), "Bass/Low");
+
+    // A preset two folders deep is loaded under its whole relative name; that name, given back
+    // when the editor reopens, selects it again.
+    preset ("Lead/Deeper/Pad", "Pad(C11)");
+    bar.rebuildPresetList ("Lead/Deeper/Pad");
+    EXPECT_EQ (bar.getSelector().getSelectedText(), "Lead/Deeper/Pad");
 }
 
 TEST_F (PresetBar, LoadPostsPathNameAndEditedMark)
