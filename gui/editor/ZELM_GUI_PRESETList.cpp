@@ -39,8 +39,8 @@ void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 
     juce::File initFile;
     juce::Array<juce::File> paths;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, true, "*.txt", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             folder, true, "*.txt", juce::File::findFiles | juce::File::ignoreHiddenFiles))
     {
         const auto file = entry.getFile();
         if (file.getFileNameWithoutExtension().equalsIgnoreCase (initPresetName))

@@ -71,6 +71,9 @@ TEST_F (PresetBar, ListsThisRacksPresetsInKeyOrderWithInitFirst)
     preset ("Other", {}, "Other rack_PRESET");
     preset ("Fav", "Fav(A01)");
     presets.getChildFile ("notes.txt").replaceWithText ("not a preset");
+    // Hidden files and folders (a temporary file left behind, say) are no presets.
+    preset (".Pad_temp1");
+    preset (".cache/Lost");
 
     bar.rebuildPresetList();
     EXPECT_EQ (items(),
