@@ -320,6 +320,13 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
     menu.addSeparator();
 
     if (categories.size() > 1)
+    {
+        // The last choice names its category by position: it must follow its record through
+        // the sort, or a category added since (a pack import) takes over its place.
+        const PresetCategory* chosen = nullptr;
+        if (choiceGroup >= 10 &&
+            juce::isPositiveAndBelow (choiceGroup - 10, (int)categories.size()))
+            chosen = categories[(size_t)(choiceGroup - 10)].get();
         std::stable_sort (categories.begin(), categories.end(),
                           [] (const auto& a, const auto& b)
                           {
@@ -327,6 +334,11 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
                                   return a != nullptr;
                               return a->name.compareIgnoreCase (b->name) < 0;
                           });
+        if (chosen != nullptr)
+            for (size_t k = 0; k < categories.size(); ++k)
+                if (categories[k].get() == chosen)
+                    choiceGroup = 10 + (int)k;
+    }
 
     static const juce::Image icon = makeCategoryIcon();
     for (size_t k = 0; k < categories.size(); ++k)

@@ -163,8 +163,32 @@ void ZELM_GUI_MAIN::setAudioRunning (bool running)
 
 void ZELM_GUI_MAIN::setDropHint (bool on, const juce::String& packName)
 {
-    dropPackShown = on;
-    dropPackName = packName;
+    // No repaint: the main view's timer fades the hint in and out.
+    if (mainView == nullptr)
+        return;
+    mainView->dropPackShown = on;
+    mainView->dropPackName = packName;
+}
+
+void ZELM_GUI_MAIN::setDropUpdateNumber (int number)
+{
+    if (mainView != nullptr)
+        mainView->dropUpdateNumber = number;
+}
+
+bool ZELM_GUI_MAIN::isDropPackShown() const noexcept
+{
+    return mainView != nullptr && mainView->dropPackShown;
+}
+
+juce::String ZELM_GUI_MAIN::getDropPackName() const
+{
+    return mainView != nullptr ? mainView->dropPackName : juce::String();
+}
+
+int ZELM_GUI_MAIN::getDropUpdateNumber() const noexcept
+{
+    return mainView != nullptr ? mainView->dropUpdateNumber : -1;
 }
 
 void ZELM_GUI_MAIN::importPresetPack (const juce::String& path)

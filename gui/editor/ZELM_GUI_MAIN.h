@@ -60,10 +60,10 @@ public:
     /** A pack is dragged over the editor (on) or no longer (off): the main view's hint. */
     void setDropHint (bool on, const juce::String& packName);
     /** The update number dragged over the editor, -1 for none: the main view's hint. */
-    void setDropUpdateNumber (int number) noexcept { dropUpdateNumber = number; }
-    bool isDropPackShown() const noexcept { return dropPackShown; }
-    const juce::String& getDropPackName() const noexcept { return dropPackName; }
-    int getDropUpdateNumber() const noexcept { return dropUpdateNumber; }
+    void setDropUpdateNumber (int number);
+    bool isDropPackShown() const noexcept;
+    juce::String getDropPackName() const;
+    int getDropUpdateNumber() const noexcept;
 
     /** Hands a dropped pack to the preset bar. */
     void importPresetPack (const juce::String& path);
@@ -126,9 +126,6 @@ private:
     bool clickMarkers = false;
     std::array<bool, PreferenceFlag::count> viewPreferences{};
     std::array<bool, PreferenceFlag::count> preferenceToggles{};
-    bool dropPackShown = false;
-    juce::String dropPackName;
-    int dropUpdateNumber = -1;
     std::unique_ptr<ShapeGenerator> editedGenerator;
     std::unique_ptr<ZELM_SG_EDITOR_COMMON> shapeEditor;
     std::unique_ptr<ZELM_GUI_PRESET> presetBar;

@@ -39,8 +39,8 @@ void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 
     juce::File initFile;
     juce::Array<juce::File> paths;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, true, "*.txt", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             folder, true, "*.txt", juce::File::findFiles | juce::File::ignoreHiddenFiles))
     {
         const auto file = entry.getFile();
         if (file.getFileNameWithoutExtension().equalsIgnoreCase (initPresetName))
@@ -56,9 +56,9 @@ void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     if (initFile != juce::File())
         paths.insert (0, initFile);
 
-    const auto target = nameToSelect.containsChar ('/')
-                            ? nameToSelect.fromFirstOccurrenceOf ("/", false, false)
-                            : nameToSelect;
+    // A file name holds no "/": whatever stands before the last one (a category, or the folders
+    // of a preset that lies deeper) only says where the preset was.
+    const auto target = PresetItemText::afterLastSlash (nameToSelect);
     int index = 0;
     int selected = -1;
     for (const auto& file : paths)

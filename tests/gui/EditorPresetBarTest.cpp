@@ -4,6 +4,7 @@
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
 #include "gui/editor/ZelmAudioProcessorEditor.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 #include "processor/RackNode.h"
 #include "support/TempHome.h"
 
@@ -100,17 +101,25 @@ TEST_F (EditorPresetBar, DragHintsAreSetAndCleared)
     const auto update = home.path().getChildFile ("QORV Quellar_UPDATE_105b.zip").getFullPathName();
 
     EXPECT_TRUE (editor->isInterestedInFileDrag ({pack}));
+    // The hints are the main view's: it fades them in and draws them.
+    auto* view = panel->getMainView();
     editor->fileDragEnter ({pack}, 10, 10);
     EXPECT_TRUE (panel->isDropPackShown());
     EXPECT_EQ (panel->getDropPackName(), "Ambient Set");
+    EXPECT_TRUE (view->dropPackShown);
+    EXPECT_EQ (view->dropPackName, "Ambient Set");
     editor->fileDragExit ({pack});
     EXPECT_FALSE (panel->isDropPackShown());
     EXPECT_EQ (panel->getDropPackName(), "");
+    EXPECT_FALSE (view->dropPackShown);
 
     editor->fileDragEnter ({update}, 10, 10);
     EXPECT_EQ (panel->getDropUpdateNumber(), 105);
+    EXPECT_EQ (view->dropUpdateNumber, 105);
+    EXPECT_FALSE (view->dropPackShown);
     editor->filesDropped ({home.path().getChildFile ("other.zip").getFullPathName()}, 1, 1);
     EXPECT_EQ (panel->getDropUpdateNumber(), -1);
+    EXPECT_EQ (view->dropUpdateNumber, -1);
     EXPECT_TRUE (dialogs.requests.empty()); // not ours: nothing happens
 }
 

@@ -71,6 +71,9 @@ TEST_F (PresetBar, ListsThisRacksPresetsInKeyOrderWithInitFirst)
     preset ("Other", {}, "Other rack_PRESET");
     preset ("Fav", "Fav(A01)");
     presets.getChildFile ("notes.txt").replaceWithText ("not a preset");
+    // Hidden files and folders (a temporary file left behind, say) are no presets.
+    preset (".Pad_temp1");
+    preset (".cache/Lost");
 
     bar.rebuildPresetList();
     EXPECT_EQ (items(),
@@ -93,6 +96,12 @@ TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
     EXPECT_EQ (bar.getSelector().getSelectedText(), "Bass/Low");
     bar.rebuildPresetList();
     EXPECT_EQ (bar.getSelector().getSelectedText(), "Bass/Low");
+
+    // A preset two folders deep is loaded under its whole relative name; that name, given back
+    // when the editor reopens, selects it again.
+    preset ("Lead/Deeper/Pad", "Pad(C11)");
+    bar.rebuildPresetList ("Lead/Deeper/Pad");
+    EXPECT_EQ (bar.getSelector().getSelectedText(), "Lead/Deeper/Pad");
 }
 
 TEST_F (PresetBar, LoadPostsPathNameAndEditedMark)
@@ -170,6 +179,45 @@ TEST_F (PresetBar, ReplacingAsksAndKeepsTheFileUntilTheProcessorWrites)
     ASSERT_EQ (posted.size(), 3u);
     EXPECT_EQ (posted[0].first, 1011);
     EXPECT_EQ (file.loadFileAsString(), before);
+}
+
+TEST_F (PresetBar, TextsThatWouldNotFitTheirPayloadAreRefused)
+{
+    // The rack name keeps at most 127 bytes, cut between characters: 63 two-byte characters.
+    juce::String longRack;
+    for (int i = 0; i < 100; ++i)
+        longRack << juce::String::fromUTF8 ("\xc3\xa9");
+    bar.setRackName (longRack);
+    EXPECT_EQ (bar.getRackName(), longRack.substring (0, 63));
+    bar.setRackName ("QORV Quellar");
+
+    // A path of 511 bytes travels; one byte more would lose the end of ".txt".
+    const int folderBytes = (int)(presets.getFullPathName() + "/").getNumBytesAsUTF8();
+    const auto nameOf = [&] (int pathBytes)
+    { return juce::String::repeatedString ("n", pathBytes - folderBytes - 4); };
+
+    bar.handleCommandMessage (5181); // the new-preset button opens the name entry
+    bar.getSelector().commitEnteredName (nameOf (512));
+    drainMessages();
+    EXPECT_TRUE (takePosted().empty());
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "Preset Name too Long");
+
+    bar.handleCommandMessage (5181);
+    bar.getSelector().commitEnteredName (nameOf (511));
+    drainMessages();
+    const auto saved = takePosted();
+    ASSERT_EQ (saved.size(), 3u);
+    EXPECT_EQ (saved[0].first, 1011);
+    EXPECT_TRUE (saved[0].second.endsWith (".txt"));
+    EXPECT_EQ ((int)saved[0].second.getNumBytesAsUTF8(), 511);
+
+    // A listed preset whose path would not fit is not loaded, and the user is told.
+    bar.getSelector().addItem (nameOf (512));
+    choose (0);
+    EXPECT_TRUE (takePosted().empty());
+    ASSERT_EQ (dialogs.requests.size(), 2u);
+    EXPECT_EQ (dialogs.requests[1].title, "Failed to Load...");
 }
 
 TEST_F (PresetBar, FirstFavouriteClickTagsTheTrailerOnly)

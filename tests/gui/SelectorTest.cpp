@@ -301,6 +301,30 @@ TEST_F (Selector, PreviousAndNextWalkTheChosenGroup)
     EXPECT_EQ (parent.take(), std::vector<int> ({5109, 5100}));
 }
 
+TEST_F (Selector, ChosenCategoryFollowsItsRecordThroughTheSort)
+{
+    addItems ({"Lead/B", "Lead/C"});
+    selector.addPresetToCategory ("Lead", "/p/Lead/", "B");
+    selector.addPresetToCategory ("Lead", "/p/Lead/", "C");
+    selector.buildPresetMenu();
+    selector.applyPresetMenuResult (10001); // Lead/B
+    EXPECT_EQ (selector.getCategoryCaption(), "Lead");
+
+    // A pack adds a category that sorts first: the next menu puts it in front of "Lead".
+    addItems ({"Ambient/X", "Ambient/Y"});
+    selector.addPresetToCategory ("Ambient", "/p/Ambient/", "X");
+    selector.addPresetToCategory ("Ambient", "/p/Ambient/", "Y");
+    selector.buildPresetMenu();
+    ASSERT_EQ (selector.getCategories()[0]->name, "Ambient");
+    EXPECT_EQ (selector.getChoiceGroup(), 11);
+
+    // Next still walks "Lead".
+    parent.take();
+    selector.handleCommandMessage (5094);
+    EXPECT_EQ (selector.getSelectedText(), "Lead/C");
+    EXPECT_EQ (parent.take(), std::vector<int> ({5108}));
+}
+
 TEST_F (Selector, SingleItemRepostsItsChoice)
 {
     addItems ({"Only"});
