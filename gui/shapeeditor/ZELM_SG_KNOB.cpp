@@ -108,8 +108,10 @@ void ZELM_SG_KNOB::mouseDrag (const juce::MouseEvent& e)
 void ZELM_SG_KNOB::mouseUp (const juce::MouseEvent& e)
 {
     auto source = e.source;
-    source.setScreenPosition (pressScreenPosition);
+    // Ending the unbounded movement puts the pointer back inside the knob where it was last
+    // seen, so the return to the press point comes after it.
     source.enableUnboundedMouseMovement (false);
+    source.setScreenPosition (pressScreenPosition);
     setMouseCursor (juce::MouseCursor::NormalCursor);
     endEdit();
 }

@@ -232,4 +232,61 @@ TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
     EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
     window.removeFromDesktop();
 }
+
+// The same edit through the window's own mouse dispatch, as a real button drives it: JUCE gives
+// unbounded movement only while a button is held, and ending it moves the pointer by itself.
+TEST_F (Knobs, HeldButtonDragsWithoutBoundsAndReturnsThePointer)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    CommandRecorder window;
+    window.setBounds (100, 100, 300, 300);
+    window.addToDesktop (0);
+    if (! window.isOnDesktop() || window.getPeer() == nullptr)
+        GTEST_SKIP() << "needs a display to be showing";
+    window.setVisible (true);
+    ZELM_SG_KNOB knob (&model);
+    window.addAndMakeVisible (knob);
+    knob.setBounds (0, 0, 200, 200);
+    drainMessages();
+
+    auto* peer = window.getPeer();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    auto send = [peer] (juce::Point<float> where, bool held)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
+                                held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                     : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    // A press on the ring, outside the central disc (radius 150 / 512 of 200 = 58.6), starts
+    // nothing.
+    const juce::Point<float> ring (100.0f, 100.0f + 62.0f);
+    send (ring, false);
+    send (ring, true);
+    send (ring, false);
+    EXPECT_FALSE (knob.isPressed());
+    EXPECT_TRUE (window.take().empty());
+
+    const auto pressPoint = knob.localPointToGlobal (juce::Point<int> (100, 100));
+    source.setScreenPosition (pressPoint.toFloat());
+    model.value = 0.5f;
+    send ({100.0f, 100.0f}, false);
+    send ({100.0f, 100.0f}, true);
+    EXPECT_TRUE (knob.isPressed());
+    EXPECT_TRUE (source.isUnboundedMouseMovementEnabled());
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    send ({100.0f, 160.0f}, true);
+    EXPECT_NEAR (model.value, 0.5f - 0.004f * 60.0f, tolerance);
+    send ({100.0f, 160.0f}, false);
+    EXPECT_FALSE (knob.isPressed());
+    EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    EXPECT_EQ (window.take(), std::vector<int> ({1, 0, 2}));
+    EXPECT_EQ (juce::Desktop::getInstance().getMousePosition(), pressPoint);
+    window.removeFromDesktop();
+}
 } // namespace
