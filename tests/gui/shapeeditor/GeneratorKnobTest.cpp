@@ -134,6 +134,25 @@ TEST_F (Knobs, FullLiveValueDrawsTheWholeArc)
     }
 }
 
+TEST_F (Knobs, OnlyTheArcStylesDrawTheRing)
+{
+    ZELM_SG_KNOB knob (&model);
+    knob.setBounds (0, 0, 512, 512);
+    model.liveValue = 1.0f;
+    // The middle of the ring's band, a little off the top (see the mixer knob test).
+    const int r = juce::roundToInt (0.82f * 1.07f * knob.getRingRadius());
+    const int x = 256 + juce::roundToInt (r * std::sin (0.3f)),
+              y = 256 - juce::roundToInt (r * std::cos (0.3f));
+    for (int style : {0, 1, 2, -1})
+    {
+        model.style = style;
+        const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), false);
+        EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), style == 0 || style == 1 ? 255 : 0) << style;
+        // The centre disc and the needle are drawn whatever the style.
+        EXPECT_EQ (image.getPixelAt (256, 150), juce::Colours::black) << style;
+    }
+}
+
 TEST_F (Knobs, CaptionedKnobTranslatesMessagesAndCaptionClicks)
 {
     const int k = 4;
