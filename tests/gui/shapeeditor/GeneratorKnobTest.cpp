@@ -121,16 +121,26 @@ TEST_F (Knobs, FullLiveValueDrawsTheWholeArc)
     knob.setBounds (0, 0, 512, 512);
     model.liveValue = 1.0f;
     const int r = juce::roundToInt (0.82f * 1.07f * knob.getRingRadius());
-    // Points just inside both ends of the scale (1.3 pi and 2.7 pi) and at the top; the front
-    // glaze (alpha 8) lies over the arc, so the blue channel is compared loosely.
-    for (float angle : {1.32f, 2.0f, 2.68f})
+    // Points just inside both ends of the scale (1.3 pi and 2.7 pi) and just past the top; the
+    // front glaze (alpha 8) lies over the arc, so the channels are compared loosely. Style 0
+    // fills the whole scale; style 1 starts at the top and leaves the ring's own colour before.
+    struct Probe
     {
-        const float t = angle * juce::MathConstants<float>::pi;
+        int style;
+        float angle; // in units of pi
+        bool blue;
+    };
+    for (const auto probe : {Probe{0, 1.32f, true}, Probe{0, 2.02f, true}, Probe{0, 2.68f, true},
+                             Probe{1, 1.32f, false}, Probe{1, 1.98f, false}, Probe{1, 2.02f, true},
+                             Probe{1, 2.68f, true}})
+    {
+        model.style = probe.style;
+        const float t = probe.angle * juce::MathConstants<float>::pi;
         const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), false);
         const auto pixel = image.getPixelAt (256 + juce::roundToInt (r * std::sin (t)),
                                              256 - juce::roundToInt (r * std::cos (t)));
-        EXPECT_NEAR (pixel.getBlue(), 0xf1, 2) << angle;
-        EXPECT_NEAR (pixel.getRed(), 0x52, 2) << angle;
+        EXPECT_NEAR (pixel.getBlue(), probe.blue ? 0xf1 : 0x21, 2) << probe.style << probe.angle;
+        EXPECT_NEAR (pixel.getRed(), probe.blue ? 0x52 : 0x21, 2) << probe.style << probe.angle;
     }
 }
 
