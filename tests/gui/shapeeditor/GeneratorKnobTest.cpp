@@ -311,11 +311,12 @@ TEST_F (Knobs, HeldButtonDragsWithoutBoundsAndReturnsThePointer)
     send ({100.0f, 160.0f}, true);
     EXPECT_NEAR (model.value, 0.5f - 0.004f * 60.0f, tolerance);
     send ({100.0f, 160.0f}, false);
+    // Read at once: the pointer is shared with every other program on the display.
+    EXPECT_EQ (juce::Desktop::getInstance().getMousePosition(), pressPoint);
     EXPECT_FALSE (knob.isPressed());
     EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
     EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
     EXPECT_EQ (window.take(), std::vector<int> ({1, 0, 2}));
-    EXPECT_EQ (juce::Desktop::getInstance().getMousePosition(), pressPoint);
     window.removeFromDesktop();
 }
 } // namespace
