@@ -12,6 +12,8 @@
 #include "gui/shapeeditor/ZELM_SG_EDITOR_BUTTON.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CLOSE.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS_LABEL.h"
+#include "gui/shapeeditor/ZELM_SG_KNOB.h"
+#include "processor/KnobModel.h"
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
@@ -116,6 +118,11 @@ ZELM_SG_EDITOR_PROPS::ZELM_SG_EDITOR_PROPS (ShapeGenerator* generatorToEdit, int
                                                              5143 + k, 5162 + k);
         addChildComponent (*knobs[(size_t)k]);
     }
+    // The last three inputs ("Other", "Proc", "Mixer") glow; the mixer is bipolar around 0.5.
+    for (int k = inputCount - 3; k < inputCount; ++k)
+        knobs[(size_t)k]->getKnob().glow = true;
+    knobs[inputCount - 1]->getModel().style = 1;
+    knobs[inputCount - 1]->getModel().defaultValue = 0.5f;
 
     rebuildFromGenerator (generatorToEdit);
     setSize (600, 600);

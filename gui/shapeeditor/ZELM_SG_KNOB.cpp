@@ -108,8 +108,10 @@ void ZELM_SG_KNOB::mouseDrag (const juce::MouseEvent& e)
 void ZELM_SG_KNOB::mouseUp (const juce::MouseEvent& e)
 {
     auto source = e.source;
-    source.setScreenPosition (pressScreenPosition);
+    // Ending the unbounded movement puts the pointer back inside the knob where it was last
+    // seen, so the return to the press point comes after it.
     source.enableUnboundedMouseMovement (false);
+    source.setScreenPosition (pressScreenPosition);
     setMouseCursor (juce::MouseCursor::NormalCursor);
     endEdit();
 }
@@ -155,10 +157,14 @@ void ZELM_SG_KNOB::paint (juce::Graphics& g)
         return p;
     };
 
-    // Ring, value arc and outline.
+    // Ring, value arc and outline: only the two arc styles have a back.
+    const bool hasBack = style == 0 || style == 1;
     const auto ring = pie (2.16f * radius, scaleStart, scaleStart + scaleSpan, 0.6f);
-    g.setColour (juce::Colour (0xff212121));
-    g.fillPath (ring);
+    if (hasBack)
+    {
+        g.setColour (juce::Colour (0xff212121));
+        g.fillPath (ring);
+    }
 
     const float top = juce::MathConstants<float>::twoPi;
     juce::Path arc;
@@ -187,10 +193,13 @@ void ZELM_SG_KNOB::paint (juce::Graphics& g)
         g.fillPath (arc);
     }
 
-    auto outline = ring;
-    outline.closeSubPath();
-    g.setColour (juce::Colours::black);
-    g.strokePath (outline, juce::PathStrokeType (0.0061f * 3.18f * h));
+    if (hasBack)
+    {
+        auto outline = ring;
+        outline.closeSubPath();
+        g.setColour (juce::Colours::black);
+        g.strokePath (outline, juce::PathStrokeType (0.0061f * 3.18f * h));
+    }
 
     if (! hideCentre)
     {

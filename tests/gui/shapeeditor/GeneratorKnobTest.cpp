@@ -121,16 +121,45 @@ TEST_F (Knobs, FullLiveValueDrawsTheWholeArc)
     knob.setBounds (0, 0, 512, 512);
     model.liveValue = 1.0f;
     const int r = juce::roundToInt (0.82f * 1.07f * knob.getRingRadius());
-    // Points just inside both ends of the scale (1.3 pi and 2.7 pi) and at the top; the front
-    // glaze (alpha 8) lies over the arc, so the blue channel is compared loosely.
-    for (float angle : {1.32f, 2.0f, 2.68f})
+    // Points just inside both ends of the scale (1.3 pi and 2.7 pi) and just past the top; the
+    // front glaze (alpha 8) lies over the arc, so the channels are compared loosely. Style 0
+    // fills the whole scale; style 1 starts at the top and leaves the ring's own colour before.
+    struct Probe
     {
-        const float t = angle * juce::MathConstants<float>::pi;
+        int style;
+        float angle; // in units of pi
+        bool blue;
+    };
+    for (const auto probe : {Probe{0, 1.32f, true}, Probe{0, 2.02f, true}, Probe{0, 2.68f, true},
+                             Probe{1, 1.32f, false}, Probe{1, 1.98f, false}, Probe{1, 2.02f, true},
+                             Probe{1, 2.68f, true}})
+    {
+        model.style = probe.style;
+        const float t = probe.angle * juce::MathConstants<float>::pi;
         const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), false);
         const auto pixel = image.getPixelAt (256 + juce::roundToInt (r * std::sin (t)),
                                              256 - juce::roundToInt (r * std::cos (t)));
-        EXPECT_NEAR (pixel.getBlue(), 0xf1, 2) << angle;
-        EXPECT_NEAR (pixel.getRed(), 0x52, 2) << angle;
+        EXPECT_NEAR (pixel.getBlue(), probe.blue ? 0xf1 : 0x21, 2) << probe.style << probe.angle;
+        EXPECT_NEAR (pixel.getRed(), probe.blue ? 0x52 : 0x21, 2) << probe.style << probe.angle;
+    }
+}
+
+TEST_F (Knobs, OnlyTheArcStylesDrawTheRing)
+{
+    ZELM_SG_KNOB knob (&model);
+    knob.setBounds (0, 0, 512, 512);
+    model.liveValue = 1.0f;
+    // The middle of the ring's band, a little off the top (see the mixer knob test).
+    const int r = juce::roundToInt (0.82f * 1.07f * knob.getRingRadius());
+    const int x = 256 + juce::roundToInt (r * std::sin (0.3f)),
+              y = 256 - juce::roundToInt (r * std::cos (0.3f));
+    for (int style : {0, 1, 2, -1})
+    {
+        model.style = style;
+        const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), false);
+        EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), style == 0 || style == 1 ? 255 : 0) << style;
+        // The centre disc and the needle are drawn whatever the style.
+        EXPECT_EQ (image.getPixelAt (256, 150), juce::Colours::black) << style;
     }
 }
 
@@ -230,6 +259,64 @@ TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
     const auto where = juce::Desktop::getInstance().getMousePosition();
     EXPECT_EQ (where, pressPoint);
     EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
+    window.removeFromDesktop();
+}
+
+// The same edit through the window's own mouse dispatch, as a real button drives it: JUCE gives
+// unbounded movement only while a button is held, and ending it moves the pointer by itself.
+TEST_F (Knobs, HeldButtonDragsWithoutBoundsAndReturnsThePointer)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    CommandRecorder window;
+    window.setBounds (100, 100, 300, 300);
+    window.addToDesktop (0);
+    if (! window.isOnDesktop() || window.getPeer() == nullptr)
+        GTEST_SKIP() << "needs a display to be showing";
+    window.setVisible (true);
+    ZELM_SG_KNOB knob (&model);
+    window.addAndMakeVisible (knob);
+    knob.setBounds (0, 0, 200, 200);
+    drainMessages();
+
+    auto* peer = window.getPeer();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    auto send = [peer] (juce::Point<float> where, bool held)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
+                                held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                     : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    // A press on the ring, outside the central disc (radius 150 / 512 of 200 = 58.6), starts
+    // nothing.
+    const juce::Point<float> ring (100.0f, 100.0f + 62.0f);
+    send (ring, false);
+    send (ring, true);
+    send (ring, false);
+    EXPECT_FALSE (knob.isPressed());
+    EXPECT_TRUE (window.take().empty());
+
+    const auto pressPoint = knob.localPointToGlobal (juce::Point<int> (100, 100));
+    source.setScreenPosition (pressPoint.toFloat());
+    model.value = 0.5f;
+    send ({100.0f, 100.0f}, false);
+    send ({100.0f, 100.0f}, true);
+    EXPECT_TRUE (knob.isPressed());
+    EXPECT_TRUE (source.isUnboundedMouseMovementEnabled());
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    send ({100.0f, 160.0f}, true);
+    EXPECT_NEAR (model.value, 0.5f - 0.004f * 60.0f, tolerance);
+    send ({100.0f, 160.0f}, false);
+    // Read at once: the pointer is shared with every other program on the display.
+    EXPECT_EQ (juce::Desktop::getInstance().getMousePosition(), pressPoint);
+    EXPECT_FALSE (knob.isPressed());
+    EXPECT_FALSE (source.isUnboundedMouseMovementEnabled());
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    EXPECT_EQ (window.take(), std::vector<int> ({1, 0, 2}));
     window.removeFromDesktop();
 }
 } // namespace

@@ -151,6 +151,31 @@ TEST_F (Strip, HoldingLongerThanTheHoldTimeLiftsTheItem)
     EXPECT_EQ (previews[1]->getBounds(), juce::Rectangle<int> (-4, 57, 99, 66));
 }
 
+TEST_F (Strip, HoldRefusedWhileItemsGlideLiftsOnceTheyHaveSettled)
+{
+    // Move the top item to the bottom and press again while the others still glide.
+    strip.press ({10, 30}, false);
+    strip.dragTo ({10, 170});
+    run (50);
+    strip.release();
+    strip.press ({10, 70}, false);
+    const int pressed = strip.clickedIndex;
+    ASSERT_GE (pressed, 0);
+
+    // A late tick: the hold time is past at once, but the items are still moving, so no lift;
+    // the same tick must still move them on, or the hold could never lift anything.
+    clock.advance (400);
+    strip.tick();
+    EXPECT_EQ (strip.getDragIndex(), -1);
+    for (int i = 0; i < strip.getNumItems(); ++i)
+    {
+        EXPECT_FALSE (strip.getItem (i).moving) << i;
+        EXPECT_EQ (strip.getItem (i).lift, 0.0f) << i;
+    }
+    run (5);
+    EXPECT_EQ (strip.getDragIndex(), pressed);
+}
+
 TEST_F (Strip, ReleaseOverItsOwnSlotStillAnnouncesTheOrder)
 {
     strip.press ({10, 70}, false);

@@ -3,6 +3,8 @@
 #include "base/CommandRecord.h"
 #include "gui/ZELM_SG_SELECTOR.h"
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CLOSE.h"
+#include "gui/shapeeditor/ZELM_SG_KNOB.h"
+#include "processor/KnobModel.h"
 
 using Codes = std::vector<int>;
 
@@ -294,6 +296,22 @@ TEST_F (ToolPanelFixture, ShapeKnobCodesBecomeInputCommands)
     EXPECT_EQ (s[2].code, CommandCode::inputValue);
     EXPECT_EQ (s[2].value, 4);
     EXPECT_EQ (s[2].float0, 0.25f);
+}
+
+TEST_F (ToolPanelFixture, LastThreeInputKnobsGlowAndTheMixerIsBipolar)
+{
+    for (int k = 0; k < ZELM_SG_EDITOR_PROPS::inputCount; ++k)
+    {
+        auto& show = panel->getKnob (k);
+        EXPECT_EQ (show.getKnob().glow, k >= 15) << k;
+        EXPECT_EQ (show.getModel().style, k == 17 ? 1 : 0) << k;
+        EXPECT_EQ (show.getModel().defaultValue, k == 17 ? 0.5f : 0.0f) << k;
+    }
+    // A double-click on the mixer's knob brings it back to the centre.
+    auto& mixer = panel->getKnob (17);
+    mixer.getModel().value = 0.9f;
+    mixer.getKnob().restoreDefault();
+    EXPECT_EQ (mixer.getModel().value, 0.5f);
 }
 
 //==================================================================================================
