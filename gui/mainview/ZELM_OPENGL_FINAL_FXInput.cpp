@@ -223,8 +223,10 @@ void ZELM_OPENGL_FINAL_FX::mouseUp (const juce::MouseEvent& event)
                 changeBoxValue (pressedButton, gestureEnd, 0.0f);
                 sendGuiCommand (guiEdited);
             }
-            else if (button->style[13] < 0.5f)
+            else if (! (button->style[13] > 0.5f))
             {
+                // Momentary exactly when the press took it for one (a style value of 0.5 or NaN
+                // included), so that the gesture the press opened is always closed.
                 changeBoxValue (pressedButton, gestureNone, 0.0f);
                 changeBoxValue (pressedButton, gestureEnd, 0.0f);
                 sendGuiCommand (guiEdited);
