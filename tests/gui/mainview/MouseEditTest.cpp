@@ -220,6 +220,71 @@ TEST_F (MouseEdit, SteppedWheelKeepsItsOwnUnclampedValue)
     EXPECT_GT (view->wheelValue, 1.2f);
 }
 
+TEST_F (MouseEdit, TimerFadesByTheElapsedTime)
+{
+    // Each fade moves by rate x elapsed seconds and stops at its bound. The expected figures are
+    // a product and a difference of values near 1: 1e-5 covers their float roundings.
+    const auto tickAfter = [this] (uint32_t ms)
+    {
+        clock.advance (ms);
+        view->tick (clock.now());
+    };
+
+    // A press while the host sends no audio lights the host message, which then dims to 0.3.
+    view->audioRunning = false;
+    view->hostMessageGlow = 0.3f;
+    const juce::Point<float> nowhere{(float)W - 1.0f, (float)H - 1.0f};
+    view->mouseDown (mouse (nowhere));
+    view->mouseUp (mouse (nowhere));
+    EXPECT_EQ (view->hostMessageGlow, 1.0f);
+    EXPECT_TRUE (recorder.events.empty());
+
+    // A flash falls at 3.1 per second, but not on the knob being dragged.
+    box (knob).flash = 1.0f;
+    tickAfter (100);
+    EXPECT_NEAR (view->hostMessageGlow, 1.0f - 0.045f, 1e-5f);
+    EXPECT_NEAR (box (knob).flash, 1.0f - 0.31f, 1e-5f);
+
+    view->mouseDown (mouse (c));
+    tickAfter (50);
+    EXPECT_NEAR (box (knob).flash, 1.0f - 0.31f, 1e-5f);
+    EXPECT_NEAR (view->dragHighlight, 0.65f, 1e-5f);
+    EXPECT_NEAR (view->dragAfterglow, 0.475f, 1e-5f);
+    EXPECT_EQ (view->morphPulse, 1.0f);
+    release (0);
+    tickAfter (50);
+    EXPECT_NEAR (view->dragHighlight, 0.35f, 1e-5f);
+    EXPECT_NEAR (view->dragAfterglow, 0.4f, 1e-5f);
+
+    // The preference help fades in at 2.5 per second and, faded out, forgets its option.
+    view->hoveredOption = view->shownOption = 2;
+    tickAfter (200);
+    EXPECT_NEAR (view->optionHelpAlpha, 0.5f, 1e-5f);
+    view->hoveredOption = -1;
+    tickAfter (100);
+    EXPECT_EQ (view->shownOption, 2);
+    tickAfter (1000);
+    EXPECT_EQ (view->optionHelpAlpha, 0.0f);
+    EXPECT_EQ (view->shownOption, -1);
+    tickAfter (1000); // the knob press lit the host message again
+    EXPECT_EQ (view->hostMessageGlow, 0.3f);
+    EXPECT_EQ (box (knob).flash, 0.0f);
+}
+
+TEST_F (MouseEdit, HiddenPointerComesBackAtTheNextTick)
+{
+    view->applyPreferenceToView (10, true);
+    box (knob).currentIn = 0.5f;
+    dragBy (-10);
+    release (-10);
+    EXPECT_TRUE (view->cursorHidden);
+    EXPECT_EQ (recorder.gestures(), "be");
+
+    clock.advance (10);
+    view->tick (clock.now());
+    EXPECT_FALSE (view->cursorHidden);
+}
+
 TEST_F (MouseEdit, KindsWithoutInteractionNeverReact)
 {
     for (int32_t kind : {0, 9, 33})
