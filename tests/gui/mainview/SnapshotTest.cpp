@@ -260,6 +260,20 @@ TEST_F (Snapshots, SameTextTwiceDoesNotChangeAnything)
     EXPECT_EQ (std::strlen (box (knob).displayTextCopy), 126u);
 }
 
+TEST_F (Snapshots, ClearingFlashesEndsEveryBoxsFlash)
+{
+    loadBoxes();
+    setLabel (box (21), "+VALUE");
+    setLabel (box (22), "+BUTTON");
+    view->renameSnapshot (21, nullptr, true);
+    view->renameSnapshot (22, nullptr, true);
+    ASSERT_EQ (box (21).flash, 1.0f);
+    ASSERT_EQ (box (22).flash, 3.0f);
+    view->clearFlashes();
+    for (size_t i = 0; i < view->boxes->size(); ++i)
+        EXPECT_EQ (box ((int)i).flash, 0.0f) << "box " << i;
+}
+
 TEST_F (Snapshots, HighlightBeyondTheListDoesNothing)
 {
     loadBoxes();
