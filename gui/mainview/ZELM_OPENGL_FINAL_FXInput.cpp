@@ -318,6 +318,7 @@ void ZELM_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent& event)
 
         const float defaultValue = b->defaultValue;
         changeBoxValue (i, gestureNone, value);
+        sendGuiCommand (guiEdited);
         wheelValue = std::isnan (defaultValue) ? 0.0f : std::clamp (defaultValue, 0.0f, 1.0f);
         dragging = false;
         return;
@@ -368,6 +369,7 @@ void ZELM_OPENGL_FINAL_FX::mouseWheelMove (const juce::MouseEvent& event,
         }
 
         changeBoxValue (i, gestureNone, value);
+        sendGuiCommand (guiEdited);
     }
 }
 

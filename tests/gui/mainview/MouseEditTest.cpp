@@ -148,7 +148,9 @@ TEST_F (MouseEdit, DoubleClickSetsTheDefaultOrMovesANoteByAnOctave)
         box (knob).defaultValue = 0.3f;
         box (knob).currentIn = (float)k.note / 127.0f;
         recorder.events.clear();
+        view->guiCommands.clear();
         view->mouseDoubleClick (mouse (c.translated (k.side, 0.0f)));
+        EXPECT_EQ (view->guiCommands, std::vector<int>{ZELM_OPENGL_FINAL_FX::guiEdited});
         ASSERT_EQ (recorder.values().size(), 1u) << k.label << " " << k.note;
         // note x 0.007874016 differs from note / 127 by a float rounding or two.
         EXPECT_NEAR (recorder.values()[0], k.expected, 1e-6f) << k.label << " " << k.note;
@@ -165,6 +167,7 @@ TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
     view->mouseWheelMove (mouse (c), up);
     EXPECT_TRUE (recorder.events.empty());
     EXPECT_FALSE (view->wheelActive);
+    EXPECT_TRUE (view->guiCommands.empty());
 
     view->applyPreferenceToView (7, true);
     view->mouseWheelMove (mouse (c), up);
@@ -173,6 +176,7 @@ TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
     EXPECT_EQ (recorder.gestures(), "");
     EXPECT_TRUE (view->wheelActive);
     EXPECT_EQ (view->wheelBox, knob);
+    EXPECT_EQ (view->guiCommands, std::vector<int>{ZELM_OPENGL_FINAL_FX::guiEdited});
 
     const juce::MouseWheelDetails reversed{0.0f, 0.5f, true, false, false};
     recorder.events.clear();
@@ -185,8 +189,10 @@ TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
     box (other).currentIn = 0.2f;
     ParameterRecorder second;
     entryOf (other)->parameter()->addListener (&second);
+    view->guiCommands.clear();
     view->mouseWheelMove (mouse (c), up);
     entryOf (other)->parameter()->removeListener (&second);
+    EXPECT_EQ (view->count (ZELM_OPENGL_FINAL_FX::guiEdited), 2); // one edit per knob
     ASSERT_EQ (second.values().size(), 1u);
     EXPECT_NEAR (second.values()[0], 0.2f + 0.5f * 0.5f * 0.333f, 1e-6f);
 
