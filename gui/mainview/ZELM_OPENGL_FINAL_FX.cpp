@@ -107,7 +107,7 @@ ZELM_OPENGL_FINAL_FX::~ZELM_OPENGL_FINAL_FX()
 {
     // The render thread stops before anything it reads is freed.
     shutdownOpenGL();
-    boxes.reset();
+    freeBoxes();
     for (auto& slot : boxShapes)
         slot.reset();
     juce::ImageCache::releaseUnusedImages();
@@ -244,6 +244,11 @@ ZELM_OPENGL_FINAL_FX::layoutGridCells (const GuiFeedSnapshot& box, int columns, 
 //==================================================================================================
 // Snapshots
 
+void ZELM_OPENGL_FINAL_FX::freeBoxes() noexcept
+{
+    boxes.reset();
+}
+
 int ZELM_OPENGL_FINAL_FX::boxCount() const noexcept
 {
     return boxes != nullptr ? (int)boxes->size() : 0;
@@ -272,6 +277,7 @@ void ZELM_OPENGL_FINAL_FX::setSnapshots (std::unique_ptr<GuiFeedSnapshotList> li
         if (list == nullptr || list->size() >= (size_t)maxBoxes)
             return; // the view keeps its boxes; a refused list is freed with its boxes
 
+        freeBoxes();
         boxes = std::move (list);
         for (size_t i = 0; i < boxes->size(); ++i)
         {

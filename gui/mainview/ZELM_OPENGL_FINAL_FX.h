@@ -301,6 +301,10 @@ private:
         and keeps frames off until it ends, refreshing `displayArea` on the way out. */
     class EditScope;
 
+    /** Deletes every box (each with its shape) and the list; `boxes` is null until the caller
+        installs the next one. Only `setSnapshots` and the destructor call it. */
+    void freeBoxes() noexcept;
+
     void refreshDisplayArea();
     GuiFeedSnapshot* boxAt (int index) const noexcept;
     HostParameterEntry* entryOf (const GuiFeedSnapshot& box) const noexcept;

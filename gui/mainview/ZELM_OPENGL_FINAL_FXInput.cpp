@@ -223,8 +223,10 @@ void ZELM_OPENGL_FINAL_FX::mouseUp (const juce::MouseEvent& event)
                 changeBoxValue (pressedButton, gestureEnd, 0.0f);
                 sendGuiCommand (guiEdited);
             }
-            else if (button->style[13] < 0.5f)
+            else if (! (button->style[13] > 0.5f))
             {
+                // Momentary exactly when the press took it for one (a style value of 0.5 or NaN
+                // included), so that the gesture the press opened is always closed.
                 changeBoxValue (pressedButton, gestureNone, 0.0f);
                 changeBoxValue (pressedButton, gestureEnd, 0.0f);
                 sendGuiCommand (guiEdited);
@@ -316,6 +318,7 @@ void ZELM_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent& event)
 
         const float defaultValue = b->defaultValue;
         changeBoxValue (i, gestureNone, value);
+        sendGuiCommand (guiEdited);
         wheelValue = std::isnan (defaultValue) ? 0.0f : std::clamp (defaultValue, 0.0f, 1.0f);
         dragging = false;
         return;
@@ -366,6 +369,7 @@ void ZELM_OPENGL_FINAL_FX::mouseWheelMove (const juce::MouseEvent& event,
         }
 
         changeBoxValue (i, gestureNone, value);
+        sendGuiCommand (guiEdited);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MainViewFixture.h"
 
+#include <limits>
 #include <map>
 
 namespace
@@ -60,6 +61,25 @@ TEST_F (Buttons, MomentaryButtonSetsOneAtPressAndZeroAtReleaseInOneGesture)
     EXPECT_EQ (view->pressedButton, -1);
 }
 
+TEST_F (Buttons, ButtonOnTheToggleThresholdIsMomentaryAtPressAndAtRelease)
+{
+    // Only a style value above 0.5 makes a toggle; at 0.5 (or NaN) the button is momentary, and
+    // its release closes the gesture its press opened.
+    const int button = 24;
+    for (float s13 : {0.5f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        auto& r = *recorders[button];
+        r.events.clear();
+        view->guiCommands.clear();
+        box (button).style[13] = s13;
+        click (centreOf (button));
+        EXPECT_EQ (r.values(), (std::vector<float>{1.0f, 0.0f})) << s13;
+        EXPECT_EQ (r.gestures(), "be") << s13;
+        EXPECT_FALSE (entryOf (button)->forceFlag.load()) << s13;
+        EXPECT_EQ (view->count (ZELM_OPENGL_FINAL_FX::guiEdited), 2) << s13;
+    }
+}
+
 TEST_F (Buttons, SoloCtrlClickRules)
 {
     makeSoloToggles();
@@ -89,8 +109,12 @@ TEST_F (Buttons, SoloCtrlClickRules)
     {
         for (auto& [i, r] : recorders)
             r->events.clear();
+        view->guiCommands.clear();
         box (solo).currentIn = k.currentIn;
         click (centreOf (solo), k.mods);
+
+        // A toggle closes its gesture at the press; the release posts nothing more.
+        EXPECT_EQ (view->count (ZELM_OPENGL_FINAL_FX::guiEdited), 1) << k.name;
 
         EXPECT_EQ (recorders[solo]->values(), std::vector<float>{k.value}) << k.name;
         EXPECT_EQ (recorders[solo]->gestures(), "be") << k.name;

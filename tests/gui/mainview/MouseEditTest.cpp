@@ -148,7 +148,9 @@ TEST_F (MouseEdit, DoubleClickSetsTheDefaultOrMovesANoteByAnOctave)
         box (knob).defaultValue = 0.3f;
         box (knob).currentIn = (float)k.note / 127.0f;
         recorder.events.clear();
+        view->guiCommands.clear();
         view->mouseDoubleClick (mouse (c.translated (k.side, 0.0f)));
+        EXPECT_EQ (view->guiCommands, std::vector<int>{ZELM_OPENGL_FINAL_FX::guiEdited});
         ASSERT_EQ (recorder.values().size(), 1u) << k.label << " " << k.note;
         // note x 0.007874016 differs from note / 127 by a float rounding or two.
         EXPECT_NEAR (recorder.values()[0], k.expected, 1e-6f) << k.label << " " << k.note;
@@ -165,6 +167,7 @@ TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
     view->mouseWheelMove (mouse (c), up);
     EXPECT_TRUE (recorder.events.empty());
     EXPECT_FALSE (view->wheelActive);
+    EXPECT_TRUE (view->guiCommands.empty());
 
     view->applyPreferenceToView (7, true);
     view->mouseWheelMove (mouse (c), up);
@@ -173,6 +176,7 @@ TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
     EXPECT_EQ (recorder.gestures(), "");
     EXPECT_TRUE (view->wheelActive);
     EXPECT_EQ (view->wheelBox, knob);
+    EXPECT_EQ (view->guiCommands, std::vector<int>{ZELM_OPENGL_FINAL_FX::guiEdited});
 
     const juce::MouseWheelDetails reversed{0.0f, 0.5f, true, false, false};
     recorder.events.clear();
@@ -185,8 +189,10 @@ TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
     box (other).currentIn = 0.2f;
     ParameterRecorder second;
     entryOf (other)->parameter()->addListener (&second);
+    view->guiCommands.clear();
     view->mouseWheelMove (mouse (c), up);
     entryOf (other)->parameter()->removeListener (&second);
+    EXPECT_EQ (view->count (ZELM_OPENGL_FINAL_FX::guiEdited), 2); // one edit per knob
     ASSERT_EQ (second.values().size(), 1u);
     EXPECT_NEAR (second.values()[0], 0.2f + 0.5f * 0.5f * 0.333f, 1e-6f);
 
@@ -218,6 +224,71 @@ TEST_F (MouseEdit, SteppedWheelKeepsItsOwnUnclampedValue)
     EXPECT_EQ (sent[4], 1.0f);
     EXPECT_EQ (sent[8], 1.0f);
     EXPECT_GT (view->wheelValue, 1.2f);
+}
+
+TEST_F (MouseEdit, TimerFadesByTheElapsedTime)
+{
+    // Each fade moves by rate x elapsed seconds and stops at its bound. The expected figures are
+    // a product and a difference of values near 1: 1e-5 covers their float roundings.
+    const auto tickAfter = [this] (uint32_t ms)
+    {
+        clock.advance (ms);
+        view->tick (clock.now());
+    };
+
+    // A press while the host sends no audio lights the host message, which then dims to 0.3.
+    view->audioRunning = false;
+    view->hostMessageGlow = 0.3f;
+    const juce::Point<float> nowhere{(float)W - 1.0f, (float)H - 1.0f};
+    view->mouseDown (mouse (nowhere));
+    view->mouseUp (mouse (nowhere));
+    EXPECT_EQ (view->hostMessageGlow, 1.0f);
+    EXPECT_TRUE (recorder.events.empty());
+
+    // A flash falls at 3.1 per second, but not on the knob being dragged.
+    box (knob).flash = 1.0f;
+    tickAfter (100);
+    EXPECT_NEAR (view->hostMessageGlow, 1.0f - 0.045f, 1e-5f);
+    EXPECT_NEAR (box (knob).flash, 1.0f - 0.31f, 1e-5f);
+
+    view->mouseDown (mouse (c));
+    tickAfter (50);
+    EXPECT_NEAR (box (knob).flash, 1.0f - 0.31f, 1e-5f);
+    EXPECT_NEAR (view->dragHighlight, 0.65f, 1e-5f);
+    EXPECT_NEAR (view->dragAfterglow, 0.475f, 1e-5f);
+    EXPECT_EQ (view->morphPulse, 1.0f);
+    release (0);
+    tickAfter (50);
+    EXPECT_NEAR (view->dragHighlight, 0.35f, 1e-5f);
+    EXPECT_NEAR (view->dragAfterglow, 0.4f, 1e-5f);
+
+    // The preference help fades in at 2.5 per second and, faded out, forgets its option.
+    view->hoveredOption = view->shownOption = 2;
+    tickAfter (200);
+    EXPECT_NEAR (view->optionHelpAlpha, 0.5f, 1e-5f);
+    view->hoveredOption = -1;
+    tickAfter (100);
+    EXPECT_EQ (view->shownOption, 2);
+    tickAfter (1000);
+    EXPECT_EQ (view->optionHelpAlpha, 0.0f);
+    EXPECT_EQ (view->shownOption, -1);
+    tickAfter (1000); // the knob press lit the host message again
+    EXPECT_EQ (view->hostMessageGlow, 0.3f);
+    EXPECT_EQ (box (knob).flash, 0.0f);
+}
+
+TEST_F (MouseEdit, HiddenPointerComesBackAtTheNextTick)
+{
+    view->applyPreferenceToView (10, true);
+    box (knob).currentIn = 0.5f;
+    dragBy (-10);
+    release (-10);
+    EXPECT_TRUE (view->cursorHidden);
+    EXPECT_EQ (recorder.gestures(), "be");
+
+    clock.advance (10);
+    view->tick (clock.now());
+    EXPECT_FALSE (view->cursorHidden);
 }
 
 TEST_F (MouseEdit, KindsWithoutInteractionNeverReact)

@@ -14,6 +14,38 @@ std::unique_ptr<Shape> shapeWithSpeed (float speed, std::array<float, 3> band = 
     return shape;
 }
 
+/** Counts the repaints of a view: the view sits in a visible holder without a window, and each
+    repaint of the view reaches the holder's cached image, which counts it and draws nothing. */
+class RepaintCount
+{
+public:
+    explicit RepaintCount (juce::Component& view)
+    {
+        holder.setBounds (view.getBounds());
+        holder.setVisible (true);
+        holder.addAndMakeVisible (view);
+        holder.setCachedComponentImage (new Counter (count)); // the holder owns it
+        count = 0; // installing the counter repaints the holder once
+    }
+
+    ~RepaintCount() { holder.removeAllChildren(); }
+
+    int count = 0;
+
+private:
+    struct Counter : juce::CachedComponentImage
+    {
+        explicit Counter (int& c) : n (c) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++n, false; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++n, false; }
+        void releaseResources() override {}
+        int& n;
+    };
+
+    juce::Component holder;
+};
+
 TEST_F (Snapshots, NothingHappensBeforeTheFirstList)
 {
     ASSERT_NE (view->boxes, nullptr);
@@ -193,10 +225,17 @@ TEST_F (Snapshots, SameTextTwiceDoesNotChangeAnything)
     EXPECT_STREQ (box (knob).displayText, "12.5 dB");
     EXPECT_STREQ (box (knob).displayTextCopy, "12.5 dB");
 
-    box (knob).displayTextCopy[0] = 'X'; // a second identical text does not even copy
-    view->renameSnapshot (knob, "12.5 dB", false);
-    EXPECT_EQ (box (knob).displayTextCopy[0], 'X');
-    EXPECT_EQ (box (knob).flash, 0.0f);
+    {
+        RepaintCount repaints (*view);
+        box (knob).displayTextCopy[0] = 'X'; // a second identical text does not even copy
+        view->renameSnapshot (knob, "12.5 dB", false);
+        EXPECT_EQ (repaints.count, 0);
+        EXPECT_EQ (box (knob).displayTextCopy[0], 'X');
+        EXPECT_EQ (box (knob).flash, 0.0f);
+
+        view->renameSnapshot (knob, "12.6 dB", false); // a tagged box shows a new text at once
+        EXPECT_EQ (repaints.count, 1);
+    }
 
     // Flash on a "*" box keeps the text; on a "+" box the text goes and the box flashes.
     view->renameSnapshot (knob, "13 dB", true);
@@ -221,6 +260,20 @@ TEST_F (Snapshots, SameTextTwiceDoesNotChangeAnything)
     EXPECT_EQ (std::strlen (box (knob).displayTextCopy), 126u);
 }
 
+TEST_F (Snapshots, ClearingFlashesEndsEveryBoxsFlash)
+{
+    loadBoxes();
+    setLabel (box (21), "+VALUE");
+    setLabel (box (22), "+BUTTON");
+    view->renameSnapshot (21, nullptr, true);
+    view->renameSnapshot (22, nullptr, true);
+    ASSERT_EQ (box (21).flash, 1.0f);
+    ASSERT_EQ (box (22).flash, 3.0f);
+    view->clearFlashes();
+    for (size_t i = 0; i < view->boxes->size(); ++i)
+        EXPECT_EQ (box ((int)i).flash, 0.0f) << "box " << i;
+}
+
 TEST_F (Snapshots, HighlightBeyondTheListDoesNothing)
 {
     loadBoxes();
@@ -229,7 +282,11 @@ TEST_F (Snapshots, HighlightBeyondTheListDoesNothing)
     view->highlight (-1, true);
     for (size_t i = 0; i < n; ++i)
         EXPECT_EQ (box ((int)i).style[0], 0.0f);
-    view->highlight (3, true);
+    {
+        RepaintCount repaints (*view);
+        view->highlight (3, true); // the next frame picks it up
+        EXPECT_EQ (repaints.count, 0);
+    }
     EXPECT_EQ (box (3).style[0], 0.2f);
     view->highlight (3, false);
     EXPECT_EQ (box (3).style[0], 0.0f);
