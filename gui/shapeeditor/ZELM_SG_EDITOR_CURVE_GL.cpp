@@ -573,9 +573,11 @@ void ZELM_SG_EDITOR_CURVE_GL::timerCallback()
 
 void ZELM_SG_EDITOR_CURVE_GL::tick (uint32_t now)
 {
-    // A disabled parent disables the canvas too (isEnabled asks up the hierarchy).
     if (! isEnabled() || ! isVisible())
         return;
+    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
+        if (! p->isVisible())
+            return;
 
     refreshDisplayArea();
     const float dt = (float)(uint32_t)(now - lastTick) * 0.001f;

@@ -137,12 +137,15 @@ TEST_F (CurveCanvasTimer, FadesFollowTheElapsedTime)
     EXPECT_EQ (canvas->toolHelpAlpha, 1.0f);
     EXPECT_EQ (canvas->lastTick, last);
 
-    // A hidden parent alone does not stop the canvas: only its own visibility counts.
+    // Inside a hidden parent the canvas is hidden too; shown again, the tick covers the time.
     parent.setEnabled (true);
     parent.setVisible (false);
     tickAfter (100);
+    EXPECT_EQ (canvas->lastTick, last);
+    parent.setVisible (true);
+    tickAfter (100);
     EXPECT_EQ (canvas->lastTick, clock.now());
-    // The skipped ticks' time counts too: 0.3 s at 4.9 per second takes it to 0.
+    // 0.4 s at 4.9 per second takes it to 0.
     EXPECT_EQ (canvas->toolHelpAlpha, 0.0f);
 }
 
