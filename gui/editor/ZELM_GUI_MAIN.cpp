@@ -495,6 +495,9 @@ void ZELM_GUI_MAIN::openShapeEditor (CommandRecord& record, bool opening)
     canvas.lastPencilX = canvas.lastPencilY = 0.0f;
     canvas.dragging = false;
     canvas.zoom = 1.0f;
+    // The plot follows the zoom only when it is laid out again; the frame's layout above kept the
+    // canvas's size, so it was not.
+    canvas.resized();
     if (canvas.editShape != nullptr)
         canvas.editShape->clearSelection();
     canvas.takeCaptureSnapshot();

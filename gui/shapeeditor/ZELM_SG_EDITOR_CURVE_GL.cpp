@@ -4,6 +4,7 @@
 #include "base/StepRules.h"
 #include "gui/MillisecondClock.h"
 #include "gui/shapeeditor/EditedGenerator.h"
+#include "gui/shapeeditor/ShapePreviewMath.h"
 #include "shapegen/CurveBank.h"
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeEditState.h"
@@ -84,7 +85,8 @@ ZELM_SG_EDITOR_CURVE_GL::ZELM_SG_EDITOR_CURVE_GL (ShapeGenerator* g, CurveBank* 
     editShape = std::make_unique<EditShape>();
     if (generator != nullptr && generator->shapeCount() > 0)
     {
-        shapeIndex = normalisedToStepIndex (generator->morphPosition(), generator->shapeCount());
+        // The same shape the frame and the generator hand-over call current.
+        shapeIndex = editedShapeIndex (generator);
         generator->shapes[(size_t)shapeIndex]->toEditShape (editShape.get());
         editShape->normalise (false);
     }
@@ -661,10 +663,8 @@ void ZELM_SG_EDITOR_CURVE_GL::applyColours()
     if (generator != nullptr && generator->params->SG_GUI_SHOWS_AS == 5)
     {
         const auto* c = generator->params->SG_COLOR;
-        // The colour derived from the generator's default-colour index is the built-in curve
-        // colour until the editor supplies its palette.
-        const auto orDerived = [&] (uint32_t v)
-        { return v != 0 ? juce::Colour (v) : builtInCurve; };
+        const auto derived = generatorColour (generator->params->SG_COLOR_DEFAULT);
+        const auto orDerived = [&] (uint32_t v) { return v != 0 ? juce::Colour (v) : derived; };
         backgroundColour = c[0] != 0 ? juce::Colour (c[0]) : juce::Colour (0xff000000);
         gridColour = orDerived (c[8]);
         gridColourAlt = orDerived (c[9]);

@@ -365,6 +365,22 @@ TEST_F (ShapeEditorInMainPanel, OpensOverTheOtherPanelsAndClosesWhenTheProcessor
     EXPECT_TRUE (panel.getPresetBar()->isVisible());
 }
 
+TEST_F (ShapeEditorInMainPanel, ReopeningUndoesTheCanvasZoomAndItsPlot)
+{
+    sendGenerator (CommandCode::openGeneratorCopy, 3);
+    auto& canvas = *frame().canvas;
+    const float fullWidth = canvas.plotWidth;
+    canvas.zoom = 0.6f;
+    canvas.resized();
+    ASSERT_LT (canvas.plotWidth, fullWidth);
+
+    // Opened again at the same size: the zoom and the plot are back at full width.
+    sendGenerator (CommandCode::openGeneratorCopy, 3);
+    EXPECT_EQ (canvas.zoom, 1.0f);
+    EXPECT_EQ (canvas.plotWidth, fullWidth);
+    EXPECT_FLOAT_EQ (canvas.plotWidthFraction, 0.946f);
+}
+
 TEST_F (ShapeEditorInMainPanel, FreshCopyShowsTheFrameAndAFeedSnapshotHidesIt)
 {
     // 524 takes the copy without the opening's split.

@@ -95,6 +95,28 @@ TEST_F (CurveCanvasState, LoadGeneratorTakesTheShapeItsInputSelects)
     EXPECT_FLOAT_EQ (canvas->handOverSnapshot->segment (0).y0, 0.4f);
 }
 
+TEST_F (CurveCanvasState, ConstructionEditsTheShapeTheHandOverWouldPick)
+{
+    // The Shape input's current value selects the shape, not its followed output: the frame and
+    // the generator hand-over pick by the same value, so the edited shape and the index the frame
+    // sends it back under agree from the start.
+    ShapeGenerator g;
+    g.shapes.clear();
+    for (float level : {0.1f, 0.4f, 0.8f})
+        g.shapes.push_back (flatShape (level));
+    g.params->SGC_GUI_CURRENT_IN[SGI_MORPH] = 1.0f;
+    g.params->SGC_GUI_FOLLOW_OUT[SGI_MORPH] = 0.0f;
+
+    ZELM_SG_EDITOR_CURVE_GL fresh (&g, &bank);
+    EXPECT_EQ (fresh.shapeIndex, 2);
+    ASSERT_EQ (fresh.editShape->segmentCount(), 1);
+    EXPECT_FLOAT_EQ (fresh.editShape->segment (0).y0, 0.8f);
+
+    // The hand-over of the same generator finds the index unchanged.
+    fresh.loadGenerator (&g);
+    EXPECT_EQ (fresh.shapeIndex, 2);
+}
+
 TEST_F (CurveCanvasState, PlayPositionsByGeneratorMode)
 {
     ShapeGenerator g;

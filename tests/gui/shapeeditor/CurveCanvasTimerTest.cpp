@@ -3,6 +3,8 @@
 
 #include "CurveCanvasFixture.h"
 
+#include "gui/shapeeditor/ShapePreviewMath.h"
+
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
@@ -121,13 +123,63 @@ TEST_F (CurveCanvasTimer, FadesFollowTheElapsedTime)
     EXPECT_EQ (canvas->toolHelpAlpha, 1.0f);
     EXPECT_EQ (canvas->rangeFlashAlpha, 0.0f);
 
-    // Hidden: nothing moves and the time of the last tick stays.
+    // Hidden, or in a disabled parent: nothing moves and the time of the last tick stays.
     canvas->toolHelpFlag = false;
     canvas->setVisible (false);
     const uint32_t last = canvas->lastTick;
     tickAfter (100);
     EXPECT_EQ (canvas->toolHelpAlpha, 1.0f);
     EXPECT_EQ (canvas->lastTick, last);
+
+    canvas->setVisible (true);
+    parent.setEnabled (false);
+    tickAfter (100);
+    EXPECT_EQ (canvas->toolHelpAlpha, 1.0f);
+    EXPECT_EQ (canvas->lastTick, last);
+
+    // Inside a hidden parent the canvas is hidden too; shown again, the tick covers the time.
+    parent.setEnabled (true);
+    parent.setVisible (false);
+    tickAfter (100);
+    EXPECT_EQ (canvas->lastTick, last);
+    parent.setVisible (true);
+    tickAfter (100);
+    EXPECT_EQ (canvas->lastTick, clock.now());
+    // 0.4 s at 4.9 per second takes it to 0.
+    EXPECT_EQ (canvas->toolHelpAlpha, 0.0f);
+}
+
+TEST_F (CurveCanvasTimer, ColoursFromTheGeneratorOrItsDefaultColour)
+{
+    ShapeGenerator g;
+    canvas->loadGenerator (&g);
+
+    // Any scheme but 5: the fixed set.
+    g.params->SG_GUI_SHOWS_AS = 0;
+    g.params->SG_COLOR[3] = 0xff123456;
+    tickAfter (3);
+    EXPECT_EQ (canvas->curveColour, juce::Colour (0xff2e8b57));
+    EXPECT_EQ (canvas->backgroundColour, juce::Colour (0xff0d0d0d));
+    EXPECT_TRUE (canvas->builtInColours);
+
+    // Scheme 5: the generator's own colours, unset ones from its default-colour index.
+    g.params->SG_GUI_SHOWS_AS = 5;
+    g.params->SG_COLOR_DEFAULT = 12;
+    tickAfter (3);
+    EXPECT_EQ (canvas->curveColour, juce::Colour (0xff123456));
+    EXPECT_FALSE (canvas->builtInColours);
+    EXPECT_EQ (canvas->gridColour, generatorColour (12));
+    EXPECT_EQ (canvas->curveColourSelect, generatorColour (12));
+    EXPECT_EQ (canvas->backgroundColour, juce::Colour (0xff000000));
+    EXPECT_EQ (canvas->lineColour, juce::Colour (0xffdddddd));
+    EXPECT_EQ (canvas->levelBarColour, juce::Colour (0x80555555));
+
+    g.params->SG_COLOR[3] = 0;
+    g.params->SG_COLOR_DEFAULT = 3;
+    tickAfter (3);
+    EXPECT_EQ (canvas->curveColour, generatorColour (3));
+    EXPECT_NE (generatorColour (3), generatorColour (12));
+    EXPECT_TRUE (canvas->builtInColours);
 }
 
 TEST_F (CurveCanvasTimer, SmoothFlashEndsThePassCount)
