@@ -78,7 +78,8 @@ private:
     std::unique_ptr<CurveBank> curveBankCopy;
     std::unique_ptr<ZELM_GUI_MAIN> mainPanel;
     juce::ComponentBoundsConstrainer boundsConstrainer;
-    CommandExchange::Dispatcher dispatcher;
+    CommandExchange::Dispatcher dispatcher;      // the main panel
+    CommandExchange::Dispatcher frameDispatcher; // then the shape editor
 
     int lastHeight = 0;
     uint32_t lastTickTime = 0;
