@@ -169,6 +169,15 @@ void ZELM_GUI_MAIN::setDropHint (bool on, const juce::String& packName)
 {
     dropPackShown = on;
     dropPackName = packName;
+    // No repaint: the view's own timer fades the hint in and out.
+    mainView->dropPackShown = on;
+    mainView->dropPackName = packName;
+}
+
+void ZELM_GUI_MAIN::setDropUpdateNumber (int number) noexcept
+{
+    dropUpdateNumber = number;
+    mainView->dropUpdateNumber = number;
 }
 
 void ZELM_GUI_MAIN::importPresetPack (const juce::String& path)

@@ -60,7 +60,7 @@ public:
     /** A pack is dragged over the editor (on) or no longer (off): the main view's hint. */
     void setDropHint (bool on, const juce::String& packName);
     /** The update number dragged over the editor, -1 for none: the main view's hint. */
-    void setDropUpdateNumber (int number) noexcept { dropUpdateNumber = number; }
+    void setDropUpdateNumber (int number) noexcept;
     bool isDropPackShown() const noexcept { return dropPackShown; }
     const juce::String& getDropPackName() const noexcept { return dropPackName; }
     int getDropUpdateNumber() const noexcept { return dropUpdateNumber; }

@@ -259,6 +259,22 @@ TEST_F (MainPanel, GuiCommandsPostTheirRecords)
     EXPECT_EQ (panel.getHostMessageGlow(), 1.0f);
 }
 
+TEST_F (MainPanel, DropHintsReachTheMainView)
+{
+    auto* view = panel.getMainView();
+    panel.setDropHint (true, "QORV Quellar_PACK_Drums");
+    EXPECT_TRUE (view->dropPackShown);
+    EXPECT_EQ (view->dropPackName, "QORV Quellar_PACK_Drums");
+    panel.setDropUpdateNumber (123);
+    EXPECT_EQ (view->dropUpdateNumber, 123);
+
+    panel.setDropHint (false, {});
+    panel.setDropUpdateNumber (-1);
+    EXPECT_FALSE (view->dropPackShown);
+    EXPECT_EQ (view->dropPackName, "");
+    EXPECT_EQ (view->dropUpdateNumber, -1);
+}
+
 TEST_F (MainPanel, HoverHelpFromTheMainViewShowsInThePresetBarsHelp)
 {
     auto* bar = panel.getPresetBar();
