@@ -186,6 +186,11 @@ void ZELM_GUI_MAIN::importPresetPack (const juce::String& path)
         presetBar->importPresetPack (path);
 }
 
+void ZELM_GUI_MAIN::openWebLink()
+{
+    LinkOpener::current().open (LinkOpener::makerWebPage());
+}
+
 void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
 {
     for (const auto& record : records)
@@ -601,7 +606,7 @@ void ZELM_GUI_MAIN::handleCommandMessage (int code)
         break;
 
     case 5073:
-        LinkOpener::current().open (LinkOpener::makerWebPage());
+        openWebLink();
         break;
 
     case 5098:

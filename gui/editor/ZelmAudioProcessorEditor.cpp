@@ -44,6 +44,16 @@ int ZelmAudioProcessorEditor::tallestUserAreaHeight()
     return userAreaHeight (0, [] (int a, int b) { return juce::jmax (a, b); });
 }
 
+void ZelmAudioProcessorEditor::saveEditorHeight (int height)
+{
+    EditorHeightFile::save (getPreferencesFolder(), height);
+}
+
+int ZelmAudioProcessorEditor::loadEditorHeight()
+{
+    return EditorHeightFile::load (getPreferencesFolder());
+}
+
 ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processor)
     : juce::AudioProcessorEditor (processor), owner (processor), exchange (processor)
 {
@@ -66,8 +76,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
 
     const double aspect = processor.getEngine() != nullptr ? processor.getEngine()->aspectRatio
                                                            : EditorSizing::defaultAspect;
-    const auto layout = EditorSizing::initialLayout (
-        smallest, aspect, EditorHeightFile::load (getPreferencesFolder()));
+    const auto layout = EditorSizing::initialLayout (smallest, aspect, loadEditorHeight());
 
     boundsConstrainer.setMinimumOnscreenAmounts (1, 1, 1, 1);
     setConstrainer (&boundsConstrainer);
@@ -267,7 +276,7 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
             lastHeight = getHeight();
             mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
                              lastHeight, 0);
-            EditorHeightFile::save (getPreferencesFolder(), lastHeight);
+            saveEditorHeight (lastHeight);
         }
     }
 
