@@ -15,7 +15,7 @@ CommandExchange::~CommandExchange()
     processor.detachCommandExchange();
 }
 
-bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
+bool CommandExchange::exchangeCommands (const Dispatcher& dispatch, const Dispatcher& thenDispatch)
 {
     // File work first, outside the hand-shake, so the audio thread is never held off by it.
     processor.applyPendingPreferenceWrites();
@@ -36,7 +36,7 @@ bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
     retired.clear();
 
     purgeIncoming();
-    dispatchIncoming (dispatch);
+    dispatchIncoming (dispatch, thenDispatch);
 
     // Handled records are of no further use: freed now, their pooled parts go straight back to
     // the processor's pools rather than waiting in the list for the next purge.
@@ -47,7 +47,7 @@ bool CommandExchange::exchangeCommands (const Dispatcher& dispatch)
     return true;
 }
 
-void CommandExchange::flushCommands (const Dispatcher& dispatch)
+void CommandExchange::flushCommands (const Dispatcher& dispatch, const Dispatcher& thenDispatch)
 {
     processor.applyPendingPreferenceWrites();
 
@@ -65,7 +65,7 @@ void CommandExchange::flushCommands (const Dispatcher& dispatch)
     }
     retired.clear();
 
-    dispatchIncoming (dispatch);
+    dispatchIncoming (dispatch, thenDispatch);
 
     incoming.clear();
     staging.clear();
@@ -90,12 +90,13 @@ void CommandExchange::purgeIncoming() noexcept
                     incoming.end());
 }
 
-void CommandExchange::dispatchIncoming (const Dispatcher& dispatch)
+void CommandExchange::dispatchIncoming (const Dispatcher& dispatch, const Dispatcher& thenDispatch)
 {
-    if (! dispatch)
-        return;
-
-    for (auto& record : incoming)
-        if (record != nullptr && record->active && CommandCode::isToEditor (record->code))
-            dispatch (*record);
+    // Pass by pass over the whole list: a later pass sees what an earlier one made of the
+    // records behind the one it is looking at.
+    for (const auto* pass : {&dispatch, &thenDispatch})
+        if (*pass)
+            for (auto& record : incoming)
+                if (record != nullptr && record->active && CommandCode::isToEditor (record->code))
+                    (*pass) (*record);
 }

@@ -39,17 +39,19 @@ public:
         purges the incoming list when it is over-long, dispatches it and frees what the
         dispatcher handled. Returns false when the
         processor could not be reached this time (closing, suspended, or a block running after a
-        long pause); the editor's records then wait for the next exchange. */
-    bool exchangeCommands (const Dispatcher& dispatch);
+        long pause); the editor's records then wait for the next exchange.
+        With a second dispatcher, the first sees the whole list before the second sees what the
+        first left active. */
+    bool exchangeCommands (const Dispatcher& dispatch, const Dispatcher& thenDispatch = nullptr);
 
     /** At editor teardown: takes the processor's records once more (under the hand-shake only;
         the host's callback lock is never taken here), dispatches them, and frees every record the
        editor side still holds. */
-    void flushCommands (const Dispatcher& dispatch);
+    void flushCommands (const Dispatcher& dispatch, const Dispatcher& thenDispatch = nullptr);
 
 private:
     void purgeIncoming() noexcept;
-    void dispatchIncoming (const Dispatcher& dispatch);
+    void dispatchIncoming (const Dispatcher& dispatch, const Dispatcher& thenDispatch);
 
     ZelmAudioProcessor& processor;
     POST_COMMAND outgoing;

@@ -202,6 +202,9 @@ public:
 
     /** Editor height kept while editors come and go (command 1022). */
     int getEditorHeight() const noexcept { return editorHeight.load(); }
+    /** A new editor that took its height from a restored host state keeps it here, as the
+        height the next state saves. Message thread. */
+    void setEditorHeight (int height) noexcept { editorHeight = height; }
 
     //==============================================================================
     /** Takes over the entries of a host-parameter list (behind those already held) and registers

@@ -28,19 +28,18 @@ ZELM_GUI_MAIN::ZELM_GUI_MAIN()
     shapeEditor->setEnabled (false);
     shapeEditor->setBounds ({});
 
+    mainView = std::make_unique<ZELM_OPENGL_FINAL_FX>();
+    addChildComponent (*mainView);
+    mainView->setBounds ({});
+
     presetBar = std::make_unique<ZELM_GUI_PRESET>();
     addChildComponent (*presetBar);
     presetBar->setEnabled (false);
     presetBar->setBounds ({});
 
-    setOpaque (true);
     lastTickTime = MillisecondClock::current().now();
-
-    mainView = std::make_unique<ZELM_OPENGL_FINAL_FX>();
-    addChildComponent (*mainView);
-    mainView->setBounds ({});
-
     startTimer (5);
+    setOpaque (true);
 }
 
 ZELM_GUI_MAIN::~ZELM_GUI_MAIN()
@@ -99,6 +98,9 @@ void ZELM_GUI_MAIN::tick (uint32_t now)
 
 void ZELM_GUI_MAIN::resized()
 {
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
     const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
     mainViewBounds = {0, getHeight() - h, getWidth(), h};
     presetBarBounds = {0, 0, getWidth(), getHeight() - h};
@@ -125,13 +127,9 @@ void ZELM_GUI_MAIN::resized()
 
 void ZELM_GUI_MAIN::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1c1f24));
-    if (! panelsShown)
-        return;
-    g.setColour (juce::Colour (0xff2a2e35));
-    g.fillRect (presetBarBounds);
-    g.setColour (juce::Colour (0xff101215));
-    g.fillRect (mainViewBounds);
+    // The panels cover it all; black wherever one has not drawn yet.
+    if (getWidth() >= 1 && getHeight() >= 1)
+        g.fillAll (juce::Colours::black);
 }
 
 void ZELM_GUI_MAIN::paintOverChildren (juce::Graphics& g)
@@ -149,16 +147,22 @@ void ZELM_GUI_MAIN::setDisplayChanged (bool changed) noexcept
         mainView->displayChanged = changed;
         mainView->repaint();
     }
+    if (auto* canvas = shapeEditor->canvas.get();
+        canvas != nullptr && canvas->displayChanged != changed)
+    {
+        canvas->displayChanged = changed;
+        canvas->repaint();
+    }
 }
 
 void ZELM_GUI_MAIN::setAudioRunning (bool running)
 {
-    mainView->audioRunning = running;
-    if (running != audioRunning)
-        repaint();
     audioRunning = running;
     if (presetBar != nullptr)
         presetBar->setAudioRunning (running);
+    if (mainView->audioRunning != running)
+        mainView->repaint();
+    mainView->audioRunning = running;
 }
 
 void ZELM_GUI_MAIN::setDropHint (bool on, const juce::String& packName)
@@ -195,6 +199,11 @@ void ZELM_GUI_MAIN::importPresetPack (const juce::String& path)
 {
     if (presetBar != nullptr)
         presetBar->importPresetPack (path);
+}
+
+void ZELM_GUI_MAIN::openWebLink()
+{
+    LinkOpener::current().open (LinkOpener::makerWebPage());
 }
 
 void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
@@ -537,6 +546,8 @@ void ZELM_GUI_MAIN::applyPreferenceToPanels (int index, bool on, bool notify)
         break;
     case 3:
         clickMarkers = on;
+        if (shapeEditor->canvas != nullptr)
+            shapeEditor->canvas->clickMarkers = on;
         break;
     case 8:
         if (notify)
@@ -613,7 +624,7 @@ void ZELM_GUI_MAIN::handleCommandMessage (int code)
         break;
 
     case 5073:
-        LinkOpener::current().open (LinkOpener::makerWebPage());
+        openWebLink();
         break;
 
     case 5098:

@@ -68,6 +68,9 @@ public:
     /** Hands a dropped pack to the preset bar. */
     void importPresetPack (const juce::String& path);
 
+    /** Opens the maker's web page in the default browser (GUI code 5073). */
+    void openWebLink();
+
     void setDisplayChanged (bool changed) noexcept;
     bool isDisplayChanged() const noexcept { return displayChanged; }
 

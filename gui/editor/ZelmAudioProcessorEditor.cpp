@@ -44,6 +44,16 @@ int ZelmAudioProcessorEditor::tallestUserAreaHeight()
     return userAreaHeight (0, [] (int a, int b) { return juce::jmax (a, b); });
 }
 
+void ZelmAudioProcessorEditor::saveEditorHeight (int height)
+{
+    EditorHeightFile::save (getPreferencesFolder(), height);
+}
+
+int ZelmAudioProcessorEditor::loadEditorHeight()
+{
+    return EditorHeightFile::load (getPreferencesFolder());
+}
+
 ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processor)
     : juce::AudioProcessorEditor (processor), owner (processor), exchange (processor)
 {
@@ -66,8 +76,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
 
     const double aspect = processor.getEngine() != nullptr ? processor.getEngine()->aspectRatio
                                                            : EditorSizing::defaultAspect;
-    const auto layout = EditorSizing::initialLayout (
-        smallest, aspect, EditorHeightFile::load (getPreferencesFolder()));
+    const auto layout = EditorSizing::initialLayout (smallest, aspect, loadEditorHeight());
 
     boundsConstrainer.setMinimumOnscreenAmounts (1, 1, 1, 1);
     setConstrainer (&boundsConstrainer);
@@ -78,13 +87,17 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
                                      std::numeric_limits<int>::max());
     setBounds (getX(), getY(), layout.width, layout.height);
 
+    // The main panel sees every record first; what it leaves (502 to 504, 521, 522) then goes to
+    // the shape editor, so a shape change that arrives ahead of the generator copy it belongs to
+    // (the order the processor answers a chop in) flashes the previews the copy rebuilt.
     dispatcher = [this] (CommandRecord& record)
     {
-        if (mainPanel == nullptr)
-            return;
-        mainPanel->handleProcessorCommand (record);
-        // What the main panel leaves (502 to 504) is for the shape editor's previews.
-        if (record.active)
+        if (mainPanel != nullptr)
+            mainPanel->handleProcessorCommand (record);
+    };
+    frameDispatcher = [this] (CommandRecord& record)
+    {
+        if (mainPanel != nullptr)
             if (auto* frame = mainPanel->getShapeEditor())
                 frame->handleProcessorCommand (record);
     };
@@ -139,9 +152,12 @@ bool ZelmAudioProcessorEditor::exchangeCommands()
 {
     const uint32_t now = MillisecondClock::current().now();
     dispatchCommands();
-    lastExchangeRan = exchange.exchangeCommands (dispatcher);
+    lastExchangeRan = exchange.exchangeCommands (dispatcher, frameDispatcher);
     dispatchCommands();
-    return lastExchangeRan && now - owner.lastBlockTime.load() <= runningWindowMs;
+    // Signed: a block that began after `now` was read (while the exchange waited for a gap
+    // between blocks) is running, not a wrapped-round pause of 49 days.
+    return lastExchangeRan &&
+           static_cast<int32_t> (now - owner.lastBlockTime.load()) <= (int32_t)runningWindowMs;
 }
 
 void ZelmAudioProcessorEditor::dispatchCommands()
@@ -166,13 +182,13 @@ void ZelmAudioProcessorEditor::dispatchCommands()
         if (! posted.empty())
             exchange.getOutgoing().takeCommands (posted);
     }
+    if (auto* view = mainPanel->getMainView())
+        collect (*view);
     if (auto* bar = mainPanel->getPresetBar())
     {
         collect (*bar);
         collect (bar->getSettingsPage());
     }
-    if (auto* view = mainPanel->getMainView())
-        collect (*view);
 }
 
 bool ZelmAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
@@ -221,7 +237,7 @@ void ZelmAudioProcessorEditor::filesDropped (const juce::StringArray& files, int
 void ZelmAudioProcessorEditor::flushCommands()
 {
     dispatchCommands();
-    exchange.flushCommands (dispatcher);
+    exchange.flushCommands (dispatcher, frameDispatcher);
 }
 
 void ZelmAudioProcessorEditor::timerCallback()
@@ -260,7 +276,7 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
             lastHeight = getHeight();
             mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
                              lastHeight, 0);
-            EditorHeightFile::save (getPreferencesFolder(), lastHeight);
+            saveEditorHeight (lastHeight);
         }
     }
 
@@ -315,8 +331,14 @@ juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
 
     // A height from the host state may come from another machine's display.
     if (height > 0)
-        editor->applyRememberedHeight (EditorSizing::limitHostHeight (
-            height, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
+    {
+        const int limited = EditorSizing::limitHostHeight (
+            height, ZelmAudioProcessorEditor::tallestUserAreaHeight());
+        editor->applyRememberedHeight (limited);
+        // The editor reports only heights that differ from this one: the processor keeps it
+        // itself, or the next saved state would lose it.
+        processor.setEditorHeight (limited);
+    }
 
     for (int index = 0; index < PreferenceFlag::count; ++index)
     {

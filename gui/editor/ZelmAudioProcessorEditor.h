@@ -51,6 +51,11 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    /** The remembered height ("last_resized_H.txt" in the Preferences folder): written only
+        for 30..1000; read as -1 when missing, a folder or out of range. */
+    static void saveEditorHeight (int height);
+    static int loadEditorHeight();
+
     /** Whether the last exchange ran (reached the processor). */
     bool didLastExchangeRun() const noexcept { return lastExchangeRan; }
 
@@ -78,7 +83,8 @@ private:
     std::unique_ptr<CurveBank> curveBankCopy;
     std::unique_ptr<ZELM_GUI_MAIN> mainPanel;
     juce::ComponentBoundsConstrainer boundsConstrainer;
-    CommandExchange::Dispatcher dispatcher;
+    CommandExchange::Dispatcher dispatcher;      // the main panel
+    CommandExchange::Dispatcher frameDispatcher; // then the shape editor
 
     int lastHeight = 0;
     uint32_t lastTickTime = 0;

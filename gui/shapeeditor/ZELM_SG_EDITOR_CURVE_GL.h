@@ -370,6 +370,10 @@ public:
     float mouseX = 0.0f;
     float mouseY = 0.0f;
     float coverAlpha = 1.0f;
+    /** The editor moved to another display (set by the main panel for a moment). */
+    bool displayChanged = false;
+    /** Preference 3: mouse clicks are marked for screen recording (set by the main panel). */
+    bool clickMarkers = false;
     std::unique_ptr<DisplayShape> displayShape;
     int handOverRequest = 0;
     std::atomic<bool> timerBusy{false};

@@ -5,7 +5,13 @@
 #include "gui/editor/EditorHeightFile.h"
 #include "gui/editor/EditorSizing.h"
 #include "gui/editor/ZelmAudioProcessorEditor.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_COMMON.h"
+#include "gui/shapeeditor/ZELM_SG_EDITOR_PROPS.h"
+#include "gui/shapeeditor/ZELM_SHAPE_PREVIEW_CONTAINER.h"
 #include "processor/RackNode.h"
+#include "shapegen/Shape.h"
+#include "shapegen/ShapeGenerator.h"
+#include "shapegen/ShapeGeneratorParams.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +104,30 @@ TEST_F (EditorFixture, RunningNeedsABlockWithinASecond)
     processor->isClosing = false;
 }
 
+TEST_F (EditorFixture, ABlockThatBeganDuringTheExchangeCountsAsRunning)
+{
+    // The exchange may wait for a gap between blocks; a block that begins meanwhile is later
+    // than the time the tick took, which is no pause.
+    clock.advance (5);
+    processor->lastBlockTime = clock.now() + 3;
+    EXPECT_TRUE (editor->exchangeCommands());
+}
+
+TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
+{
+    editor.reset();
+    processor->getEngine()->pendingEditorState = true;
+    processor->getEngine()->pendingEditorHeight = 300;
+    openEditor();
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    // The window took the restored height, so it reports no new one: the processor keeps the
+    // height itself, and the next state saves it.
+    ASSERT_EQ (editor->getHeight(), EditorSizing::limitHostHeight (
+                                        300, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
+    EXPECT_EQ (processor->getEditorHeight(), editor->getHeight());
+}
 TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
 {
     for (const size_t count : {size_t{3100}, size_t{3101}})
@@ -130,6 +160,33 @@ TEST_F (EditorFixture, EveryEditorSideRecordIsFreedOnce)
     editor.reset();
     EXPECT_EQ (consumed, 1);
     EXPECT_EQ (waiting, 1);
+}
+
+TEST_F (EditorFixture, MainPanelSeesEveryRecordBeforeTheShapeEditor)
+{
+    tick(); // the opening records
+
+    // A chop answers "shape 1 changed" ahead of the generator copy that rebuilds the previews:
+    // the flash must land on the rebuilt preview.
+    auto generator = std::make_unique<ShapeGenerator>();
+    generator->shapes.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        auto shape = std::make_unique<Shape>();
+        shape->segments.push_back (ShapeSegment{});
+        generator->shapes.push_back (std::move (shape));
+    }
+    generator->rebuildMorphPairs();
+    processor->postInt (0, CommandCode::shapeChanged, 1, 2, 3, 4, 1);
+    processor->post (0, CommandCode::openGeneratorCopy, false, 1, 2, 3, 4, 0.7f, 0.0f, 0.0f, 0, 48,
+                     CommandData::own (generator.release()));
+    tick();
+
+    auto* frame = editor->getMainPanel()->getShapeEditor();
+    ASSERT_TRUE (frame->isVisible());
+    auto* preview = dynamic_cast<ZELM_SHAPE_PREVIEW_CONTAINER*> (frame->toolPanel->getPreview (1));
+    ASSERT_NE (preview, nullptr);
+    EXPECT_FLOAT_EQ (preview->flashLevel, 1.0f);
 }
 
 TEST_F (EditorFixture, DisplayChangePulsesForTwoHundredMilliseconds)

@@ -67,6 +67,25 @@ TEST_F (MainPanel, SplitsPresetBarAndMainViewByAspect)
     EXPECT_EQ (panel.getPresetBarBounds(), juce::Rectangle<int> (0, 0, 1514, 52));
 }
 
+TEST_F (MainPanel, AnEmptySizeLeavesTheLayoutAndTheGroundIsBlack)
+{
+    panel.setSize (1514, 284);
+    panel.setSize (0, 0);
+    EXPECT_EQ (panel.getPresetBar()->getBounds(), juce::Rectangle<int> (0, 0, 1514, 52));
+    EXPECT_EQ (panel.getMainView()->getBounds(), juce::Rectangle<int> (0, 52, 1514, 232));
+    EXPECT_TRUE (panel.getPresetBar()->isVisible());
+
+    panel.setSize (40, 30);
+    juce::Image image (juce::Image::RGB, 40, 30, false);
+    image.clear (image.getBounds(), juce::Colours::white);
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+    for (const auto& at : {juce::Point<int> (0, 0), juce::Point<int> (20, 2), {39, 29}})
+        EXPECT_EQ (image.getPixelAt (at.x, at.y).getARGB(), 0xff000000u) << at.toString();
+}
+
 TEST_F (MainPanel, LayoutMessageRelaysOutAndFlashesTheVeil)
 {
     panel.setSize (1514, 500);
@@ -158,6 +177,7 @@ TEST_F (MainPanel, LatencyPreferenceAsksForRestartEitherWay)
     EXPECT_TRUE (dialogs.requests.empty());
     EXPECT_TRUE (panel.getEscapeClosesEditor());
     EXPECT_TRUE (panel.getClickMarkers());
+    EXPECT_TRUE (panel.getShapeEditor()->canvas->clickMarkers);
     EXPECT_TRUE (panel.getViewPreference (9));
     panel.applyPreferenceToPanels (8, true, false);
     EXPECT_TRUE (dialogs.requests.empty());
@@ -237,6 +257,22 @@ TEST_F (MainPanel, GuiCommandsPostTheirRecords)
     EXPECT_EQ (links.opened[0], LinkOpener::makerWebPage().toString (true));
     panel.handleCommandMessage (5110);
     EXPECT_EQ (panel.getHostMessageGlow(), 1.0f);
+}
+
+TEST_F (MainPanel, DropHintsReachTheMainView)
+{
+    auto* view = panel.getMainView();
+    panel.setDropHint (true, "QORV Quellar_PACK_Drums");
+    EXPECT_TRUE (view->dropPackShown);
+    EXPECT_EQ (view->dropPackName, "QORV Quellar_PACK_Drums");
+    panel.setDropUpdateNumber (123);
+    EXPECT_EQ (view->dropUpdateNumber, 123);
+
+    panel.setDropHint (false, {});
+    panel.setDropUpdateNumber (-1);
+    EXPECT_FALSE (view->dropPackShown);
+    EXPECT_EQ (view->dropPackName, "");
+    EXPECT_EQ (view->dropUpdateNumber, -1);
 }
 
 TEST_F (MainPanel, HoverHelpFromTheMainViewShowsInThePresetBarsHelp)
@@ -483,6 +519,16 @@ TEST_F (ShapeEditorInMainPanel, OverlayAndPlayPositions)
     EXPECT_FLOAT_EQ (canvas.livePhase, 0.5f);
     EXPECT_FLOAT_EQ (canvas.liveLevel, 0.125f);
     EXPECT_EQ (positions->typedData.get<SharedContextRecord>(), nullptr);
+}
+
+TEST_F (ShapeEditorInMainPanel, DisplayChangeReachesTheMainViewAndTheCanvas)
+{
+    for (const bool changed : {true, false})
+    {
+        panel.setDisplayChanged (changed);
+        EXPECT_EQ (panel.getMainView()->displayChanged, changed);
+        EXPECT_EQ (frame().canvas->displayChanged, changed);
+    }
 }
 
 TEST_F (ShapeEditorInMainPanel, VeilCoversTheShapeEditorToo)

@@ -144,6 +144,37 @@ TEST_F (CommandHandlingTest, FlushHandsOverTheLastRecordsAndFreesTheEditorSide)
     EXPECT_EQ (deaths, 1);
 }
 
+TEST_F (CommandHandlingTest, SecondDispatcherSeesWhatTheFirstLeftAfterItSawEveryRecord)
+{
+    CommandExchange exchange (processor);
+    processor.getEngine()->discardCommandsRecursive();
+    processor.postInt (0, CommandCode::shapeChanged, 0, 0, 0, 0, 1);
+    processor.postInt (0, CommandCode::highlight, 0, 0, 0, 0, 2);
+    processor.postInt (0, CommandCode::shapeChanged, 0, 0, 0, 0, 3);
+
+    // The first takes 513 only; the second everything left.
+    std::vector<std::pair<int, int32_t>> calls;
+    const auto first = [&] (CommandRecord& r)
+    {
+        calls.push_back ({1, r.intValue});
+        r.active = r.code != CommandCode::highlight;
+    };
+    const auto second = [&] (CommandRecord& r)
+    {
+        calls.push_back ({2, r.intValue});
+        r.active = false;
+    };
+    ASSERT_TRUE (exchange.exchangeCommands (first, second));
+    const std::vector<std::pair<int, int32_t>> expected{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}};
+    EXPECT_EQ (calls, expected);
+    EXPECT_TRUE (exchange.getIncoming().empty());
+
+    calls.clear();
+    processor.postInt (0, CommandCode::shapeChanged, 0, 0, 0, 0, 4);
+    exchange.flushCommands (first, second);
+    EXPECT_EQ (calls, (std::vector<std::pair<int, int32_t>>{{1, 4}, {2, 4}}));
+}
+
 TEST_F (CommandHandlingTest, AnEditorFarBehindGivesUpTheOldestRecords)
 {
     CommandExchange exchange (processor);
