@@ -232,20 +232,31 @@ TEST_F (Knobs, RelayingOutLeavesTheKnobInPlace)
     EXPECT_EQ (show.getKnob().getBounds(), first);
 }
 
-TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
+namespace
+{
+// Puts a 200 x 200 knob into a window on the desktop; false when there is no display to show it.
+bool showOnScreen (CommandRecorder& window, ZELM_SG_KNOB& knob)
 {
     if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display";
-    CommandRecorder window;
+        return false;
     window.setBounds (100, 100, 300, 300);
     window.addToDesktop (0);
-    if (! window.isOnDesktop())
-        GTEST_SKIP() << "needs a display to be showing";
+    if (! window.isOnDesktop() || window.getPeer() == nullptr)
+        return false;
     window.setVisible (true);
-    ZELM_SG_KNOB knob (&model);
     window.addAndMakeVisible (knob);
     knob.setBounds (0, 0, 200, 200);
     drainMessages();
+    return true;
+}
+} // namespace
+
+TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
+{
+    CommandRecorder window;
+    ZELM_SG_KNOB knob (&model);
+    if (! showOnScreen (window, knob))
+        GTEST_SKIP() << "needs an X display showing windows";
 
     // The window manager may place the window elsewhere than asked: the press point is where
     // the knob's centre is on the screen when pressed.
@@ -266,18 +277,10 @@ TEST_F (Knobs, PointerReturnsToThePressPointOnADisplay)
 // unbounded movement only while a button is held, and ending it moves the pointer by itself.
 TEST_F (Knobs, HeldButtonDragsWithoutBoundsAndReturnsThePointer)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display";
     CommandRecorder window;
-    window.setBounds (100, 100, 300, 300);
-    window.addToDesktop (0);
-    if (! window.isOnDesktop() || window.getPeer() == nullptr)
-        GTEST_SKIP() << "needs a display to be showing";
-    window.setVisible (true);
     ZELM_SG_KNOB knob (&model);
-    window.addAndMakeVisible (knob);
-    knob.setBounds (0, 0, 200, 200);
-    drainMessages();
+    if (! showOnScreen (window, knob))
+        GTEST_SKIP() << "needs an X display showing windows";
 
     auto* peer = window.getPeer();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
