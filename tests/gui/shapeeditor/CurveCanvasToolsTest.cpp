@@ -135,12 +135,22 @@ TEST_F (CurveCanvasTools, OperationsTakeTheWholeShapeOrTheBlockRange)
 
 TEST_F (CurveCanvasTools, TheSameRandomOperationTwiceGivesTwoResults)
 {
+    // Eight distinct segments: a shuffle (5044, and 5047 when it picks one) repeats the same
+    // order with a chance of about 1 in 40320; with four it was 1 in 24.
     for (const int code : {5044, 5045, 5046, 5047})
     {
         std::vector<std::vector<float>> results;
         for (int press = 0; press < 2; ++press)
         {
-            setPolyline ({{0.0f, 0.0f}, {0.2f, 0.7f}, {0.5f, 0.3f}, {0.7f, 1.0f}, {1.0f, 0.1f}});
+            setPolyline ({{0.0f, 0.0f},
+                          {0.1f, 0.7f},
+                          {0.2f, 0.3f},
+                          {0.35f, 1.0f},
+                          {0.5f, 0.1f},
+                          {0.6f, 0.9f},
+                          {0.7f, 0.4f},
+                          {0.85f, 0.6f},
+                          {1.0f, 0.2f}});
             canvas->handleCanvasCommand (code);
             results.push_back (flatten (shape()));
             for (const auto& s : shape().segments)
