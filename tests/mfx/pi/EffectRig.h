@@ -62,6 +62,42 @@ int find_peak (const Signal& x);
     itself, so the effects' own figure is checked against an independent computation. */
 double four_times_round_trip (double fs, int nbr_2x, double tb_2x, int nbr_4x, double tb_4x);
 
+/** One direct process_block call as long as the inputs (one signal per source, each as long as
+    the first) on fresh 16-byte aligned buffers, with FTZ/DAZ set and no events: for calls
+    longer than a rig's 64-sample blocks. Returns one signal per destination. */
+template <class Effect>
+std::vector<Signal> process_direct (Effect& fx, const std::vector<Signal>& in, int nbr_dst)
+{
+    const std::size_t n = in.front().size();
+    std::vector<AlignedBuffer> src, dst;
+    for (const auto& signal : in)
+        src.emplace_back (signal.begin(), signal.begin() + std::ptrdiff_t (n));
+    dst.assign (std::size_t (nbr_dst), AlignedBuffer (n, 0.0f));
+    const float* s[8] = {};
+    float* d[8] = {};
+    for (std::size_t c = 0; c < src.size(); ++c)
+        s[c] = src[c].data();
+    for (std::size_t c = 0; c < dst.size(); ++c)
+        d[c] = dst[c].data();
+
+    mfx::piapi::ProcInfo proc;
+    proc.src_arr = s;
+    proc.dst_arr = d;
+    proc.nbr_chn_in = int (src.size());
+    proc.nbr_chn_out = nbr_dst;
+    proc.nbr_spl = int (n);
+    proc.evt_arr = nullptr;
+    proc.nbr_evt = 0;
+    {
+        const ScopedFtzDaz ftz;
+        fx.process_block (proc);
+    }
+    std::vector<Signal> out;
+    for (const auto& b : dst)
+        out.emplace_back (b.begin(), b.end());
+    return out;
+}
+
 /** Runs a catalogue effect the way the FX module does: effect built with a host object and
     reset with max_block_len 64; blocks of at most 64 samples from 16-byte aligned buffers;
     parameter changes as type-2 events carrying normalised floats (natural values converted

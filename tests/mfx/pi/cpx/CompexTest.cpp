@@ -178,21 +178,7 @@ TEST (Compex, AttackCoefficientFollowsTheRate)
 // One direct call of nbr_spl samples on fresh 16-byte aligned buffers.
 Signal run_direct (Compex& fx, const Signal& in, int pos, int n)
 {
-    mfx_test::AlignedBuffer src (in.begin() + pos, in.begin() + pos + n);
-    mfx_test::AlignedBuffer dst (std::size_t (n), 0.0f);
-    const float* s[1] = {src.data()};
-    float* d[1] = {dst.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.src_arr = s;
-    proc.dst_arr = d;
-    proc.nbr_chn_in = 1;
-    proc.nbr_chn_out = 1;
-    proc.nbr_spl = n;
-    proc.evt_arr = nullptr;
-    proc.nbr_evt = 0;
-    const mfx_test::ScopedFtzDaz ftz;
-    fx.process_block (proc);
-    return Signal (dst.begin(), dst.end());
+    return mfx_test::process_direct (fx, {Signal (in.begin() + pos, in.begin() + pos + n)}, 1)[0];
 }
 
 TEST (Compex, HundredSamplesRunAsSixtyFourAndThirtySix)

@@ -134,23 +134,11 @@ TEST (DiodeClipper, LongBlockRunsAsSubBlocksOf64)
     DiodeClipper fx (host);
     int latency = 0;
     fx.reset (44100, 64, latency);
-    mfx_test::AlignedBuffer src_l (in_l.begin(), in_l.end());
-    mfx_test::AlignedBuffer src_r (in_r.begin(), in_r.end());
-    mfx_test::AlignedBuffer dst_l (len, 0.0f);
-    mfx_test::AlignedBuffer dst_r (len, 0.0f);
-    const float* s[2] = {src_l.data(), src_r.data()};
-    float* d[2] = {dst_l.data(), dst_r.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.src_arr = s;
-    proc.dst_arr = d;
-    proc.nbr_chn_in = 2;
-    proc.nbr_chn_out = 2;
-    proc.nbr_spl = len;
-    fx.process_block (proc);
+    const auto out = mfx_test::process_direct (fx, {in_l, in_r}, 2);
     for (int i = 0; i < len; ++i)
     {
-        ASSERT_EQ (dst_l[std::size_t (i)], ref[0][std::size_t (i)]) << i;
-        ASSERT_EQ (dst_r[std::size_t (i)], ref[1][std::size_t (i)]) << i;
+        ASSERT_EQ (out[0][std::size_t (i)], ref[0][std::size_t (i)]) << i;
+        ASSERT_EQ (out[1][std::size_t (i)], ref[1][std::size_t (i)]) << i;
     }
 }
 

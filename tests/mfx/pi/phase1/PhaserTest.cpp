@@ -198,20 +198,9 @@ TEST (Phaser, LongBlocksRunInSubBlocksOf64)
     int latency = -1;
     fx.reset (44100, 100, latency);
     EXPECT_EQ (latency, 0);
-    mfx_test::AlignedBuffer l (100), r (100), ol (100), orr (100);
     const Signal nl = mfx_test::make_noise (100, 7, 0.4f);
     const Signal nr = mfx_test::make_noise (100, 8, 0.4f);
-    std::copy (nl.begin(), nl.end(), l.begin());
-    std::copy (nr.begin(), nr.end(), r.begin());
-    const float* src[2] = {l.data(), r.data()};
-    float* dst[2] = {ol.data(), orr.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.src_arr = src;
-    proc.dst_arr = dst;
-    proc.nbr_chn_in = 2;
-    proc.nbr_chn_out = 2;
-    proc.nbr_spl = 100;
-    fx.process_block (proc);
+    const auto out = mfx_test::process_direct (fx, {nl, nr}, 2);
     // The same input in blocks of 64 and 36 through the rig gives the same result.
     EffectRig<Phaser> rig;
     rig.reset (44100);
@@ -229,8 +218,8 @@ TEST (Phaser, LongBlocksRunInSubBlocksOf64)
     }
     for (std::size_t i = 0; i < 100; ++i)
     {
-        EXPECT_EQ (ol[i], ref_l[i]) << i;
-        EXPECT_EQ (orr[i], ref_r[i]) << i;
+        EXPECT_EQ (out[0][i], ref_l[i]) << i;
+        EXPECT_EQ (out[1][i], ref_r[i]) << i;
     }
 }
 
