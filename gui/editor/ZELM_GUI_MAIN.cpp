@@ -168,31 +168,28 @@ void ZELM_GUI_MAIN::setAudioRunning (bool running)
 void ZELM_GUI_MAIN::setDropHint (bool on, const juce::String& packName)
 {
     // No repaint: the main view's timer fades the hint in and out.
-    if (mainView == nullptr)
-        return;
     mainView->dropPackShown = on;
     mainView->dropPackName = packName;
 }
 
-void ZELM_GUI_MAIN::setDropUpdateNumber (int number)
+void ZELM_GUI_MAIN::setDropUpdateNumber (int number) noexcept
 {
-    if (mainView != nullptr)
-        mainView->dropUpdateNumber = number;
+    mainView->dropUpdateNumber = number;
 }
 
 bool ZELM_GUI_MAIN::isDropPackShown() const noexcept
 {
-    return mainView != nullptr && mainView->dropPackShown;
+    return mainView->dropPackShown;
 }
 
-juce::String ZELM_GUI_MAIN::getDropPackName() const
+const juce::String& ZELM_GUI_MAIN::getDropPackName() const noexcept
 {
-    return mainView != nullptr ? mainView->dropPackName : juce::String();
+    return mainView->dropPackName;
 }
 
 int ZELM_GUI_MAIN::getDropUpdateNumber() const noexcept
 {
-    return mainView != nullptr ? mainView->dropUpdateNumber : -1;
+    return mainView->dropUpdateNumber;
 }
 
 void ZELM_GUI_MAIN::importPresetPack (const juce::String& path)

@@ -60,9 +60,9 @@ public:
     /** A pack is dragged over the editor (on) or no longer (off): the main view's hint. */
     void setDropHint (bool on, const juce::String& packName);
     /** The update number dragged over the editor, -1 for none: the main view's hint. */
-    void setDropUpdateNumber (int number);
+    void setDropUpdateNumber (int number) noexcept;
     bool isDropPackShown() const noexcept;
-    juce::String getDropPackName() const;
+    const juce::String& getDropPackName() const noexcept;
     int getDropUpdateNumber() const noexcept;
 
     /** Hands a dropped pack to the preset bar. */
