@@ -99,7 +99,7 @@ protected:
 
 TEST_P (FxSlotMfxDryRunning, TheTailDecaysWhileDryInsteadOfReturningStale)
 {
-    // A long take of noise leaves a loud tail in the effect.
+    // A second of noise leaves a loud tail in the effect.
     ASSERT_GT (run (1.0, true), 0.1f);
 
     // Fully dry: the wet gain is exactly 0 and the dry gain exactly 1, so silence in is silence
@@ -107,9 +107,10 @@ TEST_P (FxSlotMfxDryRunning, TheTailDecaysWhileDryInsteadOfReturningStale)
     setMix (0.0f);
     EXPECT_EQ (run (30.0, false), 0.0f);
 
-    // Wet again over silence. A tail frozen 30 s ago would play at about -15 dBFS; one that kept
-    // decaying is far below -60 dBFS by now (the settings' decay times are a few seconds at
-    // most, and 30 s of them is hundreds of dB), so -60 dBFS separates the two with room.
+    // Wet again over silence. A tail frozen 30 s ago would come back at the level it had then
+    // (peaks of a few tenths and more); one that kept decaying is far below -60 dBFS by now
+    // (these settings fall by 60 dB within about 3 s, so 30 s take hundreds of dB off), and
+    // -60 dBFS separates the two with room on both sides.
     setMix (1.0f);
     EXPECT_LT (run (640.0 / rate, false), 1e-3f);
 }
