@@ -216,6 +216,8 @@ void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerB
     if (engine != nullptr)
     {
         engine->setSampleRate (sampleRate, latencySamples);
+        // The file is read now: a write still waiting for a block has nothing newer to say.
+        pendingWaveformFlag = -1;
         engine->setWaveformFlag (readPreferenceFlagFile (PreferenceFlag::waveform));
     }
 
@@ -479,6 +481,7 @@ void ZelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (engine != nullptr)
         engine->beginBlock (resync);
 
+    applyPendingWaveformFlag();
     handleGuiCommands();
 
     readTransport (currentPosition);
@@ -1077,9 +1080,18 @@ void ZelmAudioProcessor::writePreferenceFlag (int index, bool on)
     // default), and the processor and the editor must not believe otherwise.
     const bool stored = readPreferenceFlagFile (index);
     storePreferenceCopy (index, stored);
-    // The rack takes flag 9 (waveform display) here once it exists.
+    // The modules' waveform display follows at the next block, not at the next prepare.
+    if (index == PreferenceFlag::waveform)
+        pendingWaveformFlag = stored ? 1 : 0;
 
     appliedPreferences[(size_t)index] = stored ? 1 : 0;
+}
+
+void ZelmAudioProcessor::applyPendingWaveformFlag() noexcept
+{
+    const int flag = pendingWaveformFlag.exchange (-1);
+    if (flag >= 0 && engine != nullptr)
+        engine->setWaveformFlag (flag == 1);
 }
 
 void ZelmAudioProcessor::applyPendingPreferenceWrites()

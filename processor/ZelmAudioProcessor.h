@@ -192,7 +192,8 @@ public:
     bool readPreferenceFlag (int index);
 
     /** Stores a preference flag in its file, then takes the value the file actually holds into
-        the processor's copy (flags 1, 2, 4) and queues code 542 with it for the editor. An index
+        the processor's copy (flags 1, 2, 4) or, from the next block on, the rack's modules
+        (flag 9, the waveform display), and queues code 542 with it for the editor. An index
         outside 0..10 does nothing. Message thread. */
     void writePreferenceFlag (int index, bool on);
 
@@ -303,6 +304,7 @@ private:
     void dropPendingCommandsWithoutEditor() noexcept;
     void postAppliedPreferences() noexcept;
     void storePreferenceCopy (int index, bool on) noexcept;
+    void applyPendingWaveformFlag() noexcept;
     void readTransport (juce::AudioPlayHead::CurrentPositionInfo& position) noexcept;
     bool positionJumped() const noexcept;
 
@@ -362,6 +364,9 @@ private:
     // waiting to be posted back as code 542.
     std::array<std::atomic<int>, PreferenceFlag::count> requestedPreferences;
     std::array<std::atomic<int>, PreferenceFlag::count> appliedPreferences;
+    // The "Waveform" flag (-1 none, 0 off, 1 on) written on the message thread, for the next
+    // block to hand to the rack's modules: the audio thread reads their flags while it runs.
+    std::atomic<int> pendingWaveformFlag{-1};
 
     std::atomic<int> editorHeight{0};
 

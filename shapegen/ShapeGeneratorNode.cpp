@@ -159,6 +159,7 @@ ShapeGeneratorNode::ShapeGeneratorNode (ShapeGenerator* generatorToRun, CurveBan
     reset();
     recordBins = std::make_unique<float[]> (recordBinCount);
     std::fill (recordBins.get(), recordBins.get() + recordBinCount, -1.0f);
+    recordMovedBins = std::make_unique<bool[]> (recordBinCount); // all false
     generator = generatorToRun;
     if (generator != nullptr)
     {

@@ -171,6 +171,9 @@ public:
     bool touchRecording = false;
     bool followConsumer = false;
     std::unique_ptr<float[]> recordBins;
+    // Bins of the running take written while the knob moved (or under a held gesture): the
+    // stretch held after the last movement neither overwrites nor discards them.
+    std::unique_ptr<bool[]> recordMovedBins;
     int32_t recordLastBin = 0;
     int32_t recordMoveEndBin = 0;
     int32_t renderedThisSlice = 0;

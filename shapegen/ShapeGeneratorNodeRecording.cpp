@@ -82,7 +82,7 @@ bool ShapeGeneratorNode::recordAndCountDown (const Slice& slice, ShapeGeneratorP
 {
     const ShapeGeneratorNode* o =
         unconnected[SGI_LFO_REC] ? constantInputs[SGI_LFO_REC] : inputs[SGI_LFO_REC];
-    if (o == nullptr || recordBins == nullptr)
+    if (o == nullptr || recordBins == nullptr || recordMovedBins == nullptr)
         return false;
     if (! unconnected[SGI_LFO_REC])
         P.SGC_GUI_FOLLOW_OUT[SGI_LFO_REC] = o->follow;
@@ -125,21 +125,34 @@ bool ShapeGeneratorNode::recordAndCountDown (const Slice& slice, ShapeGeneratorP
         const int bin = std::clamp (static_cast<int> (std::floor (x * 512.0f)), 0, bins - 1);
 
         float* table = recordBins.get();
+        bool* moved = recordMovedBins.get();
         if (recordCountdown == -1)
         {
             std::fill (table, table + bins, -1.0f);
+            std::fill (moved, moved + bins, false);
             recordLastBin = recordMoveEndBin = bin;
         }
-        table[bin] = r;
+
+        // The value held after the last movement only fills bins the knob has not swept in
+        // this take; where the phase has come round again, what was recorded stands.
+        const bool held = ! (moving || touchRecording);
+        auto write = [table, moved, held, r] (int j) noexcept
+        {
+            if (held && moved[j])
+                return;
+            table[j] = r;
+            moved[j] = ! held;
+        };
+        write (bin);
         // Bins the phase skipped since the last slice take the value too, forward through the
         // wrap.
         const int last = std::clamp (static_cast<int> (recordLastBin), 0, bins - 1);
         if (last != bin)
             for (int j = (last + 1) % bins; j != bin; j = (j + 1) % bins)
-                table[j] = r;
+                write (j);
 
         recordLastBin = bin;
-        if (moving || touchRecording)
+        if (! held)
             recordMoveEndBin = bin;
         lastRecordedValue = r;
 
@@ -231,16 +244,19 @@ void ShapeGeneratorNode::finishTake (const Slice& slice, ShapeGeneratorParams& P
 
     const auto& bank = *curveBank;
     float* table = recordBins.get();
+    const bool* moved = recordMovedBins.get();
 
     // What was held after the last movement is not kept, the last held bin included: left
-    // alone it would stand as a lone spike where the old shape should come back.
+    // alone it would stand as a lone spike where the old shape should come back. Bins the take
+    // recorded while moving stay, also where the held stretch ran on over them.
     int d = recordLastBin - recordMoveEndBin;
     if (d < 0)
         d += bins;
     if (d >= 3 && d <= 255)
         for (int j = (recordMoveEndBin + 1) % bins;; j = (j + 1) % bins)
         {
-            table[j] = -1.0f;
+            if (! moved[j])
+                table[j] = -1.0f;
             if (j == recordLastBin)
                 break;
         }

@@ -3,7 +3,7 @@
 #include "fxchain/adaptors/FxSlotMfxRow.h"
 #include "mfx/pi/fv/FreeverbDesc.h"
 
-template class FxSlotMfx<mfx::pi::fv::Freeverb, 8>;
+template class FxSlotMfx<mfx::pi::fv::Freeverb, 8, FxSlotMfxStereoRecord, false>;
 
 const FxDspRow& fxSlotMfxFreeverbRow() noexcept
 {

@@ -3,7 +3,7 @@
 #include "fxchain/adaptors/FxSlotMfxRow.h"
 #include "mfx/pi/hcomb/HyperCombDesc.h"
 
-template class FxSlotMfx<mfx::pi::hcomb::HyperComb, 26>;
+template class FxSlotMfx<mfx::pi::hcomb::HyperComb, 26, FxSlotMfxStereoRecord, false>;
 
 const FxDspRow& fxSlotMfxHyperCombRow() noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "base/DataFolders.h"
 #include "base/PreferenceFlags.h"
+#include "shapegen/Shape.h"
 
 class PreferenceCommandTest : public ProcessorFixture
 {
@@ -69,6 +70,72 @@ TEST_F (PreferenceCommandTest, LatencyFlagWrittenOffGivesNoLatencyAtTheNextPrepa
     EXPECT_EQ (flagFile ("Latency.txt").loadFileAsString(), "OFF");
     processor.prepareToPlay (44100.0, 64);
     EXPECT_EQ (processor.getLatencySamples(), 0);
+}
+
+//==============================================================================
+struct BandPictures
+{
+    int flat = 0;   // the level line a disabled display shows
+    int shaped = 0; // drawn from the band's signal
+};
+
+class WaveformPreferenceTest : public PreferenceCommandTest
+{
+protected:
+    /** Runs blocks of full-scale noise through the product module, exchanging after each as the
+        editor's timer would, and sorts the band pictures that arrive. */
+    BandPictures runNoise (int blocks)
+    {
+        BandPictures pictures;
+        const auto dispatch = [&pictures] (CommandRecord& r)
+        {
+            if (r.code == CommandCode::bandCurve)
+                if (const auto* shape = r.typedData.get<Shape>())
+                {
+                    const bool flat = shape->segmentCount() == 1 && shape->segments[0].y0 == 0.5f &&
+                                      shape->segments[0].y1 == 0.5f;
+                    ++(flat ? pictures.flat : pictures.shaped);
+                }
+            r.active = false;
+        };
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, noise.nextFloat() * 2.0f - 1.0f);
+            runBlock();
+            EXPECT_TRUE (exchange.exchangeCommands (dispatch));
+        }
+        return pictures;
+    }
+
+    juce::Random noise{52};
+};
+
+// The settings page's toggle reaches the band pictures with the next blocks; the host does not
+// have to prepare the plug-in again. (With no flag file the display starts on.)
+TEST_F (WaveformPreferenceTest, BandPicturesFollowTheFlagWithoutANewPrepare)
+{
+    // 200 blocks of 64 samples are 290 ms: a picture every 20 ms from each band.
+    const auto before = runNoise (200);
+    EXPECT_GT (before.shaped, 0);
+    EXPECT_EQ (before.flat, 0);
+
+    setPreference (PreferenceFlag::waveform, false);
+    EXPECT_EQ (flagFile ("Waveform.txt").loadFileAsString(), "OFF");
+    // A picture each band made before the switch waits for the next feed pass (every 20 ms,
+    // 14 blocks) and may still come.
+    runNoise (20);
+    const auto off = runNoise (200);
+    EXPECT_GT (off.flat, 0);
+    EXPECT_EQ (off.shaped, 0);
+
+    setPreference (PreferenceFlag::waveform, true);
+    EXPECT_EQ (flagFile ("Waveform.txt").loadFileAsString(), "ON");
+    runNoise (20);
+    const auto on = runNoise (200);
+    EXPECT_GT (on.shaped, 0);
+    EXPECT_EQ (on.flat, 0);
 }
 
 TEST_F (PreferenceCommandTest, AnIndexOutsideTheTableWritesAndPostsNothing)

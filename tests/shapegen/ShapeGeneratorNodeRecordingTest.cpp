@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -107,11 +108,12 @@ TEST_F (LfoRecording, HalfAPassChangesOnlyWhereThePhasePassed)
 
 TEST_F (LfoRecording, AFullPassReplacesTheWholeShape)
 {
-    // In a 0.2 s pass the countdown after the last movement covers more than 255 bins, so the
-    // held stretch stays and no bin is left empty. (At 1 Hz it would be discarded and the old
-    // shape would come back there.)
+    // In a 0.2 s pass the countdown after the last movement covers about 278 bins, more than
+    // 255, so the held stretch stays: the knob moved over a little more than half a pass and
+    // then held completes the pass, and no bin is left empty. The held half is at one level.
+    // (A knob moved over the whole pass records its every wobble: see LfoRecordingWrap.)
     build (0.2);
-    move (150); // a little more than one pass
+    move (75); // 0.54 of a pass
     hold (countdown - 1);
     for (int j = 0; j < ShapeGeneratorNode::recordBinCount; ++j)
         ASSERT_GE (node->recordBins[j], 0.0f) << j;
@@ -119,7 +121,7 @@ TEST_F (LfoRecording, AFullPassReplacesTheWholeShape)
 
     for (int i = 0; i <= 20; ++i)
         EXPECT_NEAR (shapeAt (static_cast<float> (i) / 20.0f), 0.5f, 0.03f) << i;
-    // Flat runs are merged: a take at one level leaves few segments.
+    // Flat runs are merged: the held half, at one level, leaves few segments.
     EXPECT_LT (g->shapes[0]->segmentCount(), 64);
 }
 
@@ -159,6 +161,59 @@ INSTANTIATE_TEST_SUITE_P (Periods, LfoRecordingHeld,
                                            HeldCase{"FifthOfASecond", 0.2, 40, true}),
                           [] (const testing::TestParamInfo<HeldCase>& info)
                           { return std::string (info.param.name); });
+
+struct WrapCase
+{
+    const char* name;
+    double passes; // of the knob's movement, in a 1 s period
+};
+
+class LfoRecordingWrap : public LfoRecording, public testing::WithParamInterface<WrapCase>
+{
+};
+
+// A take whose held stretch runs on into bins the same take recorded while the knob moved. At
+// 1 Hz the held stretch (75 slices, about 56 bins) is short enough to be discarded, and
+// discarding it must not empty the bins recorded before it: only what was nothing but held goes.
+TEST_P (LfoRecordingWrap, TheHeldStretchNeverTakesBackBinsRecordedWhileMoving)
+{
+    const auto c = GetParam();
+    build (1.0);
+    const float start = phaseX();
+    move (static_cast<int> (std::lround (c.passes * rate44k / 64.0)), 0.3f);
+    hold (countdown);
+
+    // Shape position `f` of a pass after the take's start.
+    auto at = [&] (double f)
+    {
+        const double x = start + f;
+        return shapeAt (static_cast<float> (x - std::floor (x)));
+    };
+
+    // The recorded level wobbles by 0.001 and the smoothing's curves stay within a few
+    // hundredths of it (as in the half-pass take); the old shape comes back exactly. Where the
+    // take meets the old shape the smoothing blends the two over about a 128th of a pass on
+    // either side, so the points checked keep 0.02 away from such an edge.
+    const double covered = std::min (c.passes, 1.0);
+    for (int i = 0; i < 100; ++i)
+    {
+        const double f = i / 100.0;
+        if (covered >= 1.0 || (f > 0.02 && f < covered - 0.02))
+            EXPECT_NEAR (at (f), 0.3f, 0.03f) << "recorded, " << f << " of a pass in";
+        else if (f > covered + 0.02 && f < 0.98)
+            EXPECT_NEAR (at (f), 0.8f, 1e-6f) << "never recorded, " << f << " of a pass in";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Takes, LfoRecordingWrap,
+    testing::Values (
+        // A little more than a full pass: every bin recorded, the whole shape replaced.
+        WrapCase{"FullPass", 1.045},
+        // Short of a full pass by less than the held stretch: the held stretch crosses the gap
+        // into the take's first bins. The gap keeps the old shape; the first bins keep the take.
+        WrapCase{"NearlyFullPass", 0.92}),
+    [] (const testing::TestParamInfo<WrapCase>& info) { return std::string (info.param.name); });
 
 struct PassesCase
 {
