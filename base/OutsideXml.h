@@ -11,8 +11,8 @@
     external entities from disk; and JUCE's string turns bytes that are not UTF-8 into other
     characters, "<" among them. None of our documents carries a declaration, and everything we
     write is UTF-8, so documents that do not fit are refused before they are parsed. The five
-   predefined entities and numeric character references work as always. Any thread; allocates only
-   in `parse`. */
+    predefined entities and numeric character references work as always. Any thread; the checks
+    allocate nothing, parsing does. */
 namespace OutsideXml
 {
 /** True when `text` (up to `size` bytes or its first zero byte) is a sequence of complete UTF-8
