@@ -1,6 +1,6 @@
 #include "processor/StructureDocument.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "base/OutsideXml.h"
 
 #include <climits>
 #include <cstring>
@@ -182,7 +182,8 @@ std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText)
     if (! nestingWithin (data + 8, length, maxNestingDepth))
         return nullptr;
 
-    return juce::AudioProcessor::getXmlFromBinary (data, (int)size);
+    // Text that is not UTF-8, or that declares a document type or entities, is refused there.
+    return OutsideXml::parseBinaryChunk (data, size);
 }
 
 std::unique_ptr<juce::XmlElement> load (const juce::File& updatesFolder)

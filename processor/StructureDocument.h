@@ -7,7 +7,8 @@
 /** Structure documents: the rack's built-in document and the update documents of the Updates
     folder that replace it. A document is stored as the standard Base64 text of a binary XML
     chunk ("VC2!", the text length, the UTF-8 XML text, a zero byte). Update documents are outside
-    input: their size and nesting are bounded before they are parsed. Message thread. */
+    input: their size and nesting are bounded and their text checked before they are parsed.
+    Message thread. */
 namespace StructureDocument
 {
 /** Update files larger than this count as unreadable. */
@@ -35,7 +36,8 @@ juce::File chooseUpdate (const juce::File& updatesFolder);
 juce::String builtInText();
 
 /** The root element of a stored document; null when the text is not Base64, the data is no
-    binary XML chunk, the XML does not parse or nests deeper than `maxNestingDepth`. */
+    binary XML chunk, the XML is not UTF-8, declares a document type or entities, does not parse
+    or nests deeper than `maxNestingDepth`. */
 std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText);
 
 /** True when the XML text nests elements no deeper than `maxDepth`. */

@@ -1,6 +1,7 @@
 #include "shapegen/ShapeFile.h"
 
 #include "base/DataFolders.h"
+#include "base/OutsideXml.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeXml.h"
 
@@ -50,24 +51,17 @@ std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t s
         size > static_cast<size_t> (std::numeric_limits<int>::max() - 16))
         return nullptr;
 
-    // The UTF-8 decoder may look a few bytes past a truncated character: give it zeros to find.
-    juce::MemoryBlock padded (size + 16, true);
-    padded.copyFrom (data, 0, size);
-
-    const auto* bytes = static_cast<const char*> (padded.getData());
+    const auto* bytes = static_cast<const char*> (data);
     const auto declared = juce::ByteOrder::littleEndianInt (bytes + 4);
     // A chunk cut short would load as part of a document: refuse it whole instead.
     if (static_cast<size_t> (declared) > size - 8)
         return nullptr;
     const size_t textLength = static_cast<size_t> (declared);
-    // JUCE's parser steps over multi-byte characters without looking, so text that is not valid
-    // UTF-8 could walk it past the end. Everything we write is valid.
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, static_cast<int> (textLength)))
-        return nullptr;
     if (! nestsWithin (bytes + 8, textLength, maxXmlDepth))
         return nullptr;
 
-    return juce::AudioProcessor::getXmlFromBinary (padded.getData(), static_cast<int> (size));
+    // Text that is not UTF-8, or that declares a document type or entities, is refused there.
+    return OutsideXml::parseBinaryChunk (data, size);
 }
 
 juce::Result writeBinaryXmlFile (const juce::XmlElement& xml, const juce::File& file)

@@ -12,8 +12,8 @@
     directly in the maker-level Shapes folder. Message thread. */
 
 /** Parses a binary XML chunk from outside (state, preset, shape file). Null when the chunk is
-    short, not ours, does not parse, or nests deeper than any document of ours. Never reads past
-    `size`. */
+    short, not ours, not UTF-8, declares a document type or entities, does not parse, or nests
+    deeper than any document of ours. Never reads past `size`. */
 std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t size);
 
 /** Writes `xml` as a binary XML chunk to `file` through a unique temporary file beside it, which

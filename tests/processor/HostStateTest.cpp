@@ -2,6 +2,7 @@
 
 #include "base/DataFolders.h"
 #include "processor/PresetFiles.h"
+#include "support/HostileXml.h"
 
 #include <random>
 #include <thread>
@@ -180,6 +181,33 @@ TEST_F (HostState, RestoringIntoAFreshInstanceRestoresValuesAndThePendingEditorS
     EXPECT_FALSE (fresh.isSuspended());
 }
 
+// A preset's name is the free text these documents carry: the characters markup uses come back
+// through the predefined entities and character references, however the document spells them.
+TEST_F (HostState, NamesWithMarkupCharactersComeBackThroughStateAndPresetFiles)
+{
+    const auto name = juce::String::fromUTF8 ("Tom & Jerry <\"Live\"> 'Cut' \xc3\xa9&");
+    send (CommandCode::editorHeight, 640);
+    send (CommandCode::setPresetName, 0, name);
+    const auto block = stateOf (processor);
+
+    ZelmAudioProcessor fresh;
+    fresh.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_TRUE (fresh.getEngine()->pendingEditorState);
+    EXPECT_EQ (fresh.getEngine()->pendingPresetName, name);
+
+    // Written by another hand: every predefined entity, decimal and hexadecimal references.
+    const auto chunk = hostilexml::chunkOf (
+        R"(<PRESET><Preset_Data SHO="1" GUIH="600" LP="Tom &amp; Jerry &lt;&quot;Live&quot;)"
+        R"(&gt; &apos;Cut&apos; &#233;&#x26;"/></PRESET>)");
+    const auto file = presets().getChildFile ("Named.txt");
+    ASSERT_TRUE (
+        writePresetText (file, chunk, presetFileHeader (quellarProductName), "Named").wasOk());
+    rack().pendingEditorState = false;
+    send (CommandCode::loadPresetFile, 0, file.getFullPathName());
+    EXPECT_TRUE (rack().pendingEditorState);
+    EXPECT_EQ (rack().pendingPresetName, name);
+}
+
 struct BadChunk
 {
     const char* name;
@@ -255,19 +283,29 @@ TEST_F (HostState, FuzzedChunksNeverCrash)
 {
     setControlValues (processor, 0.3f);
     const auto valid = stateOf (processor);
+
+    // Our own state, and the same state with each declaration form put in.
+    std::vector<std::pair<juce::MemoryBlock, int>> seeds{{valid, 1500}};
+    const auto own = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int)valid.getSize());
+    ASSERT_NE (own, nullptr);
+    for (const auto& form : hostilexml::forms())
+        seeds.emplace_back (
+            hostilexml::chunkOf (hostilexml::apply (form, hostilexml::textOf (*own))), 100);
+
     std::mt19937 random (12);
-    for (int round = 0; round < 1500; ++round)
-    {
-        juce::MemoryBlock chunk (valid);
-        auto* bytes = static_cast<uint8_t*> (chunk.getData());
-        const int flips = 1 + (int)(random() % 8);
-        for (int i = 0; i < flips; ++i)
-            bytes[random() % chunk.getSize()] = (uint8_t)random();
-        if (random() % 4 == 0)
-            chunk.setSize (random() % chunk.getSize());
-        processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
-        ASSERT_FALSE (processor.isSuspended());
-    }
+    for (const auto& [seed, rounds] : seeds)
+        for (int round = 0; round < rounds; ++round)
+        {
+            juce::MemoryBlock chunk (seed);
+            auto* bytes = static_cast<uint8_t*> (chunk.getData());
+            const int flips = 1 + (int)(random() % 8);
+            for (int i = 0; i < flips; ++i)
+                bytes[random() % chunk.getSize()] = (uint8_t)random();
+            if (random() % 4 == 0)
+                chunk.setSize (random() % chunk.getSize());
+            processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
+            ASSERT_FALSE (processor.isSuspended());
+        }
     runBlock();
 }
 

@@ -117,6 +117,17 @@ TEST_F (UpdateFallback, ReadsAGoodUpdate)
     EXPECT_EQ (loadedName(), "Update");
 }
 
+TEST_F (UpdateFallback, NamesWithMarkupCharactersComeThrough)
+{
+    const auto name = juce::String::fromUTF8 ("Lo & Hi <\"1\"> 'dB' \xe2\x82\xac");
+    juce::XmlElement root ("DFX");
+    auto* pgui = root.createNewChildElement ("ALL_FX")->createNewChildElement ("PGUI");
+    pgui->setAttribute ("SHO", "1");
+    pgui->setAttribute ("H", name);
+    ASSERT_TRUE (update.replaceWithText (storedForm (root)));
+    EXPECT_EQ (loadedName(), name);
+}
+
 TEST_F (UpdateFallback, UnusableUpdatesGiveTheBuiltInDocument)
 {
     const juce::String cases[] = {

@@ -7,6 +7,7 @@
 #include "base/DataFolders.h"
 #include "processor/StructureDocument.h"
 #include "processor/ZelmAudioProcessor.h"
+#include "support/HostileXml.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,7 @@ TEST (StructureFuzz, MutatedUpdateFilesNeverStopTheProcessor)
     const auto below = [&random] (size_t n)
     { return std::uniform_int_distribution<size_t> (0, n - 1) (random); };
 
+    std::vector<juce::String> documents;
     for (int round = 0; round < 24; ++round)
     {
         juce::String stored;
@@ -261,8 +263,22 @@ TEST (StructureFuzz, MutatedUpdateFilesNeverStopTheProcessor)
             break;
         }
         }
+        documents.push_back (stored);
+    }
 
-        ASSERT_TRUE (update.replaceWithText (stored));
+    // The built-in document with each declaration form put in, as it is and damaged.
+    for (const auto& form : hostilexml::forms())
+    {
+        auto bytes = hostilexml::chunkOf (hostilexml::apply (form, hostilexml::textOf (*base)));
+        documents.push_back (juce::Base64::toBase64 (bytes.getData(), bytes.getSize()));
+        for (int i = 0; i < 1 + (int)below (8); ++i)
+            bytes[8 + below (bytes.getSize() - 8)] = (char)below (256);
+        documents.push_back (juce::Base64::toBase64 (bytes.getData(), bytes.getSize()));
+    }
+
+    for (size_t round = 0; round < documents.size(); ++round)
+    {
+        ASSERT_TRUE (update.replaceWithText (documents[round]));
         ZelmAudioProcessor processor;
         auto* engine = processor.getEngine();
         ASSERT_NE (engine, nullptr);

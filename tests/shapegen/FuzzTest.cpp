@@ -3,9 +3,11 @@
 
 #include "ShapeTestHelpers.h"
 
+#include "base/OutsideXml.h"
 #include "shapegen/ShapeFile.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeXml.h"
+#include "support/HostileXml.h"
 #include "support/TempHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -120,7 +122,7 @@ void feedEveryReader (const juce::XmlElement* e)
 
 void feedText (const juce::String& text)
 {
-    const auto e = juce::parseXML (text);
+    const auto e = OutsideXml::parse (text);
     feedEveryReader (e.get());
     if (e != nullptr)
         for (auto* child : e->getChildIterator())
@@ -171,6 +173,51 @@ std::vector<juce::String> sampleDocuments()
     return {single (pr), single (sg), single (longSg), single (file)};
 }
 
+/** Every declaration form put into each sample document, as text (the forms whose bytes are
+    no UTF-8 cannot be a string; the chunk fuzzing feeds those). */
+std::vector<juce::String> declarationDocuments()
+{
+    std::vector<juce::String> docs;
+    for (const auto& sample : sampleDocuments())
+        for (const auto& form : hostilexml::forms())
+        {
+            const auto text = hostilexml::apply (form, sample.toStdString());
+            if (OutsideXml::isDecodableUtf8 (text.data(), text.size()))
+                docs.push_back (juce::String::fromUTF8 (text.data(), (int)text.size()));
+        }
+    return docs;
+}
+
+void mutateAndFeed (const std::vector<juce::String>& docs, const char* alphabet, int rounds,
+                    juce::Random& random)
+{
+    const int letters = static_cast<int> (std::strlen (alphabet));
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto text = docs[static_cast<size_t> (random.nextInt (static_cast<int> (docs.size())))];
+        const int edits = 1 + random.nextInt (6);
+        for (int i = 0; i < edits && text.isNotEmpty(); ++i)
+        {
+            const int at = random.nextInt (text.length());
+            const auto c = juce::String::charToString (static_cast<juce::juce_wchar> (
+                static_cast<unsigned char> (alphabet[random.nextInt (letters)])));
+            switch (random.nextInt (3))
+            {
+            case 0:
+                text = text.replaceSection (at, 1, c);
+                break;
+            case 1:
+                text = text.replaceSection (at, 0, c);
+                break;
+            default:
+                text = text.replaceSection (at, 1 + random.nextInt (8), {});
+                break;
+            }
+        }
+        feedText (text);
+    }
+}
+
 void forEachElement (juce::XmlElement& e, const std::function<void (juce::XmlElement&)>& f)
 {
     f (e);
@@ -181,7 +228,10 @@ void forEachElement (juce::XmlElement& e, const std::function<void (juce::XmlEle
 
 TEST (Fuzz, TruncatedDocuments)
 {
-    for (const auto& doc : sampleDocuments())
+    auto docs = sampleDocuments();
+    for (const auto& doc : declarationDocuments())
+        docs.push_back (doc);
+    for (const auto& doc : docs)
         for (int length = 0; length <= doc.length(); length += 3)
             feedText (doc.substring (0, length));
 }
@@ -233,34 +283,9 @@ TEST (Fuzz, HugeCountsReturnAtOnce)
 TEST (Fuzz, RandomMutations)
 {
     juce::Random random (20240611);
-    const char alphabet[] = "<>/=\" -0123456789.eEnaiSHPAO_xf\xc3\xff";
-    const auto docs = sampleDocuments();
-
-    for (int round = 0; round < 1500; ++round)
-    {
-        auto text = docs[static_cast<size_t> (random.nextInt (static_cast<int> (docs.size())))];
-        const int edits = 1 + random.nextInt (6);
-        for (int i = 0; i < edits && text.isNotEmpty(); ++i)
-        {
-            const int at = random.nextInt (text.length());
-            const auto c = juce::String::charToString (
-                static_cast<juce::juce_wchar> (static_cast<unsigned char> (
-                    alphabet[random.nextInt (static_cast<int> (sizeof (alphabet) - 1))])));
-            switch (random.nextInt (3))
-            {
-            case 0:
-                text = text.replaceSection (at, 1, c);
-                break;
-            case 1:
-                text = text.replaceSection (at, 0, c);
-                break;
-            default:
-                text = text.replaceSection (at, 1 + random.nextInt (8), {});
-                break;
-            }
-        }
-        feedText (text);
-    }
+    mutateAndFeed (sampleDocuments(), "<>/=\" -0123456789.eEnaiSHPAO_xf\xc3\xff", 1500, random);
+    // The declaration forms, with the characters of declarations and references among the edits.
+    mutateAndFeed (declarationDocuments(), "<>/=\" -!&;%[]#0123456789aDEOCTYP", 1500, random);
 }
 
 class FuzzChunks : public testing::Test
@@ -336,6 +361,35 @@ TEST_F (FuzzChunks, GarbageAndLiesInTheHeader)
     feedChunk (cut, sizeof (cut));
     const char broken[] = "VC2!\x0c\0\0\0<a b=\"\xf0\"/>";
     EXPECT_EQ (readBinaryXmlChunk (broken, sizeof (broken)), nullptr);
+}
+
+TEST_F (FuzzChunks, DeclarationChunksTruncatedAndFlipped)
+{
+    juce::XmlElement root ("OneShape");
+    writeShapeElement (root, *makeShape ({{0.0f, 0.2f}, {0.6f, 0.9f}, {1.0f, 0.3f}}), "Shape");
+    const auto document = hostilexml::textOf (root);
+
+    juce::Random random (51);
+    for (const auto& form : hostilexml::forms())
+    {
+        SCOPED_TRACE (form.name);
+        const auto chunk = hostilexml::chunkOf (hostilexml::apply (form, document));
+        const auto* bytes = static_cast<const char*> (chunk.getData());
+        for (size_t length = 0; length <= chunk.getSize(); length += 7)
+        {
+            juce::HeapBlock<char> exact (length == 0 ? 1 : length);
+            std::memcpy (exact.get(), bytes, length);
+            feedChunk (exact.get(), length);
+        }
+        for (int round = 0; round < 100; ++round)
+        {
+            juce::MemoryBlock mutated (chunk);
+            for (int i = 0; i < 1 + random.nextInt (4); ++i)
+                mutated[8 + random.nextInt (static_cast<int> (mutated.getSize()) - 8)] =
+                    static_cast<char> (random.nextInt (256));
+            feedChunk (mutated.getData(), mutated.getSize());
+        }
+    }
 }
 
 TEST_F (FuzzChunks, DeepNestingIsRefused)

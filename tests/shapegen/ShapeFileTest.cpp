@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class ShapeFiles : public testing::Test
 {
 protected:
@@ -81,6 +83,41 @@ TEST_F (ShapeFiles, ShapeFileRoundTripsAsABinaryChunk)
 
     // No temporary file is left beside it.
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+// Another writer may spell every character of a value as a character reference.
+TEST_F (ShapeFiles, ValuesSpelledAsCharacterReferencesReadTheSame)
+{
+    const auto file = getShapeLibraryFolder (generator.params->SG_MODE).getChildFile ("Refs.xml");
+    ASSERT_TRUE (generator.saveShapeFile (file, 0).wasOk());
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    const std::string plain (static_cast<const char*> (data.getData()) + 8, data.getSize() - 9);
+
+    std::string spelled;
+    bool quoted = false;
+    for (const char c : plain)
+    {
+        quoted = c == '"' ? ! quoted : quoted;
+        if (quoted && c != '"')
+            spelled += (c % 2 == 0 ? "&#" + std::to_string ((int)c)
+                                   : "&#x" + juce::String::toHexString ((int)c).toStdString()) +
+                       ";";
+        else
+            spelled += c;
+    }
+    ASSERT_NE (spelled, plain);
+
+    juce::MemoryOutputStream chunk;
+    chunk.write ("VC2!", 4);
+    chunk.writeInt ((int)spelled.size());
+    chunk.write (spelled.data(), spelled.size());
+    chunk.writeByte (0);
+    ASSERT_TRUE (file.replaceWithData (chunk.getData(), chunk.getDataSize()));
+
+    const auto back = loadShapeFile (file);
+    ASSERT_NE (back, nullptr);
+    expectSameShape (*back, *generator.shapes[0]);
 }
 
 TEST_F (ShapeFiles, ClipboardRoundTrips)

@@ -1,0 +1,172 @@
+#pragma once
+
+// Documents with document type and entity declarations, in the forms a hostile file or host
+// would use, built from any of our own documents. Documents are bytes (std::string), not
+// juce::String: one form holds bytes that are not UTF-8 on purpose.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hostilexml
+{
+/** The declaration of the report that found the crash, and the attribute that uses it. */
+constexpr const char* givenDeclaration = "<!DOCTYPE PRESET [<!ENTITY a \"&xa;\">]>";
+constexpr const char* givenUse = "X=\"&a;\"";
+
+/** A way of putting something into a document written on one line without a header. */
+struct Form
+{
+    const char* name;
+    bool loads; ///< the document holds no declaration and must still load
+    std::string prologue;
+    std::string rootAttribute;
+    std::string content;  ///< inside the root, after its children
+    std::string epilogue; ///< after the root
+};
+
+/** Ten levels of ten references each: 10^10 copies of "lol" when expanded. */
+inline std::string expansionBomb()
+{
+    std::string dtd = "<!DOCTYPE R [<!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 10; ++level)
+    {
+        dtd += "<!ENTITY e" + std::to_string (level) + " \"";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&e" + std::to_string (level - 1) + ";";
+        dtd += "\">";
+    }
+    return dtd + "]>";
+}
+
+inline const std::vector<Form>& forms()
+{
+    static const std::vector<Form> all{
+        {"GivenDeclaration", false, givenDeclaration, givenUse, {}, {}},
+        {"SelfReferencingEntity", false, "<!DOCTYPE R [<!ENTITY a \"&a;\">]>", givenUse, {}, {}},
+        {"ExpansionBomb", false, expansionBomb(), "X=\"&e10;\"", {}, {}},
+        {"ExternalEntity",
+         false,
+         "<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///nonexistent\">]>",
+         "X=\"&x;\"",
+         {},
+         {}},
+        {"ParameterEntity",
+         false,
+         "<!DOCTYPE R [<!ENTITY % p \"<!ENTITY a '&#38;a;'>\"> %p;]>",
+         givenUse,
+         {},
+         {}},
+        {"DeclarationAfterAComment",
+         false,
+         std::string ("<!-- saved by hand -->\n") + givenDeclaration,
+         givenUse,
+         {},
+         {}},
+        {"DeclarationAfterProcessingInstructions",
+         false,
+         std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><?app note?>") + givenDeclaration,
+         givenUse,
+         {},
+         {}},
+        {"DeclarationInAProcessingInstruction",
+         false,
+         std::string ("<?app ") + givenDeclaration + "?>",
+         givenUse,
+         {},
+         {}},
+        // Continuation bytes with no lead are no UTF-8; JUCE's string turns 0xBC into "<" and
+        // 0xA1 into "!", so a byte-wise reading sees no declaration where the parser gets one.
+        {"DeclarationInStrayBytes",
+         false,
+         "\xbc\xa1"
+         "DOCTYPE PRESET [\xbc\xa1"
+         "ENTITY a \"&xa;\">]>",
+         givenUse,
+         {},
+         {}},
+        // Two-byte forms of "<" and "!": JUCE's string writes them as the one-byte characters.
+        {"DeclarationInOverlongBytes",
+         false,
+         "\xc0\xbc\xc0\xa1"
+         "DOCTYPE PRESET [\xc0\xbc\xc0\xa1"
+         "ENTITY a \"&xa;\">]>",
+         givenUse,
+         {},
+         {}},
+        {"EntityDeclarationInContent", false, {}, {}, "<!ENTITY a \"x\">", {}},
+        {"DeclarationAfterTheRoot", false, {}, {}, {}, givenDeclaration},
+        {"LowerCaseDeclaration", false, "<!doctype R [<!entity a \"&a;\">]>", givenUse, {}, {}},
+        {"DeclarationInAComment",
+         true,
+         std::string ("<!-- ") + givenDeclaration + " -->",
+         {},
+         {},
+         {}},
+        {"DeclarationInACdataSection",
+         true,
+         {},
+         {},
+         std::string ("<![CDATA[") + givenDeclaration + "]]>",
+         {}},
+        {"PredefinedAndNumericReferences",
+         true,
+         {},
+         "N=\"&amp;&lt;&gt;&quot;&apos;&#38;&#x3C;&#233;\"",
+         {},
+         {}},
+    };
+    return all;
+}
+
+/** `document` (one line, no header, one root) with the form put in. */
+inline std::string apply (const Form& form, const std::string& document)
+{
+    std::string out = document;
+
+    // The root's closing: "</NAME>" at the end, or "/>" of an empty root.
+    if (! form.content.empty())
+    {
+        if (out.size() >= 2 && out.compare (out.size() - 2, 2, "/>") == 0)
+        {
+            const auto nameEnd = out.find_first_of (" />", 1);
+            out = out.substr (0, out.size() - 2) + ">" + form.content + "</" +
+                  out.substr (1, nameEnd - 1) + ">";
+        }
+        else
+        {
+            out.insert (out.rfind ("</"), form.content);
+        }
+    }
+    if (! form.rootAttribute.empty())
+        out.insert (out.find_first_of (" />", 1), " " + form.rootAttribute);
+    return form.prologue + out + form.epilogue;
+}
+
+/** An element as our writers put it into every document: one line, no header. */
+inline std::string textOf (const juce::XmlElement& root)
+{
+    return root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+        .toStdString();
+}
+
+/** A binary XML chunk of the text: "VC2!", its length, the bytes and a zero byte. */
+inline juce::MemoryBlock chunkOf (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int)text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** The stored form of a structure document: Base64 of its chunk. */
+inline juce::String storedFormOf (const std::string& text)
+{
+    const auto chunk = chunkOf (text);
+    return juce::Base64::toBase64 (chunk.getData(), chunk.getSize());
+}
+} // namespace hostilexml
