@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -174,7 +175,7 @@ TEST_P (CanvasFill, StrengthsUnderTheCurve)
     // linearly from atTop at the canvas's top edge to atBottom at its bottom edge (pixel centres
     // at row + 0.5). Tolerance: the blend rounds each of its two products and its sum to 8 bits,
     // half a level each, 1.5 levels of the 0x8b - ground span; a half-pixel doubt about the row
-    // adds at most 0.6 x 0.5 / 300 = 0.001.
+    // adds the ramp's change over half a row, |atBottom - atTop| x 0.5 / 300.
     const int column = W * 3 / 10;
     // Rows well below the curve (at about 48) and above the plot's bottom edge (about 278).
     for (const int row : {100, 180, 250})
@@ -183,7 +184,8 @@ TEST_P (CanvasFill, StrengthsUnderTheCurve)
         const float g0 = ground.getPixelAt (column, row).getGreen();
         const float g = filled.getPixelAt (column, row).getGreen();
         const float span = (float)0x8b - g0;
-        EXPECT_NEAR ((g - g0) / span, expected, 1.5f / span + 0.001f)
+        const float halfRow = std::abs (c.atBottom - c.atTop) * 0.5f / (float)H;
+        EXPECT_NEAR ((g - g0) / span, expected, 1.5f / span + halfRow)
             << c.name << " row " << row << ": green " << g << " over " << g0;
     }
 }
