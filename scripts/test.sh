@@ -38,10 +38,10 @@ fi
 echo "== Release build: deliverables, harness, unit and integration tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAR_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" -E "PresetBarScreens|ShapeEditorScreens"
+ctest --test-dir build -j "$jobs" -E "PresetBarScreens"
 # The screen tests click through real X input; under Xvfb a click now and then never reaches the
 # editor (cause not found), so each gets one more try.
-ctest --test-dir build -R "PresetBarScreens|ShapeEditorScreens" --repeat until-pass:2
+ctest --test-dir build -R "PresetBarScreens" --repeat until-pass:2
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
 # -O1 as the sanitizers' own guides advise: asserts stay on, and the tests run several times

@@ -473,8 +473,7 @@ void ZELM_GUI_MAIN::openShapeEditor (CommandRecord& record, bool opening)
     {
         if (! shapeEditor->isVisible())
         {
-            shapeEditor->setVisible (true);
-            shapeEditor->setEnabled (true);
+            showShapeEditor();
             resized();
         }
         return;
@@ -489,8 +488,7 @@ void ZELM_GUI_MAIN::openShapeEditor (CommandRecord& record, bool opening)
 
     if (! shapeEditor->isVisible())
     {
-        shapeEditor->setVisible (true);
-        shapeEditor->setEnabled (true);
+        showShapeEditor();
         shapeEditor->setMouseClickGrabsKeyboardFocus (true);
         shapeEditor->setInterceptsMouseClicks (true, true);
         resized();
@@ -509,10 +507,22 @@ void ZELM_GUI_MAIN::openShapeEditor (CommandRecord& record, bool opening)
     canvas.takeCaptureSnapshot();
 }
 
+void ZELM_GUI_MAIN::showShapeEditor()
+{
+    // The main view's OpenGL context goes before the canvas's comes. Both draw on JUCE's one
+    // render thread: a context torn down here while that thread draws the other one can crash the
+    // driver (Mesa's does).
+    mainView->setVisible (false);
+    mainView->setEnabled (false);
+    shapeEditor->setVisible (true);
+    shapeEditor->setEnabled (true);
+}
+
 void ZELM_GUI_MAIN::hideShapeEditor()
 {
     if (! shapeEditor->isVisible())
         return;
+    // The canvas's context goes first here, before the layout shows the main view.
     shapeEditor->setVisible (false);
     resized();
 }

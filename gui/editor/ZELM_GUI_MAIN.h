@@ -108,6 +108,8 @@ private:
     void showAlert (const char* text);
     /** Codes 523 (open) and 524 (a fresh copy): adopts the record's generator. */
     void openShapeEditor (CommandRecord& record, bool opening);
+    /** Shows and enables the frame in place of the main view; the caller lays out. */
+    void showShapeEditor();
     void hideShapeEditor();
 
     double mainViewAspect = 6.5;

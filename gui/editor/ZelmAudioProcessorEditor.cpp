@@ -102,8 +102,6 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
                 frame->handleProcessorCommand (record);
     };
 
-    requestShapeEditorFromEnvironment();
-
     lastTickTime = MillisecondClock::current().now();
     displayCountdown = -1;
     const auto corner =
@@ -119,20 +117,6 @@ ZelmAudioProcessorEditor::~ZelmAudioProcessorEditor()
     flushCommands();
     setConstrainer (nullptr);
     mainPanel.reset();
-}
-
-void ZelmAudioProcessorEditor::requestShapeEditorFromEnvironment()
-{
-    // Screen tests of the shape editor name a generator ("rack level FX generator" ids) here:
-    // the editor asks the processor to open it, as for any generator, and the processor's answer
-    // opens the shape editor.
-    const auto ids = juce::StringArray::fromTokens (
-        juce::SystemStats::getEnvironmentVariable ("QUELLAR_OPEN_SHAPE_EDITOR", {}), " ", "");
-    if (ids.size() != 4 || ! ids.joinIntoString ("").containsOnly ("-0123456789"))
-        return;
-    exchange.getOutgoing().post (1, CommandCode::openGenerator, false, ids[0].getIntValue(),
-                                 ids[1].getIntValue(), ids[2].getIntValue(), ids[3].getIntValue(),
-                                 0.0f, 0.0f, 0.0f, 0, 0);
 }
 
 void ZelmAudioProcessorEditor::resized()

@@ -71,8 +71,6 @@ public:
     static int tallestUserAreaHeight();
 
 private:
-    /** Asks the processor to open the generator that QUELLAR_OPEN_SHAPE_EDITOR names, if any. */
-    void requestShapeEditorFromEnvironment();
     void timerCallback() override;
     void flushCommands();
     int currentDisplaySignature() const;

@@ -291,8 +291,9 @@ void ZELM_SG_EDITOR_COMMON::handleCommandMessage (int code)
             toolPanel->showMouseModeHint (canvas->hintIndex);
         break;
     case 5091:
+        // A shape was added: the canvas flashes its tool-help tint, which then fades.
         if (canvas != nullptr)
-            canvas->glowRefresh = 1.0f;
+            canvas->toolHelpAlpha = 1.0f;
         break;
     case 5208:
         closeLibrary (true);

@@ -658,6 +658,14 @@ void ZELM_SG_EDITOR_CURVE_GL::applyGeneratorSettings()
 
 void ZELM_SG_EDITOR_CURVE_GL::applyColours()
 {
+    // The fill under the curve ramps between the strengths that the main view's curve box of
+    // this generator uses, so the two views fill its curve alike.
+    if (generator != nullptr)
+    {
+        gradientTop = generator->params->FFX_PARAM[18];
+        gradientBottom = generator->params->FFX_PARAM[19];
+    }
+
     const juce::Colour builtInCurve (0xff2e8b57);
     const juce::Colour builtInLevelBar = juce::Colour (0xff555555).withAlpha ((juce::uint8)0x80);
     if (generator != nullptr && generator->params->SG_GUI_SHOWS_AS == 5)

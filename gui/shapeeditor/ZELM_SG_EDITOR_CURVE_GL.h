@@ -345,6 +345,9 @@ public:
     float livePhase = 0.0f;
     bool livePhaseValid = false;
     int livePlayMarker = 0;
+    /** Strengths of the fill under the curve outside mode 0 (the curve pass's gradient1 and
+        gradient2): the generator's display values 18 and 19, as its curve box in the main view
+        has them. Copied every tick. */
     float gradientTop = 0.0f;
     float gradientBottom = 0.0f;
     float bendAmount = 0.0f;

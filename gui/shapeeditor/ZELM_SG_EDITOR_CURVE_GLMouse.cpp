@@ -96,6 +96,8 @@ void ZELM_SG_EDITOR_CURVE_GL::mouseUp (const juce::MouseEvent& e)
     smoothPassCount = 0;
     if (e.mods.isRightButtonDown())
     {
+        // The press ends without a release step; a point it inserted is no longer its own.
+        insertedIndex = -1;
         sendGuiCommand (msgChooseToolAgain);
         return;
     }
@@ -587,6 +589,9 @@ void ZELM_SG_EDITOR_CURVE_GL::releaseAt (float x, float y, bool moved)
         }
     }
 
+    // Only the press that inserted a point protects it, and that press ends here: a point
+    // inserted and dragged must fall to the next click like any other.
+    insertedIndex = -1;
     clearHeldFlags();
     editShape->normalise (false);
     pointGrabbed = false;

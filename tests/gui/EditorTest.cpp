@@ -12,6 +12,7 @@
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
+#include "support/Environment.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,21 @@ TEST_F (EditorFixture, MainPanelSeesEveryRecordBeforeTheShapeEditor)
     auto* preview = dynamic_cast<ZELM_SHAPE_PREVIEW_CONTAINER*> (frame->toolPanel->getPreview (1));
     ASSERT_NE (preview, nullptr);
     EXPECT_FLOAT_EQ (preview->flashLevel, 1.0f);
+}
+
+// The product takes no configuration from the environment: a variable that names a generator
+// does not make a new editor ask the processor to open it.
+TEST_F (EditorFixture, ANewEditorAsksToOpenNoGeneratorWhateverTheEnvironmentSays)
+{
+    editor.reset();
+    const testenv::ScopedVariable ids ("QUELLAR_OPEN_SHAPE_EDITOR", "0 29 0 0");
+    openEditor();
+    for (const auto& record : editor->getExchange().getOutgoing().getCommands())
+        EXPECT_NE (record->code, CommandCode::openGenerator);
+    tick();
+    processor->processBlock (buffer, midi);
+    tick();
+    EXPECT_FALSE (editor->getMainPanel()->getShapeEditor()->isVisible());
 }
 
 TEST_F (EditorFixture, DisplayChangePulsesForTwoHundredMilliseconds)

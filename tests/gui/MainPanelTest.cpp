@@ -434,6 +434,33 @@ TEST_F (ShapeEditorInMainPanel, FreshCopyShowsTheFrameAndAFeedSnapshotHidesIt)
     EXPECT_FLOAT_EQ (frame().splitFraction, 0.75f);
 }
 
+// The canvas's OpenGL context starts when the frame shows. The main view's must be gone by then:
+// both draw on one render thread, and a context torn down while the other draws can crash the
+// driver.
+TEST_F (ShapeEditorInMainPanel, TheMainViewIsHiddenBeforeTheFrameShows)
+{
+    struct FrameWatch : juce::ComponentListener
+    {
+        explicit FrameWatch (juce::Component& v) : view (v) {}
+        void componentVisibilityChanged (juce::Component& frame) override
+        {
+            if (frame.isVisible())
+                viewShownAtFrameShow.push_back (view.isVisible());
+        }
+        juce::Component& view;
+        std::vector<bool> viewShownAtFrameShow;
+    } watch (*panel.getMainView());
+    frame().addComponentListener (&watch);
+    for (const int32_t code : {CommandCode::openGeneratorCopy, CommandCode::generatorCopy})
+    {
+        ASSERT_TRUE (panel.getMainView()->isVisible());
+        sendGenerator (code, 2);
+        send (CommandCode::shapeEditorClosed);
+    }
+    frame().removeComponentListener (&watch);
+    EXPECT_EQ (watch.viewShownAtFrameShow, (std::vector<bool>{false, false}));
+}
+
 TEST_F (ShapeEditorInMainPanel, ValueUpdatesReachTheGeneratorCopyAndThePanels)
 {
     sendGenerator (CommandCode::openGeneratorCopy, 3);

@@ -3,7 +3,6 @@
 // colours back from its screenshots.
 
 #include "PrivateDisplay.h"
-#include "support/Environment.h"
 #include "support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,13 +12,11 @@
 #include <iostream>
 
 /** Runs the harness's editor on the VST2 deliverable on the display with the script; "SHOT name"
-    in it writes a screenshot of that name into the home folder. extraArgs go to the harness;
-    shapeEditorIds ("rack level FX generator"), when given, name the generator the editor opens
-    in its shape editor. The harness's log is printed: for a screen that did not come out as
-    expected, it says what was done when. */
+    in it writes a screenshot of that name into the home folder. extraArgs go to the harness. The
+    harness's log is printed: for a screen that did not come out as expected, it says what was
+    done when. */
 inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home,
-                             const juce::String& script, const juce::StringArray& extraArgs = {},
-                             const char* shapeEditorIds = nullptr)
+                             const juce::String& script, const juce::StringArray& extraArgs = {})
 {
     const auto file = home.path().getChildFile ("script.txt");
     file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
@@ -30,12 +27,7 @@ inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home
     juce::ChildProcess host;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
-        if (shapeEditorIds != nullptr)
-            testenv::set ("QUELLAR_OPEN_SHAPE_EDITOR", shapeEditorIds);
-        const bool started = host.start (args);
-        if (shapeEditorIds != nullptr)
-            testenv::unset ("QUELLAR_OPEN_SHAPE_EDITOR");
-        if (! started)
+        if (! host.start (args))
             return false;
     }
     const auto output = host.readAllProcessOutput();

@@ -45,6 +45,69 @@ TEST_F (CurveCanvasMouse, ClickOnTheCurveInsertsAPointThatSurvives)
     EXPECT_FALSE (canvas->pointGrabbed);
 }
 
+/** How the press that inserted a point on the curve ends. */
+enum class InsertEnds
+{
+    inPlace,            // released where it was pressed
+    afterDrag,          // the new point dragged 40 pixels, then released
+    withTheRightButton, // the right button joined in: the release only asks for the tool again
+};
+
+const char* insertEndsName (InsertEnds e)
+{
+    switch (e)
+    {
+    case InsertEnds::inPlace:
+        return "InPlace";
+    case InsertEnds::afterDrag:
+        return "AfterDrag";
+    case InsertEnds::withTheRightButton:
+        return "WithTheRightButton";
+    }
+    return "";
+}
+
+class CurveCanvasInsertedPoint : public CurveCanvasFixture,
+                                 public testing::WithParamInterface<InsertEnds>
+{
+};
+
+// Only the press that inserted a point keeps it from being erased: however that press ends, the
+// next click on the point erases it like any other.
+TEST_P (CurveCanvasInsertedPoint, FallsToTheNextClickWhateverEndedItsPress)
+{
+    setPolyline (peak);
+    const auto down = canvasAt (px (0.1f), py (0.2f));
+    press (down);
+    ASSERT_EQ (shape().segmentCount(), 3);
+    switch (GetParam())
+    {
+    case InsertEnds::inPlace:
+        release (down, down, false);
+        break;
+    case InsertEnds::afterDrag:
+        dragTo (down, down + juce::Point<float> (40.0f, -20.0f));
+        release (down, down + juce::Point<float> (40.0f, -20.0f), true);
+        break;
+    case InsertEnds::withTheRightButton:
+        canvas->mouseUp (mouse (
+            down, down, left().withFlags (juce::ModifierKeys::rightButtonModifier), 1, false));
+        break;
+    }
+    ASSERT_EQ (shape().segmentCount(), 3) << "the press keeps the point it inserted";
+
+    const auto& inserted = shape().segment (1);
+    clickAt (inserted.x0, inserted.y0);
+    EXPECT_EQ (shape().segmentCount(), 2);
+    EXPECT_TRUE (canvas->justRemoved);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ends, CurveCanvasInsertedPoint,
+                          testing::Values (InsertEnds::inPlace, InsertEnds::afterDrag,
+                                           InsertEnds::withTheRightButton),
+                          [] (const testing::TestParamInfo<InsertEnds>& info)
+                          { return std::string (insertEndsName (info.param)); });
+
 TEST_F (CurveCanvasMouse, RectangleSelectsOnlyPastSevenPixels)
 {
     setPolyline (peak);

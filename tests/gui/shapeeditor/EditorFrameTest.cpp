@@ -446,6 +446,21 @@ TEST_F (EditorFrame, HeaderMeasureHintsAndHoveredOperation)
     EXPECT_EQ (canvas.operationCaptionId, 26);
 }
 
+TEST_F (EditorFrame, AddingAShapeFlashesTheToolHelpTintWhichThenFades)
+{
+    auto& canvas = *frame->canvas;
+    canvas.tick (clock.now());
+    // The plus button of the tool panel; its 5091 reaches the frame through the message queue.
+    frame->toolPanel->handleCommandMessage (5181);
+    parent.take();
+    EXPECT_EQ (canvas.toolHelpAlpha, 1.0f);
+
+    // 4.9 per second: 0.51 after 100 ms (one float product and difference, each within an ulp).
+    clock.advance (100);
+    canvas.tick (clock.now());
+    EXPECT_NEAR (canvas.toolHelpAlpha, 0.51f, 1e-6f);
+}
+
 TEST_F (EditorFrame, PanelCloseButtonAndRecordOrder)
 {
     collected (*frame);
