@@ -428,7 +428,7 @@ int bench (const Args& args)
 
     // Ours: every band gating (thresholds within the demo's range), lookahead as the latency
     // preference sets it. LSP: its even band switches are on by default, so the odd ones on too
-    // make all eight bands gate.
+    // make all eight bands gate; everything else (its analyser too) stays at its defaults.
     std::vector<std::pair<juce::String, float>> ours;
     for (const char* name : {"SUB Thr", "LOW Thr", "LOW MID Thr", "MID LOW Thr", "MID Thr",
                              "MID HIGH Thr", "HIGH Thr", "HIGHER Thr"})
@@ -441,12 +441,13 @@ int bench (const Args& args)
     for (int block : {512, 64})
     {
         int ourLatency = 0, theirLatency = 0;
-        juce::String error;
-        auto ourPlugin =
-            reportFailure (hostkit::loadPlugin (pluginPath (args), rate, block, error), error);
+        juce::String ourError, theirError;
+        auto ourPlugin = reportFailure (
+            hostkit::loadPlugin (pluginPath (args), rate, block, ourError), ourError);
         const double a = realtimeFactor (ourPlugin.get(), ours, input, rate, block, ourLatency);
         ourPlugin.reset();
-        auto theirPlugin = reportFailure (hostkit::loadLv2Plugin (lsp, rate, block, error), error);
+        auto theirPlugin =
+            reportFailure (hostkit::loadLv2Plugin (lsp, rate, block, theirError), theirError);
         const double b =
             realtimeFactor (theirPlugin.get(), theirs, input, rate, block, theirLatency);
         theirPlugin.reset();
