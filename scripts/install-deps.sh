@@ -3,6 +3,8 @@
 # runtime libraries of the prebuilt conformance checkers in ../shared/tools/validators (pluginval),
 # and the MinGW-w64 cross-compilers and Wine for the Windows deliverables (libpng and libjpeg for
 # MinGW come from scripts/build-mingw-deps.sh, which needs dpkg-dev's dpkg-source).
+# lsp-plugins-lv2: the plug-in `quellar-host bench` measures ours against (LSP's Multiband Gate
+# Stereo x8, LV2 build); lsp-plugins-vst: the independent VST2 plug-in an integration test loads.
 set -euo pipefail
 
 SUDO=""
@@ -18,6 +20,7 @@ $SUDO apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev \
     unicode-data \
     lsp-plugins-vst ardour \
+    lsp-plugins-lv2 \
     xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev \
     libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
     libpng16-16 libjpeg62-turbo libbrotli1 \

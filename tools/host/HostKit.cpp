@@ -20,39 +20,19 @@ juce::File binaryOf (const juce::File& path)
     return path;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, double sampleRate,
-                                                       int blockSize, juce::String& error)
+namespace
 {
-    if (! path.exists())
-    {
-        error = "no such plug-in: " + path.getFullPathName();
-        return nullptr;
-    }
-
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-
-    juce::AudioPluginFormat* format = nullptr;
-    for (int i = 0; i < formats.getNumFormats(); ++i)
-    {
-        auto* f = formats.getFormat (i);
-        const bool wanted = isVst3Path (path) ? f->getName() == "VST3" : f->getName() == "VST";
-        if (wanted)
-            format = f;
-    }
-
-    if (format == nullptr)
-    {
-        error = "this harness has no plug-in format for " + path.getFileName();
-        return nullptr;
-    }
-
+/** Instantiates the first plug-in `format` finds under `identifier` (a file path or, for LV2, a
+    URI) as a DAW insert: stereo in and out, prepared for `sampleRate` and `blockSize`. */
+std::unique_ptr<juce::AudioPluginInstance>
+instantiate (juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& format,
+             const juce::String& identifier, double sampleRate, int blockSize, juce::String& error)
+{
     juce::OwnedArray<juce::PluginDescription> types;
-    const auto& hosted = native::vst3HostingTakesModuleFile() ? binaryOf (path) : path;
-    format->findAllTypesForFile (types, hosted.getFullPathName());
+    format.findAllTypesForFile (types, identifier);
     if (types.isEmpty())
     {
-        error = "no plug-in found in " + path.getFullPathName();
+        error = "no plug-in found in " + identifier;
         return nullptr;
     }
 
@@ -75,6 +55,66 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, d
     instance->prepareToPlay (sampleRate, blockSize);
     pumpMessages();
     return instance;
+}
+
+/** Adds JUCE's hosting of the format by that name ("VST3", "VST" or "LV2") to `formats`, where
+    this harness has it, and returns it; null otherwise. Only the one format: LV2's, for one,
+    reads every installed LV2 bundle as it starts. */
+juce::AudioPluginFormat* addFormat (juce::AudioPluginFormatManager& formats,
+                                    const juce::String& name)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+#if JUCE_PLUGINHOST_VST3
+    if (name == "VST3")
+        format = std::make_unique<juce::VST3PluginFormat>();
+#endif
+#if JUCE_PLUGINHOST_VST
+    if (name == "VST")
+        format = std::make_unique<juce::VSTPluginFormat>();
+#endif
+#if JUCE_PLUGINHOST_LV2
+    if (name == "LV2")
+        format = std::make_unique<juce::LV2PluginFormat>();
+#endif
+    if (format == nullptr)
+        return nullptr;
+    formats.addFormat (format.get());
+    return format.release(); // the manager owns it now
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, double sampleRate,
+                                                       int blockSize, juce::String& error)
+{
+    if (! path.exists())
+    {
+        error = "no such plug-in: " + path.getFullPathName();
+        return nullptr;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    auto* format = addFormat (formats, isVst3Path (path) ? "VST3" : "VST");
+    if (format == nullptr)
+    {
+        error = "this harness has no plug-in format for " + path.getFileName();
+        return nullptr;
+    }
+
+    const auto& hosted = native::vst3HostingTakesModuleFile() ? binaryOf (path) : path;
+    return instantiate (formats, *format, hosted.getFullPathName(), sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance>
+loadLv2Plugin (const juce::String& uri, double sampleRate, int blockSize, juce::String& error)
+{
+    juce::AudioPluginFormatManager formats;
+    auto* format = addFormat (formats, "LV2");
+    if (format == nullptr)
+    {
+        error = "this harness hosts no LV2 plug-ins";
+        return nullptr;
+    }
+    return instantiate (formats, *format, uri, sampleRate, blockSize, error);
 }
 
 void pumpMessages (int milliseconds)

@@ -10,13 +10,20 @@
 #include <vector>
 
 /** The harness's hosting layer: finds and instantiates a plug-in binary through JUCE's format
-    manager (VST3 bundle or VST2 library, as a DAW does) and renders audio through it. */
+    manager (VST3 bundle or VST2 library, as a DAW does; LV2 by URI for comparisons) and renders
+    audio through it. */
 namespace hostkit
 {
 /** Loads the plug-in at `path` (a ".vst3" bundle or a VST2 ".so"), stereo in and out, prepared
     for `sampleRate` and `blockSize`. Returns null and fills `error` when it cannot. Message thread. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& path, double sampleRate,
                                                        int blockSize, juce::String& error);
+
+/** Loads the LV2 plug-in with that URI from the system's LV2 folders, as loadPlugin does.
+    Returns null and fills `error` when it cannot (also where the harness hosts no LV2).
+    Message thread. */
+std::unique_ptr<juce::AudioPluginInstance>
+loadLv2Plugin (const juce::String& uri, double sampleRate, int blockSize, juce::String& error);
 
 /** Asks the plug-in to take a layout the way a host does and reads back what it applied; the
     plug-in is returned to stereo and prepared again afterwards. */

@@ -21,8 +21,9 @@ const char* const usage =
     "  state    save and/or restore the state chunk\n"
     "  editor   open the plug-in's editor in a window on $DISPLAY (an X server with a window\n"
     "           manager), feed it audio blocks, play --script, write --shot at the end\n"
-    "  bench    realtime factor of our plug-in and of LSP Multiband Gate x8, stereo, 48 kHz,\n"
-    "           in 512- and 64-sample blocks (--seconds of the demo signal, default 20)\n"
+    "  bench    realtime factor of our plug-in and of LSP's Multiband Gate Stereo x8 (LV2, all\n"
+    "           eight bands on), stereo, 48 kHz, in 512- and 64-sample blocks (--seconds of the\n"
+    "           demo signal, default 20)\n"
     "options:\n"
     "  --plugin PATH      .vst3 bundle or VST2 .so (default: the built VST3)\n"
     "  --rate HZ          sample rate (render: default the input file's, else 48000)\n"
@@ -371,18 +372,14 @@ double threadCpuSeconds()
     return (double)t.tv_sec + 1.0e-9 * (double)t.tv_nsec;
 }
 
-/** Seconds of audio per CPU second for one plug-in, or 0 when it does not load. */
-double realtimeFactor (const juce::File& path,
+/** Seconds of audio per CPU second for one loaded plug-in after the settings (normalised values
+    by parameter name), or 0 when there is no plug-in. */
+double realtimeFactor (juce::AudioPluginInstance* plugin,
                        const std::vector<std::pair<juce::String, float>>& settings,
                        const juce::AudioBuffer<float>& input, double rate, int block, int& latency)
 {
-    juce::String error;
-    auto plugin = hostkit::loadPlugin (path, rate, block, error);
     if (plugin == nullptr)
-    {
-        std::cerr << "error: " << error << "\n";
         return 0.0;
-    }
     for (const auto& [name, value] : settings)
         if (auto* p = hostkit::findParameter (*plugin, name))
             p->setValueNotifyingHost (value);
@@ -412,38 +409,57 @@ double realtimeFactor (const juce::File& path,
     return used > 0.0 ? ((double)(n / block * block) / rate) / used : 0.0;
 }
 
+std::unique_ptr<juce::AudioPluginInstance>
+reportFailure (std::unique_ptr<juce::AudioPluginInstance> plugin, const juce::String& error)
+{
+    if (plugin == nullptr)
+        std::cerr << "error: " << error << "\n";
+    return plugin;
+}
+
 int bench (const Args& args)
 {
     const double rate = 48000.0;
     const double seconds =
         args.values["seconds"].isEmpty() ? 20.0 : args.values["seconds"].getDoubleValue();
     const auto input = hostkit::makeDemoSignal (rate, seconds);
-    const juce::File lsp ("/usr/lib/vst/lsp-plugins/mb-gate-stereo.so");
+    // LSP's LV2 build (Debian's lsp-plugins-lv2), hosted through JUCE as a DAW would.
+    const juce::String lsp ("http://lsp-plug.in/plugins/lv2/mb_gate_stereo");
 
     // Ours: every band gating (thresholds within the demo's range), lookahead as the latency
-    // preference sets it. LSP: all seven splits on, so eight bands.
+    // preference sets it. LSP: its even band switches are on by default, so the odd ones on too
+    // make all eight bands gate; everything else (its analyser too) stays at its defaults.
     std::vector<std::pair<juce::String, float>> ours;
     for (const char* name : {"SUB Thr", "LOW Thr", "LOW MID Thr", "MID LOW Thr", "MID Thr",
                              "MID HIGH Thr", "HIGH Thr", "HIGHER Thr"})
         ours.emplace_back (name, 0.3f);
     std::vector<std::pair<juce::String, float>> theirs;
-    for (int i = 1; i <= 7; ++i)
-        theirs.emplace_back ("cbe_" + juce::String (i), 1.0f);
-    // Its spectrum analyser only feeds its editor; off, so both measure the audio work alone.
-    for (const char* name : {"ife_l", "ofe_l", "ife_r", "ofe_r"})
-        theirs.emplace_back (name, 0.0f);
+    for (int i : {1, 3, 5, 7})
+        theirs.emplace_back ("gate band enable " + juce::String (i), 1.0f);
 
+    int rc = 0;
     for (int block : {512, 64})
     {
         int ourLatency = 0, theirLatency = 0;
-        const double a = realtimeFactor (pluginPath (args), ours, input, rate, block, ourLatency);
-        const double b = realtimeFactor (lsp, theirs, input, rate, block, theirLatency);
+        juce::String ourError, theirError;
+        auto ourPlugin = reportFailure (
+            hostkit::loadPlugin (pluginPath (args), rate, block, ourError), ourError);
+        const double a = realtimeFactor (ourPlugin.get(), ours, input, rate, block, ourLatency);
+        ourPlugin.reset();
+        auto theirPlugin =
+            reportFailure (hostkit::loadLv2Plugin (lsp, rate, block, theirError), theirError);
+        const double b =
+            realtimeFactor (theirPlugin.get(), theirs, input, rate, block, theirLatency);
+        theirPlugin.reset();
+        if (a <= 0.0 || b <= 0.0)
+            rc = 1;
         std::cout << "block " << block << ": Quellar " << juce::String (a, 1)
-                  << "x realtime (latency " << ourLatency << "), LSP mb-gate x8 "
-                  << juce::String (b, 1) << "x realtime (latency " << theirLatency << "), ratio "
+                  << "x realtime (latency " << ourLatency
+                  << "), LSP Multiband Gate Stereo x8 (LV2) " << juce::String (b, 1)
+                  << "x realtime (latency " << theirLatency << "), ratio "
                   << (b > 0.0 ? juce::String (a / b, 2) : juce::String ("-")) << "\n";
     }
-    return 0;
+    return rc;
 }
 
 int editor (const Args& args)

@@ -118,6 +118,19 @@ void BandChannel::analyse (const float* src, int nbr_spl, float prev_level[nbr_b
         analyse_band (band, nbr_spl, prev_level[band], new_level[band]);
 }
 
+void BandChannel::analyse_pair (BandChannel& a, const float* src_a, float prev_a[nbr_bands],
+                                float new_a[nbr_bands], BandChannel& b, const float* src_b,
+                                float prev_b[nbr_bands], float new_b[nbr_bands],
+                                int nbr_spl) noexcept
+{
+    Crossover::split_block_pair (a.crossover_, src_a, b.crossover_, src_b, nbr_spl);
+    for (int band = 0; band < nbr_bands; ++band)
+    {
+        a.analyse_band (band, nbr_spl, prev_a[band], new_a[band]);
+        b.analyse_band (band, nbr_spl, prev_b[band], new_b[band]);
+    }
+}
+
 void BandChannel::analyse_band (int band, int nbr_spl, float& prev, float& level) noexcept
 {
     auto& follower = bands_[band].follower;

@@ -79,6 +79,13 @@ public:
     void analyse (const float* src, int nbr_spl, float prev_level[nbr_bands],
                   float new_level[nbr_bands]) noexcept;
 
+    /** a.analyse and b.analyse for the two channels of a stereo signal, with the same results;
+        the two crossovers run side by side. */
+    static void analyse_pair (BandChannel& a, const float* src_a, float prev_a[nbr_bands],
+                              float new_a[nbr_bands], BandChannel& b, const float* src_b,
+                              float prev_b[nbr_bands], float new_b[nbr_bands],
+                              int nbr_spl) noexcept;
+
     /** Everything after the analysis for one block, from the band levels (the stereo means)
         given here. display_band (-1 for none) is copied to display_out before any gain. dst2
         may be null (no second output). src is not read. */

@@ -34,6 +34,13 @@ public:
         for nbr_spl < 1. */
     void split_block (const float* src, int nbr_spl) noexcept;
 
+    /** The same as l.split_block (src_l, nbr_spl) and r.split_block (src_r, nbr_spl), bit for
+        bit, for the two channels of a stereo signal (l and r distinct; neither source is a band
+        buffer). When both have the same design, the two channels and the sections that do not
+        depend on each other run side by side in SIMD lanes, at well under the cost of one. */
+    static void split_block_pair (Crossover& l, const float* src_l, Crossover& r,
+                                  const float* src_r, int nbr_spl) noexcept;
+
     /** Every section state to 0. */
     void clear_buffers() noexcept;
 
@@ -85,6 +92,7 @@ private:
 
     inline void split (int stage, float u, float& lo, float& hi) noexcept;
     inline float compensate (Ap2State& s, int stage, float u) noexcept;
+    bool same_design (const Crossover& other) const noexcept;
     void flush_denormals() noexcept;
 
     StageCoef coef_[nbr_stages];
@@ -93,6 +101,8 @@ private:
     Ap2State comp_h_[3];           // high half: 125, 500, 250 Hz
     Ap2State comp_q_[4];           // quarters: 500, 125, 8000, 2000 Hz
     float* band_ptr_[nbr_bands] = {};
+
+    class Pair;
 };
 
 } // namespace mfx::pi::qllr

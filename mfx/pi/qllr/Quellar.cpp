@@ -170,8 +170,12 @@ void Quellar::process_block (piapi::ProcInfo& proc) noexcept
     // Detection runs on the undelayed bands.
     float prev[max_nbr_chn][nbr_bands] = {};
     float lvl[max_nbr_chn][nbr_bands] = {};
-    for (int c = 0; c < nch; ++c)
-        channels_[std::size_t (c)].analyse (proc.src_arr[c], nbr_spl, prev[c], lvl[c]);
+    if (nch == 2)
+        BandChannel::analyse_pair (channels_[0], proc.src_arr[0], prev[0], lvl[0], channels_[1],
+                                   proc.src_arr[1], prev[1], lvl[1], nbr_spl);
+    else
+        for (int c = 0; c < nch; ++c)
+            channels_[std::size_t (c)].analyse (proc.src_arr[c], nbr_spl, prev[c], lvl[c]);
 
     if (lookahead_len_ > 0)
     {

@@ -5,6 +5,10 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -269,3 +273,112 @@ TEST (Crossover, HugeInputStaysFinite)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Two channels side by side
+
+struct PairCase
+{
+    double fs_l;
+    double fs_r; // a design of its own: the pair cannot share lanes
+};
+
+std::ostream& operator<< (std::ostream& os, const PairCase& c)
+{
+    return os << c.fs_l << " Hz and " << c.fs_r << " Hz";
+}
+
+class CrossoverPair : public testing::TestWithParam<PairCase>
+{
+};
+
+/** Bits of a float: two results are the same only if these are. Every NaN counts as one
+    (which NaN an operation returns depends on the order of its operands). */
+std::uint32_t bits (float v)
+{
+    if (std::isnan (v))
+        return 0x7fc00000u;
+    std::uint32_t b;
+    std::memcpy (&b, &v, sizeof (b));
+    return b;
+}
+
+// The pair must give each channel exactly what its crossover alone gives (bit for bit), block
+// after block, at every rate (where the sections switch between their two forms) and over
+// inputs that reach the clamp, decay into subnormal numbers or are not numbers.
+TEST_P (CrossoverPair, EachChannelAsItsOwnCrossoverGivesIt)
+{
+    const auto& c = GetParam();
+    XoverRig pair_l (c.fs_l);
+    XoverRig pair_r (c.fs_r);
+    XoverRig ref_l (c.fs_l);
+    XoverRig ref_r (c.fs_r);
+
+    const std::size_t len = 6000;
+    std::vector<float> xl (len);
+    std::vector<float> xr (len);
+    std::mt19937 gen (77);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (std::size_t i = 0; i < len; ++i)
+    {
+        xl[i] = 0.5f * noise (gen) + float (0.4 * std::sin (0.013 * double (i)));
+        xr[i] = 0.3f * noise (gen) + float (0.6 * std::sin (0.21 * double (i)));
+    }
+    for (std::size_t i = 1000; i < 1100; ++i)
+    {
+        xl[i] = (i % 2 == 0) ? 3e38f : -2e15f; // beyond the clamp
+        xr[i] = (i % 3 == 0) ? -3e38f : 1e10f;
+    }
+    for (std::size_t i = 1100; i < 1200; ++i)
+        xl[i] = 0; // the states' remainder of the huge input dies out
+    for (std::size_t i = 3000; i < len; ++i)
+    {
+        xl[i] = 0; // long silence: tails into subnormal range, flushed between blocks
+        xr[i] = (i < 3010) ? 1e-30f : 0.0f;
+    }
+    xr[len - 20] = std::numeric_limits<float>::quiet_NaN(); // passes the clamp into the states
+
+    const int blocks[] = {1, 64, 7, 256, 33, 2, 128, 255, 3};
+    std::size_t pos = 0;
+    for (int k = 0; pos < len; ++k)
+    {
+        const int n = int (std::min<std::size_t> (std::size_t (blocks[k % 9]), len - pos));
+        Crossover::split_block_pair (pair_l.xo, xl.data() + pos, pair_r.xo, xr.data() + pos, n);
+        ref_l.xo.split_block (xl.data() + pos, n);
+        ref_r.xo.split_block (xr.data() + pos, n);
+        for (int b = 0; b < nb; ++b)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto ub = std::size_t (b);
+                const auto ui = std::size_t (i);
+                ASSERT_EQ (bits (pair_l.band[ub][ui]), bits (ref_l.band[ub][ui]))
+                    << "left band " << b << " sample " << pos + ui;
+                ASSERT_EQ (bits (pair_r.band[ub][ui]), bits (ref_r.band[ub][ui]))
+                    << "right band " << b << " sample " << pos + ui;
+            }
+        pos += std::size_t (n);
+    }
+}
+
+// 44.1 to 192 kHz cover every mix of the two section forms the product uses (the A and B
+// sections of the 4 and 8 kHz stages change form between 44.1 and 96 kHz); 22.05 kHz has
+// direct-form sections lower down.
+INSTANTIATE_TEST_SUITE_P (Rates, CrossoverPair,
+                          testing::Values (PairCase{22050, 22050}, PairCase{44100, 44100},
+                                           PairCase{48000, 48000}, PairCase{88200, 88200},
+                                           PairCase{96000, 96000}, PairCase{192000, 192000},
+                                           PairCase{48000, 44100}));
+
+TEST (Crossover, PairWithoutSamplesChangesNothing)
+{
+    XoverRig l (48000);
+    XoverRig r (48000);
+    for (auto* rig : {&l, &r})
+        for (auto& band : rig->band)
+            band.assign (band.size(), 7.0f);
+    const float x[1] = {0.5f};
+    Crossover::split_block_pair (l.xo, x, r.xo, x, 0);
+    for (auto* rig : {&l, &r})
+        for (const auto& band : rig->band)
+            EXPECT_EQ (band[0], 7.0f);
+}
