@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+namespace editor_test
+{
 namespace
 {
 struct Deaths
@@ -217,3 +219,4 @@ TEST_F (EditorFixture, PreferenceTogglesReachTheNewEditor)
     EXPECT_TRUE (dialogs.requests.empty()); // no notice when the editor opens
 }
 } // namespace
+} // namespace editor_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shape_editor_screenshot_test
+{
 // The shape editor of the VST2 editor opened by the harness, read back from screenshots. With the
 // built-in structure the editor is 1514 x 390 at the screen's corner; the shape editor frame
 // covers it, the curve canvas on the left 1136 pixels (the structure's split of 0.75), the tool
@@ -88,3 +90,4 @@ TEST (ShapeEditorScreens, EditViewWithPreviewsThenTheLibrary)
     EXPECT_EQ (pixelsAbove (library, {120, 150, 94, 58}, 0.22f), 0) << "one saved set";
 }
 } // namespace
+} // namespace shape_editor_screenshot_test

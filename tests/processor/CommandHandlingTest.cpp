@@ -2,6 +2,8 @@
 
 #include "base/DataFolders.h"
 
+namespace command_handling_test
+{
 using CommandHandlingTest = ProcessorFixture;
 
 namespace
@@ -314,3 +316,4 @@ TEST_F (CommandHandlingTest, NoExchangeWhileSuspendedOrClosing)
     ASSERT_TRUE (exchange.exchangeCommands (recorder()));
     EXPECT_EQ (countReceived (CommandCode::shapeEditorClosed), 1u);
 }
+} // namespace command_handling_test

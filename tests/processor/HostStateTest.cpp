@@ -6,6 +6,8 @@
 #include <random>
 #include <thread>
 
+namespace host_state_test
+{
 namespace
 {
 constexpr int presetSlots = 29;
@@ -401,3 +403,4 @@ TEST_F (HostState, PresetSavedBeforeTheNextBlockHoldsWhatTheHostSet)
     ASSERT_EQ (fresh.getEngine()->loadPresetFile (file.getFullPathName()), 0);
     EXPECT_EQ (hostParameterValues (fresh), held);
 }
+} // namespace host_state_test

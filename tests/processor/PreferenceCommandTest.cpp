@@ -3,6 +3,8 @@
 #include "base/DataFolders.h"
 #include "base/PreferenceFlags.h"
 
+namespace preference_command_test
+{
 class PreferenceCommandTest : public ProcessorFixture
 {
 protected:
@@ -113,3 +115,4 @@ TEST_F (PreferenceCommandTest, ReadingAFlagBringsTheProcessorsCopyInLine)
 
     EXPECT_FALSE (processor.readPreferenceFlag (11));
 }
+} // namespace preference_command_test

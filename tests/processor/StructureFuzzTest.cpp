@@ -14,6 +14,8 @@
 #include <chrono>
 #include <random>
 
+namespace structure_fuzz_test
+{
 namespace
 {
 const char* const nastyValues[] = {"",
@@ -276,3 +278,4 @@ TEST (StructureFuzz, MutatedUpdateFilesNeverStopTheProcessor)
         processor.processBlock (buffer, midi);
     }
 }
+} // namespace structure_fuzz_test

@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+namespace structure_reader_test
+{
 namespace
 {
 std::unique_ptr<juce::XmlElement> document (const juce::String& body)
@@ -335,3 +337,4 @@ TEST (BoolAttribute, FollowsTheKeySetAndJuceRule)
     EXPECT_TRUE (readBoolAttribute (true, nullptr, "L", "S", true));
     EXPECT_FALSE (readBoolAttribute (true, e.get(), "L", "X", false));
 }
+} // namespace structure_reader_test

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 
+namespace fuzz_test
+{
 namespace
 {
 const char* const nastyValues[] = {"",
@@ -363,3 +365,4 @@ TEST_F (FuzzChunks, DamagedShapeFilesLoadAsNothingOrInRange)
             expectShapeInRange (*shape);
     }
 }
+} // namespace fuzz_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shape_file_test
+{
 class ShapeFiles : public testing::Test
 {
 protected:
@@ -158,3 +160,4 @@ TEST_F (ShapeFiles, RootDecidesFirstChildDoesNot)
                      .replaceWithText ("<OneShape><Shape><S0/></Shape></OneShape>"));
     EXPECT_EQ (loadShapeFile (folder.getChildFile ("text.shp")), nullptr);
 }
+} // namespace shape_file_test

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace curve_canvas_block_test
+{
 namespace
 {
 // Values on the curve pass through the curve table and its interpolation; shapes rebuilt from
@@ -246,3 +248,4 @@ TEST_F (CurveCanvasBlock, ShiftFollowsTheMouseWithoutSnapping)
     // dx is whole pixels: the start follows to a pixel.
     EXPECT_NEAR (canvas->selectionStart, 0.35f, 1.0f / canvas->plotWidth);
 }
+} // namespace curve_canvas_block_test

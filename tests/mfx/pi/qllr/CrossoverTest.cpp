@@ -7,6 +7,8 @@
 #include <complex>
 #include <vector>
 
+namespace crossover_test
+{
 namespace
 {
 
@@ -269,3 +271,4 @@ TEST (Crossover, HugeInputStaysFinite)
 }
 
 } // namespace
+} // namespace crossover_test
