@@ -53,3 +53,6 @@ target_include_directories(quellar_juce INTERFACE
 if(QUELLAR_SANITIZE)
     target_compile_options(quellar_juce PRIVATE -fno-sanitize=undefined)
 endif()
+
+# JUCE's module sources are compiled one module a unit, as JUCE means them to be.
+set_target_properties(quellar_juce PROPERTIES UNITY_BUILD OFF)

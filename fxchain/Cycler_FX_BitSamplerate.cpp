@@ -10,14 +10,14 @@
 
 namespace
 {
-constexpr float pi = 3.14159265358979323846f;
+constexpr float piF = 3.14159265358979323846f;
 
 float clip1 (float x) noexcept
 {
     return std::max (-1.0f, std::min (1.0f, x));
 }
 
-float shape (float v, int type) noexcept
+float shapeSample (float v, int type) noexcept
 {
     switch (type)
     {
@@ -46,7 +46,7 @@ float shape (float v, int type) noexcept
     case 9:
         return clip1 (2.0f * std::sin (v * std::sin (100.0f * v) + 2.0f * v * v));
     case 10:
-        return clip1 (std::sqrt (std::fabs (std::sin (2.0f * pi * v))));
+        return clip1 (std::sqrt (std::fabs (std::sin (2.0f * piF * v))));
     case 11:
         return clip1 (std::cos (std::sin (100.0f * v)));
     case 12:
@@ -97,7 +97,7 @@ void Cycler_FX_BitSamplerate::preShape (float* samples, int type, int count) noe
     if (type < 1 || type >= shaperCount)
         return;
     for (int i = 0; i < count; ++i)
-        samples[i] = shape (samples[i], type);
+        samples[i] = shapeSample (samples[i], type);
 }
 
 void Cycler_FX_BitSamplerate::quantise (float* samples, float bit, int count) noexcept

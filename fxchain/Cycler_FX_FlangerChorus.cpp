@@ -1,5 +1,6 @@
 #include "fxchain/Cycler_FX_FlangerChorus.h"
 
+#include "fxchain/Denormal.h"
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace
 // The rings carry a few spare entries past the ring proper; reads wrap before reaching them.
 constexpr size_t ringAllocation = 8202;
 
-inline float flush (float x) noexcept
-{
-    x += 1e-18f;
-    x -= 1e-18f;
-    return x;
-}
 } // namespace
 
 Cycler_FX_FlangerChorus::Cycler_FX_FlangerChorus (double rate, float minMs, float maxMs)
@@ -113,18 +108,19 @@ void Cycler_FX_FlangerChorus::process (float* left, float* right, const float* p
         const float h = 0.5f - lr[i * lrStride];
         const float k = std::clamp (feedback[i * feedbackStride], 0.0f, 0.95f);
 
-        leftRing[static_cast<size_t> (leftWrite)] = flush ((left[i] + leftFeedbackValue) * sign);
+        leftRing[static_cast<size_t> (leftWrite)] =
+            flushDenormal ((left[i] + leftFeedbackValue) * sign);
         const float yL =
             cubicRead (leftRing.data(), readPosition (leftWrite, delaySamples (p + h)));
-        leftFeedbackValue = flush (yL * k);
-        left[i] = flush ((1.0f - s) * left[i] + s * yL);
+        leftFeedbackValue = flushDenormal (yL * k);
+        left[i] = flushDenormal ((1.0f - s) * left[i] + s * yL);
 
         rightRing[static_cast<size_t> (rightWrite)] =
-            flush ((right[i] + rightFeedbackValue) * sign);
+            flushDenormal ((right[i] + rightFeedbackValue) * sign);
         const float yR =
             cubicRead (rightRing.data(), readPosition (rightWrite, delaySamples (p - h)));
-        rightFeedbackValue = flush (yR * k);
-        right[i] = flush (s * yR + (1.0f - s) * right[i]);
+        rightFeedbackValue = flushDenormal (yR * k);
+        right[i] = flushDenormal (s * yR + (1.0f - s) * right[i]);
 
         leftWrite = (leftWrite + 1) % ringSize;
         rightWrite = (rightWrite + 1) % ringSize;

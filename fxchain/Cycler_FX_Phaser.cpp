@@ -1,31 +1,25 @@
 #include "fxchain/Cycler_FX_Phaser.h"
 
+#include "fxchain/Denormal.h"
 #include "fxchain/OnOffFade.h"
 
 #include <algorithm>
 
 namespace
 {
-inline float flush (float x) noexcept
-{
-    x += 1e-18f;
-    x -= 1e-18f;
-    return x;
-}
-
 inline float limit (float x) noexcept
 {
     return std::clamp (x, -Cycler_FX_Phaser::stateLimit, Cycler_FX_Phaser::stateLimit);
 }
 
-inline double usableRate (double rate) noexcept
+inline double phaserRate (double rate) noexcept
 {
     return rate < 2000.0 ? 44100.0 : rate;
 }
 } // namespace
 
 Cycler_FX_Phaser::Cycler_FX_Phaser (double rate, float minimumHz, float maximumHz) noexcept
-    : sampleRate (usableRate (rate))
+    : sampleRate (phaserRate (rate))
 {
     const auto halfRate = static_cast<float> (sampleRate / 2.0);
     minimumSweep = minimumHz / halfRate;
@@ -34,7 +28,7 @@ Cycler_FX_Phaser::Cycler_FX_Phaser (double rate, float minimumHz, float maximumH
 
 void Cycler_FX_Phaser::setSampleRate (double rate) noexcept
 {
-    sampleRate = usableRate (rate);
+    sampleRate = phaserRate (rate);
 }
 
 float Cycler_FX_Phaser::runChain (Stage* chain, float a, float x) noexcept
@@ -44,7 +38,7 @@ float Cycler_FX_Phaser::runChain (Stage* chain, float a, float x) noexcept
         auto& stage = chain[k];
         stage.a = a;
         const float y = stage.z - a * x;
-        stage.z = limit (flush (a * y + x));
+        stage.z = limit (flushDenormal (a * y + x));
         x = y;
     }
     return x;
@@ -61,17 +55,17 @@ void Cycler_FX_Phaser::tick (float* left, float* right, float positionLeft, floa
     const float aL = (1.0f - dL) / (1.0f + dL);
     const float aR = (1.0f - dR) / (1.0f + dR);
 
-    leftFeedbackSample = limit (flush (leftFeedbackSample));
-    rightFeedbackSample = limit (flush (rightFeedbackSample));
+    leftFeedbackSample = limit (flushDenormal (leftFeedbackSample));
+    rightFeedbackSample = limit (flushDenormal (rightFeedbackSample));
 
     const float inL = *left;
-    leftFeedbackSample = runChain (stages, aL, flush (feedback * leftFeedbackSample + inL));
-    *left = flush (leftFeedbackSample * depth + inL) * mix + (1.0f - mix) * inL;
+    leftFeedbackSample = runChain (stages, aL, flushDenormal (feedback * leftFeedbackSample + inL));
+    *left = flushDenormal (leftFeedbackSample * depth + inL) * mix + (1.0f - mix) * inL;
 
     const float inR = *right;
-    rightFeedbackSample =
-        runChain (stages + stagesPerChannel, aR, flush (feedback * rightFeedbackSample + inR));
-    *right = flush (rightFeedbackSample * depth + inR) * mix + (1.0f - mix) * inR;
+    rightFeedbackSample = runChain (stages + stagesPerChannel, aR,
+                                    flushDenormal (feedback * rightFeedbackSample + inR));
+    *right = flushDenormal (rightFeedbackSample * depth + inR) * mix + (1.0f - mix) * inR;
 }
 
 void Cycler_FX_Phaser::process (float* left, float* right, const float* position,
@@ -106,8 +100,8 @@ void Cycler_FX_Phaser::process (float* left, float* right, const float* position
             smoothedMix -= mixStep;
 
         tick (left + i, right + i, positionLeft, positionRight, knob, smoothedMix);
-        left[i] = flush (left[i]);
-        right[i] = flush (right[i]);
+        left[i] = flushDenormal (left[i]);
+        right[i] = flushDenormal (right[i]);
     }
 
     if (fading)

@@ -1,5 +1,7 @@
 #include "fxchain/StateVariableFilter.h"
 
+#include "fxchain/Denormal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,14 +11,6 @@ constexpr float resetClampedCutoff = 4422.0f;
 constexpr float resetRequestedCutoff = 256.0f;
 constexpr float resetRate = 44100.0f;
 constexpr float minimumCutoff = 41.0f;
-
-// Adding and taking away a tiny constant rounds denormal states to zero.
-inline float flush (float x) noexcept
-{
-    x += 1e-18f;
-    x -= 1e-18f;
-    return x;
-}
 
 // 2 sin (pi c / fs) as a fifth-order polynomial, for c / fs up to 0.25.
 inline float frequencyCoefficient (float cutoffOverRate) noexcept
@@ -46,9 +40,9 @@ void StateVariableFilter::reset() noexcept
 
 void StateVariableFilter::setCoefficients (float cutoffOverRate, float resonance) noexcept
 {
-    f = flush (frequencyCoefficient (cutoffOverRate));
+    f = flushDenormal (frequencyCoefficient (cutoffOverRate));
     const float fromResonance = 2.0f * (1.0f - std::pow (resonance, 0.25f));
-    damping = flush (std::min (fromResonance, std::min (2.0f, 2.0f / f - 0.5f * f)));
+    damping = flushDenormal (std::min (fromResonance, std::min (2.0f, 2.0f / f - 0.5f * f)));
 }
 
 void StateVariableFilter::setParameters (float cutoffHz, float resonance, float rate) noexcept
@@ -83,11 +77,11 @@ bool StateVariableFilter::isStateFinite() const noexcept
 
 void StateVariableFilter::tick (float x) noexcept
 {
-    const float n = flush (x) - damping * band;
+    const float n = flushDenormal (x) - damping * band;
     const float lowNext = low + f * band;
     high = n - lowNext;
-    band = flush (f * high + band - drive * band * band * band);
-    low = flush (lowNext);
+    band = flushDenormal (f * high + band - drive * band * band * band);
+    low = flushDenormal (lowNext);
     notch = notchCopy = n;
 
     if (! isStateFinite())

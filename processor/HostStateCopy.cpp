@@ -13,11 +13,6 @@ namespace
 // editing seldom needs a second copy.
 constexpr size_t initialSegments = 64;
 constexpr size_t extraShapes = 2;
-
-bool differs (float a, float b) noexcept
-{
-    return std::isnan (a) || std::isnan (b) || a != b;
-}
 } // namespace
 
 HostStateCopy::HostStateCopy() = default;
@@ -241,7 +236,7 @@ void HostStateCopy::writePresetXml (juce::XmlElement& root, int32_t editorHeight
             // What the host set since the copy's poll, by the poll's own rule.
             float x = 0.0f;
             if (RackNode::readHostValue (*parameters[k], x) &&
-                (differs (x, pollValues[k]) || parameters[k]->forceFlag.load()))
+                (RackNodeInternal::differs (x, pollValues[k]) || parameters[k]->forceFlag.load()))
                 entry.generator.params->SG_GUI_POS_CURRENT_IN = x;
         }
 

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace RackNodeInternal
@@ -30,6 +31,12 @@ template <size_t N> void copyText (char (&dest)[N], const char* utf8) noexcept
 template <size_t N> void copyText (char (&dest)[N], const juce::String& text) noexcept
 {
     copyText (dest, text.toRawUTF8());
+}
+
+/** True when the two values differ or either is NaN: a NaN is always news. */
+inline bool differs (float a, float b) noexcept
+{
+    return std::isnan (a) || std::isnan (b) || a != b;
 }
 
 inline bool hasIds (const ShapeGenerator& g, int32_t rk, int32_t lv, int32_t fx,

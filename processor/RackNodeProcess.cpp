@@ -16,11 +16,6 @@
 
 namespace
 {
-bool differs (float a, float b) noexcept
-{
-    return std::isnan (a) || std::isnan (b) || a != b;
-}
-
 void freeNode (ShapeGeneratorNode& node) noexcept
 {
     node.releaseActiveInputs();
@@ -84,7 +79,7 @@ int RackNode::beginBlock (bool force) noexcept
         if (entry == nullptr || ! readHostValue (*entry, x))
             continue;
 
-        if (! differs (x, entry->cachedValue) &&
+        if (! RackNodeInternal::differs (x, entry->cachedValue) &&
             ! entry->forceFlag.load (std::memory_order_relaxed) && ! force)
             continue;
         entry->cachedValue = x;

@@ -61,11 +61,6 @@ int layerOfPass (int pass) noexcept
         return -1;
     }
 }
-
-bool differs (float a, float b) noexcept
-{
-    return std::isnan (a) || std::isnan (b) || a != b;
-}
 } // namespace
 
 void RackNode::rebuildStructureGenerators()
@@ -301,7 +296,7 @@ void RackNode::setGeneratorValue (int32_t rk, int32_t lv, int32_t fx, int32_t sg
             if (hasCopy (*g))
                 postLabelText (p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG, true, nullptr, 0);
         }
-        else if (differs (value, p.SG_GUI_POS_CURRENT_IN))
+        else if (RackNodeInternal::differs (value, p.SG_GUI_POS_CURRENT_IN))
         {
             p.SG_GUI_POS_CURRENT_IN = value;
             updateGeneratorLabel (*g, false);
@@ -318,10 +313,10 @@ void RackNode::setGeneratorValue (int32_t rk, int32_t lv, int32_t fx, int32_t sg
     {
         if (hasCopy (*g))
             postLabelText (p.ID_RK, p.ID_LV, p.ID_FX, p.ID_SG, true, nullptr, 0);
-        if (mode == 5 && differs (value, p.SG_GUI_POS_CURRENT_IN))
+        if (mode == 5 && RackNodeInternal::differs (value, p.SG_GUI_POS_CURRENT_IN))
             p.SG_GUI_POS_CURRENT_IN = value;
     }
-    else if (differs (value, p.SG_GUI_POS_CURRENT_IN) || p.hostForced)
+    else if (RackNodeInternal::differs (value, p.SG_GUI_POS_CURRENT_IN) || p.hostForced)
     {
         p.SG_GUI_POS_CURRENT_IN = value;
         updateGeneratorLabel (*g, labelFlag);

@@ -1,6 +1,9 @@
 #include "processor/StructureDocument.h"
 
 #include "base/OutsideXml.h"
+#include "processor/PresetFiles.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
 #include <cstring>
@@ -11,8 +14,6 @@ extern const std::size_t builtInStructurePieceCount;
 
 namespace
 {
-const char* const productName = "QORV Quellar";
-
 bool isCSpace (juce::juce_wchar c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -66,7 +67,7 @@ namespace StructureDocument
 int updateNumber (const juce::File& file)
 {
     const auto name = file.getFileNameWithoutExtension();
-    const auto prefix = juce::String (productName) + juce::translate ("_UPDATE_");
+    const auto prefix = juce::String (quellarProductName) + juce::translate ("_UPDATE_");
     if (! name.startsWith (prefix) || name.containsIgnoreCase ("ReadMe"))
         return -1;
     return leadingInt (name.substring (prefix.length()));

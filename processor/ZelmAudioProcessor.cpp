@@ -15,8 +15,6 @@
 
 namespace
 {
-const char* const productName = "QORV Quellar";
-
 TransportPosition toRackPosition (const juce::AudioPlayHead::CurrentPositionInfo& info) noexcept
 {
     TransportPosition p;
@@ -198,7 +196,7 @@ int ZelmAudioProcessor::latencyForRate (double hostSampleRate) noexcept
 //==============================================================================
 const juce::String ZelmAudioProcessor::getName() const
 {
-    return productName;
+    return quellarProductName;
 }
 
 void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerBlock*/)
@@ -281,7 +279,7 @@ const juce::String ZelmAudioProcessor::getProgramName (int)
 {
     // VST3 publishes the single program as a program list, and VST3 validators reject an
     // unnamed entry there; VST2 hosts get the unnamed program.
-    return wrapperType == wrapperType_VST3 ? juce::String (productName) : juce::String();
+    return wrapperType == wrapperType_VST3 ? juce::String (quellarProductName) : juce::String();
 }
 
 void ZelmAudioProcessor::changeProgramName (int, const juce::String&) {}

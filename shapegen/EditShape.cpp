@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// Lower bound tested first, so a NaN stays NaN only when both tests fail.
 float clampLowFirst (float v, float lo, float hi) noexcept
 {
     if (v < lo)
@@ -18,6 +15,9 @@ float clampLowFirst (float v, float lo, float hi) noexcept
         return hi;
     return v;
 }
+
+namespace
+{
 
 float distance (float x0, float y0, float x1, float y1) noexcept
 {

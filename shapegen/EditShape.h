@@ -14,6 +14,10 @@ struct EditBox
     float ymax = 1.0f;
 };
 
+/** `v` limited to [lo, hi], the lower bound tested first (a NaN stays NaN only when both tests
+    fail). */
+float clampLowFirst (float v, float lo, float hi) noexcept;
+
 /** Moves `value` onto the nearest of n grid lines (k / n) that lies in [lo, hi], then clamps it
     into [lo, hi]; n < 2 leaves it alone. */
 void snapToGrid (float& value, float lo, float hi, int n) noexcept;

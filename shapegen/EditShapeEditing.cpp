@@ -11,15 +11,6 @@
 
 namespace
 {
-float clampLowFirst (float v, float lo, float hi) noexcept
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
-
 float screenDistance (float x0, float y0, float x1, float y1, float aspect) noexcept
 {
     const float ddx = (x1 - x0) * aspect;

@@ -121,16 +121,6 @@ int32_t levelEntry (const ShapeGeneratorNode::LevelTable& table, int32_t level) 
     return table[static_cast<size_t> (level)];
 }
 
-// Raised by 1 when negative, lowered by 1000 above 1000: the phase stays small and exact.
-inline double wrapPhase (double v) noexcept
-{
-    if (v < 0.0)
-        v += 1.0;
-    if (v > 1000.0)
-        v -= 1000.0;
-    return v;
-}
-
 // floor for the phase sums, without a library call for the usual small values.
 inline double floorOf (double v) noexcept
 {
@@ -1419,8 +1409,8 @@ void ShapeGeneratorNode::renderPhase (const Slice& slice, ShapeGeneratorParams& 
     in = xs[count - 1];
     out = follow = values[count - 1];
 
-    phase = wrapPhase (phase - speedStep);
-    barLocked = wrapPhase (barLocked - P.phaseStep);
+    phase = wrapGeneratorPhase (phase - speedStep);
+    barLocked = wrapGeneratorPhase (barLocked - P.phaseStep);
     if (! slice.position.isPlaying)
         phase = barLocked = 0.0;
     P.phase = phase;

@@ -28,16 +28,6 @@ int32_t countdownSlices (double sampleRate, int32_t at44k) noexcept
     return static_cast<int32_t> (rate * at44k / 44100);
 }
 
-// Raised by 1 when negative, lowered by 1000 above 1000, as the phase loop keeps it.
-double wrapPhase (double v) noexcept
-{
-    if (v < 0.0)
-        v += 1.0;
-    if (v > 1000.0)
-        v -= 1000.0;
-    return v;
-}
-
 float shapePosition (double p, ShapeCursor* retime) noexcept
 {
     float x = static_cast<float> (p - std::floor (p));
@@ -204,8 +194,8 @@ void ShapeGeneratorNode::passThrough (const Slice& slice, ShapeGeneratorParams& 
     {
         values[0] = o.values[0];
         perSample = 0;
-        phase = wrapPhase (phase + speedStep * n);
-        barLocked = wrapPhase (barLocked + P.phaseStep * n);
+        phase = wrapGeneratorPhase (phase + speedStep * n);
+        barLocked = wrapGeneratorPhase (barLocked + P.phaseStep * n);
         in = shapePosition (base + phase, retime);
         out = follow = lastRecordedValue;
     }
@@ -224,8 +214,8 @@ void ShapeGeneratorNode::passThrough (const Slice& slice, ShapeGeneratorParams& 
             phase += speedStep;
             barLocked += P.phaseStep;
         }
-        phase = wrapPhase (phase - speedStep);
-        barLocked = wrapPhase (barLocked - P.phaseStep);
+        phase = wrapGeneratorPhase (phase - speedStep);
+        barLocked = wrapGeneratorPhase (barLocked - P.phaseStep);
         perSample = 1;
         follow = out;
     }

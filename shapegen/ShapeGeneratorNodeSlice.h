@@ -19,3 +19,13 @@ struct ShapeGeneratorNode::Slice
     bool tempoChanged;
     BandRecordRegistry* bandRecords;
 };
+
+// Raised by 1 when negative, lowered by 1000 above 1000: the phase stays small and exact.
+inline double wrapGeneratorPhase (double v) noexcept
+{
+    if (v < 0.0)
+        v += 1.0;
+    if (v > 1000.0)
+        v -= 1000.0;
+    return v;
+}

@@ -13,7 +13,7 @@ namespace
 
 using Adaptor = FxSlotMfxMoogLpf<mfx::pi::moog1::MoogLpf>;
 
-Adaptor& as (void* dsp) noexcept
+Adaptor& adaptorOf (void* dsp) noexcept
 {
     return *static_cast<Adaptor*> (dsp);
 }
@@ -26,9 +26,9 @@ void process (void* dsp, FxSlot& slot, const FxSliceContext& s) noexcept
     runs[0] = {nullptr, 0};
     for (int i = 1; i < Adaptor::paramCount; ++i)
         runs[i] = slot.run (i);
-    as (dsp).process (s.left, s.right, slot.step (0, Adaptor::modeCount), runs + 1,
-                      slot.run (Adaptor::paramCount), slot.switchOn (Adaptor::paramCount + 1),
-                      s.count);
+    adaptorOf (dsp).process (s.left, s.right, slot.step (0, Adaptor::modeCount), runs + 1,
+                             slot.run (Adaptor::paramCount),
+                             slot.switchOn (Adaptor::paramCount + 1), s.count);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ const FxDspRow& fxSlotMfxMoogLpfRow() noexcept
     static const FxDspRow row{
         [] (const FxDspSetup& setup) -> void* { return new Adaptor (setup.sampleRate); },
         &deleteFxDsp<Adaptor>,
-        [] (void* dsp, double rate, int) { as (dsp).resetEffect (rate); },
+        [] (void* dsp, double rate, int) { adaptorOf (dsp).resetEffect (rate); },
         nullptr, // the filter keeps its state across transport jumps
         &process,
         []() -> std::unique_ptr<mfx::piapi::PluginDescInterface>

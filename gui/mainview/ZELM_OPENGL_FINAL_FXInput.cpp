@@ -21,7 +21,7 @@ bool labelContains (const GuiFeedSnapshot& box, const char* tag) noexcept
     return std::strstr (text, tag) != nullptr;
 }
 
-float towards (float value, bool up, float rate, float t) noexcept
+float fadeTowards (float value, bool up, float rate, float t) noexcept
 {
     return std::clamp (value + (up ? rate : -rate) * t, 0.0f, 1.0f);
 }
@@ -458,7 +458,7 @@ void ZELM_OPENGL_FINAL_FX::tick (uint32_t now)
     const auto fade = [this, t] (float& value, bool up, float rate)
     {
         const float before = value;
-        value = towards (value, up, rate, t);
+        value = fadeTowards (value, up, rate, t);
         if (value != before)
             repaint();
     };
@@ -473,7 +473,7 @@ void ZELM_OPENGL_FINAL_FX::tick (uint32_t now)
 
     if (dragging)
     {
-        dragHighlight = towards (dragHighlight, true, 13.0f, t);
+        dragHighlight = fadeTowards (dragHighlight, true, 13.0f, t);
         if (fineDrag)
         {
             morphPulsePhase += 16.0f * t;
@@ -483,14 +483,14 @@ void ZELM_OPENGL_FINAL_FX::tick (uint32_t now)
         {
             morphPulse = 1.0f;
         }
-        dragAfterglow = towards (dragAfterglow, true, 9.5f, t);
+        dragAfterglow = fadeTowards (dragAfterglow, true, 9.5f, t);
     }
     else
     {
-        dragHighlight = towards (dragHighlight, false, 6.0f, t);
+        dragHighlight = fadeTowards (dragHighlight, false, 6.0f, t);
         if (dragHighlight > 0.0f)
             morphPulse = 1.0f;
-        dragAfterglow = towards (dragAfterglow, false, 1.5f, t);
+        dragAfterglow = fadeTowards (dragAfterglow, false, 1.5f, t);
     }
 
     for (int i = 0; i < boxCount(); ++i)

@@ -2,6 +2,7 @@
 // captions, recording and lock marks, guides, and the view-wide messages and hints.
 
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
+#include "gui/mainview/ZELM_OPENGL_FINAL_FXFrame.h"
 
 #include "base/ParameterValueFormatter.h"
 #include "base/RadioGridCounts.h"
@@ -46,11 +47,6 @@ juce::Font labelFont (float normalised, float height)
 juce::String textOf (const char* field)
 {
     return juce::String::fromUTF8 (field, (int)strnlen (field, GuiFeedSnapshot::textSize));
-}
-
-juce::Colour colourOf (const GuiFeedSnapshot& box, int i)
-{
-    return boxColour (box.colour[i]);
 }
 
 juce::Rectangle<float> grownBy (juce::Rectangle<float> r, float k)
@@ -171,13 +167,13 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
             for (int k = 0; k < 4; ++k)
                 if (s[Y[k]] > 0.0f)
                 {
-                    g.setColour (colourOf (*box, k < 2 ? 1 : 2));
+                    g.setColour (MainViewRender::colourOf (*box, k < 2 ? 1 : 2));
                     g.drawLine (s[hx0[k]] * W, s[Y[k]] * H, s[hx1[k]] * W, s[Y[k]] * H, 1.0f);
                 }
             for (int k = 0; k < 4; ++k)
                 if (s[Y[k]] > 0.0f)
                 {
-                    g.setColour (colourOf (*box, k < 2 ? 3 : 4));
+                    g.setColour (MainViewRender::colourOf (*box, k < 2 ? 3 : 4));
                     g.drawLine (s[vx[k]] * W, s[vy0[k]] * H, s[vx[k]] * W, s[vy1[k]] * H, 1.0f);
                 }
             const int r[8] = {32, 33, 38, 39, 44, 45, 50, 51};
@@ -187,7 +183,7 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
                 if (s[r[m]] > 0.0f)
                 {
                     const float radius = 0.1f * s[r[m]] * H;
-                    g.setColour (colourOf (*box, 5 + m / 2));
+                    g.setColour (MainViewRender::colourOf (*box, 5 + m / 2));
                     g.fillEllipse (s[cx[m]] * W - radius, s[cy[m]] * H - radius, 2.0f * radius,
                                    2.0f * radius);
                 }
@@ -247,7 +243,7 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
                 }
                 const juce::String shown =
                     kind == kindButton ? buttonCaption (caption, s[0] > 0.0f) : caption;
-                g.setColour (colourOf (*box, 7));
+                g.setColour (MainViewRender::colourOf (*box, 7));
                 g.setFont (font);
                 g.drawFittedText (shown, area.toNearestInt(), juce::Justification::centred, 2);
             }
@@ -275,7 +271,7 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
                              3.0f * lp[6] - 0.42f);
                 if (! area.isEmpty())
                 {
-                    auto colour = colourOf (*box, kind == kindCurveWithTrail ? 7 : 8);
+                    auto colour = MainViewRender::colourOf (*box, kind == kindCurveWithTrail ? 7 : 8);
                     if (box->flash > 0.0f)
                         colour = colour.withMultipliedAlpha (std::min (box->flash, 1.0f));
                     g.setColour (colour);
@@ -295,7 +291,7 @@ void ZELM_OPENGL_FINAL_FX::paint (juce::Graphics& g)
                 gridCellBounds (*box, columns, rows, grid.extra, s[18], s[19], paintCells);
                 if (paintCells.size() >= 2)
                 {
-                    g.setColour (colourOf (*box, 9));
+                    g.setColour (MainViewRender::colourOf (*box, 9));
                     for (size_t j = 0; j < paintCells.size(); ++j)
                     {
                         const auto& cell = paintCells[j];

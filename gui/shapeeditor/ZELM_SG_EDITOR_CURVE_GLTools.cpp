@@ -24,7 +24,7 @@ void setEditHighlights (EditShape& shape, float v) noexcept
         s.startMark = s.endMark = v;
 }
 
-float clamp01 (float v) noexcept
+float clampUnit (float v) noexcept
 {
     return std::clamp (v, 0.0f, 1.0f);
 }
@@ -234,8 +234,8 @@ void ZELM_SG_EDITOR_CURVE_GL::pencilTo (int xi, int yi)
                 editShape->removeZeroWidth();
             break;
         case 2:
-            paintStep (std::clamp (c, 0, n - 1), clamp01 (level), -1.0f, -1.0f, -1.0f, -1.0f, 1.0f,
-                       0.0f, *editShape);
+            paintStep (std::clamp (c, 0, n - 1), clampUnit (level), -1.0f, -1.0f, -1.0f, -1.0f,
+                       1.0f, 0.0f, *editShape);
             break;
         case 3:
             editShape->flattenRange (from, to, level, bank());
@@ -536,8 +536,8 @@ void ZELM_SG_EDITOR_CURVE_GL::randomise (EditShape& shape, int variant)
             {
                 const auto& s = copy.segment (order[(size_t)i]);
                 const float width = s.x1 - s.x0;
-                const float x1 = i == n - 1 ? 1.0f : clamp01 (x + width);
-                shape.appendSegment (EditSegment (clamp01 (x), s.y0, s.a, s.b, x1, s.y1));
+                const float x1 = i == n - 1 ? 1.0f : clampUnit (x + width);
+                shape.appendSegment (EditSegment (clampUnit (x), s.y0, s.a, s.b, x1, s.y1));
                 x += width;
             }
             shape.normalise (false);
@@ -603,7 +603,7 @@ void ZELM_SG_EDITOR_CURVE_GL::randomSteps (EditShape& shape, int variant)
         g.nextFloat();
         const float f = g.nextFloat();
         brush.fallWidth = 1.0f;
-        brush.riseWidth = clamp01 (f * f * f * f);
+        brush.riseWidth = clampUnit (f * f * f * f);
         brush.reloadShape();
     }
 
@@ -620,7 +620,7 @@ void ZELM_SG_EDITOR_CURVE_GL::randomSteps (EditShape& shape, int variant)
         float curve[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
         if (variant != 0)
             for (auto& v : curve)
-                v = clamp01 (g.nextFloat());
+                v = clampUnit (g.nextFloat());
         if (carry >= 0.0f)
             level = std::min (1.0f, carry);
         float repeat = 1.0f, slope = 0.0f;
@@ -632,7 +632,7 @@ void ZELM_SG_EDITOR_CURVE_GL::randomSteps (EditShape& shape, int variant)
             repeat = std::floor (L);
             slope = (K - 0.5f) / L;
             if (repeat > 1.0f)
-                carry = clamp01 (slope * repeat + level);
+                carry = clampUnit (slope * repeat + level);
         }
         paintStep (i, level, curve[0], curve[1], curve[2], curve[3], repeat, slope, shape);
     }

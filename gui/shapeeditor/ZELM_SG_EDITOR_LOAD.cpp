@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr uint8_t fromGui = 1;
+constexpr uint8_t guiSender = 1;
 } // namespace
 
 ZELM_SG_EDITOR_LOAD::ZELM_SG_EDITOR_LOAD (ShapeGenerator* g, const int32_t newIds[4],
@@ -210,7 +210,7 @@ void ZELM_SG_EDITOR_LOAD::handleCommandMessage (int code)
 {
     auto postShape = [this] (int processorCode, int value, std::unique_ptr<Shape> shape)
     {
-        post (fromGui, processorCode, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f,
+        post (guiSender, processorCode, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f,
               value, 0, CommandData::own (shape.release()));
     };
     if (code >= 10000 && code < 10000 + (int)builtInItems.size())
@@ -235,8 +235,8 @@ void ZELM_SG_EDITOR_LOAD::handleCommandMessage (int code)
             if (item.morphGenerator != nullptr)
             {
                 auto copy = std::make_unique<ShapeGenerator> (*item.morphGenerator);
-                post (fromGui, 1026, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f, 0, 0,
-                      CommandData::own (copy.release()));
+                post (guiSender, 1026, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f, 0,
+                      0, CommandData::own (copy.release()));
             }
             return;
         }
@@ -276,7 +276,7 @@ void ZELM_SG_EDITOR_LOAD::handleCommandMessage (int code)
                 if (slot != nullptr)
                     slot->deleteMark = false;
             if (chosen >= 0)
-                post (fromGui, 1031, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f,
+                post (guiSender, 1031, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f,
                       chosen, 0);
         }
         break;
@@ -290,14 +290,14 @@ void ZELM_SG_EDITOR_LOAD::handleCommandMessage (int code)
             auto* order = new int32_t[(size_t)n]; // owned by the record
             for (int i = 0; i < n; ++i)
                 order[i] = morphStrip->newOrder[(size_t)i];
-            post (fromGui, 1032, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f, n, 0,
+            post (guiSender, 1032, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f, n, 0,
                   CommandData::ownArray (order));
         }
         break;
     case 5191:
         if (morphStrip != nullptr && morphStrip->clickedIndex >= 0 &&
             morphStrip->clickedIndex < morphStrip->getNumItems())
-            post (fromGui, 1033, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f,
+            post (guiSender, 1033, false, ids[0], ids[1], ids[2], ids[3], 0.0f, 0.0f, 0.0f,
                   morphStrip->clickedIndex, 0);
         break;
     default:

@@ -25,7 +25,7 @@ namespace
 {
 // Tool buttons by role.
 constexpr int pointEditor = 0, linePencil = 1, stepPencil = 2, unnamedTool = 3, brushToggle = 4,
-              blockSelect = 5, snapToGrid = 6, gridXButton = 7, linkGrid = 8, gridYButton = 9,
+              blockSelect = 5, gridSnap = 6, gridXButton = 7, linkGrid = 8, gridYButton = 9,
               morphModeButton = 10, firstOperation = 11, lastOperation = 29;
 
 constexpr std::array<int, 11> coarseSteps{2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
@@ -42,7 +42,7 @@ struct Place
 };
 
 constexpr std::array<Place, 27> places{{
-    {snapToGrid, 0, 0.0f, 0.5f},
+    {gridSnap, 0, 0.0f, 0.5f},
     {27, 0, 0.5f, 0.5f},
     {gridXButton, 1, 0.0f, 0.375f},
     {linkGrid, 1, 0.375f, 0.25f},
@@ -402,7 +402,7 @@ void ZELM_SG_EDITOR_PROPS::holdSnap (bool on)
 {
     // The processor keeps its snap setting; only the canvas snaps while SHIFT is held.
     shiftLatch = on;
-    buttons[snapToGrid]->setState (on ? 1 : 0);
+    buttons[gridSnap]->setState (on ? 1 : 0);
     toParent (on ? 5011 : 5012);
 }
 
@@ -729,7 +729,7 @@ void ZELM_SG_EDITOR_PROPS::rebuildFromGenerator (ShapeGenerator* newGenerator)
             break;
         }
 
-        buttons[snapToGrid]->setState (p->SG_GRID_SNAP == 1 ? 1 : 0);
+        buttons[gridSnap]->setState (p->SG_GRID_SNAP == 1 ? 1 : 0);
         const int morph = p->SG_SHAPE_MORPH_MODE;
         buttons[morphModeButton]->setState (morph == 1 || morph == 2 ? morph : 0);
         buttons[gridXButton]->setNumber (p->SG_GRID_X);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace command_record_test
+{
 namespace
 {
 /** Stands in for the shapes, generators and snapshot lists records carry; counts its deaths. */
@@ -240,3 +242,4 @@ TEST (CommandPayload, UnterminatedBlockIsReadOnlyToItsEnd)
     const CommandPayload payload (std::move (bytes), 4);
     EXPECT_EQ (payload.toString(), "ABCD");
 }
+} // namespace command_record_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace data_folders_test
+{
 class DataFoldersTest : public testing::Test
 {
 protected:
@@ -124,3 +126,4 @@ TEST_F (DataFoldersTest, RootFollowsTheVariableOnlyWhenItHoldsAnAbsolutePath)
         EXPECT_EQ (getDataRoot(), system) << '"' << value << '"';
     }
 }
+} // namespace data_folders_test

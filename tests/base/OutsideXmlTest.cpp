@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace outside_xml_test
+{
 namespace
 {
 const std::string ours =
@@ -180,3 +182,4 @@ TEST (OutsideXmlChunk, ReadsTheTextAsJuceDoes)
     trailing.copyFrom (&ownLength, 4, 4);
     EXPECT_NE (OutsideXml::parseBinaryChunk (trailing.getData(), trailing.getSize()), nullptr);
 }
+} // namespace outside_xml_test

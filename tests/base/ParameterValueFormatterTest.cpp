@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace parameter_value_formatter_test
+{
 namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -203,3 +205,4 @@ TEST (StepNormalised, LastIndexIsExactlyOne)
             ASSERT_EQ (normalisedToStepIndex (stepIndexToNormalised (i, n), n), i)
                 << i << " of " << n;
 }
+} // namespace parameter_value_formatter_test

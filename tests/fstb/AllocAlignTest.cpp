@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+namespace alloc_align_test
+{
 namespace
 {
 
@@ -69,3 +71,4 @@ TEST (SingleObj, FailedConstructionPropagatesWithoutLeak)
 }
 
 } // namespace
+} // namespace alloc_align_test

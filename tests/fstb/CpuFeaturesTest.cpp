@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cpu_features_test
+{
 namespace
 {
 
@@ -32,3 +34,4 @@ TEST (CpuFeatures, ReportsTheBaselineOfThisMachine)
 }
 
 } // namespace
+} // namespace cpu_features_test

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+namespace builtin_effects_slot_test
+{
 // The Filter, Flanger/Chorus, Phaser and Live Control as the rack runs them: created by their
 // FX module, fed through their rows.
 
@@ -191,3 +193,4 @@ TEST (FxSlot, LiveControlRowReadsAMovingLevelAtTheSlicesLastSample)
     runner.noiseSlice (*slot, 40);
     EXPECT_EQ (lc.getLevel(), 0.0);
 }
+} // namespace builtin_effects_slot_test

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+namespace builtin_tails_test
+{
 namespace
 {
 using FxTestSlices::Slice;
@@ -146,3 +148,4 @@ TEST (ClearedTails, TheDistortionKeepsItsState)
         EXPECT_EQ (r1, r2) << k;
     }
 }
+} // namespace builtin_tails_test

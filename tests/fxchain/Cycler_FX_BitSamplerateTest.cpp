@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_bit_samplerate_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -197,3 +199,4 @@ TEST (BitSamplerate, SampleRateBelow2000CountsAs44100)
     EXPECT_EQ (effect.getSampleRate(), 44100.0);
     EXPECT_EQ (effect.holdPeriod (0.0f), 630.0);
 }
+} // namespace cycler_fx_bit_samplerate_test

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_delay_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -258,3 +260,4 @@ TEST_F (DelayTest, ProcessingAllocatesNothing)
     delay.clear();
     EXPECT_EQ (counter.get_count(), 0);
 }
+} // namespace cycler_fx_delay_test

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_distortion_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -182,3 +184,4 @@ TEST_F (DistortionTest, ProcessingAllocatesNothing)
     }
     EXPECT_EQ (counter.get_count(), 0);
 }
+} // namespace cycler_fx_distortion_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace cycler_fx_filter_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -275,3 +277,4 @@ TEST (Filter, VaryingCutoffUpdatesEveryFourthSampleEndingOnTheLast)
     filter.processBlock (samples.data(), cutoff.data(), 1, &type, 0, &mix, 0, 0.5f, 44100.0f, 10);
     EXPECT_EQ (filter.getRequestedCutoff(), cutoff[9]);
 }
+} // namespace cycler_fx_filter_test

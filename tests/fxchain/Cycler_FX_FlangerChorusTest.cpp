@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace cycler_fx_flanger_chorus_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -195,3 +197,4 @@ TEST (FlangerChorus, OffAndFadedOutPassesTheInput)
     EXPECT_EQ (l, inL);
     EXPECT_EQ (fx.getWritePosition(), 0);
 }
+} // namespace cycler_fx_flanger_chorus_test

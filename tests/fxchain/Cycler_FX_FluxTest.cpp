@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace cycler_fx_flux_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -239,3 +241,4 @@ TEST (Flux, WithAScaleTheHeldFrequencyMovesOnlyOnSixteenths)
     runSlice (fx, left, right, k, sixteenth);
     EXPECT_NEAR (fx.getHeldFrequency(), 659.255, 0.01);
 }
+} // namespace cycler_fx_flux_test

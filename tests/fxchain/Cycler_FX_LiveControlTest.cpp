@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace cycler_fx_live_control_test
+{
 namespace
 {
 using Slice = std::array<float, 64>;
@@ -365,3 +367,4 @@ TEST_F (LiveControl, EventsAreOffsetToTheSliceInsideTheBlock)
     }
     EXPECT_EQ (positions, (std::vector<int>{128, 128, 130, 130}));
 }
+} // namespace cycler_fx_live_control_test

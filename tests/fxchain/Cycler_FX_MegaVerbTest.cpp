@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_mega_verb_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -183,3 +185,4 @@ TEST_F (MegaVerbTest, ProcessingAllocatesNothing)
     verb.clear();
     EXPECT_EQ (counter.get_count(), 0);
 }
+} // namespace cycler_fx_mega_verb_test

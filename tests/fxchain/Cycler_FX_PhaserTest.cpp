@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_phaser_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -133,3 +135,4 @@ TEST (Phaser, WetShareRisesOneStepPerSample)
     // 64 float additions of 1e-4 below 0.01: rounding far below 1e-7.
     EXPECT_NEAR (fx.getSmoothedMix(), 64 * 1e-4f, 1e-7f);
 }
+} // namespace cycler_fx_phaser_test

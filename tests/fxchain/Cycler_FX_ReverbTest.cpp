@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_reverb_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -212,3 +214,4 @@ TEST_F (ReverbTest, ProcessingAllocatesNothing)
     reverb.mute();
     EXPECT_EQ (counter.get_count(), 0);
 }
+} // namespace cycler_fx_reverb_test

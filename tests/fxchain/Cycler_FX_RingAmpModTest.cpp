@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace cycler_fx_ring_amp_mod_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -266,3 +268,4 @@ TEST_F (RingAmpMod, NoiseOneInRingModeMultipliesTheInputByNoise)
     EXPECT_LE (hi, 0.5f);
     EXPECT_GT (hi - lo, 0.3f);
 }
+} // namespace cycler_fx_ring_amp_mod_test

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+namespace cycler_fx_volume_test
+{
 namespace
 {
 using FxTestSlices::constant;
@@ -237,3 +239,4 @@ TEST (Volume, CountZeroChangesNothing)
     EXPECT_EQ (l, inL);
     EXPECT_EQ (volume.getFadeGain(), 0.0f);
 }
+} // namespace cycler_fx_volume_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace double_primitives_test
+{
 TEST (ButterworthLowpass, CoefficientsAtFiveKilohertz)
 {
     const ButterworthLowpass filter (5000.0, 44100.0);
@@ -88,3 +90,4 @@ TEST (DoubleAllpass, ZeroDelayFeedsBackOneSampleLate)
     EXPECT_EQ (allpass.getLastOutput(), 0.0);
     EXPECT_DOUBLE_EQ (allpass.process (1.0), 1.0 - g);
 }
+} // namespace double_primitives_test

@@ -44,6 +44,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace fx_library_value_text_test
+{
 namespace
 {
 using namespace mfx::pi;
@@ -266,3 +268,4 @@ TEST (FxLibraryValueTexts, FormattingOnTheAudioThreadAllocatesNothing)
     }
     EXPECT_EQ (counter.get_count(), 0);
 }
+} // namespace fx_library_value_text_test

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace fx_slot_test
+{
 namespace
 {
 using Slice = std::array<float, 64>;
@@ -429,3 +431,4 @@ TEST (FxSlot, ParameterNodesFeedTheEffect)
     slot->destroyDsp();
     EXPECT_EQ (nodes.size(), 7u); // the nodes stay the rack's
 }
+} // namespace fx_slot_test

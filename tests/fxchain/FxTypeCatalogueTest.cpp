@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace fx_type_catalogue_test
+{
 namespace
 {
 std::string typeName (int type)
@@ -159,3 +161,4 @@ INSTANTIATE_TEST_SUITE_P (
                      ParameterCase{75, 9, "0_TIME_MULT", 1.0f}, ParameterCase{82, 2, "Deph", 0.0f},
                      ParameterCase{76, 10, "Dry/Wet", 0.0f},
                      ParameterCase{80, 17, "Phase Set", 0.5f}));
+} // namespace fx_type_catalogue_test

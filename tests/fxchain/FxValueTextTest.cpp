@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace fx_value_text_test
+{
 namespace
 {
 /** A small effect descriptor: a frequency with a unit, a level without one, a choice whose
@@ -91,3 +93,4 @@ TEST (FxValueText, NeverWritesPastTheBufferAndCutsAtACharacter)
     ASSERT_TRUE (formatDescriptorValue (desc, 2, 0.0f, small, 5));
     EXPECT_STREQ (small, "\xC3\xA9t");
 }
+} // namespace fx_value_text_test

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace pitch_engine_test
+{
 namespace
 {
 using Slice = std::array<float, 64>;
@@ -249,3 +251,4 @@ TEST (PitchEngineAligned, AnAmountOfZeroLeavesTheBufferAsItWas)
     EXPECT_EQ (std::vector<float> (engine->getBuffer (1, 0), engine->getBuffer (1, 0) + 200),
                before);
 }
+} // namespace pitch_engine_test

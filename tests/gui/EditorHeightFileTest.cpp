@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_height_file_test
+{
 namespace
 {
 class HeightFile : public testing::Test
@@ -70,3 +72,4 @@ TEST (HeightText, LeadingNumberSaturates)
                std::numeric_limits<int>::min());
 }
 } // namespace
+} // namespace editor_height_file_test

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+namespace editor_preset_bar_test
+{
 // The preset bar inside the product's editor, with the processor on the other side of the
 // command exchange. The editor asks JUCE for the displays: without an X display these are skipped.
 
@@ -186,3 +188,4 @@ TEST_F (EditorPresetBar, DroppedUpdateIsInstalledWithItsReadMe)
     EXPECT_EQ (dialogs.requests[1].title, "Couldn't Install update");
 }
 } // namespace
+} // namespace editor_preset_bar_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace editor_sizing_test
+{
 namespace
 {
 struct SizingCase
@@ -83,3 +85,4 @@ TEST (EditorSizing, MainViewHeightStaysInsideThePanel)
     EXPECT_EQ (EditorSizing::mainViewHeight (-5, 10, 6.5), 0);
 }
 } // namespace
+} // namespace editor_sizing_test

@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 
+namespace editor_test
+{
 namespace
 {
 struct Deaths
@@ -233,3 +235,4 @@ TEST_F (EditorFixture, PreferenceTogglesReachTheNewEditor)
     EXPECT_TRUE (dialogs.requests.empty()); // no notice when the editor opens
 }
 } // namespace
+} // namespace editor_test

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <limits>
 
+namespace main_panel_test
+{
 namespace
 {
 struct Deaths
@@ -570,3 +572,4 @@ TEST_F (ShapeEditorInMainPanel, VeilCoversTheShapeEditorToo)
     EXPECT_FLOAT_EQ (frame().canvas->coverAlpha, 0.0f);
     EXPECT_FLOAT_EQ (frame().toolPanel->coverOpacity, 0.0f);
 }
+} // namespace main_panel_test

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+namespace main_view_wiring_test
+{
 namespace
 {
 /** An editor on a real processor: what reaches the main view through the panel and the
@@ -116,3 +118,4 @@ TEST_F (MainViewWiring, RecordsTheViewPostsGoToTheProcessor)
     EXPECT_TRUE (found);
 }
 } // namespace
+} // namespace main_view_wiring_test

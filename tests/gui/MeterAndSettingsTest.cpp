@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace meter_and_settings_test
+{
 namespace
 {
 class Meter : public testing::Test
@@ -167,3 +169,4 @@ TEST_F (Settings, RevealRunsToOneAndRestarts)
     EXPECT_EQ (page.getRevealAmount(), 0.0f);
 }
 } // namespace
+} // namespace meter_and_settings_test

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace outside_xml_readers_test
+{
 namespace
 {
 constexpr int presetSlots = 29;
@@ -335,3 +337,4 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Combine (testing::ValuesIn (readers()), testing::ValuesIn (hostilexml::forms())),
     [] (const testing::TestParamInfo<std::tuple<ReaderKind, hostilexml::Form>>& info)
     { return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name; });
+} // namespace outside_xml_readers_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preset_bar_test
+{
 namespace
 {
 const juce::String header ("QORV Quellar_PRESET");
@@ -401,3 +403,4 @@ TEST_F (PresetBar, PackImportShowsItsMessageAndListsThePresets)
     EXPECT_EQ (dialogs.requests[1].title, "Not a Preset PACK");
 }
 } // namespace
+} // namespace preset_bar_test

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace selector_look_test
+{
 // Each selector mode drawn into an image. Set QUELLAR_SCREENSHOT_DIR to keep the images.
 
 namespace
@@ -77,3 +79,4 @@ TEST_F (SelectorLook, PresetSelectorShadesItsTopHalf)
     EXPECT_EQ (preset.getRandomArrow()->getBounds(), juce::Rectangle<int> (266, 8, 24, 24));
 }
 } // namespace
+} // namespace selector_look_test

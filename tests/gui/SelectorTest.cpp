@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace selector_test
+{
 namespace
 {
 class Selector : public testing::Test
@@ -368,3 +370,4 @@ TEST_F (Selector, ListModeMenuAndSteps)
     EXPECT_EQ (parent.take(), std::vector<int> ({0, 0}));
 }
 } // namespace
+} // namespace selector_test

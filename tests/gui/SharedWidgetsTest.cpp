@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shared_widgets_test
+{
 namespace
 {
 // Fades are a few float additions of steps near 0.01 to values near 1; each rounds by under
@@ -182,3 +184,4 @@ TEST_F (Widgets, PanelVariantClickHidesAndBringsBackTheText)
     EXPECT_NEAR (help.getTextAlpha(), 1.0f, 1e-5f);
 }
 } // namespace
+} // namespace shared_widgets_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bench_command_test
+{
 // `quellar-host bench` puts our plug-in beside LSP's Multiband Gate Stereo x8, hosted as LV2
 // with all eight bands on. Only what the command reports is checked here, never how fast anything
 // runs.
@@ -72,3 +74,4 @@ TEST (BenchCommand, APlugInThatDoesNotLoadFailsTheCommand)
     EXPECT_NE (run.exitCode, 0u) << run.output;
     EXPECT_TRUE (run.output.contains ("no such plug-in")) << run.output;
 }
+} // namespace bench_command_test

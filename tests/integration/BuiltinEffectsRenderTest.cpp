@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace builtin_effects_render_test
+{
 namespace
 {
 const juce::File vst3Bundle{QUELLAR_VST3_PATH};
@@ -99,3 +101,4 @@ TEST_P (BuiltinEffectsRender, FullScaleNoiseGivesFiniteOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, BuiltinEffectsRender, testing::ValuesIn (renderCases()), nameOf);
+} // namespace builtin_effects_render_test

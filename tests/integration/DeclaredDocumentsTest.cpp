@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace declared_documents_test
+{
 namespace
 {
 enum class Format
@@ -231,3 +233,4 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, DeclaredDocuments,
                                            Case{Format::vst2, Source::initPreset},
                                            Case{Format::vst2, Source::updateDocument}),
                           caseName);
+} // namespace declared_documents_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace deliverables_test
+{
 namespace
 {
 const juce::File vst3Bundle { QUELLAR_VST3_PATH };
@@ -247,3 +249,4 @@ TEST_P (Deliverable, StateChunkRoundTripsThroughTheHost)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Deliverable, testing::Values (Format::vst3, Format::vst2), nameOf);
+} // namespace deliverables_test

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace editor_window_test
+{
 // The product's editor opened by the harness in a window on the X display, as a DAW opens it. The
 // figures hold for the reference screen, 1920 x 1040 with no task bar (scripts/test.sh makes it).
 
@@ -157,3 +159,4 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
     EXPECT_EQ (dragged.height, 200);
 }
 } // namespace
+} // namespace editor_window_test

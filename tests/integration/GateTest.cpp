@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace gate_test
+{
 namespace
 {
 const juce::File vst3Bundle{QUELLAR_VST3_PATH};
@@ -334,3 +336,4 @@ TEST_P (Gate, OutputStaysFiniteUnderRandomAutomationOfEveryParameter)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Gate, testing::Values (Format::vst3, Format::vst2), nameOf);
+} // namespace gate_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace host_state_chunk_test
+{
 namespace
 {
 enum class Format
@@ -242,3 +244,4 @@ INSTANTIATE_TEST_SUITE_P (Formats, StateSavedAtOnce,
 INSTANTIATE_TEST_SUITE_P (Formats, HostStateChunk, testing::Values (Format::vst3, Format::vst2),
                           [] (const testing::TestParamInfo<Format>& info)
                           { return info.param == Format::vst3 ? "Vst3" : "Vst2"; });
+} // namespace host_state_chunk_test

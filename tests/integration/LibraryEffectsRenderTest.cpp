@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace library_effects_render_test
+{
 namespace
 {
 const juce::File vst3Bundle{QUELLAR_VST3_PATH};
@@ -166,3 +168,4 @@ INSTANTIATE_TEST_SUITE_P (
                      ChainCase{"PhotocellPhaser", {82}, Format::vst3},
                      ChainCase{"PhotocellPhaser", {82}, Format::vst2}),
     nameOf);
+} // namespace library_effects_render_test

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace library_sweep_test
+{
 namespace
 {
 const juce::File vst3Bundle{QUELLAR_VST3_PATH};
@@ -207,3 +209,4 @@ TEST_P (LibrarySweep, NoiseAndSilenceComeOutFiniteAtEveryRate)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllLibraryTypes, LibrarySweep, testing::ValuesIn (allCases()), nameOf);
+} // namespace library_sweep_test

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <set>
 
+namespace main_view_screenshot_test
+{
 // The main view of the VST2 editor opened by the harness, read back from screenshots: with the
 // built-in structure the editor is 1514 x 390 at the screen's corner, the main view the 339
 // pixels below the 51-pixel preset bar.
@@ -160,3 +162,4 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
     EXPECT_GT (messagePixels (silent), messagePixels (audio) + 40);
 }
 } // namespace
+} // namespace main_view_screenshot_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preset_bar_screenshot_test
+{
 // The preset bar of the VST2 editor opened by the harness on a screen of the reference size
 // (1920 x 1040), clicked with real X input and read back from screenshots. With the built-in
 // structure the editor is 1514 x 390 and the bar 1514 x 51 along its top, the editor at the
@@ -62,3 +64,4 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
     expectGrey (pixel (help, 668, 18), 0, 10, "no cog in the help panel");
 }
 } // namespace
+} // namespace preset_bar_screenshot_test

@@ -16,6 +16,8 @@
 #include <random>
 #include <thread>
 
+namespace real_time_allocation_test
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -158,3 +160,4 @@ INSTANTIATE_TEST_SUITE_P (
                      LoadCase{"EditorOpen", QUELLAR_VST3_PATH, true, false, true},
                      LoadCase{"EditorOpen", QUELLAR_VST2_PATH, true, false, true}),
     nameOf);
+} // namespace real_time_allocation_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace render_progress_test
+{
 TEST (RenderProgress, RedrawsOneLineOnATerminalAndWritesALinePerStepElsewhere)
 {
     EXPECT_EQ (hostkit::progressText (0.0, true), "\rrendering 0%");
@@ -34,3 +36,4 @@ TEST (RenderProgress, ThroughAPipeEveryStepIsALine)
     ASSERT_GE (steps.size(), 2) << output;
     EXPECT_EQ (steps[steps.size() - 1], "rendering 100%");
 }
+} // namespace render_progress_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace third_party_vst2_test
+{
 // Our VST2 interface declarations are our own. An independently built VST2 plug-in (LSP's
 // compensation delay, from Debian) must load and process correctly through the same hosting
 // code, or the declarations disagree with the real binary interface.
@@ -53,3 +55,4 @@ TEST (ThirdPartyVst2, IndependentPluginDelaysAnImpulseExactly)
     EXPECT_NEAR (audio.getMagnitude (0, 0, 100 + delaySamples), 0.0f, 1.0e-6f);
     EXPECT_NEAR (audio.getMagnitude (1, 0, 200 + delaySamples), 0.0f, 1.0e-6f);
 }
+} // namespace third_party_vst2_test

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+namespace validators_test
+{
 namespace
 {
 const juce::File validators{QUELLAR_VALIDATORS_DIR};
@@ -204,3 +206,4 @@ INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession,
                                            SessionCase{"Vst2AfterPlaying", false, "0.7", "2"}),
                           [] (const testing::TestParamInfo<SessionCase>& info)
                           { return std::string (info.param.name); });
+} // namespace validators_test

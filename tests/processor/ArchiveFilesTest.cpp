@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace archive_files_test
+{
 using namespace fixtures;
 
 struct ChildCase
@@ -99,3 +101,4 @@ TEST (ArchiveFilesNames, EndRecordTellsAnEmptyArchiveFromNoArchive)
     writeBytes (file, cut);
     EXPECT_FALSE (ArchiveFiles::hasZipEndRecord (file));
 }
+} // namespace archive_files_test

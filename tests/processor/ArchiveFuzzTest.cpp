@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace archive_fuzz_test
+{
 using namespace fixtures;
 
 namespace
@@ -191,3 +193,4 @@ TEST_F (ArchiveFuzz, UpdateInstallStaysInsideUpdates)
     }
     EXPECT_LT (installed, 400);
 }
+} // namespace archive_fuzz_test

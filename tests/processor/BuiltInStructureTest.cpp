@@ -10,6 +10,8 @@
 
 #include <map>
 
+namespace built_in_structure_test
+{
 namespace
 {
 struct HostBinding
@@ -420,3 +422,4 @@ TEST_F (FinishedBuiltInStructure, EveryBandDisplayDrivesExactlyOneParameter)
         EXPECT_EQ (display->linkedGenerators.front(), child.parameterGenerator (2 * band));
     }
 }
+} // namespace built_in_structure_test

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace command_exchange_concurrency_test
+{
 namespace
 {
 /** Blocks on a second thread, as a host's audio thread runs them, until told to stop. */
@@ -119,3 +121,4 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ExchangeUnderLoad, testing::Values (false, true
                               return param.param ? std::string ("BackToBack")
                                                  : std::string ("RealTime");
                           });
+} // namespace command_exchange_concurrency_test

@@ -2,6 +2,8 @@
 
 #include "base/DataFolders.h"
 
+namespace command_handling_test
+{
 using CommandHandlingTest = ProcessorFixture;
 
 namespace
@@ -87,28 +89,28 @@ TEST_F (CommandHandlingTest, StillActiveIncomingRecordsKeepTheirPlace)
 }
 
 //==============================================================================
-TEST_F (CommandHandlingTest, WithoutAnEditorNothingAccumulatesOverAnHour)
+TEST_F (CommandHandlingTest, WithoutAnEditorNothingAccumulatesOverManyPoolsOfRecords)
 {
     std::atomic<int> deaths{0};
     int posted = 0;
 
-    // An hour of audio in 512-sample blocks with records posted all along: every block frees
-    // what is queued, and no meter records are made at all.
+    // A record posted before every block, for three times as many blocks as the record pool
+    // holds: every block frees what is queued, so the pool never runs dry and nothing piles up;
+    // no meter records are made at all. (A leak of one record a block would empty the pool a
+    // third of the way through.)
     juce::AudioBuffer<float> block (2, 512);
     block.clear();
-    const int blocks = (int)(3600.0 * 44100.0 / 512.0);
+    const int blocks = 3 * (int) RealTimePools::recordCount;
     for (int b = 0; b < blocks; ++b)
     {
-        if (b % 64 == 0)
-        {
-            processor.postData (0, CommandCode::morphSetShape, 0, 0, 0, b,
-                                CommandData::own (new Probe (deaths)));
-            ++posted;
-        }
+        processor.postData (0, CommandCode::morphSetShape, 0, 0, 0, b,
+                            CommandData::own (new Probe (deaths)));
+        ++posted;
         processor.processBlock (block, midi);
         ASSERT_EQ (processor.getNumQueuedCommands(), 0u) << "block " << b;
     }
     EXPECT_EQ (deaths, posted);
+    EXPECT_EQ (processor.getPoolMisses(), 0);
 }
 
 TEST_F (CommandHandlingTest, RecordsQueuedWhenTheEditorGoesAreFreedUnhandled)
@@ -314,3 +316,4 @@ TEST_F (CommandHandlingTest, NoExchangeWhileSuspendedOrClosing)
     ASSERT_TRUE (exchange.exchangeCommands (recorder()));
     EXPECT_EQ (countReceived (CommandCode::shapeEditorClosed), 1u);
 }
+} // namespace command_handling_test

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <limits>
 
+namespace gui_feed_test
+{
 namespace
 {
 /** A root rack with its own host-parameter list, generators made in code. */
@@ -604,3 +606,4 @@ TEST_F (GuiFeedProcessorTest, BuiltInRackPostsOneSnapshotPerCopyWithTheThreshold
     EXPECT_EQ (tagged, 8);
 }
 } // namespace
+} // namespace gui_feed_test

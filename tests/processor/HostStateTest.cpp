@@ -7,6 +7,8 @@
 #include <random>
 #include <thread>
 
+namespace host_state_test
+{
 namespace
 {
 constexpr int presetSlots = 29;
@@ -439,3 +441,4 @@ TEST_F (HostState, PresetSavedBeforeTheNextBlockHoldsWhatTheHostSet)
     ASSERT_EQ (fresh.getEngine()->loadPresetFile (file.getFullPathName()), 0);
     EXPECT_EQ (hostParameterValues (fresh), held);
 }
+} // namespace host_state_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace knob_model_test
+{
 TEST (KnobModel, StartsAtRest)
 {
     KnobModel model;
@@ -49,3 +51,4 @@ TEST (KnobModel, OwnsItsShape)
     EXPECT_NE (model->getShape(), nullptr);
     model.reset();
 }
+} // namespace knob_model_test

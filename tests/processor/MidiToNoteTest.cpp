@@ -1,5 +1,7 @@
 #include "CommandTestSupport.h"
 
+namespace midi_to_note_test
+{
 namespace
 {
 /** Records what the host would hear of a parameter. */
@@ -127,3 +129,4 @@ TEST_F (MidiToNoteTest, OnlyRealNoteOnsCount)
     play (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100));
     EXPECT_TRUE (ear.values.empty());
 }
+} // namespace midi_to_note_test

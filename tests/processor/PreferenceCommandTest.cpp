@@ -4,6 +4,8 @@
 #include "base/PreferenceFlags.h"
 #include "shapegen/Shape.h"
 
+namespace preference_command_test
+{
 class PreferenceCommandTest : public ProcessorFixture
 {
 protected:
@@ -180,3 +182,4 @@ TEST_F (PreferenceCommandTest, ReadingAFlagBringsTheProcessorsCopyInLine)
 
     EXPECT_FALSE (processor.readPreferenceFlag (11));
 }
+} // namespace preference_command_test

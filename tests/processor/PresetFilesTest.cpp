@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+namespace preset_files_test
+{
 using namespace fixtures;
 
 namespace
@@ -509,3 +511,4 @@ TEST_F (PresetFilesTest, AnExistingPresetsFolderGetsNoInitPreset)
     EXPECT_FALSE (presets.getChildFile ("INIT.txt").exists());
     EXPECT_TRUE (listTree (presets).empty());
 }
+} // namespace preset_files_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace preset_packs_test
+{
 using namespace fixtures;
 
 class PresetPacksTest : public testing::Test
@@ -360,3 +362,4 @@ TEST_F (PresetPacksTest, AnUpdateFailsWhenUpdatesCannotBeWritten)
     EXPECT_EQ (updates.loadFileAsString(), "a file where the folder should be");
     EXPECT_FALSE (installUpdate ({}).installed);
 }
+} // namespace preset_packs_test

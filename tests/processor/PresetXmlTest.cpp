@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace preset_xml_test
+{
 namespace
 {
 std::unique_ptr<Shape> shapeThrough (std::initializer_list<Shape::Point> points)
@@ -387,3 +389,4 @@ TEST_F (PresetFileFixture, OnlyTheExtensionOfTheGivenPathChanges)
     EXPECT_TRUE (odd.getChildFile ("Bass.txt").existsAsFile());
     EXPECT_EQ (rack.root.loadPresetFile (odd.getChildFile ("Bass.txt").getFullPathName()), 0);
 }
+} // namespace preset_xml_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace processor_engine_test
+{
 namespace
 {
 /** The built-in document with another rack name, stored as an update. */
@@ -93,3 +95,4 @@ TEST_F (ProcessorEngine, AnUpdateOutsideTheRangeIsIgnoredEvenBesideAGoodOne)
     ZelmAudioProcessor processor;
     EXPECT_STREQ (processor.getEngine()->rackName, "QORV Quellar");
 }
+} // namespace processor_engine_test

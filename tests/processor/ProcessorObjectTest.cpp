@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace processor_object_test
+{
 namespace
 {
 juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
@@ -189,3 +191,4 @@ TEST_F (ProcessorObjectTest, MidiIsClearedWithoutMidiThru)
     p.processBlock (buffer, midi);
     EXPECT_EQ (midi.getNumEvents(), 1);
 }
+} // namespace processor_object_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace rack_processing_test
+{
 namespace
 {
 ShapeGenerator copyWith (int unit, int showsAs, float defaultPosition, const char* label)
@@ -261,3 +263,4 @@ TEST_F (RackProcessing, LongRenderUnderRandomAutomationStaysFinite)
         done += n;
     }
 }
+} // namespace rack_processing_test

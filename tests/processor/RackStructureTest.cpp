@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rack_structure_test
+{
 namespace
 {
 /** A rack read from a document body (short keys) holding an FX chain and a structure. */
@@ -519,3 +521,4 @@ TEST (FxChainReading, ModulesBuiltLaterPostFromTheirParentsPools)
         EXPECT_EQ (child->slot->getRecordPool(), &pools.records);
     }
 }
+} // namespace rack_structure_test

@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+namespace real_time_safety_test
+{
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -445,3 +447,4 @@ TEST_F (RealTimeThreads, EveryNodeAndSlotPostsFromTheProcessorsPools)
 {
     EXPECT_TRUE (treePostsFromPools (processor));
 }
+} // namespace real_time_safety_test

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace shape_editor_command_test
+{
 namespace
 {
 /** A shape told apart by its speed value. */
@@ -634,3 +636,4 @@ TEST_F (ShapeEditorCommandTest, DuplicatingPuttingAndReplacingTheSet)
     handle();
     EXPECT_EQ (g.shapeCount(), 0);
 }
+} // namespace shape_editor_command_test

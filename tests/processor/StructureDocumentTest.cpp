@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace structure_document_test
+{
 namespace
 {
 const juce::String prefix = "QORV Quellar_UPDATE_";
@@ -211,3 +213,4 @@ TEST (StructureDecoding, TheBuiltInDocumentHasItsLayout)
                "SG_BACK SG_FRONT SG_PLAQUE SG_PLAQUE2 SG_SUPERFORM1 SG_SUPERFORM2 SG_SUPERFORM3 "
                "FXC SGC PGUI");
 }
+} // namespace structure_document_test

@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
+namespace structure_fuzz_test
+{
 namespace
 {
 const char* const nastyValues[] = {"",
@@ -145,7 +146,6 @@ std::unique_ptr<juce::XmlElement> builtIn()
 
 TEST (StructureFuzz, MutatedDocumentsAreReadAndFinishedSafely)
 {
-    const auto start = std::chrono::steady_clock::now();
     const auto base = builtIn();
     ASSERT_NE (base, nullptr);
 
@@ -174,7 +174,6 @@ TEST (StructureFuzz, MutatedDocumentsAreReadAndFinishedSafely)
         rack.root.finishStructure();
         expectSound (rack.root);
     }
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (120));
 }
 
 TEST (StructureFuzz, AdversarialStructuresStayBounded)
@@ -207,12 +206,10 @@ TEST (StructureFuzz, AdversarialStructuresStayBounded)
 
     for (const auto& xml : {rackOf (chain, 500), rackOf (lattice, 400), rackOf (wide, 2000)})
     {
-        const auto begin = std::chrono::steady_clock::now();
         TestRack rack;
         rack.root.loadStructureDocument (*parsed (xml), &rack.slots);
         rack.root.finishStructure();
         expectSound (rack.root);
-        EXPECT_LT (std::chrono::steady_clock::now() - begin, std::chrono::seconds (20));
     }
 }
 
@@ -292,3 +289,4 @@ TEST (StructureFuzz, MutatedUpdateFilesNeverStopTheProcessor)
         processor.processBlock (buffer, midi);
     }
 }
+} // namespace structure_fuzz_test

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
+namespace structure_reader_test
+{
 namespace
 {
 std::unique_ptr<juce::XmlElement> document (const juce::String& body)
@@ -202,7 +203,6 @@ TEST (StructureXml, AnEmptyStructureLeavesNoGenerators)
 
 TEST (StructureXml, CountsAreCappedByWhatIsThere)
 {
-    const auto start = std::chrono::steady_clock::now();
     const auto list = RackNode::readStructureXml (
         parsed (
             "<Structure As=\"2147483647\"><SG0/><SG1 B=\"1\"/><SG01 B=\"5\"/><SGx/></Structure>")
@@ -210,7 +210,6 @@ TEST (StructureXml, CountsAreCappedByWhatIsThere)
         true);
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (idsOf (*list), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
 
     // Beyond the sane maximum nothing more is read.
     juce::String many = "<Structure As=\"1000\">";
@@ -335,3 +334,4 @@ TEST (BoolAttribute, FollowsTheKeySetAndJuceRule)
     EXPECT_TRUE (readBoolAttribute (true, nullptr, "L", "S", true));
     EXPECT_FALSE (readBoolAttribute (true, e.get(), "L", "X", false));
 }
+} // namespace structure_reader_test

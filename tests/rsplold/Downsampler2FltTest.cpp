@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace downsampler2_flt_test
+{
 namespace
 {
 
@@ -67,3 +69,4 @@ TEST (Downsampler2Flt, MatchPhasePassesTheOutputRateAtUnitGain)
 }
 
 } // namespace
+} // namespace downsampler2_flt_test

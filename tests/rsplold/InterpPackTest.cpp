@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace interp_pack_test
+{
 namespace
 {
 
@@ -114,3 +116,4 @@ TEST (InterpFlt, ConstantAndLinearTablesAreReproduced)
 }
 
 } // namespace
+} // namespace interp_pack_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace mip_map_flt_test
+{
 namespace
 {
 
@@ -153,3 +155,4 @@ TEST (MipMapFlt, OneShotMarginsStayZeroBeyondTheFilterReach)
 }
 
 } // namespace
+} // namespace mip_map_flt_test

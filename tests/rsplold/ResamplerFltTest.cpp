@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace resampler_flt_test
+{
 namespace
 {
 
@@ -241,3 +243,4 @@ TEST_F (Resampler, NoAllocationWhileRendering)
 }
 
 } // namespace
+} // namespace resampler_flt_test

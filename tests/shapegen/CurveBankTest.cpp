@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace curve_bank_test
+{
 TEST (CurveBank, HoldsElevenByElevenCurvesOf1001Points)
 {
     const auto& bank = testBank();
@@ -108,3 +110,4 @@ TEST (CurveBank, CopyEvaluatesLikeTheOriginal)
         EXPECT_EQ (copy.segmentValue (x, 0.0f, 1.0f, 0.2f, 0.8f, 0.15f, 0.85f, 1.0f, 0.6f),
                    bank.segmentValue (x, 0.0f, 1.0f, 0.2f, 0.8f, 0.15f, 0.85f, 1.0f, 0.6f));
 }
+} // namespace curve_bank_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display_shape_test
+{
 namespace
 {
 Shape twoSegments()
@@ -103,3 +105,4 @@ TEST (DisplayShape, CopyIsFullAndIndependentAndReleaseEmpties)
     EXPECT_EQ (target.a, 0.25f);
 }
 } // namespace
+} // namespace display_shape_test

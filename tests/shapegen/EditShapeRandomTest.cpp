@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace edit_shape_random_test
+{
 namespace
 {
 class Randomiser
@@ -250,3 +252,4 @@ TEST (EditShapeRandom, OperationsKeepShapesWellFormed)
 }
 
 } // namespace
+} // namespace edit_shape_random_test

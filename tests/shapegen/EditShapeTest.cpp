@@ -10,6 +10,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace edit_shape_test
+{
 namespace
 {
 /** A straight-segment edit shape through the given (x, y) break points. */
@@ -644,3 +646,4 @@ TEST (ShapeEditState, PaintGridStepUsesAtMost64Steps)
 }
 
 } // namespace
+} // namespace edit_shape_test

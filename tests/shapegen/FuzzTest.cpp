@@ -17,6 +17,8 @@
 #include <cstring>
 #include <functional>
 
+namespace fuzz_test
+{
 namespace
 {
 const char* const nastyValues[] = {"",
@@ -417,3 +419,4 @@ TEST_F (FuzzChunks, DamagedShapeFilesLoadAsNothingOrInRange)
             expectShapeInRange (*shape);
     }
 }
+} // namespace fuzz_test

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace rates_test
+{
 constexpr float nanF = std::numeric_limits<float>::quiet_NaN();
 constexpr double nanD = std::numeric_limits<double>::quiet_NaN();
 
@@ -270,3 +272,4 @@ TEST (TransportPosition, OwnClockRunsAt120In4)
     EXPECT_EQ (p.ppqPosition, 4.0);
     EXPECT_TRUE (p.isPlaying);
 }
+} // namespace rates_test

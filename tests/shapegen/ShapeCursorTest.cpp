@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace shape_cursor_test
+{
 namespace
 {
 // Random chains: contiguous curved segments, with zero-width jumps, gaps, overlaps and
@@ -106,3 +108,4 @@ TEST (ShapeCursor, EmptyShapeAndNanPositionsReadHalf)
     EXPECT_EQ (cursor.valueAt (std::numeric_limits<float>::quiet_NaN()), 0.5f);
     EXPECT_EQ (cursor.valueAt (2.0f), 1.0f);
 }
+} // namespace shape_cursor_test

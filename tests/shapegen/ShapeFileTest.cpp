@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace shape_file_test
+{
 class ShapeFiles : public testing::Test
 {
 protected:
@@ -195,3 +197,4 @@ TEST_F (ShapeFiles, RootDecidesFirstChildDoesNot)
                      .replaceWithText ("<OneShape><Shape><S0/></Shape></OneShape>"));
     EXPECT_EQ (loadShapeFile (folder.getChildFile ("text.shp")), nullptr);
 }
+} // namespace shape_file_test

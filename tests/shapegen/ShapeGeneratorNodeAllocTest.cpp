@@ -57,6 +57,9 @@ void operator delete[] (void* p, std::size_t) noexcept
     std::free (p);
 }
 
+namespace shape_generator_node_alloc_test
+{
+
 namespace
 {
 struct ReservedRegistry : BandRecordRegistry
@@ -187,3 +190,4 @@ TEST (ShapeGeneratorNodeAlloc, LfoRecordingStepAllocatesNothing)
     rack.slice();
     EXPECT_NE (g.shapes[0].get(), old);
 }
+} // namespace shape_generator_node_alloc_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace shape_generator_node_eval_test
+{
 namespace
 {
 float procValue (int step)
@@ -460,3 +462,4 @@ TEST (ShapeGenerator, PlainFollowerNeedsTheUntouchedRisingLine)
     g.params->SGC_P[SGI_OTHER] = 3;
     EXPECT_TRUE (g.hasConnectedInput());
 }
+} // namespace shape_generator_node_eval_test

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+namespace shape_generator_node_link_test
+{
 namespace
 {
 // Walks the graph behind `node` and tells whether a node can reach itself.
@@ -361,3 +363,4 @@ TEST (ShapeGeneratorNodeInputs, StoreAndRestoreMoveTheSelectedConstantNodes)
     node.restoreInputPositions (rack.generators, 0, 0, 9, &rack.selectedSlots);
     EXPECT_EQ (sync->in, 0.4f);
 }
+} // namespace shape_generator_node_link_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace shape_generator_node_phase_test
+{
 namespace
 {
 float syncValue (int mode)
@@ -538,3 +540,4 @@ TEST (ShapeGeneratorNodePhase, SharedSourceAdvancesOncePerSlice)
     }
     EXPECT_EQ (rack.context.selectedFollow, shared->follow);
 }
+} // namespace shape_generator_node_phase_test

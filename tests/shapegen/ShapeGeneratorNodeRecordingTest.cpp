@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace shape_generator_node_recording_test
+{
 namespace
 {
 constexpr double rate44k = 44100.0;
@@ -293,3 +295,4 @@ TEST_F (LfoRecording, ShortSlicesRecordTheirOwnLastValue)
 }
 
 } // namespace
+} // namespace shape_generator_node_recording_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace shape_generator_test
+{
 namespace
 {
 void setMorphSet (ShapeGenerator& g, const std::vector<float>& levels)
@@ -374,3 +376,4 @@ INSTANTIATE_TEST_SUITE_P (
                      LockCase{7, 0, false}, LockCase{7, 2, false}),
     [] (const auto& info)
     { return "set" + signedName (info.param.lockSet) + "group" + signedName (info.param.group); });
+} // namespace shape_generator_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace shape_generator_xml_test
+{
 namespace
 {
 std::unique_ptr<juce::XmlElement> xml (const juce::String& s)
@@ -395,3 +397,4 @@ INSTANTIATE_TEST_SUITE_P (
                      RoundingCase{0.98438f, "98438"}, RoundingCase{1.0f, "100000"},
                      RoundingCase{1e30f, "2147483647"}),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
+} // namespace shape_generator_xml_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace shape_test
+{
 TEST (Shape, EmptyShapeEvaluatesToOneHalf)
 {
     Shape shape;
@@ -267,3 +269,4 @@ TEST (BandShape, AnUntakenShapeIsNotReplaced)
     buildShapeFromTable64 (values, {}, shape, true);
     EXPECT_EQ (shape.get(), first);
 }
+} // namespace shape_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shape_xml_test
+{
 namespace
 {
 juce::String text (const juce::XmlElement& e)
@@ -211,3 +213,4 @@ TEST (ShapeXml, WriteShapeRefusesMissingShapes)
     EXPECT_FALSE (writeShape (g, parent, 0, "SH0"));
     EXPECT_EQ (parent.getNumChildElements(), 1);
 }
+} // namespace shape_xml_test

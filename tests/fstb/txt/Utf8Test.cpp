@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace utf8_test
+{
 namespace
 {
 
@@ -177,3 +179,4 @@ INSTANTIATE_TEST_SUITE_P (
                      IntCase{"\x80 1", false, 12345}));
 
 } // namespace
+} // namespace utf8_test

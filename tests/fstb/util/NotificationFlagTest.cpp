@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace notification_flag_test
+{
 namespace
 {
 
@@ -153,3 +155,4 @@ TEST (NotificationFlagCascade, MovedMultiKeepsItsObservers)
 }
 
 } // namespace
+} // namespace notification_flag_test

@@ -40,6 +40,8 @@
 #include <memory>
 #include <random>
 
+namespace fx_slot_mfx_catalogue_test
+{
 namespace
 {
 
@@ -223,3 +225,4 @@ INSTANTIATE_TEST_SUITE_P (CompressorCombSpeaker, FxSlotMfxCatalogue,
                                            SmokeCase{83, 96000}));
 
 } // namespace
+} // namespace fx_slot_mfx_catalogue_test

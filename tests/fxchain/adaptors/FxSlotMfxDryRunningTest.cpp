@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+namespace fx_slot_mfx_dry_running_test
+{
 namespace
 {
 struct KnobSetting
@@ -126,3 +128,4 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const testing::TestParamInfo<UngatedCase>& info) { return std::string (info.param.name); });
 
 } // namespace
+} // namespace fx_slot_mfx_dry_running_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace fx_slot_mfx_moog_lpf_test
+{
 namespace
 {
 using adaptor_test::RecordingEffect;
@@ -378,3 +380,4 @@ TEST (FxSlotMfxMoogLpf, ProcessingDoesNotAllocate)
 }
 
 } // namespace
+} // namespace fx_slot_mfx_moog_lpf_test

@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+namespace fx_slot_mfx_noise_reduction_test
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -306,3 +308,4 @@ TEST (FxSlotMfxModules, ValueTextsComeFromTheEffectsDescriptors)
 }
 
 } // namespace
+} // namespace fx_slot_mfx_noise_reduction_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <memory>
 
+namespace fx_slot_mfx_test
+{
 namespace
 {
 using adaptor_test::RecordingEffect;
@@ -305,3 +307,4 @@ TEST (FxSlotMfx, ProcessingDoesNotAllocate)
 }
 
 } // namespace
+} // namespace fx_slot_mfx_test

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace quellar_slot_row_test
+{
 namespace
 {
 using quellar_test::Block;
@@ -263,3 +265,4 @@ TEST (QuellarSlotRow, ProcessingDoesNotAllocateWhileShapesWait)
     }
     EXPECT_EQ (allocations, 0);
 }
+} // namespace quellar_slot_row_test

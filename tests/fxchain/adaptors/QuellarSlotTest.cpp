@@ -9,6 +9,8 @@
 #include <functional>
 #include <ostream>
 
+namespace quellar_slot_test
+{
 namespace
 {
 using quellar_test::Block;
@@ -812,3 +814,4 @@ INSTANTIATE_TEST_SUITE_P (Signals, QuellarSlotFinite,
                                            FiniteCase{"Loud192k", 192000, true, 8.0f},
                                            FiniteCase{"Denormal48k", 48000, true, 1e-39f},
                                            FiniteCase{"Silence96k", 96000, false, 0.0f}));
+} // namespace quellar_slot_test

@@ -3,6 +3,8 @@
 #include <limits>
 #include <map>
 
+namespace button_test
+{
 namespace
 {
 /** The built-in rack's buttons: 22..26 (the learn buttons, bypass, invert) and the eight solo
@@ -200,3 +202,4 @@ TEST_F (Buttons, HugeGridStylesStayWithinTheLimitedCounts)
     EXPECT_EQ (recorders[button]->values()[0], (float)(90 + 90 * 91) / last);
 }
 } // namespace
+} // namespace button_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace grid_layout_test
+{
 namespace
 {
 struct CountCase
@@ -162,3 +164,4 @@ INSTANTIATE_TEST_SUITE_P (
                   {0.1f, 0.2f, 0.2f, 0.15f},
                   {0.3f, 0.2f, 0.2f, 0.15f}}}));
 } // namespace
+} // namespace grid_layout_test

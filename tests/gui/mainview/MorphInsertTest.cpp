@@ -2,6 +2,8 @@
 
 #include "base/StepRules.h"
 
+namespace morph_insert_test
+{
 namespace
 {
 /** A knob tagged as the morph source and the first band's curve box made the destination. */
@@ -195,3 +197,4 @@ TEST_F (MorphInsert, PressWhileTheMenuShowsOnlyClearsTheFlag)
     dialogs.chooseMenuItem (0);
 }
 } // namespace
+} // namespace morph_insert_test

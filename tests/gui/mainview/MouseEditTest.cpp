@@ -2,6 +2,8 @@
 
 #include "base/StepRules.h"
 
+namespace mouse_edit_test
+{
 namespace
 {
 class MouseEdit : public MainViewFixture
@@ -388,3 +390,4 @@ TEST_F (MouseEdit, EditsWaitForTheBinding)
     EXPECT_TRUE (recorder.events.empty());
 }
 } // namespace
+} // namespace mouse_edit_test

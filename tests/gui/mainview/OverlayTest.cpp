@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace overlay_test
+{
 namespace
 {
 TEST (OverlayTexts, PressedButtonsSwapTheirCaption)
@@ -184,3 +186,4 @@ TEST_F (Overlay, LockMarkTintsTheBox)
     EXPECT_GT (image.getPixelAt (150, 102).getGreen(), 150);
 }
 } // namespace
+} // namespace overlay_test

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+namespace render_handshake_test
+{
 namespace
 {
 using RenderHandshake = MainViewFixture;
@@ -72,3 +74,4 @@ TEST_F (RenderHandshake, FramesNeverSeeBoxesWhileTheyChange)
     EXPECT_FALSE (view->renderingFlag.load());
 }
 } // namespace
+} // namespace render_handshake_test

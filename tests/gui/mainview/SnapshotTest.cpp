@@ -1,5 +1,7 @@
 #include "MainViewFixture.h"
 
+namespace snapshot_test
+{
 namespace
 {
 using Snapshots = MainViewFixture;
@@ -326,3 +328,4 @@ TEST_F (Snapshots, BindingLeavesABoxWithAnOpenGestureAlone)
     entryOf (knob)->forceFlag = false;
 }
 } // namespace
+} // namespace snapshot_test

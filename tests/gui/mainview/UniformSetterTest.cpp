@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace uniform_setter_test
+{
 using namespace MainViewUniforms;
 
 namespace
@@ -121,3 +123,4 @@ TEST (UniformSetters, NeedleZoomShrinksWithTheCap)
     EXPECT_NEAR (s["zoom"][0], 2.9f, eps);
 }
 } // namespace
+} // namespace uniform_setter_test

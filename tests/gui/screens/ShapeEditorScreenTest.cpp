@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace shape_editor_screen_test
+{
 namespace
 {
 /** One check of a picture: what it looks at, and whether the picture passes it. */
@@ -336,3 +338,4 @@ TEST_F (ShapeEditorScreens, OpensWithACurveAddsShapesSavesThemAndShowsThemInTheL
         });
 }
 } // namespace
+} // namespace shape_editor_screen_test

@@ -4,8 +4,9 @@
 
 #include "shapegen/Shape.h"
 
-#include <chrono>
 
+namespace curve_canvas_block_test
+{
 namespace
 {
 // Values on the curve pass through the curve table and its interpolation; shapes rebuilt from
@@ -175,12 +176,15 @@ TEST_F (CurveCanvasBlock, ANearlyEmptyRangeRepeatsNothing)
 {
     setRange (0.5f, 0.5f + 1e-6f);
     canvas->blockHandle = ZELM_SG_EDITOR_CURVE_GL::handleRepeatRight;
-    const auto started = std::chrono::steady_clock::now();
+    const int segmentsBefore = shape().segmentCount();
+    const auto levelsBefore = levels();
     canvas->pressAt (px (0.53f), 0.05f * canvas->plotHeight);
     canvas->dragTo (px (0.9f), 0.05f * canvas->plotHeight, (int)px (0.37f), 0, px (0.53f),
                     0.05f * canvas->plotHeight);
-    // Not a timing test: a round per 1e-6 would take far longer than this generous bound.
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (5));
+    // The range's two ends may cut a segment each; a round per 1e-6 of the drag would have added
+    // hundreds of thousands of segments.
+    EXPECT_LE (shape().segmentCount(), segmentsBefore + 2);
+    expectLevels (levelsBefore);
     EXPECT_EQ (canvas->repeatMarkAlpha[(size_t)canvas->repeatMarkIndex], 0.0f);
 }
 
@@ -246,3 +250,4 @@ TEST_F (CurveCanvasBlock, ShiftFollowsTheMouseWithoutSnapping)
     // dx is whole pixels: the start follows to a pixel.
     EXPECT_NEAR (canvas->selectionStart, 0.35f, 1.0f / canvas->plotWidth);
 }
+} // namespace curve_canvas_block_test

@@ -2,6 +2,8 @@
 
 #include "CurveCanvasFixture.h"
 
+namespace curve_canvas_mouse_test
+{
 using CurveCanvasMouse = CurveCanvasFixture;
 
 namespace
@@ -289,3 +291,4 @@ TEST_F (CurveCanvasMouse, DoubleClicks)
     canvas->mouseDoubleClick (mouse (empty, empty, left(), 2, false));
     EXPECT_TRUE (shape().segment (1).startSelected);
 }
+} // namespace curve_canvas_mouse_test

@@ -1,5 +1,7 @@
 #include "CurveCanvasFixture.h"
 
+namespace curve_canvas_overlay_test
+{
 namespace
 {
 class CanvasOverlay : public CurveCanvasFixture
@@ -123,3 +125,4 @@ TEST_F (CanvasOverlay, CoverAboveOneIsOpaqueBlack)
     EXPECT_EQ (painted().getPixelAt (500, 200).getAlpha(), 128);
 }
 } // namespace
+} // namespace curve_canvas_overlay_test

@@ -1,6 +1,8 @@
 #include "gui/shapeeditor/CurveCanvasSetters.h"
 #include "support/GLProbe.h"
 
+namespace curve_canvas_setter_test
+{
 using namespace CurveCanvasUniforms;
 
 namespace
@@ -94,3 +96,4 @@ TEST (CurveCanvasSetters, NotchKindsCarryTheirFixedGeometry)
     EXPECT_FLOAT_EQ (sp["skew"][0], 0.8f);
 }
 } // namespace
+} // namespace curve_canvas_setter_test

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+namespace curve_canvas_state_test
+{
 namespace
 {
 // Products and sums of a few floats of size <= 1000: a few ulps of 1000 suffice.
@@ -340,3 +342,4 @@ TEST_F (CurveCanvasState, RangeEndingAtOneIncludesTheLastPoint)
     canvas->selectPointsInRange();
     EXPECT_FALSE (shape().segment (2).startSelected);
 }
+} // namespace curve_canvas_state_test

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+namespace curve_canvas_timer_test
+{
 using CurveCanvasTimer = CurveCanvasFixture;
 
 namespace
@@ -251,3 +253,4 @@ TEST_F (CurveCanvasTimer, RenderThreadReadsWhileTheTimerEdits)
     tickAfter (3);
     expectSameSegments (*canvas->displayShape, shape());
 }
+} // namespace curve_canvas_timer_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace curve_canvas_tools_test
+{
 namespace
 {
 using CurveCanvasTools = CurveCanvasFixture;
@@ -240,3 +242,4 @@ TEST_F (CurveCanvasTools, ToolCommandsSetTheToolThePencilAndTheRange)
     EXPECT_EQ (g.params->SG_GRID_SNAP, 0);
 }
 } // namespace
+} // namespace curve_canvas_tools_test

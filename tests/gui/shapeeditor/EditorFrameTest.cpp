@@ -15,6 +15,8 @@
 #include "shapegen/ShapeGeneratorParams.h"
 #include "support/TempHome.h"
 
+namespace editor_frame_test
+{
 namespace
 {
 /** n equal flat steps over 0..1 at the given levels, joined by vertical segments (2n - 1
@@ -477,3 +479,4 @@ TEST_F (EditorFrame, PanelCloseButtonAndRecordOrder)
     EXPECT_EQ (sent[1].first, 1036);
     EXPECT_EQ (sent[2].first, 1037);
 }
+} // namespace editor_frame_test

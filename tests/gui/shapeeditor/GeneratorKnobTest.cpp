@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+namespace generator_knob_test
+{
 namespace
 {
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
@@ -323,3 +325,4 @@ TEST_F (Knobs, HeldButtonDragsWithoutBoundsAndReturnsThePointer)
     window.removeFromDesktop();
 }
 } // namespace
+} // namespace generator_knob_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shape_library_files_test
+{
 namespace
 {
 /** A straight staircase of n segments over 0..1. */
@@ -179,3 +181,4 @@ TEST (BuiltInShapes, TwelveWellFormedShapes)
     }
     EXPECT_EQ (makeBuiltInShape (12), nullptr);
 }
+} // namespace shape_library_files_test

@@ -7,6 +7,8 @@
 #include "shapegen/ShapeGeneratorParams.h"
 #include "support/TempHome.h"
 
+namespace shape_library_view_test
+{
 namespace
 {
 std::unique_ptr<Shape> flat (int segments)
@@ -189,3 +191,4 @@ TEST_F (ShapeLibraryView, StripRecordsOutsideTheTenSlotsAreIgnored)
     EXPECT_EQ (view->slots[1]->displayedShape->segmentCount(), 3);
     EXPECT_EQ (view->morphStrip->getNumItems(), 2);
 }
+} // namespace shape_library_view_test

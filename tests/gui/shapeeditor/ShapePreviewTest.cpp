@@ -5,6 +5,8 @@
 #include "shapegen/ShapeGenerator.h"
 #include "support/TempHome.h"
 
+namespace shape_preview_test
+{
 namespace
 {
 /** Two flat halves at levels a and b, joined by a vertical segment. */
@@ -165,3 +167,4 @@ TEST_F (ShapePreview, DeletingALibraryItemRemovesItsWholeSetOnly)
     EXPECT_TRUE (folder.getChildFile ("S_2.xml").isDirectory());
     EXPECT_TRUE (folder.getChildFile ("T_0.xml").existsAsFile());
 }
+} // namespace shape_preview_test

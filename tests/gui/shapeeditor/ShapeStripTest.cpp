@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace shape_strip_test
+{
 namespace
 {
 struct FakePreview : ShapeDragSource
@@ -295,3 +297,4 @@ TEST_F (Strip, MorphSetPreviewHidesTheItemsUntilItLeaves)
     EXPECT_EQ (parent.take(), std::vector<int> ({20003}));
 }
 } // namespace
+} // namespace shape_strip_test

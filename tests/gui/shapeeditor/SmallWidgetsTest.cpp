@@ -11,6 +11,8 @@
 
 #include <limits>
 
+namespace small_widgets_test
+{
 namespace
 {
 class SmallWidgets : public testing::Test
@@ -201,3 +203,4 @@ TEST_F (SmallWidgets, FadingCaptionHoldsThenFades)
     EXPECT_NEAR (label.opacity, 0.7f, 1e-4f);
 }
 } // namespace
+} // namespace small_widgets_test

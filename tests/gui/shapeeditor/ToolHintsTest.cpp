@@ -2,6 +2,8 @@
 
 #include "gui/shapeeditor/ToolHints.h"
 
+namespace tool_hints_test
+{
 using Codes = std::vector<int>;
 
 class ToolHintsPanel : public ToolPanelFixture
@@ -118,3 +120,4 @@ TEST (ToolHints, TextsOfTheTables)
     EXPECT_EQ (ToolHints::elementHelpId (5026), 42);
     EXPECT_EQ (ToolHints::elementHelpId (5030), -1);
 }
+} // namespace tool_hints_test

@@ -6,6 +6,8 @@
 #include "gui/shapeeditor/ZELM_SG_KNOB.h"
 #include "processor/KnobModel.h"
 
+namespace tool_panel_test
+{
 using Codes = std::vector<int>;
 
 //==================================================================================================
@@ -572,3 +574,4 @@ TEST_F (ToolPanelFixture, PaintsTheEdgeLineTheMorphRuleAndTheCover)
                    juce::Point<int> (panel->getButton (0).getBounds().getCentre())})
         EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB(), 0xff000000u);
 }
+} // namespace tool_panel_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace toolbar_button_test
+{
 namespace
 {
 class Toolbar : public testing::Test
@@ -192,3 +194,4 @@ TEST_F (Toolbar, IconSheetHoldsBlackAndWhiteRows)
     EXPECT_EQ (ZELM_SG_EDITOR_BUTTON::iconCellOf (24), 11);
 }
 } // namespace
+} // namespace toolbar_button_test

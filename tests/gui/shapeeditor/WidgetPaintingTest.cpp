@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_painting_test
+{
 namespace
 {
 const juce::Rectangle<int> sizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 40}, {0, 0, 77, 31}};
@@ -122,3 +124,4 @@ TEST_F (Painting, StripCaptionsAndCloseButton)
     }
 }
 } // namespace
+} // namespace widget_painting_test

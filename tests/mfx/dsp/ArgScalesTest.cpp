@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace arg_scales_test
+{
 namespace
 {
 
@@ -16,3 +18,4 @@ TEST (ArgScales, ComputedAtLoad)
 }
 
 } // namespace
+} // namespace arg_scales_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace fast_math_test
+{
 namespace
 {
 
@@ -56,3 +58,4 @@ TEST (FastMath, Exp2OutsideTheNormalRange)
 }
 
 } // namespace
+} // namespace fast_math_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inv_int_test
+{
 namespace
 {
 
@@ -19,3 +21,4 @@ TEST (InvInt, TableAndComputedValues)
 }
 
 } // namespace
+} // namespace inv_int_test

@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace effect_desc_test
+{
 namespace
 {
 
@@ -257,3 +259,4 @@ TEST (EffectDesc, ConversionsAllocateNothing)
 }
 
 } // namespace
+} // namespace effect_desc_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace effect_frame_test
+{
 namespace
 {
 
@@ -163,3 +165,4 @@ TEST (EffectRigTools, SingleBinDftReadsAmplitudeAndPhase)
 }
 
 } // namespace
+} // namespace effect_frame_test

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace lfo_param_block_test
+{
 namespace
 {
 
@@ -55,3 +57,4 @@ TEST (LfoParamBlock, ASetWithoutRoomIsRefused)
 }
 
 } // namespace
+} // namespace lfo_param_block_test

@@ -35,6 +35,8 @@
 #include <array>
 #include <memory>
 
+namespace library_latency_test
+{
 namespace
 {
 
@@ -114,3 +116,4 @@ INSTANTIATE_TEST_SUITE_P (
                      LatencyRow{87, &latencies<mfx::pi::wah2::Wah2>, {0, 0, 0}}));
 
 } // namespace
+} // namespace library_latency_test

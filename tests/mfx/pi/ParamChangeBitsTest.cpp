@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace param_change_bits_test
+{
 namespace
 {
 
@@ -101,3 +103,4 @@ TEST (ParamChangeBits, MatchesAPlainReference)
 }
 
 } // namespace
+} // namespace param_change_bits_test

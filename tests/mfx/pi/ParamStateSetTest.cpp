@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace param_state_set_test
+{
 namespace
 {
 
@@ -315,3 +317,4 @@ TEST_F (ParamStateSetTest, ReinitKeepsObserversOfSurvivingStates)
 }
 
 } // namespace
+} // namespace param_state_set_test

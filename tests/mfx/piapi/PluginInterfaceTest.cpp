@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace plugin_interface_test
+{
 namespace
 {
 
@@ -243,3 +245,4 @@ TEST (PluginPoolHostMini, HoldsItsIndex)
 }
 
 } // namespace
+} // namespace plugin_interface_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace char_data_test
+{
 namespace
 {
 
@@ -99,3 +101,4 @@ TEST (CharData, NoMappingPointsAfterTheTable)
 }
 
 } // namespace
+} // namespace char_data_test

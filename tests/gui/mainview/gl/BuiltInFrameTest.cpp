@@ -4,6 +4,8 @@
 #include <set>
 #include <thread>
 
+namespace built_in_frame_test
+{
 namespace
 {
 using BuiltInFrame = MainViewFixture;
@@ -77,3 +79,4 @@ TEST_F (BuiltInFrame, EditsDuringAFrameLeaveItWhole)
     EXPECT_GE (probed.frameCounter - complete, 16);
 }
 } // namespace
+} // namespace built_in_frame_test

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+namespace frame_allocation_test
+{
 namespace
 {
 /** The view counting the heap allocations of each frame on the render thread. Before the frame
@@ -113,3 +115,4 @@ TEST_F (FrameAllocation, TheViewsOwnCodeAllocatesNothingPerFrame)
 }
 
 } // namespace
+} // namespace frame_allocation_test

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace frame_test
+{
 namespace
 {
 void setColour (GuiFeedSnapshot& b, int i, float r, float g, float bl, float a = 255.0f)
@@ -275,3 +277,4 @@ TEST_F (MainViewFrames, PlateInteriorOnlyWithAVisibleGlow)
     }
 }
 } // namespace
+} // namespace frame_test

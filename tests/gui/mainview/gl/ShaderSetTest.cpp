@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+namespace shader_set_test
+{
 using namespace MainViewUniforms;
 
 namespace
@@ -253,3 +255,4 @@ TEST_F (ShaderSet, RoundedBoxFadesOverOnePixelOutsideItsEdge)
     EXPECT_NEAR (probe->at (52, 20, 3), 0.0f, tolerance);
 }
 } // namespace
+} // namespace shader_set_test

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <mutex>
 
+namespace canvas_fill_test
+{
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -199,3 +201,4 @@ INSTANTIATE_TEST_SUITE_P (
                      FillCase{"mode0", 0, 0.2f, 0.8f, 0.9f, 0.5f}),
     [] (const testing::TestParamInfo<FillCase>& info) { return std::string (info.param.name); });
 } // namespace
+} // namespace canvas_fill_test

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+namespace canvas_frame_test
+{
 namespace
 {
 /** The canvas, reading back every frame it renders and noting whether it drew. */
@@ -212,3 +214,4 @@ TEST_F (CanvasFrames, ScreenshotOfAShapeWithItsPointsAndABlockSelection)
     EXPECT_NE (inside.getARGB(), outside.getARGB());
 }
 } // namespace
+} // namespace canvas_frame_test

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+namespace canvas_shader_test
+{
 using namespace CurveCanvasUniforms;
 
 namespace
@@ -227,3 +229,4 @@ TEST_F (CanvasShaders, PointGlowWithoutSelectionHasNoRing)
     EXPECT_LT (ringAlpha (0.0f), 0.1f);
 }
 } // namespace
+} // namespace canvas_shader_test

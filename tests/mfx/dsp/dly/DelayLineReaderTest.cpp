@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace delay_line_reader_test
+{
 namespace
 {
 
@@ -253,3 +255,4 @@ TEST_F (DelayLineReaderTest, ClearGoesToTheQueuedDelayClamped)
 }
 
 } // namespace
+} // namespace delay_line_reader_test

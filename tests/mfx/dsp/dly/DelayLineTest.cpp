@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace delay_line_test
+{
 namespace
 {
 
@@ -203,3 +205,4 @@ TEST (DelayLine, ShrinkingKeepsTheWritePositionInside)
 }
 
 } // namespace
+} // namespace delay_line_test

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <vector>
 
+namespace ring_buffer_test
+{
 namespace
 {
 
@@ -189,3 +191,4 @@ INSTANTIATE_TEST_SUITE_P (Blocks, RingBufVectorizerSeg,
                                            VecCase{16, 5, 0, {}, 5}));
 
 } // namespace
+} // namespace ring_buffer_test

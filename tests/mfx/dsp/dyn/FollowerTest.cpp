@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace follower_test
+{
 namespace
 {
 
@@ -198,3 +200,4 @@ TEST (SlewRateLimiter, DropsAreLimitedByTheFallStepOnly)
 }
 
 } // namespace
+} // namespace follower_test

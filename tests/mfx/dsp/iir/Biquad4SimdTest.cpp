@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace biquad4_simd_test
+{
 namespace
 {
 
@@ -336,3 +338,4 @@ TEST (Biquad4SimdRamped, NextSetStartsANewRamp)
 }
 
 } // namespace
+} // namespace biquad4_simd_test

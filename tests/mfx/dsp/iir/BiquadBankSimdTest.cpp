@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace biquad_bank_simd_test
+{
 namespace
 {
 
@@ -227,3 +229,4 @@ TEST (BiquadBankSimd, ClearBuffersRestartsFromSilence)
 }
 
 } // namespace
+} // namespace biquad_bank_simd_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace biquad_test
+{
 namespace
 {
 
@@ -155,3 +157,4 @@ TEST (BilinearXform, FirstOrderAndPolynomials)
 }
 
 } // namespace
+} // namespace biquad_test

@@ -6,6 +6,8 @@
 #include <complex>
 #include <vector>
 
+namespace half_band_designer_test
+{
 namespace
 {
 
@@ -110,3 +112,4 @@ TEST (HalfBandDesigner, InvalidTransitionEndsInsteadOfHanging)
 }
 
 } // namespace
+} // namespace half_band_designer_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace one_pole_hpf_test
+{
 namespace
 {
 
@@ -107,3 +109,4 @@ TEST (FirstOrderChain, SetsAndClearsInBulk)
 }
 
 } // namespace
+} // namespace one_pole_hpf_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace over_sampler4x_test
+{
 namespace
 {
 
@@ -191,3 +193,4 @@ TEST (OverSampler4x, ZeroCoefficientsArePureDelays)
 }
 
 } // namespace
+} // namespace over_sampler4x_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace aligned_kernels_test
+{
 namespace
 {
 
@@ -272,3 +274,4 @@ INSTANTIATE_TEST_SUITE_P (SseOnAndOff, AlignedWorkedExamples, testing::Bool(),
                           { return info.param ? std::string ("sse") : std::string ("plain"); });
 
 } // namespace
+} // namespace aligned_kernels_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace generic_kernels_test
+{
 namespace
 {
 
@@ -668,3 +670,4 @@ TEST (GenericKernels, SmallExamples)
 }
 
 } // namespace
+} // namespace generic_kernels_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quad_osc4_test
+{
 namespace
 {
 
@@ -49,3 +51,4 @@ TEST (QuadOsc4, LanesHoldConsecutiveSamplesAndStepByFour)
 }
 
 } // namespace
+} // namespace quad_osc4_test

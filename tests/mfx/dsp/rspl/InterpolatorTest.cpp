@@ -7,6 +7,8 @@
 #include <numeric>
 #include <vector>
 
+namespace interpolator_test
+{
 namespace
 {
 
@@ -208,3 +210,4 @@ TEST (InterpolatorMulti, EveryChannelFollowsTheSamePositions)
 }
 
 } // namespace
+} // namespace interpolator_test

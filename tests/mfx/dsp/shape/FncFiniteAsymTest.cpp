@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace fnc_finite_asym_test
+{
 namespace
 {
 
@@ -239,3 +241,4 @@ TEST (ShaperBag, PuncherTablesClampTheirArgument)
 }
 
 } // namespace
+} // namespace fnc_finite_asym_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace simple_shapers_test
+{
 namespace
 {
 
@@ -67,3 +69,4 @@ TEST (SimpleShapers, MantissaShapers)
 }
 
 } // namespace
+} // namespace simple_shapers_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace shaper_switch_test
+{
 namespace
 {
 
@@ -226,3 +228,4 @@ TEST (InertiaStage, FollowsRiseCoastsAfterPeakWithinMargin)
 }
 
 } // namespace
+} // namespace shaper_switch_test

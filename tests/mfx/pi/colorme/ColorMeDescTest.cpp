@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace color_me_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it.
 
@@ -80,3 +82,4 @@ INSTANTIATE_TEST_SUITE_P (Table, ColorMeConv,
                                            ConvCase{13, 0.5, 1, 0, "GD", true}));
 
 } // namespace
+} // namespace color_me_desc_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+namespace color_me_test
+{
 namespace
 {
 
@@ -190,3 +192,4 @@ TEST_P (FormantFilterPipeline, EqualsThePlainCascade)
 INSTANTIATE_TEST_SUITE_P (Blocks, FormantFilterPipeline, testing::Values (3, 4, 5, 7, 64));
 
 } // namespace
+} // namespace color_me_test

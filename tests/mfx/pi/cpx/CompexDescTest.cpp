@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace compex_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -56,3 +58,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{5, 0.5, 0, 0, " +0.0", true}));
 
 } // namespace
+} // namespace compex_desc_test

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace compex_test
+{
 namespace
 {
 
@@ -232,3 +234,4 @@ TEST (Compex, SharedFastExp2MatchesTheRoundedExponentOverTheGainRange)
 }
 
 } // namespace
+} // namespace compex_test

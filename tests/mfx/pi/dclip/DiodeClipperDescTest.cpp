@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace diode_clipper_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -55,3 +57,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{2, 0.17, 1, 0, "Asym-H", false}));
 
 } // namespace
+} // namespace diode_clipper_desc_test

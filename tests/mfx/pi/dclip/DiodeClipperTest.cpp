@@ -10,6 +10,8 @@
 #include <complex>
 #include <vector>
 
+namespace diode_clipper_test
+{
 namespace
 {
 
@@ -252,3 +254,4 @@ TEST (PreClipper, CrossingsCrowdingOneSlotAreAllKept)
 }
 
 } // namespace
+} // namespace diode_clipper_test

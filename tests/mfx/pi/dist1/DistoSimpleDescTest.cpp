@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace disto_simple_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it.
 
@@ -45,3 +47,4 @@ INSTANTIATE_TEST_SUITE_P (Table, DistoSimpleConv,
                                            ConvCase{2, 0.5, 0, 0, "  +0.0", true}));
 
 } // namespace
+} // namespace disto_simple_desc_test

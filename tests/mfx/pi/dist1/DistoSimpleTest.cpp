@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace disto_simple_test
+{
 namespace
 {
 
@@ -151,3 +153,4 @@ TEST (DistoSimple, ExtraDestinationCopiesTheFirst)
 }
 
 } // namespace
+} // namespace disto_simple_test

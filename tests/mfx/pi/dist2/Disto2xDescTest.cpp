@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace disto2x_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -173,3 +175,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{16, 0.5, 0.5, 0, " 50.0", true}));
 
 } // namespace
+} // namespace disto2x_desc_test

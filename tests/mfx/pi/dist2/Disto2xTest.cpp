@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace disto2x_test
+{
 namespace
 {
 
@@ -307,3 +309,4 @@ TEST (BandSplitter, LowestCrossoverStaysStableAtHighRates)
 }
 
 } // namespace
+} // namespace disto2x_test

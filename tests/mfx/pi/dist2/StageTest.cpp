@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace stage_test
+{
 namespace
 {
 
@@ -576,3 +578,4 @@ INSTANTIATE_TEST_SUITE_P (
                      LowCornerCase{192000, 20, false}, LowCornerCase{44100, 3, true}));
 
 } // namespace
+} // namespace stage_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dist3_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it.
 
@@ -111,3 +113,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{11, 0.5, 1, 1e-12, " 100", true}, ConvCase{4, 0.3, 0.3, 0, " 30.0", true}));
 
 } // namespace
+} // namespace dist3_desc_test

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace dist3_test
+{
 namespace
 {
 
@@ -327,3 +329,4 @@ INSTANTIATE_TEST_SUITE_P (
                      NoiseCase{64, {{7, 1}, {3, 1}, {4, 1.0}, {10, 1}, {8, 21}}}));
 
 } // namespace
+} // namespace dist3_test

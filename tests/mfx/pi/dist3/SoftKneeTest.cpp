@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace soft_knee_test
+{
 namespace
 {
 
@@ -24,3 +26,4 @@ TEST (SoftKnee, BelowInsideAndAboveTheKnee)
 }
 
 } // namespace
+} // namespace soft_knee_test

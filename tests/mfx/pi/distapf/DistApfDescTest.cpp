@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dist_apf_desc_test
+{
 // Tolerances: node values come from one log and one exp in double and the segments are
 // straight lines: a few ulps relative, far inside 1e-12 relative.
 
@@ -48,3 +50,4 @@ INSTANTIATE_TEST_SUITE_P (Table, DistApfConv,
                                            ConvCase{2, 0.6, 1, 0, "×4", false}));
 
 } // namespace
+} // namespace dist_apf_desc_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace dist_apf_test
+{
 namespace
 {
 
@@ -120,3 +122,4 @@ TEST (DistApf, QuietSignalSeesAnAllPass)
 }
 
 } // namespace
+} // namespace dist_apf_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace disto_pwm_desc_test
+{
 // Tolerances: the log segment goes through one log and one exp in double, a relative error
 // of a few ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted
 // with fewer digits is compared to half a unit of its last digit.
@@ -41,3 +43,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{0, 1, 0.0025, 1e-16, "  2.50", true}));
 
 } // namespace
+} // namespace disto_pwm_desc_test

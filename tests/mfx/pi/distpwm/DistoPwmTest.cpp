@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace disto_pwm_test
+{
 namespace
 {
 
@@ -163,3 +165,4 @@ TEST (DistoPwm, FullScaleNoiseStaysFiniteWithoutAllocating)
 }
 
 } // namespace
+} // namespace disto_pwm_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace disto_pwm2_desc_test
+{
 // Tolerances: node values come from one log and one exp in double and the segments are
 // straight lines: a few ulps relative, far inside 1e-12 relative.
 
@@ -81,3 +83,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{0, 0.5, 1, 0, "Mild", true}));
 
 } // namespace
+} // namespace disto_pwm2_desc_test

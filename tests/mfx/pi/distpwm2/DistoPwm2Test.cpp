@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace disto_pwm2_test
+{
 namespace
 {
 
@@ -290,3 +292,4 @@ INSTANTIATE_TEST_SUITE_P (Waves, PulseVoiceShape,
                                            WaveCase{2, 1, 0.125f * 0.05792f}));
 
 } // namespace
+} // namespace disto_pwm2_test

@@ -9,6 +9,8 @@
 #include <complex>
 #include <vector>
 
+namespace delay_chn_test
+{
 namespace
 {
 
@@ -167,3 +169,4 @@ TEST_F (DelayChnTest, NoAllocationWhileProcessing)
 }
 
 } // namespace
+} // namespace delay_chn_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace delay_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -60,3 +62,4 @@ INSTANTIATE_TEST_SUITE_P (Table, DelayConv,
                                            ConvCase{9, 0.25, 0.125, 1e-15, " 12.5", true}));
 
 } // namespace
+} // namespace delay_desc_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace delay_test
+{
 namespace
 {
 
@@ -204,3 +206,4 @@ TEST (Delay, LinkOnIgnoresTheRightChannelParameters)
 }
 
 } // namespace
+} // namespace delay_test

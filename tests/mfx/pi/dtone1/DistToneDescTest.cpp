@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace dist_tone_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -47,3 +49,4 @@ INSTANTIATE_TEST_SUITE_P (Table, DistToneConv,
                                            ConvCase{1, 0, -1, 0, "-100.0", true}));
 
 } // namespace
+} // namespace dist_tone_desc_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace dist_tone_test
+{
 namespace
 {
 
@@ -132,3 +134,4 @@ TEST (DistTone, OneSourceLeavesTheSecondDestinationAlone)
 }
 
 } // namespace
+} // namespace dist_tone_test

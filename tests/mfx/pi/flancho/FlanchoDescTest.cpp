@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace flancho_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -63,3 +65,4 @@ INSTANTIATE_TEST_SUITE_P (Table, FlanchoConv,
                                            ConvCase{10, 0.5, 1, 0, "×4", false}));
 
 } // namespace
+} // namespace flancho_desc_test

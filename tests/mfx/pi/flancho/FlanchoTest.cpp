@@ -7,6 +7,8 @@
 #include <complex>
 #include <vector>
 
+namespace flancho_test
+{
 namespace
 {
 
@@ -301,3 +303,4 @@ TEST (Flancho, OversampledOutputFollowsTheBaseRateOutput)
 }
 
 } // namespace
+} // namespace flancho_test

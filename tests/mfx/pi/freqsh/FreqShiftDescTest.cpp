@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace freq_shift_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -44,3 +46,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{0, 0.2, -316.228, 5e-4, " -316.2", true}));
 
 } // namespace
+} // namespace freq_shift_desc_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <complex>
 
+namespace frequency_shifter_test
+{
 namespace
 {
 
@@ -146,3 +148,4 @@ TEST (FrequencyShifter, SilenceStaysSilentAndNoiseStaysFiniteWithoutAllocating)
 }
 
 } // namespace
+} // namespace frequency_shifter_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace freeverb_test
+{
 namespace
 {
 
@@ -216,3 +218,4 @@ TEST (Freeverb, ClearEmptiesTheTail)
 }
 
 } // namespace
+} // namespace freeverb_test

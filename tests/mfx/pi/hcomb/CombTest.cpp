@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace comb_test
+{
 namespace
 {
 
@@ -195,3 +197,4 @@ TEST (Comb, GlideStepsTheGainAndThePeriod)
 }
 
 } // namespace
+} // namespace comb_test

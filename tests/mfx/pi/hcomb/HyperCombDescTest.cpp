@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hyper_comb_desc_test
+{
 // Tolerances: node values come from one log and one exp in double and the segments are
 // straight lines: a few ulps relative, far inside 1e-12 relative.
 
@@ -98,3 +100,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{45, 0.5, 1, 1e-12, " +0.0", true}, ConvCase{41, 1, 2, 0, "Neg", true}));
 
 } // namespace
+} // namespace hyper_comb_desc_test

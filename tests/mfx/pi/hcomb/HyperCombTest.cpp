@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace hyper_comb_test
+{
 namespace
 {
 
@@ -179,3 +181,4 @@ TEST (HyperComb, PitchChangeGlidesForOneBlockThenRunsSteady)
 }
 
 } // namespace
+} // namespace hyper_comb_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace squeezer_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -46,3 +48,4 @@ INSTANTIATE_TEST_SUITE_P (Table, SqueezerConv,
                                            ConvCase{4, 0.5, 1, 0, "Soft", true}));
 
 } // namespace
+} // namespace squeezer_desc_test

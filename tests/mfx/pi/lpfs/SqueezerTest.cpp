@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace squeezer_test
+{
 namespace
 {
 
@@ -188,3 +190,4 @@ TEST (Squeezer, FullScaleNoiseStaysFiniteInEveryFoldback)
 }
 
 } // namespace
+} // namespace squeezer_test

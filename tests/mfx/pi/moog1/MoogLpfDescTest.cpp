@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace moog_lpf_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -66,3 +68,4 @@ INSTANTIATE_TEST_SUITE_P (
                      ConvCase{8, 0, 0, 0, "-∞", true}));
 
 } // namespace
+} // namespace moog_lpf_desc_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace moog_lpf_test
+{
 namespace
 {
 
@@ -283,3 +285,4 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (PairCase{"Lp4", 0, false}, PairCase{"Lp4SelfFm", 0, true},
                      PairCase{"Bp4SelfFm", 2, true}, PairCase{"Hp2", 6, false}),
     [] (const testing::TestParamInfo<PairCase>& info) { return std::string (info.param.name); });
+} // namespace moog_lpf_test

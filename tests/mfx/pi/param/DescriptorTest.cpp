@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+namespace descriptor_test
+{
 namespace
 {
 
@@ -206,3 +208,4 @@ TEST (TplLin, FailedReadLeavesTheValue)
 }
 
 } // namespace
+} // namespace descriptor_test

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace map_test
+{
 namespace
 {
 
@@ -240,3 +242,4 @@ TEST (MapPiecewiseLinLog, LookupsOutsideTheSpanStayInTheList)
 }
 
 } // namespace
+} // namespace map_test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace num_text_conv_test
+{
 namespace
 {
 
@@ -284,3 +286,4 @@ TEST (TplPanText, WritesAndReads)
 }
 
 } // namespace
+} // namespace num_text_conv_test

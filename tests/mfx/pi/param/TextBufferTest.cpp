@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace text_buffer_test
+{
 namespace
 {
 using namespace mfx::pi;
@@ -179,3 +181,4 @@ TEST (ParamTextBuffers, NullOrEmptyBuffersAreLeftAlone)
     p.get_unit_txt (512, nullptr, 16);
     EXPECT_STREQ (keep, "abc");
 }
+} // namespace text_buffer_test

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace phase90_simd_test
+{
 namespace
 {
 
@@ -140,3 +142,4 @@ TEST (Phase90Simd, BlockEqualsSamples)
 }
 
 } // namespace
+} // namespace phase90_simd_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace phaser_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -72,3 +74,4 @@ INSTANTIATE_TEST_SUITE_P (Table, PhaserConv,
                                            ConvCase{13, 1, double (0.001f), 0, "1000", true}));
 
 } // namespace
+} // namespace phaser_desc_test

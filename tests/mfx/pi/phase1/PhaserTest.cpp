@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace phaser_test
+{
 namespace
 {
 
@@ -224,3 +226,4 @@ TEST (Phaser, LongBlocksRunInSubBlocksOf64)
 }
 
 } // namespace
+} // namespace phaser_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace phaser2_test
+{
 namespace
 {
 
@@ -181,3 +183,4 @@ TEST (LfoParamGroups, EffectAppliesTheWaveformTarget)
 }
 
 } // namespace
+} // namespace phaser2_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace pitch_shift1_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -45,3 +47,4 @@ INSTANTIATE_TEST_SUITE_P (Table, PitchShift1Conv,
                                            ConvCase{1, 0.2, 0.02, 1e-15, " 20.0", true}));
 
 } // namespace
+} // namespace pitch_shift1_desc_test

@@ -7,6 +7,8 @@
 #include <complex>
 #include <vector>
 
+namespace pitch_shift1_test
+{
 namespace
 {
 
@@ -332,3 +334,4 @@ TEST (PitchShift1, OddBlockLengthsMatchWholeBlocks)
 }
 
 } // namespace
+} // namespace pitch_shift1_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace band_channel_test
+{
 namespace
 {
 
@@ -438,3 +440,4 @@ TEST_F (BandChannelTest, DisplayCopyIsTheUngatedBand)
 }
 
 } // namespace
+} // namespace band_channel_test

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace crossover_test
+{
 namespace
 {
 
@@ -382,3 +384,4 @@ TEST (Crossover, PairWithoutSamplesChangesNothing)
         for (const auto& band : rig->band)
             EXPECT_EQ (band[0], 7.0f);
 }
+} // namespace crossover_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quellar_desc_test
+{
 namespace
 {
 
@@ -89,3 +91,4 @@ TEST (QuellarDesc, BandLevelEnds)
 }
 
 } // namespace
+} // namespace quellar_desc_test

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace quellar_test
+{
 namespace
 {
 
@@ -474,3 +476,4 @@ TEST (Quellar, ProcessingDoesNotAllocate)
 }
 
 } // namespace
+} // namespace quellar_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace skool_mood_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -58,3 +60,4 @@ INSTANTIATE_TEST_SUITE_P (Table, SkoolMoodConv,
                                            ConvCase{0, 0.5, 1, 1e-12, "  1.000", true}));
 
 } // namespace
+} // namespace skool_mood_desc_test

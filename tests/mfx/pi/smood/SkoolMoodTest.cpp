@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace skool_mood_test
+{
 namespace
 {
 
@@ -285,3 +287,4 @@ TEST (SkoolMood, FullScaleNoiseWithMovingKnobsStaysBounded)
 }
 
 } // namespace
+} // namespace skool_mood_test

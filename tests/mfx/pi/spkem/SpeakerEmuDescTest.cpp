@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace speaker_emu_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -53,3 +55,4 @@ INSTANTIATE_TEST_SUITE_P (Table, SpeakerEmuConv,
                                            ConvCase{1, 0.5, 2, 1e-12, " +6.0", true}));
 
 } // namespace
+} // namespace speaker_emu_desc_test

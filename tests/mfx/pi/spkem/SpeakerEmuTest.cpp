@@ -9,6 +9,8 @@
 #include <complex>
 #include <vector>
 
+namespace speaker_emu_test
+{
 namespace
 {
 
@@ -313,3 +315,4 @@ TEST (SpeakerEmu, BankLayoutChangesStayInTheReservedStorage)
 }
 
 } // namespace
+} // namespace speaker_emu_test

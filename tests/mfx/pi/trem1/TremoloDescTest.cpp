@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tremolo_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -51,3 +53,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{2, 0.5, 2, 0, "Triangle", true}, ConvCase{2, 0.1, 0, 0, "Sine", false}));
 
 } // namespace
+} // namespace tremolo_desc_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace tremolo_test
+{
 namespace
 {
 
@@ -223,3 +225,4 @@ TEST (Tremolo, ExtremesStayFiniteAndEmptyBlocksRenderNothing)
 }
 
 } // namespace
+} // namespace tremolo_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace harm_trem_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -63,3 +65,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{19, 0.5, 0.5, 0, "180", true}, ConvCase{9, 1, 8, 0, "Noise", true}));
 
 } // namespace
+} // namespace harm_trem_desc_test

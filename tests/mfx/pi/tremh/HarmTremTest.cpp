@@ -9,6 +9,8 @@
 #include <ostream>
 #include <vector>
 
+namespace harm_trem_test
+{
 namespace
 {
 
@@ -194,3 +196,4 @@ TEST (HarmTrem, ExtremesStayFiniteWithoutAllocating)
 }
 
 } // namespace
+} // namespace harm_trem_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel_desc_test
+{
 namespace
 {
 
@@ -82,3 +84,4 @@ TEST (VaskelDesc, ValueTexts)
 }
 
 } // namespace
+} // namespace vaskel_desc_test

@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace vaskel_test
+{
 namespace
 {
 
@@ -342,3 +344,4 @@ TEST (Vaskel, ProcessingDoesNotAllocate)
 }
 
 } // namespace
+} // namespace vaskel_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace wah_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -47,3 +49,4 @@ INSTANTIATE_TEST_SUITE_P (
         ConvCase{1, 0.5, 5.656854, 5e-7, " 5.7", true}));
 
 } // namespace
+} // namespace wah_desc_test

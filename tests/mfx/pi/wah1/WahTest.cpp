@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace wah_test
+{
 namespace
 {
 
@@ -109,3 +111,4 @@ TEST (Wah, MovingFrequencyStaysFiniteAndAllocatesNothing)
 }
 
 } // namespace
+} // namespace wah_test

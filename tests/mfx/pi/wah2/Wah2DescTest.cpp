@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace wah2_desc_test
+{
 // Tolerances: a map goes through one log and one exp in double, a relative error of a few
 // ulps times the exponent (below 20): 1e-12 relative covers it. A figure quoted with fewer
 // digits is compared to half a unit of its last digit.
@@ -49,3 +51,4 @@ INSTANTIATE_TEST_SUITE_P (Table, Wah2Conv,
                                            ConvCase{1, 1, 5, 0, "Extreme", true}));
 
 } // namespace
+} // namespace wah2_desc_test

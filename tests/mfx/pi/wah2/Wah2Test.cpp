@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace wah2_test
+{
 namespace
 {
 
@@ -145,3 +147,4 @@ TEST (Wah2, ModelTableHoldsSixRows)
 }
 
 } // namespace
+} // namespace wah2_test

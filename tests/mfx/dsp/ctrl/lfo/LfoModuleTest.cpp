@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+namespace lfo_module_test
+{
 namespace
 {
 
@@ -188,3 +190,4 @@ TEST_F (LfoModuleTest, NoAllocationWhileRunning)
 }
 
 } // namespace
+} // namespace lfo_module_test

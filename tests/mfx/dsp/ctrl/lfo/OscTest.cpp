@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace osc_test
+{
 namespace
 {
 
@@ -232,3 +234,4 @@ TEST (OscNoise, OneStageAlsoRepeats)
 }
 
 } // namespace
+} // namespace osc_test
