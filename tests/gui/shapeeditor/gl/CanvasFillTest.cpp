@@ -15,12 +15,13 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace canvas_fill_test
-{
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
+
+namespace canvas_fill_test
+{
 
 namespace
 {
