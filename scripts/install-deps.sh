@@ -14,7 +14,9 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends \
+# dpkg's unsafe-io leaves out its fsync of every unpacked file, which takes most of the install
+# time of several hundred packages; a crash mid-install is repaired by running this again.
+$SUDO apt-get install -y --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
     build-essential cmake ninja-build ccache pkg-config python3 \
     juce-modules-source \
     libgtest-dev libgmock-dev libbenchmark-dev \
