@@ -16,8 +16,8 @@ using mfx::pi::dly1::DelayChn;
 
 constexpr double fs = 44100;
 
-// Magnitude of the biquad at f, dB, evaluated in double from its float coefficients.
-double gain_db (const mfx::dsp::iir::Biquad& bq, double f)
+// Magnitude of the biquad at f, dB, evaluated in double from its coefficients.
+template <class Biquad> double gain_db (const Biquad& bq, double f)
 {
     const std::complex<double> z1 = std::polar (1.0, -2 * M_PI * f / fs);
     const std::complex<double> z2 = z1 * z1;
@@ -88,9 +88,9 @@ TEST_F (DelayChnTest, ImpulseComesBackAfterTheDelayThroughTheFilter)
     {
         ASSERT_EQ (y[size_t (k)], 0.0f) << k;
     }
-    // The filter's first impulse-response sample is b0; the tap itself is exact (integer
-    // delay, Hermite at fraction 0 or 1).
-    EXPECT_EQ (y[441], chn.get_filter().b[0]);
+    // The filter's first impulse-response sample is b0, rounded to the output's float; the tap
+    // itself is exact (integer delay, Hermite at fraction 0 or 1).
+    EXPECT_EQ (y[441], float (chn.get_filter().b[0]));
 }
 
 TEST_F (DelayChnTest, DelayChangeCrossFadesOver256AndAQueuedOneFollows)
