@@ -46,11 +46,11 @@ const CurveBank& curveBank()
 struct Outcome
 {
     bool finite = true;
-    long firstNonFinite = -1; // sample index, counted from the start of the noise
-    float peak = 0;           // largest magnitude, noise and silence
-    float noiseTailPeak = 0;  // largest magnitude over the end of the noise
-    double waited = 0;        // seconds of silence run after the noise
-    double decaySeconds = -1; // time to the quiet level after the noise; -1 when not reached
+    long firstNonFinite = -1;   // sample index, counted from the start of the noise
+    float peak = 0;             // largest magnitude, noise and silence
+    float noiseTailPeak = 0;    // largest magnitude over the end of the noise
+    double waited = 0;          // seconds of silence run after the noise
+    double decaySeconds = -1;   // time to the quiet level after the noise; -1 when not reached
     float firstSilencePeak = 0; // largest magnitude over the first 0.1 s of silence
     float lastWindowPeak = 0;   // and over the last 0.1 s run
 };
@@ -222,8 +222,8 @@ TEST_P (FxSweep, EverySettingStaysFiniteBoundedAliveAndDecays)
                 << 20 * std::log10 (o.lastWindowPeak) << " dBFS";
             continue;
         }
-        ADD_FAILURE() << "still above " << 20 * std::log10 (rules.quiet) << " dBFS "
-                      << o.waited << " s after the input stopped (last 0.1 s: "
+        ADD_FAILURE() << "still above " << 20 * std::log10 (rules.quiet) << " dBFS " << o.waited
+                      << " s after the input stopped (last 0.1 s: "
                       << 20 * std::log10 (o.lastWindowPeak) << " dBFS)";
     }
 }

@@ -322,8 +322,7 @@ TEST_P (Dist3Click, LeavesNoLateExcursion)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, Dist3Click,
-                          testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
-                                           192000.0));
+                          testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0));
 
 // The bias low-pass at its lowest corners (knob 0.05 is 1.41 Hz, 0.37 is 13 Hz, 0 is 1 Hz)
 // used to hold float coefficients with their poles on or past z = 1 (which knob positions did

@@ -167,8 +167,8 @@ std::ostream& operator<< (std::ostream& os, const LatchCase& c)
 
 // The normalised knob defaults of the rack's type-80 module for parameters 0 to 17 (feedback
 // aside): five stages fed back from the first cell, a 0.01 Hz sweep between 1280 and 320 Hz.
-constexpr float module_knobs[18] = {0,   0.5f, 0, 0.2f, 0.6f, 0.4f, 0, 0, 0,
-                                    0,   0,    0, 0,    0,    0,    0, 0, 0.5f};
+constexpr float module_knobs[18] = {0, 0.5f, 0, 0.2f, 0.6f, 0.4f, 0, 0, 0,
+                                    0, 0,    0, 0,    0,    0,    0, 0, 0.5f};
 
 class Phaser2Latch : public testing::TestWithParam<LatchCase>
 {
@@ -189,9 +189,9 @@ TEST_P (Phaser2Latch, LoopDiesAwayOnceTheInputIsSilent)
         rig.queue_param_nat (Phaser2Desc::Param_PHASE_MIX, 1);
     rig.queue_param (Phaser2Desc::Param_FDBK_LEVEL, c.feedback);
     const int noise_len = int (0.6 * c.rate);
-    rig.process ({mfx_test::make_noise (noise_len, c.seed),
-                  mfx_test::make_noise (noise_len, c.seed + 100)},
-                 noise_len);
+    rig.process (
+        {mfx_test::make_noise (noise_len, c.seed), mfx_test::make_noise (noise_len, c.seed + 100)},
+        noise_len);
 
     // Up to ten cells above 320 Hz delay the loop by 10 ms at most; a loop gain of at most
     // 0.96 takes 60 dB off within 170 passes, 1.7 s. After two seconds of silence the tail is
@@ -208,13 +208,11 @@ TEST_P (Phaser2Latch, LoopDiesAwayOnceTheInputIsSilent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (HighFeedback, Phaser2Latch,
-                          testing::Values (LatchCase{48000, 0.8f, true, 17},
-                                           LatchCase{192000, 0.85f, true, 5},
-                                           LatchCase{88200, 1.0f, true, 5},
-                                           LatchCase{44100, 0.9f, false, 5},
-                                           LatchCase{96000, 1.0f, false, 5},
-                                           LatchCase{176400, 0.0f, false, 5}));
+INSTANTIATE_TEST_SUITE_P (
+    HighFeedback, Phaser2Latch,
+    testing::Values (LatchCase{48000, 0.8f, true, 17}, LatchCase{192000, 0.85f, true, 5},
+                     LatchCase{88200, 1.0f, true, 5}, LatchCase{44100, 0.9f, false, 5},
+                     LatchCase{96000, 1.0f, false, 5}, LatchCase{176400, 0.0f, false, 5}));
 
 TEST (Phaser2, FeedbackIsContainedOnlyWhereTheLoopWouldGrow)
 {
