@@ -528,7 +528,8 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
         squeezerRules (r, k, rate);
         break;
     case 85: // Part 10.122: gain up to 1 + amount (1 + bias), amount up to 10
-        allowPeak (r, 1 + k.nat (1) * (1 + k.nat (4)),
+        // The curve's saturation only lowers the gain; 1e-3 covers its float rounding.
+        allowPeak (r, (1 + k.nat (1) * (1 + k.nat (4))) * 1.001,
                    "tremolo gain 1 + amount x (LFO + bias), amount up to 10");
         break;
     case 86:
