@@ -361,6 +361,8 @@ std::vector<int> wetAndOnKnobs (int type)
 std::vector<Setting> settingsFor (int type, double rate)
 {
     std::vector<Setting> settings;
+    // Host blocks: the processor cuts each into slices of 64 and a remainder, so a module sees
+    // single samples from blocks of 1 and, from blocks of 4096, 64 full slices per block.
     settings.push_back ({"defaults", {}, 64, false});
     settings.push_back ({"defaults in blocks of 1", {}, 1, false});
     settings.push_back ({"defaults in blocks of 4096", {}, 4096, false});
