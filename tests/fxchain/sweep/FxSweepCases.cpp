@@ -107,7 +107,7 @@ double passesToQuiet (double g, double level)
     return (3 + std::log10 (std::max (1.0, level))) / -std::log10 (g);
 }
 
-// Type 0, Delay (Part 4.105).
+// Type 0, Delay.
 void delayRules (Rules& r, const Knobs& k, double noiseSeconds)
 {
     const double t = std::clamp (double (k (0)), 1e-7, 1.0);
@@ -133,7 +133,7 @@ void delayRules (Rules& r, const Knobs& k, double noiseSeconds)
     }
 }
 
-// Type 5, Reverb (Part 4.106): eight combs of up to 1617 samples, feedback 0.7 + 0.28 "Size",
+// Type 5, Reverb: eight combs of up to 1617 samples, feedback 0.7 + 0.28 "Size",
 // at any rate.
 void reverbRules (Rules& r, const Knobs& k, double rate)
 {
@@ -142,7 +142,7 @@ void reverbRules (Rules& r, const Knobs& k, double rate)
              "the combs' feedback 0.7 + 0.28 x \"Size\"");
 }
 
-// Type 10, MegaVerb (Part 4.118).
+// Type 10, MegaVerb.
 void megaVerbRules (Rules& r, const Knobs& k, double rate)
 {
     // Each diffuser feeds back one sample behind its output tap: not an all-pass, its gain
@@ -179,7 +179,7 @@ void megaVerbRules (Rules& r, const Knobs& k, double rate)
              "four diffusers in series, each falling by 0.7071 per pass of its length");
 }
 
-// Type 62, Delay (Part 10.125).
+// Type 62, Delay.
 void libraryDelayRules (Rules& r, const Knobs& k, double noiseSeconds)
 {
     const bool link = k.nat (5) >= 0.5;
@@ -206,7 +206,7 @@ void libraryDelayRules (Rules& r, const Knobs& k, double noiseSeconds)
                  "echoes every delay time at the feedback gain");
 }
 
-// Type 64, Distortion 3 (Part 10.109).
+// Type 64, Distortion 3.
 void dist3Rules (Rules& r, const Knobs& k)
 {
     if (k.nat (10) >= 0.5)
@@ -219,7 +219,7 @@ void dist3Rules (Rules& r, const Knobs& k)
                          "blocked as DC");
 }
 
-// Type 66, Double distortion (Part 10.107), at the module's knob defaults (stage biases at -1,
+// Type 66, Double distortion, at the module's knob defaults (stage biases at -1,
 // stage gains at 0.1, low-band mix 0): a faint output.
 void disto2xRules (Rules& r, const Knobs& k)
 {
@@ -231,7 +231,7 @@ void disto2xRules (Rules& r, const Knobs& k)
                          "leaves under -80 dBFS");
 }
 
-// Type 72, Freeverb (Part 10.128).
+// Type 72, Freeverb.
 void freeverbRules (Rules& r, const Knobs& k, double rate)
 {
     if (k.nat (5) >= 0.5)
@@ -249,7 +249,7 @@ void freeverbRules (Rules& r, const Knobs& k, double rate)
                  "feedback = reflectivity (up to 0.995)");
 }
 
-// Type 75, Hyper Comb (Part 10.105); the module drives voices 0 to 3.
+// Type 75, Hyper Comb; the module drives voices 0 to 3.
 void hyperCombRules (Rules& r, const Knobs& k)
 {
     double longest = 0;
@@ -266,21 +266,12 @@ void hyperCombRules (Rules& r, const Knobs& k)
                          "to 3)");
         return;
     }
-    // The loop filter peaks at a / t (t = 2^(-2 r^2), o = 1 - d^4, a = min (1, sqrt (t sqrt
-    // (2 / (o^2 + 1))))): above 1 a harmonic on that peak keeps ringing at the loop limiter's
-    // level.
-    const double reso = k.nat (4);
-    const double damp = k.nat (5);
-    const double t = std::exp2 (-2 * reso * reso);
-    const double o = 1 - std::pow (damp, 4);
-    const double a = std::min (1.0, std::sqrt (t * std::sqrt (2 / (o * o + 1))));
-    if (a / t > 1)
-        allowHold (r, "the loop filter's peak gain a / t exceeds 1: a comb harmonic on it rings "
-                      "on at the loop limiter's level");
+    // A loop filter that lifts a band above unity has the comb's feedback scaled down by its
+    // peak, so every harmonic falls by 60 dB within the voice's duration.
     setRing (r, 1.5 * longest, "each voice falls by 60 dB within its duration");
 }
 
-// Type 76, ladder filter (Part 10.102).
+// Type 76, ladder filter.
 void moogRules (Rules& r, const Knobs& k)
 {
     const double feedback = 4 * k.nat (3);
@@ -296,7 +287,7 @@ void moogRules (Rules& r, const Knobs& k)
     setRing (r, 2 * 6.91 / (2 * pi * k.nat (2) * damping), "the resonance at the cutoff");
 }
 
-// Type 80, Phaser AP (Part 10.120): the loop is delayed by the cells up to the feedback tap,
+// Type 80, Phaser AP: the loop is delayed by the cells up to the feedback tap,
 // each up to 1 / (pi f) at the lowest frequency of the sweep.
 void phaser2Rules (Rules& r, const Knobs& k, double rate)
 {
@@ -311,7 +302,7 @@ void phaser2Rules (Rules& r, const Knobs& k, double rate)
              "at the bottom of the sweep");
 }
 
-// Type 84, filter squeezer (Part 10.117), its filter at four times the rate.
+// Type 84, filter squeezer, its filter at four times the rate.
 void squeezerRules (Rules& r, const Knobs& k, double rate)
 {
     // The feedback shaper's slope at rest (y4 = 0, v = 0.125) is 1 + 2 v - 3 v^2 = 1.203.
@@ -328,7 +319,7 @@ void squeezerRules (Rules& r, const Knobs& k, double rate)
                       "positive: the loop can rest on a step, a constant without input");
 }
 
-// Type 86, wah (Part 10.103): damping A1 = ((f0 - 70) / f0)^2 f0 / (1000 Q).
+// Type 86, wah: damping A1 = ((f0 - 70) / f0)^2 f0 / (1000 Q).
 void wahRules (Rules& r, const Knobs& k)
 {
     const double f0 = k.nat (0);
@@ -404,7 +395,7 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 0:
         delayRules (r, k, noiseSeconds);
         break;
-    case 2: // Part 4.111
+    case 2:
         if (k (0) == 0.0f)
             allowSilence (r, "\"Gain\" 0 feeds 0 x the signal to the clipper");
         if (k (1) == 0.0f)
@@ -413,17 +404,17 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 5:
         reverbRules (r, k, rate);
         break;
-    case 6: // Part 4.108
+    case 6:
         if (k (0) == 0.0f)
             allowSilence (r, "\"Level\" 0");
         break;
-    case 7: // Part 4.115
+    case 7:
         if (const int mode = k.step (5, 7); mode >= 3)
             allowHold (r, mode >= 5 ? "modes 5 and 6 play the module's own oscillator"
                                     : "modes 3 and 4 loop the captured input, which plays on "
                                       "while nothing new is blended in");
         break;
-    case 8: // Part 4.109
+    case 8:
     {
         // Shapers whose value at 0 is not 0: cos (sin 0) = 1, 0.8 sin (e^0), ...
         const int shaper = k.step (2, 17);
@@ -437,13 +428,13 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 10:
         megaVerbRules (r, k, rate);
         break;
-    case 11: // Part 4.116
+    case 11:
         allowSilence (r, "no trigger reaches a lone module, so no full capture happens and the "
                          "loop stays silent");
         if (k (3) > 0.0f)
             allowHold (r, "\"Noise\" blends in the module's own noise");
         break;
-    case 12: // Parts 5.101, 5.105
+    case 12:
     {
         bool allClosed = true;
         for (int band = 0; band < 8; ++band)
@@ -453,7 +444,7 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
                              "closes on full-scale noise");
         break;
     }
-    case 60: // Part 10.106
+    case 60:
     {
         const double reso = k.nat (1);
         const double q = k.nat (2);
@@ -463,7 +454,7 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
                    "overlapping sections multiply, and the output gain makes up for one");
         break;
     }
-    case 61: // Part 10.116
+    case 61:
     {
         // M_eff = makeup - (1 - f) (T + 4), f = RH when T + 4 < 0 (else 1); the curve changes
         // the gain by at most 8 log2 units on top.
@@ -484,13 +475,13 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 66:
         disto2xRules (r, k);
         break;
-    case 71: // Part 10.124: a comb with feedback f sums to at most 1 / (1 - |f|)
+    case 71: // a comb with feedback f sums to at most 1 / (1 - |f|)
         allowPeak (r, 2 / (1 - std::abs (k.nat (3))), "the flanger's feedback comb");
         break;
     case 72:
         freeverbRules (r, k, rate);
         break;
-    case 74: // Part 10.121: gain max (1 + a (m + b), 0) over the LFO's m in [-1, 1]
+    case 74: // gain max (1 + a (m + b), 0) over the LFO's m in [-1, 1]
         if (k.nat (1) * (1 - k.nat (6)) >= 1)
             allowSilence (r, "with amount x (1 - bias) of 1 and more the gain curve is 0 over "
                              "the LFO's trough, which lasts long at slow speeds");
@@ -501,12 +492,12 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 76:
         moogRules (r, k);
         break;
-    case 77: // Part 5.101
+    case 77:
         if (k (0) == 1.0f)
             allowSilence (r, "the global level at the top raises every band's threshold above "
                              "full-scale noise: the gate closes");
         break;
-    case 79: // Part 10.119: the 90-degree network delays the loop by under 2048 samples
+    case 79: // the 90-degree network delays the loop by under 2048 samples
         if (const double fb = k.nat (2); fb > 0)
             setRing (r, 2048 / rate * passesToQuiet (fb, 1 / (1 - fb)),
                      "the feedback level (up to 0.995) around the phase-difference network");
@@ -514,7 +505,7 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 80:
         phaser2Rules (r, k, rate);
         break;
-    case 82: // Part 10.123
+    case 82:
     {
         // The stage model leaves a static offset of about 5e-4 (-66 dBFS) without input;
         // the feedback loop lifts it by up to 1 / (1 - |feedback|).
@@ -529,7 +520,7 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
     case 84:
         squeezerRules (r, k, rate);
         break;
-    case 85: // Part 10.122: gain up to 1 + amount (1 + bias), amount up to 10
+    case 85: // gain up to 1 + amount (1 + bias), amount up to 10
         // The curve's saturation only lowers the gain; 1e-3 covers its float rounding.
         allowPeak (r, (1 + k.nat (1) * (1 + k.nat (4))) * 1.001,
                    "tremolo gain 1 + amount x (LFO + bias), amount up to 10");
