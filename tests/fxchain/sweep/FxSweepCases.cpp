@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -349,6 +350,13 @@ std::vector<int> wetAndOnKnobs (int type)
     return knobs;
 }
 
+std::vector<double> sweptRates()
+{
+    if (reducedSweep)
+        return {std::begin (reducedSweepRates), std::end (reducedSweepRates)};
+    return {std::begin (allSweepRates), std::end (allSweepRates)};
+}
+
 std::vector<Setting> settingsFor (int type, double rate)
 {
     std::vector<Setting> settings;
@@ -359,7 +367,7 @@ std::vector<Setting> settingsFor (int type, double rate)
     settings.push_back ({"defaults in blocks of 4096", {}, 4096, false});
 
     const int count = fxParameterCount (type);
-    const bool longRun = rate == longRunRate;
+    const bool longRun = ! reducedSweep && rate == longRunRate;
     for (int k = 0; k < count; ++k)
     {
         if (isWetOrOn (type, k))

@@ -9,11 +9,30 @@
 
 namespace fxsweep
 {
+/** The sanitizer build runs every sample many times slower: there the sweep keeps the lowest and
+    the highest rate with all their cases, and leaves out the long runs. The optimised build runs
+    the whole sweep, so nothing goes unchecked. */
+#if defined(__SANITIZE_ADDRESS__) // g++
+#define FXSWEEP_REDUCED 1
+#elif defined(__has_feature) // clang
+#if __has_feature(address_sanitizer)
+#define FXSWEEP_REDUCED 1
+#endif
+#endif
+#if defined(FXSWEEP_REDUCED)
+constexpr bool reducedSweep = true;
+#else
+constexpr bool reducedSweep = false;
+#endif
+
 /** The rates the rack runs at. */
-constexpr double sweepRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+constexpr double allSweepRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+
+/** The rates swept in the reduced form: both ends of the range. */
+constexpr double reducedSweepRates[] = {44100.0, 192000.0};
 
 /** The one-knob settings run long at this rate: some faults need seconds of state to show
-    (Distortion 3's bias low-pass, the ladder's self-FM). */
+    (Distortion 3's bias low-pass, the ladder's self-FM). None in the reduced form. */
 constexpr double longRunRate = 96000.0;
 
 constexpr double shortNoiseSeconds = 0.25;
@@ -50,6 +69,9 @@ struct Rules
     float quiet = quietLevel; // the level the tail must fall below
     std::vector<std::string> reasons;
 };
+
+/** The rates swept in this build. */
+std::vector<double> sweptRates();
 
 /** The built-in types 0 to 11, the product type 12 and the library types 60 to 87. */
 std::vector<int> sweptTypes();

@@ -4,7 +4,8 @@
 // noise and then silence. What comes out must be finite and below +24 dBFS, must not stay silent
 // while the noise plays, and must fall below -60 dBFS once the input stops, within 10 s or the
 // longest delay or reverb time the settings give. The module's output is checked before the
-// processor's clipping, which would hide a blow-up.
+// processor's clipping, which would hide a blow-up. Under the address sanitizer the sweep keeps
+// 44.1 and 192 kHz only and no long runs (see reducedSweep).
 
 #include "FxSweepCases.h"
 
@@ -232,7 +233,7 @@ std::vector<SweepParam> allParams()
 {
     std::vector<SweepParam> v;
     for (int type : sweptTypes())
-        for (double rate : sweepRates)
+        for (double rate : sweptRates())
             v.push_back ({type, rate});
     return v;
 }
