@@ -24,6 +24,21 @@ void BilinearXform::xform_2nd_order (float z_b[3], float z_a[3], const float s_b
     z_b[2] = (s_b[0] - s_b[1] * k + s_b[2] * k2) * inv_den;
 }
 
+void BilinearXform::xform_2nd_order (double z_b[3], double z_a[3], const double s_b[3],
+                                     const double s_a[3], double k) noexcept
+{
+    const double k2 = k * k;
+    const double inv_den = 1.0 / (s_a[0] + s_a[1] * k + s_a[2] * k2);
+
+    z_a[0] = 1.0;
+    z_a[1] = 2.0 * (s_a[0] - s_a[2] * k2) * inv_den;
+    z_a[2] = (s_a[0] - s_a[1] * k + s_a[2] * k2) * inv_den;
+
+    z_b[0] = (s_b[0] + s_b[1] * k + s_b[2] * k2) * inv_den;
+    z_b[1] = 2.0 * (s_b[0] - s_b[2] * k2) * inv_den;
+    z_b[2] = (s_b[0] - s_b[1] * k + s_b[2] * k2) * inv_den;
+}
+
 void BilinearXform::xform_1st_order (float z_b[2], float z_a[2], const float s_b[2],
                                      const float s_a[2], float k) noexcept
 {

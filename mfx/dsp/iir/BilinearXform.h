@@ -19,6 +19,10 @@ public:
     static void xform_2nd_order (float z_b[3], float z_a[3], const float s_b[3], const float s_a[3],
                                  float k) noexcept;
 
+    /** The same in double precision, for sections whose poles lie near z = 1 (BiquadDouble). */
+    static void xform_2nd_order (double z_b[3], double z_a[3], const double s_b[3],
+                                 const double s_a[3], double k) noexcept;
+
     /** H(s) = (b0 + b1 s) / (a0 + a1 s) -> H(z). */
     static void xform_1st_order (float z_b[2], float z_a[2], const float s_b[2], const float s_a[2],
                                  float k) noexcept;

@@ -15,4 +15,13 @@ inline float approx_cot_pi (float x) noexcept
     return (0.31830987f - x2 * (1.0471976f + 0.86128545f * x2)) * rcp_est (x);
 }
 
+/** The same polynomial in double precision with an exact division, for the designs made in
+    double (BiquadDouble): there the corner must not carry the estimate's error, nor depend on
+    the processor's estimate instruction. */
+inline double approx_cot_pi_dbl (double x) noexcept
+{
+    const double x2 = x * x;
+    return (0.31830987 - x2 * (1.0471976 + 0.86128545 * x2)) / x;
+}
+
 } // namespace mfx::dsp::iir

@@ -1,6 +1,7 @@
 #include "mfx/pi/cpx/Compex.h"
 
 #include "mfx/dsp/fast_math.h"
+#include "mfx/dsp/iir/BilinearXform.h"
 #include "mfx/dsp/iir/approx_cot_pi.h"
 #include "mfx/pi/EffectFrame.h"
 #include "mfx/piapi/ProcInfo.h"
@@ -81,7 +82,8 @@ int Compex::reset (double sample_freq, int max_block_len, int& latency)
 void Compex::clear_buffers() noexcept
 {
     env_->clear_buffers();
-    smoother_->clear_history();
+    for (auto& s : smoother_)
+        s.clear_buffers();
 }
 
 void Compex::update_param (bool force) noexcept
@@ -100,19 +102,12 @@ void Compex::update_param (bool force) noexcept
         env_->set_rls_coef (compute_coef (sample_freq_, rls));
 
         // Second-order low-pass (Q = 1 / 1.85) on the follower's output, at the faster time.
-        const float fc = std::clamp (float (1 / std::min (atk, rls)), 1.0f, 2000.0f);
-        const float k = dsp::iir::approx_cot_pi (fc / float (sample_freq_));
-        const float k2 = k * k;
-        const float v = dsp::rcp_nr (k2 + 1.85f * k + 1);
-        dsp::iir::Biquad4Simd& s = *smoother_;
-        for (int l = 0; l < 4; ++l)
-        {
-            s.b0[l] = v;
-            s.b1[l] = 2 * v;
-            s.b2[l] = v;
-            s.a1[l] = 2 * (1 - k2) * v;
-            s.a2[l] = (k2 + 1 - 1.85f * k) * v;
-        }
+        const double fc = std::clamp (1 / std::min (atk, rls), 1.0, 2000.0);
+        const double k = dsp::iir::approx_cot_pi_dbl (fc / sample_freq_);
+        const double s_b[3] = {1, 0, 0};
+        const double s_a[3] = {1, 1.85, 1};
+        for (auto& s : smoother_)
+            dsp::iir::BilinearXform::xform_2nd_order (s.b, s.a, s_b, s_a, k);
     }
 
     if (curve_flag_.get_state() || force)
@@ -182,7 +177,8 @@ void Compex::render (const piapi::ProcInfo& proc, int pos, int nbr_spl) noexcept
     }
     env.state = e;
 
-    smoother_->process_block_serial (buf, buf, nbr_spl);
+    for (auto& s : smoother_)
+        s.process_block (buf, buf, nbr_spl);
 
     // Level and gain, four at a time over the padded length.
     const int len4 = (nbr_spl + 3) & ~3;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
-#include "mfx/dsp/iir/Biquad4Simd.h"
+#include "mfx/dsp/iir/BiquadDouble.h"
 #include "mfx/pi/ParamEventProc.h"
 #include "mfx/pi/ParamStateSet.h"
 #include "mfx/pi/cpx/CompexDesc.h"
@@ -11,6 +11,7 @@
 #include "fstb/util/NotificationFlag.h"
 #include "fstb/util/NotificationFlagCascadeSingle.h"
 
+#include <array>
 #include <vector>
 
 namespace mfx::piapi
@@ -82,7 +83,9 @@ private:
     int nbr_chn_src_ = 1;
     int nbr_chn_det_ = 1;
     fstb::SingleObj<dsp::dyn::EnvFollowerARHelper<1>> env_;
-    fstb::SingleObj<dsp::iir::Biquad4Simd> smoother_;
+    // Four sections in series. At the slowest times (10 Hz) and high rates a float section's
+    // poles would sit on z = 1: designed and run in double precision.
+    std::array<dsp::iir::BiquadDouble, 4> smoother_;
     float thr_ = -2;
     float makeup_eff_ = 0;
     float ratio_hi_ = 1;

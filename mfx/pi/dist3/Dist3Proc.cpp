@@ -1,6 +1,7 @@
 #include "mfx/pi/dist3/Dist3Proc.h"
 
 #include "mfx/dsp/dly/RingBufVectorizer.h"
+#include "mfx/dsp/iir/BilinearXform.h"
 #include "mfx/dsp/iir/HalfBandTables.h"
 #include "mfx/dsp/iir/approx_cot_pi.h"
 #include "mfx/dsp/inv_int.h"
@@ -19,14 +20,24 @@ namespace
 
 // A first-order section b0 + b1 z^-1 over 1 + a1 z^-1, cascaded with the DC blocker into one
 // biquad.
-void cascade_with_dc (dsp::iir::Biquad& bq, float b0, float b1, float a1, float dc_b0, float dc_b1,
-                      float dc_a1) noexcept
+void cascade_with_dc (dsp::iir::BiquadDouble& bq, double b0, double b1, double a1, double dc_b0,
+                      double dc_b1, double dc_a1) noexcept
 {
     bq.b[0] = b0 * dc_b0;
     bq.b[1] = b0 * dc_b1 + b1 * dc_b0;
     bq.b[2] = b1 * dc_b1;
     bq.a[1] = a1 + dc_a1;
     bq.a[2] = a1 * dc_a1;
+}
+
+// Second-order Butterworth section at the warped corner k: the low-pass 1 / (s^2 + sqrt (2) s
+// + 1), or the high-pass with s^2 on top.
+void design_butterworth (dsp::iir::BiquadDouble& bq, double k, bool high_pass) noexcept
+{
+    const double s_b_lp[3] = {1, 0, 0};
+    const double s_b_hp[3] = {0, 0, 1};
+    const double s_a[3] = {1, 1.4142135, 1};
+    dsp::iir::BilinearXform::xform_2nd_order (bq.b, bq.a, high_pass ? s_b_hp : s_b_lp, s_a, k);
 }
 
 } // namespace
@@ -127,10 +138,10 @@ Dist3Proc::Dist3Proc() : chn_arr_ (max_nbr_chn)
     }
 }
 
-float Dist3Proc::warp (float f) const noexcept
+double Dist3Proc::warp (double f) const noexcept
 {
-    const float w = std::min (f * inv_fs_, 0.49f);
-    return dsp::iir::approx_cot_pi (w);
+    const double w = std::min (f / double (sample_freq_), 0.49);
+    return dsp::iir::approx_cot_pi_dbl (w);
 }
 
 double Dist3Proc::reset (double sample_freq, int max_block_len)
@@ -146,15 +157,10 @@ double Dist3Proc::reset (double sample_freq, int max_block_len)
     bias4x_.assign (std::size_t (len) * 4, 0.0f);
 
     // 5 Hz DC blocker.
-    const float k_dc = warp (5);
+    const double k_dc = warp (5);
     dc_b0_ = k_dc / (k_dc + 1);
     dc_b1_ = -k_dc / (k_dc + 1);
     dc_a1_ = (1 - k_dc) / (1 + k_dc);
-
-    // 10 Hz Butterworth high-pass, designed at the base rate, run at four times the rate.
-    const float k_hp = warp (10);
-    const float k2 = k_hp * k_hp;
-    const float inv_d = 1 / (k2 + 1.4142135f * k_hp + 1);
 
     // Room for a block plus the feedback delay, a power of two.
     int ring_len = 32;
@@ -166,11 +172,8 @@ double Dist3Proc::reset (double sample_freq, int max_block_len)
     const float rate4 = sample_freq_ * 4;
     for (auto& chn : chn_arr_)
     {
-        chn.hpf4x.b[0] = k2 * inv_d;
-        chn.hpf4x.b[1] = -2 * k2 * inv_d;
-        chn.hpf4x.b[2] = k2 * inv_d;
-        chn.hpf4x.a[1] = 2 * (1 - k2) * inv_d;
-        chn.hpf4x.a[2] = (k2 - 1.4142135f * k_hp + 1) * inv_d;
+        // 10 Hz Butterworth high-pass, designed at the base rate, run at four times the rate.
+        design_butterworth (chn.hpf4x, warp (10), true);
         chn.srl_in.set_sample_freq (rate4);
         chn.srl_out.set_sample_freq (rate4);
         for (auto& s : chn.shaper)
@@ -277,46 +280,29 @@ void Dist3Proc::set_type (int type) noexcept
             s.set_type (type);
 }
 
-void Dist3Proc::design_shelf (float k, float g, float& b0, float& b1, float& a1) noexcept
-{
-    const float inv_g = 1 / std::max (1.0f, g);
-    const float inv_k1 = 1 / (k + 1);
-    b0 = (k + inv_g) * inv_k1;
-    b1 = (inv_g - k) * inv_k1;
-    a1 = (1 - k) * inv_k1;
-}
-
 void Dist3Proc::update_filter_coefs() noexcept
 {
-    float b0;
-    float b1;
-    float a1;
-    design_shelf (warp (hpf_freq_), gain8_.target, b0, b1, a1);
+    double b0;
+    double b1;
+    double a1;
+    design_shelf (warp (hpf_freq_), double (gain8_.target), b0, b1, a1);
     for (auto& chn : chn_arr_)
         cascade_with_dc (chn.in_filter, b0, b1, a1, dc_b0_, dc_b1_, dc_a1_);
 }
 
 void Dist3Proc::update_output_filter() noexcept
 {
-    const float k = warp (lpf_freq_);
-    const float inv_k1 = 1 / (1 + k);
+    const double k = warp (lpf_freq_);
+    const double inv_k1 = 1 / (1 + k);
     for (auto& chn : chn_arr_)
         cascade_with_dc (chn.out_filter, inv_k1, inv_k1, (1 - k) * inv_k1, dc_b0_, dc_b1_, dc_a1_);
 }
 
 void Dist3Proc::update_bias_lpf() noexcept
 {
-    const float k = warp (bias_lpf_freq_);
-    const float k2 = k * k;
-    const float inv_d = 1 / (k2 + 1.4142135f * k + 1);
+    const double k = warp (bias_lpf_freq_);
     for (auto& chn : chn_arr_)
-    {
-        chn.bias_lpf.b[0] = inv_d;
-        chn.bias_lpf.b[1] = 2 * inv_d;
-        chn.bias_lpf.b[2] = inv_d;
-        chn.bias_lpf.a[1] = 2 * (1 - k2) * inv_d;
-        chn.bias_lpf.a[2] = (k2 - 1.4142135f * k + 1) * inv_d;
-    }
+        design_butterworth (chn.bias_lpf, k, false);
 }
 
 void Dist3Proc::expand_bias (float* dst4, const float* src, int nbr_spl, float& last) noexcept

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDouble.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
 #include "mfx/dsp/dyn/SlewRateLimiter.h"
 #include "mfx/pi/cdsp/ShaperSwitch.h"
 #include "fstb/AllocAlign.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -134,7 +135,14 @@ public:
 
     /** The first-order input shelf for the warped corner k (cot (pi f / fs)) and gain g:
         unity at Nyquist, 1 / max (1, g) at DC. */
-    static void design_shelf (float k, float g, float& b0, float& b1, float& a1) noexcept;
+    static void design_shelf (double k, double g, double& b0, double& b1, double& a1) noexcept
+    {
+        design_shelf_t (k, g, b0, b1, a1);
+    }
+    static void design_shelf (float k, float g, float& b0, float& b1, float& a1) noexcept
+    {
+        design_shelf_t (k, g, b0, b1, a1);
+    }
 
     int get_ring_len() const noexcept { return ring_len_; }
     int get_work_len() const noexcept { return int (work_.size()); }
@@ -143,34 +151,58 @@ public:
     const Ramp& use_gain8() const noexcept { return gain8_; }
     const Ramp& use_gain_comp() const noexcept { return gain_comp_; }
     const Psu& use_psu (int chn) const noexcept { return chn_arr_[chn].psu; }
-    const dsp::iir::Biquad& use_input_filter (int chn) const noexcept
+    const dsp::iir::BiquadDouble& use_input_filter (int chn) const noexcept
     {
         return chn_arr_[chn].in_filter;
     }
-    /** The DC blocker's first-order numerator b0, b1 and denominator a1. */
+    const dsp::iir::BiquadDouble& use_bias_lpf (int chn) const noexcept
+    {
+        return chn_arr_[chn].bias_lpf;
+    }
+    const dsp::iir::BiquadDouble& use_high_pass (int chn) const noexcept
+    {
+        return chn_arr_[chn].hpf4x;
+    }
+    const dsp::iir::BiquadDouble& use_output_filter (int chn) const noexcept
+    {
+        return chn_arr_[chn].out_filter;
+    }
+    /** The DC blocker's first-order numerator b0, b1 and denominator a1, rounded to float. */
     void get_dc_blocker (float& b0, float& b1, float& a1) const noexcept
     {
-        b0 = dc_b0_;
-        b1 = dc_b1_;
-        a1 = dc_a1_;
+        b0 = float (dc_b0_);
+        b1 = float (dc_b1_);
+        a1 = float (dc_a1_);
     }
 
 private:
     using BufAlign = std::vector<float, fstb::AllocAlign<float, 16>>;
 
+    template <typename T> static void design_shelf_t (T k, T g, T& b0, T& b1, T& a1) noexcept
+    {
+        const T inv_g = 1 / std::max (T (1), g);
+        const T inv_k1 = 1 / (k + 1);
+        b0 = (k + inv_g) * inv_k1;
+        b1 = (inv_g - k) * inv_k1;
+        a1 = (1 - k) * inv_k1;
+    }
+
+    // The four filters have poles within a few 1e-4 (the bias low-pass and the high-pass after
+    // up-sampling, down to 1e-9) of z = 1 at high rates and low corners: they are designed and
+    // run in double precision.
     struct alignas (16) Channel
     {
-        dsp::iir::Biquad in_filter;
-        dsp::iir::Biquad bias_lpf;
+        dsp::iir::BiquadDouble in_filter;
+        dsp::iir::BiquadDouble bias_lpf;
         dsp::dyn::SlewRateLimiter srl_in;
-        dsp::iir::Biquad hpf4x;
+        dsp::iir::BiquadDouble hpf4x;
         float bias_last = 0;
         dsp::iir::Upsampler4xSimd<3, 8> us;
         cdsp::ShaperSwitch shaper[2];
         dsp::iir::Downsampler4xSimd<3, 8> ds;
         Psu psu;
         dsp::dyn::SlewRateLimiter srl_out;
-        dsp::iir::Biquad out_filter;
+        dsp::iir::BiquadDouble out_filter;
         std::vector<float> ring = std::vector<float> (64, 0.0f);
         int write_pos = 0;
     };
@@ -182,8 +214,8 @@ private:
     void distort (Channel& chn, float* over, float* bias4x, int nbr_spl4) noexcept;
     void read_ring (Channel& chn, float* dst, int nbr_spl) noexcept;
     void write_ring (Channel& chn, const float* src, int nbr_spl) noexcept;
-    // Fast cot (pi f / fs), f kept below Nyquist so the filters stay stable at any rate.
-    float warp (float f) const noexcept;
+    // cot (pi f / fs) by the fast polynomial in double, f kept below Nyquist.
+    double warp (double f) const noexcept;
 
     float sample_freq_ = 44100;
     float inv_fs_ = 1.0f / 44100;
@@ -195,9 +227,9 @@ private:
     Ramp gain_comp_{1, 1, 1, 0};
     Ramp bias_static_;
     Ramp bias_dyn_;
-    float dc_b0_ = 1;
-    float dc_b1_ = 0;
-    float dc_a1_ = 0;
+    double dc_b0_ = 1;
+    double dc_b1_ = 0;
+    double dc_a1_ = 0;
     bool bias_feedback_ = false;
     bool class_b_ = false;
     bool psu_overload_ = false;

@@ -42,13 +42,13 @@ void DelayChn::update_filter() noexcept
     const double fs = sample_freq_;
     const double fc = std::sqrt (freq_lo_ * freq_hi_);
     const double tc = std::tan (M_PI * fc / fs);
-    const auto rl = float (std::tan (M_PI * freq_lo_ / fs) / tc);
-    const auto rh = float (std::tan (M_PI * freq_hi_ / fs) / tc);
-    const float rlh = rl * rh;
+    const double rl = std::tan (M_PI * freq_lo_ / fs) / tc;
+    const double rh = std::tan (M_PI * freq_hi_ / fs) / tc;
+    const double rlh = rl * rh;
 
-    const float s_b[3] = {0, 1 / rl, 0};
-    const float s_a[3] = {1, (rl + rh) / rlh, 1 / rlh};
-    const float k = dsp::iir::approx_cot_pi (float (fc / fs));
+    const double s_b[3] = {0, 1 / rl, 0};
+    const double s_a[3] = {1, (rl + rh) / rlh, 1 / rlh};
+    const double k = dsp::iir::approx_cot_pi_dbl (fc / fs);
     dsp::iir::BilinearXform::xform_2nd_order (filter_.b, filter_.a, s_b, s_a, k);
 }
 

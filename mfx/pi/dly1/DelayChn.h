@@ -2,7 +2,7 @@
 
 #include "mfx/dsp/dly/DelayLine.h"
 #include "mfx/dsp/dly/DelayLineReader.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDouble.h"
 
 #include <cstdint>
 
@@ -56,7 +56,7 @@ public:
     void write_block (const float* src, const float* fdbk, float gain_beg, float gain_end,
                       int nbr_spl) noexcept;
 
-    const dsp::iir::Biquad& get_filter() const noexcept { return filter_; }
+    const dsp::iir::BiquadDouble& get_filter() const noexcept { return filter_; }
     const dsp::dly::DelayLineReader& get_reader() const noexcept { return reader_; }
     const dsp::dly::DelayLine& get_line() const noexcept { return line_; }
 
@@ -64,7 +64,10 @@ private:
     double sample_freq_ = 44100;
     dsp::dly::DelayLine line_;
     dsp::dly::DelayLineReader reader_;
-    dsp::iir::Biquad filter_;
+    // A 5 Hz high-pass corner with a low-pass corner a few octaves above it puts two poles
+    // within 2e-4 of z = 1 at high rates, closer together than float can keep them: the loop
+    // filter is designed and run in double precision.
+    dsp::iir::BiquadDouble filter_;
     double freq_lo_ = 5;
     double freq_hi_ = 20000;
     double dly_time_ = 1;

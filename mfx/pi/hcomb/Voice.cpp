@@ -44,7 +44,7 @@ void Voice::reset (float sample_freq_new, int max_block_len_new, float* buf)
     update_filter();
     for (Comb& comb : comb_arr)
     {
-        comb.gain = fb;
+        comb.gain = comb_gain();
         comb.freq = freq;
         comb.update_delay();
     }
@@ -94,7 +94,88 @@ Voice::FilterCoefs Voice::compute_filter (float f, float r, float d, float ifs) 
     c.e0 = (1 + o * k) * inv_s;
     c.e1 = (1 - o * k) * inv_s;
     c.f1 = (1 - k) * inv_s;
+
+    // Without resonance the sections are flat at a <= 1 and the shelf falls from 1, give or
+    // take their rounding (a few 1e-7): those are left alone. The loop gain the duration gives
+    // stays below 1 - 3e-6 (1000 s at 2000 Hz), so 1e-6 of filter gain cannot lift it to 1.
+    const double peak = max_loop_filter_gain (c, double (k));
+    if (peak > 1 + 1e-6)
+        c.loop_scale = float (1 / peak);
     return c;
+}
+
+double Voice::max_loop_filter_gain (const FilterCoefs& c, double k) noexcept
+{
+    // The sections are bilinear transforms with the constant k: the analog frequency w (in
+    // units of the filter frequency) sits at z = e^(j 2 atan (w / k)). The peak section peaks
+    // near w = 1 and the shelf falls from 1 towards o above it, so the largest gain lies in
+    // w <= 1 give or take the rounding; the response is evaluated from the float coefficients
+    // themselves, in double, so their rounding is accounted for.
+    const auto gain_sq = [&c, k] (double lw)
+    {
+        const double phi = 2 * std::atan (std::exp (lw) / k);
+        const double c1 = std::cos (phi);
+        const double s1 = std::sin (phi);
+        const double c2 = std::cos (2 * phi);
+        const double s2 = std::sin (2 * phi);
+        // |b0 + b1 z^-1 + b2 z^-2|^2 / |1 + a1 z^-1 + a2 z^-2|^2, z^-1 = c1 - j s1.
+        const double nr = c.b[0] + c.b[1] * c1 + c.b[2] * c2;
+        const double ni = c.b[1] * s1 + c.b[2] * s2;
+        const double dr = 1 + c.a[1] * c1 + c.a[2] * c2;
+        const double di = c.a[1] * s1 + c.a[2] * s2;
+        const double er = c.e0 + c.e1 * c1;
+        const double ei = c.e1 * s1;
+        const double fr = 1 + c.f1 * c1;
+        const double fi = c.f1 * s1;
+        return (nr * nr + ni * ni) * (er * er + ei * ei) /
+               ((dr * dr + di * di) * (fr * fr + fi * fi));
+    };
+
+    // A grid of 1/20 decade from w = 1e-4 to 3, then golden-section refinement around the
+    // largest point.
+    constexpr double step = 0.05 * 2.302585092994046;
+    constexpr double lw_lo = -4 * 2.302585092994046;
+    constexpr int nbr_pts = 96;
+    int best = 0;
+    double best_g = 0;
+    for (int i = 0; i < nbr_pts; ++i)
+    {
+        const double g = gain_sq (lw_lo + i * step);
+        if (g > best_g)
+        {
+            best_g = g;
+            best = i;
+        }
+    }
+    double lo = lw_lo + (best - 1) * step;
+    double hi = lw_lo + (best + 1) * step;
+    constexpr double inv_phi = 0.6180339887498949;
+    double x1 = hi - inv_phi * (hi - lo);
+    double x2 = lo + inv_phi * (hi - lo);
+    double g1 = gain_sq (x1);
+    double g2 = gain_sq (x2);
+    for (int it = 0; it < 48; ++it)
+    {
+        if (g1 < g2)
+        {
+            lo = x1;
+            x1 = x2;
+            g1 = g2;
+            x2 = lo + inv_phi * (hi - lo);
+            g2 = gain_sq (x2);
+        }
+        else
+        {
+            hi = x2;
+            x2 = x1;
+            g2 = g1;
+            x1 = hi - inv_phi * (hi - lo);
+            g1 = gain_sq (x1);
+        }
+    }
+    // Towards w = 0 both sections approach their DC gain.
+    const double dc = gain_sq (-60);
+    return std::sqrt (std::max ({best_g, g1, g2, dc}));
 }
 
 void Voice::set_filter_coefs (const FilterCoefs& c) noexcept
@@ -110,6 +191,7 @@ void Voice::set_filter_coefs (const FilterCoefs& c) noexcept
         comb.one_pole.b1 = c.e1;
         comb.one_pole.a1 = c.f1;
     }
+    loop_scale = c.loop_scale;
 }
 
 void Voice::update_filter() noexcept
@@ -127,7 +209,8 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
         update_filter();
 
     const auto& k = dsp::mix::generic_kernels;
-    const bool glide = (fb != fb_old || freq != freq_old);
+    const float gain = comb_gain();
+    const bool glide = (gain != fb_old || freq != freq_old);
     const float inv_len = 1.0f / float (nbr_spl);
     for (int c = 0; c < nbr_chn_proc; ++c)
     {
@@ -143,18 +226,18 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
             // Gain and delay length move linearly over the block, sample by sample.
             Comb::Ramp r;
             r.gain_val = comb.gain;
-            r.gain_step = (fb - comb.gain) * inv_len;
+            r.gain_step = (gain - comb.gain) * inv_len;
             r.period_val = comb.period;
             r.period_step = (sample_freq / freq + 1 - comb.period) * inv_len;
             for (int i = 0; i < nbr_spl; ++i)
                 dst[i] = comb.process_block_delay_change (r, shared_buf[i]);
             comb.freq = freq;
-            comb.gain = fb;
+            comb.gain = gain;
             comb.update_delay();
         }
     }
     in_gain_old = in_gain;
-    fb_old = fb;
+    fb_old = gain;
     freq_old = freq;
 
     out_gain_beg = out_gain;
@@ -181,7 +264,9 @@ void Voice::clear_buffers() noexcept
         comb.limiter.clear_buffers();
     }
     in_gain_old = in_gain;
-    fb_old = fb;
+    // The combs' own gain: the loop filter may have changed since they took it, and the next
+    // block then glides to the new one.
+    fb_old = comb_arr[0].gain;
     freq_old = freq;
     out_gain_beg = out_gain_tgt;
     out_gain = out_gain_tgt;

@@ -13,6 +13,12 @@ namespace mfx::pi::hcomb
     over one block when the pitch or the duration changes; the output gain ramps over
     ramp_len samples.
 
+    The loop filter's resonance lifts a band above unity gain (a / t at its centre), and a
+    harmonic of the comb on that band would grow until the loop limiter holds it: a tone that
+    rings on for good once the input is silent. Where the filter's largest gain exceeds 1, the
+    comb's feedback is divided by it, so the loudest harmonic falls by 60 dB within the
+    duration like the others and the loop always dies away; elsewhere the feedback is fb.
+
     The owning effect writes the public fields (pitch, duration, negative, the filter values
     and coefficients, the gain ramp) and calls the steps below. reset() on the set-up thread;
     everything else on the audio thread. */
@@ -27,6 +33,9 @@ public:
         float e0 = 1;
         float e1 = 0;
         float f1 = 0;
+        /** 1 / the largest gain of the peak section and the shelf together, where that gain
+            exceeds 1; else 1. The combs' feedback is multiplied by it. */
+        float loop_scale = 1;
     };
 
     static constexpr int nbr_chn = 2;
@@ -54,6 +63,14 @@ public:
         ifs. */
     static FilterCoefs compute_filter (float f, float r, float d, float ifs) noexcept;
 
+    /** Largest magnitude of the peak section and the damping shelf of c in series, over the
+        frequencies from 0 to half the rate, evaluated from c's own (rounded) coefficients. k is
+        the bilinear transform's constant they were designed with. */
+    static double max_loop_filter_gain (const FilterCoefs& c, double k) noexcept;
+
+    /** The comb gain that the feedback fb asks for: fb scaled by loop_scale. */
+    float comb_gain() const noexcept { return fb * loop_scale; }
+
     /** Runs channels 0 to nbr_chn_proc - 1 of src through the combs into scratch, then
         advances the output gain ramp by nbr_spl (1 to max_block_len) samples. */
     void process_block (float* const scratch[], const float* const src[], int nbr_chn_proc,
@@ -78,8 +95,11 @@ public:
 
     float in_gain = 1;
     float fb = 0;
+    /** The loop filter's loop_scale (see FilterCoefs). */
+    float loop_scale = 1;
     float freq = 262;
     float in_gain_old = 1;
+    /** The comb gain of the previous block (fb x loop_scale). */
     float fb_old = 0;
     float freq_old = 262;
 

@@ -1,5 +1,6 @@
 #include "mfx/pi/moog1/MoogLpf.h"
 
+#include "mfx/dsp/iir/BilinearXform.h"
 #include "mfx/dsp/iir/HalfBandTables.h"
 #include "mfx/dsp/iir/approx_cot_pi.h"
 #include "mfx/dsp/mix/AlignedKernels.h"
@@ -15,34 +16,33 @@ namespace mfx::pi::moog1
 namespace
 {
 
-// A biquad (direct form I) whose histories are held in locals; same recurrence as
-// dsp::iir::Biquad.
+// A double-precision biquad (direct form I) whose histories are held in locals; same recurrence
+// as dsp::iir::BiquadDouble.
 struct BqRegs
 {
-    explicit BqRegs (const dsp::iir::Biquad& bq) noexcept
-        : b0 (bq.b[0]), b1 (bq.b[1]), b2 (bq.b[2]), a1 (bq.a[1]), a2 (bq.a[2]),
-          x1 (bq.mem_x[bq.mem_pos]), x2 (bq.mem_x[1 - bq.mem_pos]), y1 (bq.mem_y[bq.mem_pos]),
-          y2 (bq.mem_y[1 - bq.mem_pos])
+    explicit BqRegs (const dsp::iir::BiquadDouble& bq) noexcept
+        : b0 (bq.b[0]), b1 (bq.b[1]), b2 (bq.b[2]), a1 (bq.a[1]), a2 (bq.a[2]), x1 (bq.x1),
+          x2 (bq.x2), y1 (bq.y1), y2 (bq.y2)
     {
     }
     inline float tick (float x) noexcept
     {
-        const float y = b0 * x + b1 * x1 + b2 * x2 - (a1 * y1 + a2 * y2);
+        const double xd = x;
+        const double y = b0 * xd + b1 * x1 + b2 * x2 - (a1 * y1 + a2 * y2);
         x2 = x1;
-        x1 = x;
+        x1 = xd;
         y2 = y1;
         y1 = y;
-        return y;
+        return float (y);
     }
-    void store (dsp::iir::Biquad& bq) const noexcept
+    void store (dsp::iir::BiquadDouble& bq) const noexcept
     {
-        bq.mem_pos = 0;
-        bq.mem_x[0] = x1;
-        bq.mem_x[1] = x2;
-        bq.mem_y[0] = y1;
-        bq.mem_y[1] = y2;
+        bq.x1 = x1;
+        bq.x2 = x2;
+        bq.y1 = y1;
+        bq.y2 = y2;
     }
-    float b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    double b0, b1, b2, a1, a2, x1, x2, y1, y2;
 };
 
 /** One channel's chain around the ladder in the per-sample modes: its own output fed back through
@@ -262,21 +262,14 @@ void MoogLpf::update_param (bool force) noexcept
         self_ramp_.set_target (8 *
                                float (params_.get_val_end_nat (MoogLpfDesc::Param_SELF_FM_AMP)));
 
-        const float f = float (params_.get_val_end_nat (MoogLpfDesc::Param_SELF_FM_LPF_FREQ));
-        const float w = f * inv_fs4_;
-        const float k = dsp::iir::approx_cot_pi (w);
-        const float inv_d = 1 / (k * k + 1.4142135f * k + 1);
+        // Butterworth low-pass 1 / (s^2 + sqrt (2) s + 1) at four times the rate.
+        const double f = params_.get_val_end_nat (MoogLpfDesc::Param_SELF_FM_LPF_FREQ);
+        const double k = dsp::iir::approx_cot_pi_dbl (f / (4 * double (sample_freq_)));
+        const double s_b[3] = {1, 0, 0};
+        const double s_a[3] = {1, 1.4142135, 1};
         for (auto& chn : chn_arr_)
-        {
             for (auto& bq : chn.self_fm_lpf)
-            {
-                bq.b[0] = inv_d;
-                bq.b[1] = 2 * inv_d;
-                bq.b[2] = inv_d;
-                bq.a[1] = 2 * (1 - k * k) * inv_d;
-                bq.a[2] = (k * k - 1.4142135f * k + 1) * inv_d;
-            }
-        }
+                dsp::iir::BilinearXform::xform_2nd_order (bq.b, bq.a, s_b, s_a, k);
     }
 }
 

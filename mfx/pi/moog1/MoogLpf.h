@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDouble.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
 #include "mfx/dsp/shape/LadderShapers.h"
@@ -45,7 +45,9 @@ struct alignas (16) ChannelFilters
     float dc_a1 = 0;
     float dc_x1 = 0;
     float dc_y1 = 0;
-    std::array<dsp::iir::Biquad, 2> self_fm_lpf;
+    // Corners down to 20 Hz at four times the rate put its poles within 3e-8 of z = 1: designed
+    // and run in double precision.
+    std::array<dsp::iir::BiquadDouble, 2> self_fm_lpf;
 
     FltInterface& use_variant (int v) noexcept
     {

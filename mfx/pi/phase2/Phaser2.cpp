@@ -173,6 +173,9 @@ void Phaser2::process_block (piapi::ProcInfo& proc) noexcept
         const float coef_new = ap_coef_from_freq (fast_exp2 (l));
         const float inc = (coef_new - coef_cur) / float (n);
         const int tap = fdbk_src_;
+        // Up to |feedback| = loop_gain_max / sat_gain_max (0.777) the feedback stays untouched.
+        const float fdbk_abs = std::abs (fdbk_);
+        const float lim = (fdbk_abs > 0) ? loop_gain_max / fdbk_abs : sat_gain_max;
 
         for (int c = 0; c < nbr_chn; ++c)
         {
@@ -181,9 +184,9 @@ void Phaser2::process_block (piapi::ProcInfo& proc) noexcept
             float coef = coef_cur;
             for (int j = 0; j < n; ++j)
             {
-                float u = std::clamp (ch.mem_fdbk * fdbk_ + src[j] + 0.1f, -1.875f, 1.875f);
-                const float u2 = u * u;
-                float s = u + u2 * (0.016181728f * u2 - 0.18962963f) - 0.09810533f;
+                const float fb = contain_feedback (ch.mem_fdbk * fdbk_, lim);
+                const float u = std::clamp (fb + src[j] + 0.1f, -1.875f, 1.875f);
+                float s = saturate (u);
                 if (! ch.stage_arr.empty())
                 {
                     float prev = ch.mem_x;

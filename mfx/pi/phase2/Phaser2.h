@@ -10,6 +10,7 @@
 #include "fstb/util/NotificationFlag.h"
 #include "fstb/util/NotificationFlagCascadeSingle.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -42,14 +43,54 @@ struct ApChain
     chain of first-order all-pass cells whose shared coefficient follows an LFO between a
     minimum and a maximum frequency on a logarithmic scale, and cross-fades the result with the
     dry input. Works in sub-blocks of at most 64 samples.
+
+    The saturation expands negative excursions (its slope reaches 1.35, its gain from the silent
+    point 1.24), so with a feedback level above about 0.78 the loop could hold itself at full
+    scale out of silence. Where the feedback alone would drive the saturation past a gain of
+    0.96 / |feedback|, the fed-back sample is scaled down so that it does not: the loop then
+    shrinks every excursion by 0.96 at least and dies away once the input is silent. Below
+    that level, and at any level with |feedback| up to 0.78, the feedback is untouched.
+
     Construction and reset on the set-up thread; process_block on the audio thread. */
 class Phaser2 : public piapi::PluginInterface
 {
 public:
     static constexpr int max_nbr_chn = 2;
     static constexpr int max_sub_block = 64;
+    /** Largest gain of the feedback loop from the silent point at large levels. */
+    static constexpr float loop_gain_max = 0.96f;
+    /** Largest gain of the saturation from the silent point, saturate (0.1 + d) / d, over the
+        input clamp's range: at its lower edge, d = -1.975. */
+    static constexpr float sat_gain_max = 1.2353f;
     /** Cells per channel at the largest stage count: reserved, so no stage change allocates. */
     static constexpr int max_nbr_cells = 40;
+
+    /** The saturation of the cell chain's input, u + u^2 (0.016181728 u^2 - 0.18962963) -
+        0.09810533: 0 at u = 0.1, the silent input's bias. */
+    static inline float saturate (float u) noexcept
+    {
+        const float u2 = u * u;
+        return u + u2 * (0.016181728f * u2 - 0.18962963f) - 0.09810533f;
+    }
+
+    /** The feedback sample fb = tap x feedback as it enters the saturation (with the 0.1 bias
+        and the input): unchanged unless fb < 0 and the saturation's gain from the silent
+        point, saturate (0.1 + fb) / fb, exceeds lim = loop_gain_max / |feedback|; then fb is
+        scaled down to bring the gain of saturate (0.1 + fb) over the tap back to
+        loop_gain_max. There fb below -1.975, where the input clamp holds the saturation
+        anyway, is taken as -1.975 first. lim >= sat_gain_max: never scaled. */
+    static inline float contain_feedback (float fb, float lim) noexcept
+    {
+        if (fb >= 0 || lim >= sat_gain_max)
+            return fb;
+        fb = std::max (fb, -1.975f);
+        const float s = saturate (fb + 0.1f);
+        // s / fb > lim, both negative. The gain grows with |fb| over [-1.975, 0), so the
+        // smaller sample cannot exceed the bound the larger one sets; |result| < |fb|.
+        if (s < lim * fb)
+            fb = lim * fb * (fb / s);
+        return fb;
+    }
 
     /** Keeps host without calling it. Throws std::bad_alloc. */
     explicit Phaser2 (piapi::HostInterface& host);

@@ -199,6 +199,7 @@ void SpeakerEmu::update_param (bool force) noexcept
     if (type != type_)
     {
         type_ = type;
+        type_changed_ = true;
         bank_nbr_chn_ = 0; // laid out again at the start of the next block
     }
     if (type_ == 0)
@@ -273,6 +274,13 @@ void SpeakerEmu::process_block (piapi::ProcInfo& proc) noexcept
         bank_nbr_chn_ = nbr_chn;
         bank_.reconfigure (nbr_sect_[std::size_t (type_)], nbr_chn);
         load_sections();
+        if (type_changed_)
+        {
+            // The histories kept by the new layout belong to the old type's sections: under
+            // the new (and high-Q) ones they would ring up to +40 dB. A new type starts clean.
+            bank_.clear_buffers();
+            type_changed_ = false;
+        }
     }
 
     const int nbr_spl = EffectFrame::begin_block (evt_proc_, params_, proc);

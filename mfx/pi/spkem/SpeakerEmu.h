@@ -105,6 +105,8 @@ private:
     int comb_dly_ = 24;
     int write_pos_ = 0;
     int type_ = 0;
+    // Set by a type change: the new cascade starts from rest once it is laid out.
+    bool type_changed_ = false;
     float mid_freq_ = 1700;
     float mid_lvl_ = 1;
     float treble_freq_ = 6500;

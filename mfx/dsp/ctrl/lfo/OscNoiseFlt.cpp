@@ -1,7 +1,5 @@
 #include "mfx/dsp/ctrl/lfo/OscNoiseFlt.h"
 
-#include "mfx/dsp/ctrl/lfo/sine.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,9 +29,14 @@ template <int N> void OscNoiseFlt<N>::update_filter() noexcept
 {
     const double u = phase_gen.sample_freq / interval; // update rate of the noise
     const double f = std::min (u * 0.4375, 1.0 / phase_gen.period);
-    // c = 2 - cos (2 pi f / u); alpha is the one-pole coefficient with its -3 dB point at f.
-    const float c = 2.0f - sine (float (0.25 + f / u));
-    alpha = std::sqrt (c * c - 1.0f) + 1.0f - c;
+    // c = 2 - cos (2 pi f / u), by the sine polynomial at 0.25 + f / u; alpha is the one-pole
+    // coefficient with its -3 dB point at f: sqrt (c^2 - 1) + 1 - c, written with d = c - 1.
+    // In double: at slow periods d falls below float's resolution around 1 (f / u under about
+    // 8e-5, 0.05 Hz at 44.1 kHz), where alpha would round to 0 and the noise stand still.
+    const double x = 0.25 - f / u;
+    const double y = 8 * x - 16 * x * std::abs (x);
+    const double d = 1 - ((std::abs (y) * y - y) * 0.224008 + y);
+    alpha = std::sqrt (d * (d + 2)) - d;
     gain = std::sqrt (u / (2.0 * f));
 }
 

@@ -1,10 +1,12 @@
 #include "mfx/dsp/iir/BilinearXform.h"
 #include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDouble.h"
 
 #include "FilterFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -88,6 +90,51 @@ TEST (Biquad, ClearBuffersKeepsCoefficients)
     EXPECT_EQ (biq.mem_pos, 0);
     biq.process_block (second.data(), src.data(), 9);
     EXPECT_EQ (first, second);
+}
+
+// A 1 Hz Butterworth low-pass at 192 kHz keeps only 4 / k^2 = 1e-9 between its poles and z = 1
+// (k = cot (pi f / fs) = 61115): in float that margin rounds away. The double-precision section
+// settles a unit step at 1 to rounding: its DC gain (b0 + b1 + b2) / (1 + a1 + a2) is exact to
+// about 1e-16 / 1e-9, and its poles decay at 0.707 x 2 pi per second (0.225 s per neper), so
+// after 5 s the transient is below 1e-9 of its start.
+TEST (BiquadDouble, OneHertzLowPassAt192kHzSettlesAtUnity)
+{
+    const double fs = 192000;
+    const double s_b[3] = {1, 0, 0};
+    const double s_a[3] = {1, M_SQRT2, 1};
+    mfx::dsp::iir::BiquadDouble biq;
+    BilinearXform::xform_2nd_order (biq.b, biq.a, s_b, s_a, 1 / std::tan (M_PI * 1 / fs));
+    EXPECT_LT (std::abs (biq.a[2]), 1.0);
+    EXPECT_LT (std::abs (biq.a[1]), 1 + biq.a[2]);
+
+    std::vector<float> step (8192, 1.0f);
+    float last = 0;
+    for (int pos = 0; pos < int (5 * fs); pos += 8192)
+    {
+        biq.process_block (step.data(), step.data(), 8192);
+        last = step.back();
+        std::fill (step.begin(), step.end(), 1.0f);
+    }
+    EXPECT_NEAR (last, 1.0f, 1e-6f);
+}
+
+TEST (BiquadDouble, BlocksAndSamplesAgree)
+{
+    const auto src = noise (100);
+    const double s_b[3] = {1, 0, 0};
+    const double s_a[3] = {1, 0.5, 1};
+    mfx::dsp::iir::BiquadDouble a;
+    BilinearXform::xform_2nd_order (a.b, a.a, s_b, s_a, 1 / std::tan (M_PI * 1000 / 44100));
+    mfx::dsp::iir::BiquadDouble b = a;
+    std::vector<float> blocks (src.size());
+    int pos = 0;
+    for (int len : {1, 7, 64, 28})
+    {
+        a.process_block (blocks.data() + pos, src.data() + pos, len);
+        pos += len;
+    }
+    for (std::size_t i = 0; i < src.size(); ++i)
+        ASSERT_EQ (b.process_sample (src[i]), blocks[i]) << i;
 }
 
 TEST (BilinearXform, ButterworthLowPassAtQuarterRate)

@@ -79,6 +79,43 @@ TEST (Compex, StrongRatioAtFullScaleGivesMinus1875Octaves)
     EXPECT_NEAR (20 * std::log10 (gain), -11.3, 0.05);
 }
 
+// The slowest times put the level smoother's corner at 10 Hz; at 176.4 and 192 kHz its float
+// sections had both poles on z = 1, and the smoothed level ran away.
+class CompexSlowTimes : public testing::TestWithParam<double>
+{
+};
+
+TEST_P (CompexSlowTimes, SmootherSettlesAtUnityGain)
+{
+    const double fs = GetParam();
+    EffectRig<Compex> rig;
+    rig.reset (fs);
+    rig.queue_param_nat (CompexDesc::Param_RATIO_HI, 0.0625);
+    rig.queue_param_nat (CompexDesc::Param_THRESHOLD, -2);
+    rig.queue_param_nat (CompexDesc::Param_KNEE_SHAPE, 0);
+    rig.queue_param_nat (CompexDesc::Param_ATTACK, 0.1);
+    rig.queue_param_nat (CompexDesc::Param_RELEASE, 1);
+    // Two seconds of full-scale DC: the follower (0.1 s) and eight smoother poles at 10 Hz
+    // have settled far below 1e-6.
+    const int len = int (2 * fs);
+    const Signal x (std::size_t (len), 1.0f);
+    const auto out = rig.process ({x, x}, len);
+    for (float v : out[0])
+        ASSERT_TRUE (std::isfinite (v));
+    // The smoother's DC gain is 1 to rounding. The follower (float) stops short of the level 1
+    // once a step (1 - e) c falls below half an ulp, 2^-25: within 2^-25 / c, c being its
+    // attack coefficient (2.4e-5 at 192 kHz through the fast exponential). fast_log2's slope
+    // 4/3 below 1, halved for the level and times 1 - 1/16 for the ratio, turns that into
+    // 0.625 (1 - e) octaves: ln 2 x 0.625 = 0.433 relative per unit; 0.45 leaves room, and
+    // 1e-5 covers the rest as for the fast times.
+    const double c = 1 - mfx::dsp::fast_exp2 (float (-0.6931472 / (fs * 0.1)));
+    const double want = mfx::dsp::fast_exp2 (-1.875f);
+    EXPECT_NEAR (out[0].back(), want, 0.45 * std::ldexp (1.0, -25) / c * want + 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, CompexSlowTimes,
+                          testing::Values (44100.0, 96000.0, 176400.0, 192000.0));
+
 TEST (Compex, LowThresholdRaisesTheMakeupSoLevelMinus4StaysPut)
 {
     EffectRig<Compex> rig;

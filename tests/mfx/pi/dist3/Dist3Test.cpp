@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -289,6 +291,121 @@ TEST (Dist3, SupplyRailsChargeToTheRipplePeakOnSilence)
         rig.process ({loud, loud}, 4800);
         const auto& psu = rig.fx->use_proc().use_psu (0);
         EXPECT_LT (psu.rail[0].held, 0.99 * peak) << load;
+    }
+}
+
+// The filters around the shaper at every rate the rack runs at: one full-scale click, then
+// silence. The high-pass after up-sampling used to leave the unit circle at 176.4 and 192 kHz
+// (a pole at 1 + 1e-4 in float), which turned the click into a growing excursion.
+class Dist3Click : public testing::TestWithParam<double>
+{
+};
+
+TEST_P (Dist3Click, LeavesNoLateExcursion)
+{
+    const double fs = GetParam();
+    EffectRig<Dist3> rig;
+    rig.reset (fs);
+    const int len = int (0.5 * fs);
+    const Signal click = mfx_test::make_impulse (len, 100, 1.0f);
+    const auto out = rig.process ({click, click}, len);
+    // What is left of the click after 50 ms: the tails of the 5 Hz DC blockers and of the high-
+    // pass, each below 2 pi f / fs times the click (under 1.5e-3 at 44.1 kHz) and decaying.
+    float late = 0;
+    for (const auto& ch : out)
+    {
+        for (int i = int (0.05 * fs); i < len; ++i)
+        {
+            ASSERT_TRUE (std::isfinite (ch[std::size_t (i)])) << i;
+            late = std::max (late, std::abs (ch[std::size_t (i)]));
+        }
+    }
+    EXPECT_LT (late, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, Dist3Click,
+                          testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0));
+
+// The bias low-pass at its lowest corners (knob 0.05 is 1.41 Hz, 0.37 is 13 Hz, 0 is 1 Hz)
+// used to hold float coefficients with their poles on or past z = 1 (which knob positions did
+// depends on the processor's reciprocal estimate); the level it follows then overflowed and the
+// bias pinned the shaper, silencing the output after a few seconds of signal.
+struct BiasCase
+{
+    double rate;
+    float bias_lpf_knob;
+};
+
+std::ostream& operator<< (std::ostream& os, const BiasCase& c)
+{
+    return os << c.rate << " Hz, bias low-pass knob " << c.bias_lpf_knob;
+}
+
+class Dist3BiasLpf : public testing::TestWithParam<BiasCase>
+{
+};
+
+TEST_P (Dist3BiasLpf, LowCornerKeepsTheOutputAlive)
+{
+    const auto& c = GetParam();
+    EffectRig<Dist3> rig;
+    rig.reset (c.rate);
+    rig.queue_param_nat (Dist3Desc::Param_BIAS_D, 0.5);
+    rig.queue_param (Dist3Desc::Param_BIAS_LPF_FREQ, c.bias_lpf_knob);
+    const int len = int (4 * c.rate);
+    const auto out =
+        rig.process ({mfx_test::make_noise (len, 21), mfx_test::make_noise (len, 22)}, len);
+    for (const auto& ch : out)
+    {
+        double energy = 0;
+        for (int i = 0; i < len; ++i)
+        {
+            ASSERT_TRUE (std::isfinite (ch[std::size_t (i)])) << i;
+            if (i >= len - int (c.rate))
+                energy += double (ch[std::size_t (i)]) * ch[std::size_t (i)];
+        }
+        // Full-scale noise through a unity-gain distortion: the last second is loud, far above
+        // -60 dBFS.
+        EXPECT_GT (std::sqrt (energy / c.rate), 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (LowCorners, Dist3BiasLpf,
+                          testing::Values (BiasCase{44100, 0.05f}, BiasCase{48000, 0.0f},
+                                           BiasCase{192000, 0.0f}, BiasCase{192000, 0.37f}));
+
+// Every filter of the processor over its whole range of corners and rates: poles strictly
+// inside the unit circle, the low-passes at unity gain at DC. The coefficients are doubles made
+// from the same formulas, so both checks hold to rounding (1e-15 relative on terms of about 1,
+// against margins of 1e-9 and more).
+TEST (Dist3Proc, FiltersKeepTheirPolesInsideAtEveryRateAndCorner)
+{
+    const auto stable = [] (const mfx::dsp::iir::BiquadDouble& bq)
+    { return std::abs (bq.a[2]) < 1 && std::abs (bq.a[1]) < 1 + bq.a[2]; };
+    for (double fs : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+    {
+        Dist3Proc p;
+        p.reset (fs, 64);
+        for (double f = 1; f <= 20480; f *= 1.01)
+        {
+            p.set_bias_lpf_freq (float (f));
+            p.set_lpf_freq (float (f));
+            p.set_hpf_freq (float (f));
+            p.set_gain (float (f / 20)); // the shelf's DC gain follows the gain
+            const float dummy[4] = {};
+            float out[4];
+            const float* src[1] = {dummy};
+            float* dst[1] = {out};
+            p.process_block (dst, src, 4, 1); // the input shelf is designed in the block
+
+            const auto& lpf = p.use_bias_lpf (0);
+            ASSERT_TRUE (stable (lpf)) << fs << " " << f;
+            const double dc = (lpf.b[0] + lpf.b[1] + lpf.b[2]) / (1 + lpf.a[1] + lpf.a[2]);
+            ASSERT_NEAR (dc, 1.0, 1e-6) << fs << " " << f;
+            ASSERT_TRUE (stable (p.use_output_filter (0))) << fs << " " << f;
+            ASSERT_TRUE (stable (p.use_input_filter (0))) << fs << " " << f;
+        }
+        ASSERT_TRUE (stable (p.use_high_pass (0))) << fs;
     }
 }
 

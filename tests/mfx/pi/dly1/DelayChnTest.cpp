@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <utility>
 #include <vector>
 
 namespace delay_chn_test
@@ -18,8 +19,8 @@ using mfx::pi::dly1::DelayChn;
 
 constexpr double fs = 44100;
 
-// Magnitude of the biquad at f, dB, evaluated in double from its float coefficients.
-double gain_db (const mfx::dsp::iir::Biquad& bq, double f)
+// Magnitude of the biquad at f, dB, evaluated in double from its coefficients.
+template <class Biquad> double gain_db (const Biquad& bq, double f)
 {
     const std::complex<double> z1 = std::polar (1.0, -2 * M_PI * f / fs);
     const std::complex<double> z2 = z1 * z1;
@@ -81,6 +82,45 @@ TEST_F (DelayChnTest, BandPassesTheMidsAndIsThreeDbDownAtTheCorners)
     EXPECT_NEAR (gain_db (bq, 20000), minus3, 0.01);
 }
 
+// The loop filter's two poles are those of its corners, (1 - tan (pi f / fs)) / (1 + tan (pi f
+// / fs)). With the 5 Hz corner and a low-pass a few octaves above it both lie within 1e-3 of z =
+// 1; in float the pair could not be told apart so finely, and at 176.4 kHz and above the low
+// one landed on or past the unit circle. Here they must keep their places to 1e-4 of their
+// distance from 1 (the corners' cotangent polynomial is within 1e-8 at these corners).
+TEST (DelayChnFilter, PolesSitAtTheCornersAtEveryRate)
+{
+    mfx::dsp::rspl::InterpolatorHermite43 herm;
+    std::vector<float> scratch (64);
+    for (double rate : {44100.0, 96000.0, 176400.0, 192000.0})
+    {
+        DelayChn chn;
+        chn.set_interpolator (herm, scratch.data(), 64);
+        chn.set_sample_freq (rate);
+        for (double lp = 20; lp < 200; lp *= 1.01)
+        {
+            chn.set_band (5, lp);
+            const auto& bq = chn.get_filter();
+            const double a1 = bq.a[1];
+            const double a2 = bq.a[2];
+            const std::complex<double> d = std::sqrt (std::complex<double> (a1 * a1 - 4 * a2));
+            std::complex<double> p_hi = (-a1 + d) / 2.0;
+            std::complex<double> p_lo = (-a1 - d) / 2.0;
+            if (std::abs (p_lo) > std::abs (p_hi))
+                std::swap (p_lo, p_hi);
+            const auto pole = [rate] (double f)
+            {
+                const double t = std::tan (M_PI * f / rate);
+                return (1 - t) / (1 + t);
+            };
+            const double want_hi = pole (5);
+            const double want_lo = pole (lp);
+            ASSERT_NEAR (p_hi.real(), want_hi, 1e-4 * (1 - want_hi)) << rate << " " << lp;
+            ASSERT_NEAR (p_lo.real(), want_lo, 1e-4 * (1 - want_lo)) << rate << " " << lp;
+            ASSERT_LT (std::abs (p_hi), 1.0) << rate << " " << lp;
+        }
+    }
+}
+
 TEST_F (DelayChnTest, ImpulseComesBackAfterTheDelayThroughTheFilter)
 {
     std::vector<float> x (1000, 0.0f);
@@ -90,9 +130,9 @@ TEST_F (DelayChnTest, ImpulseComesBackAfterTheDelayThroughTheFilter)
     {
         ASSERT_EQ (y[size_t (k)], 0.0f) << k;
     }
-    // The filter's first impulse-response sample is b0; the tap itself is exact (integer
-    // delay, Hermite at fraction 0 or 1).
-    EXPECT_EQ (y[441], chn.get_filter().b[0]);
+    // The filter's first impulse-response sample is b0, rounded to the output's float; the tap
+    // itself is exact (integer delay, Hermite at fraction 0 or 1).
+    EXPECT_EQ (y[441], float (chn.get_filter().b[0]));
 }
 
 TEST_F (DelayChnTest, DelayChangeCrossFadesOver256AndAQueuedOneFollows)

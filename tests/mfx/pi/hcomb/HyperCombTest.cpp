@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <ostream>
 #include <vector>
 
 namespace hyper_comb_test
@@ -17,6 +19,7 @@ namespace
 using mfx::dsp::fast_exp2;
 using mfx::pi::hcomb::HyperComb;
 using mfx::pi::hcomb::HyperCombDesc;
+using mfx::pi::hcomb::Voice;
 using mfx_test::EffectRig;
 using mfx_test::Signal;
 
@@ -178,6 +181,138 @@ TEST (HyperComb, PitchChangeGlidesForOneBlockThenRunsSteady)
     for (const auto& o : out)
         EXPECT_TRUE (std::all_of (o.begin(), o.end(), [] (float s) { return std::isfinite (s); }));
     EXPECT_EQ (rig.alloc_count, 0);
+}
+
+/** A voice whose loop filter lifts a band above unity: rate, Duration, filter frequency,
+    resonance, damping, voice 0's polarity (1 "Pos", 2 "Neg"). */
+struct LoopCase
+{
+    double rate;
+    double duration;
+    double flt_freq;
+    double reso;
+    double damp;
+    int polarity;
+};
+
+std::ostream& operator<< (std::ostream& os, const LoopCase& c)
+{
+    return os << c.rate << " Hz, " << c.duration << " s, filter " << c.flt_freq << " Hz reso "
+              << c.reso << " damp " << c.damp << ", polarity " << c.polarity;
+}
+
+class HyperCombLoop : public testing::TestWithParam<LoopCase>
+{
+};
+
+// Full-scale noise, then silence: with a loop filter peak above 1 the harmonic on it used to
+// grow until the loop limiter held it (at an RMS of 0.125 in the loop) and ring for good.
+TEST_P (HyperCombLoop, DiesAwayWithinItsDurationOnceTheInputIsSilent)
+{
+    const auto& c = GetParam();
+    EffectRig<HyperComb> rig (1, 1);
+    rig.reset (c.rate);
+    rig.queue_param_nat (HyperCombDesc::Param_DURATION, c.duration);
+    rig.queue_param_nat (HyperCombDesc::Param_FLT_FREQ, c.flt_freq);
+    rig.queue_param_nat (HyperCombDesc::Param_FLT_RESO, c.reso);
+    rig.queue_param_nat (HyperCombDesc::Param_FLT_DAMP, c.damp);
+    rig.queue_param_nat (voice_param (0, HyperCombDesc::VoiceParam_POLARITY), c.polarity);
+    const int noise_len = int (0.5 * c.rate);
+    rig.process ({mfx_test::make_noise (noise_len, 11, 1.0f)}, noise_len);
+
+    // The input gain makes up for the loop's noise gain 1 / sqrt (1 - g^2), so the loop holds
+    // noise of about unity RMS, peaks under 10. Every harmonic then falls by 60 dB (2^-10)
+    // per duration at most: 1.5 durations later, below 10 x 2^-15 = 3e-4. 1e-3 leaves room
+    // for the limiter's release and the glide of the first block.
+    const int wait = int (1.5 * c.duration * c.rate);
+    rig.process ({}, wait);
+    const int window = int (0.1 * c.rate);
+    const auto out = rig.process ({}, window);
+    float peak = 0;
+    for (float x : out.front())
+    {
+        ASSERT_TRUE (std::isfinite (x));
+        peak = std::max (peak, std::abs (x));
+    }
+    EXPECT_LT (peak, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (PeakAboveUnity, HyperCombLoop,
+                          testing::Values (LoopCase{48000, 3, 4000, 0.3, 0.5, 1},
+                                           LoopCase{44100, 8, 300, 0.6, 1, 1},
+                                           LoopCase{192000, 3, 1000, 1, 0, 2},
+                                           LoopCase{96000, 2, 20, 1, 0.5, 1}));
+
+struct FilterCase
+{
+    double rate;
+    float freq;
+    float reso;
+    float damp;
+};
+
+std::ostream& operator<< (std::ostream& os, const FilterCase& c)
+{
+    return os << c.rate << " Hz, filter " << c.freq << " Hz reso " << c.reso << " damp " << c.damp;
+}
+
+class HyperCombFilterPeak : public testing::TestWithParam<FilterCase>
+{
+};
+
+// The loop scale brings the largest gain of the loop filter, found on a dense grid of
+// frequencies, to 1 at most; where the gain stays at or below 1 the feedback is untouched.
+TEST_P (HyperCombFilterPeak, ScaleBringsTheLargestLoopGainToUnity)
+{
+    const auto& c = GetParam();
+    const float ifs = float (1 / c.rate);
+    const Voice::FilterCoefs k = Voice::compute_filter (c.freq, c.reso, c.damp, ifs);
+    const auto gain = [&k] (double w)
+    {
+        const std::complex<double> z1 = std::polar (1.0, -w);
+        const auto peak = (double (k.b[0]) + z1 * (double (k.b[1]) + z1 * double (k.b[2]))) /
+                          (1.0 + z1 * (double (k.a[1]) + z1 * double (k.a[2])));
+        const auto shelf = (double (k.e0) + z1 * double (k.e1)) / (1.0 + z1 * double (k.f1));
+        return std::abs (peak * shelf);
+    };
+    // 2^16 frequencies up to half the rate, and 2^16 up to 4 times the filter frequency,
+    // where the largest gain lies: the resonance's bandwidth (f / 4 at least) spans over 4000
+    // of those, so the grid misses the top by well under 1e-5 relative.
+    constexpr int n = 1 << 16;
+    constexpr double pi = 3.141592653589793;
+    const double w_top = std::min (pi, 4 * 2 * pi * double (c.freq) / c.rate);
+    double largest = 0;
+    for (int i = 0; i <= n; ++i)
+        largest = std::max ({largest, gain (pi * i / n), gain (w_top * i / n)});
+    // Gains within 1e-6 of unity are left alone; the scale is rounded to float (6e-8).
+    EXPECT_LE (largest * double (k.loop_scale), 1 + 1.1e-6);
+    // Within 1e-6 of unity (flat sections' rounding) the loop is left alone; the grid misses
+    // the top by under 1e-5.
+    if (largest > 1 + 1e-5)
+        EXPECT_NEAR (largest * double (k.loop_scale), 1, 2e-5);
+    else if (largest < 1)
+        EXPECT_EQ (k.loop_scale, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Settings, HyperCombFilterPeak,
+    testing::Values (FilterCase{44100, 4000, 0, 0.5f}, FilterCase{44100, 4000, 0, 0},
+                     FilterCase{48000, 4000, 0.3f, 0.5f}, FilterCase{44100, 300, 0.6f, 1},
+                     FilterCase{192000, 20, 1, 0}, FilterCase{192000, 20480, 1, 0.5f},
+                     FilterCase{44100, 20480, 0.5f, 0}, FilterCase{96000, 1000, 0.1f, 0.9f}));
+
+// Resonance 0 leaves the loop filter at or below unity (the flat gain a <= 1 and a shelf
+// from 1 down): the feedback stays the one the duration gives.
+TEST (HyperComb, WithoutResonanceTheCombGainIsTheFeedback)
+{
+    EffectRig<HyperComb> rig;
+    rig.reset (44100);
+    rig.queue_param_nat (HyperCombDesc::Param_FLT_RESO, 0);
+    rig.queue_param_nat (HyperCombDesc::Param_DURATION, 3);
+    rig.process ({}, 256);
+    const auto& v = rig.fx->use_voice (0);
+    EXPECT_EQ (v.loop_scale, 1.0f);
+    EXPECT_EQ (v.comb_arr[0].gain, v.fb);
 }
 
 } // namespace

@@ -119,6 +119,63 @@ TEST (MoogLpf, SelfFmAtZeroAmplitudeEqualsSelfFmOff)
     EXPECT_EQ (a[1], b[1]);
 }
 
+// Self-FM with its low-pass at 20 Hz (the rack module's default, with its other knobs): at 88.2
+// kHz and above the float sections of that low-pass sat on or past z = 1 at four times the rate,
+// and the output turned NaN within two or three seconds.
+class MoogLpfSelfFm : public testing::TestWithParam<double>
+{
+};
+
+TEST_P (MoogLpfSelfFm, LowLowPassCornerStaysFinite)
+{
+    const double fs = GetParam();
+    EffectRig<MoogLpf> rig (1, 1);
+    rig.reset (fs);
+    rig.queue_param (MoogLpfDesc::Param_CUTOFF_FREQ, 0.8f);
+    rig.queue_param (MoogLpfDesc::Param_RESO, 0.2f);
+    rig.queue_param (MoogLpfDesc::Param_SELF_FM, 1.0f);
+    rig.queue_param (MoogLpfDesc::Param_SELF_FM_AMP, 0.5f);
+    rig.queue_param_nat (MoogLpfDesc::Param_SELF_FM_LPF_FREQ, 20);
+    const int len = int (3.5 * fs);
+    const auto out = rig.process ({mfx_test::make_noise (len, 8)}, len)[0];
+    double energy = 0;
+    for (int i = 0; i < len; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (out[std::size_t (i)])) << i;
+        if (i >= len - int (0.5 * fs))
+            energy += double (out[std::size_t (i)]) * out[std::size_t (i)];
+    }
+    // Full-scale noise through a low-pass near 3 kHz: loud, nowhere near -60 dBFS.
+    EXPECT_GT (std::sqrt (energy / (0.5 * fs)), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, MoogLpfSelfFm,
+                          testing::Values (44100.0, 88200.0, 96000.0, 192000.0));
+
+// The self-FM low-pass over its range at every rate: poles strictly inside the unit circle and
+// unity gain at DC (double coefficients from the same formula: rounding 1e-15 against margins
+// of 1e-9 and more).
+TEST (MoogLpf, SelfFmLowPassIsStableWithUnityDcGainEverywhere)
+{
+    for (double fs : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+    {
+        EffectRig<MoogLpf> rig (1, 1);
+        rig.reset (fs);
+        for (double f = 20; f <= 20480; f *= 1.02)
+        {
+            rig.queue_param_nat (MoogLpfDesc::Param_SELF_FM_LPF_FREQ, f);
+            rig.run_block (1);
+            for (const auto& bq : rig.fx->use_chn (0).self_fm_lpf)
+            {
+                ASSERT_LT (std::abs (bq.a[2]), 1.0) << fs << " " << f;
+                ASSERT_LT (std::abs (bq.a[1]), 1 + bq.a[2]) << fs << " " << f;
+                const double dc = (bq.b[0] + bq.b[1] + bq.b[2]) / (1 + bq.a[1] + bq.a[2]);
+                ASSERT_NEAR (dc, 1.0, 1e-6) << fs << " " << f;
+            }
+        }
+    }
+}
+
 TEST (MoogLpf, LongBlocksRunAsSubBlocksOf64)
 {
     mfx::PluginPoolHostMini host;

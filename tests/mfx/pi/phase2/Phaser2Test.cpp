@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace phaser2_test
@@ -149,6 +151,112 @@ TEST (Phaser2, FullScaleNoiseStaysFinite)
         for (float v : o)
             ASSERT_TRUE (std::isfinite (v));
     EXPECT_EQ (rig.alloc_count, 0);
+}
+
+struct LatchCase
+{
+    double rate;
+    float feedback;    // normalised: 0.8 is +0.814, 0.9 is +0.918, 0 is -0.995
+    bool module_knobs; // the rack module's knob defaults rather than the descriptor's
+    unsigned seed;     // of the left noise; the right one uses seed + 100
+};
+
+std::ostream& operator<< (std::ostream& os, const LatchCase& c)
+{
+    return os << c.rate << " Hz, feedback knob " << c.feedback
+              << (c.module_knobs ? ", module knobs" : "");
+}
+
+// The normalised knob defaults of the rack's type-80 module for parameters 0 to 17 (feedback
+// aside): five stages fed back from the first cell, a 0.01 Hz sweep between 1280 and 320 Hz.
+constexpr float module_knobs[18] = {0, 0.5f, 0, 0.2f, 0.6f, 0.4f, 0, 0, 0,
+                                    0, 0,    0, 0,    0,    0,    0, 0, 0.5f};
+
+class Phaser2Latch : public testing::TestWithParam<LatchCase>
+{
+};
+
+// 0.6 s of full-scale noise used to leave the loop held at full scale for good at high feedback
+// (the saturation pinned at its input clamp, or a tone), for some noise at 0.814 and for any
+// at 0.85 and above.
+TEST_P (Phaser2Latch, LoopDiesAwayOnceTheInputIsSilent)
+{
+    const auto& c = GetParam();
+    EffectRig<Phaser2> rig;
+    rig.reset (c.rate);
+    if (c.module_knobs)
+        for (int i = 0; i < 18; ++i)
+            rig.queue_param (i, module_knobs[i]);
+    else
+        rig.queue_param_nat (Phaser2Desc::Param_PHASE_MIX, 1);
+    rig.queue_param (Phaser2Desc::Param_FDBK_LEVEL, c.feedback);
+    const int noise_len = int (0.6 * c.rate);
+    rig.process (
+        {mfx_test::make_noise (noise_len, c.seed), mfx_test::make_noise (noise_len, c.seed + 100)},
+        noise_len);
+
+    // Up to ten cells above 320 Hz delay the loop by 10 ms at most; a loop gain of at most
+    // 0.96 takes 60 dB off within 170 passes, 1.7 s. After two seconds of silence the tail is
+    // below -60 dBFS; half a second later only the rounding residue of the 0.1 bias (below
+    // 1e-6) is left.
+    rig.run_silence (int (2 * c.rate));
+    const auto tail = rig.process ({}, int (0.5 * c.rate));
+    for (const auto& ch : tail)
+    {
+        float peak = 0;
+        for (float v : ch)
+            peak = std::max (peak, std::abs (v));
+        EXPECT_LT (peak, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HighFeedback, Phaser2Latch,
+    testing::Values (LatchCase{48000, 0.8f, true, 17}, LatchCase{192000, 0.85f, true, 5},
+                     LatchCase{88200, 1.0f, true, 5}, LatchCase{44100, 0.9f, false, 5},
+                     LatchCase{96000, 1.0f, false, 5}, LatchCase{176400, 0.0f, false, 5}));
+
+TEST (Phaser2, FeedbackIsContainedOnlyWhereTheLoopWouldGrow)
+{
+    // The saturation's gain from the silent point grows towards the input clamp's lower edge
+    // and peaks there at sat_gain_max.
+    float gain_max = 0;
+    for (float d = -1.975f; d < -1e-3f; d += 1e-4f)
+        gain_max = std::max (gain_max, Phaser2::saturate (0.1f + d) / d);
+    EXPECT_NEAR (gain_max, Phaser2::sat_gain_max, 1e-4f);
+
+    // Up to |feedback| 0.777 that gain keeps the loop below 0.96: no scaling anywhere.
+    const float lim_low = Phaser2::loop_gain_max / 0.777f;
+    for (float fb = -3.0f; fb <= 3.0f; fb += 0.001f)
+        ASSERT_EQ (Phaser2::contain_feedback (fb, lim_low), fb) << fb;
+
+    for (float feedback : {0.8f, 0.9f, 0.995f})
+    {
+        const float lim = Phaser2::loop_gain_max / feedback;
+        for (float fb = -3.0f; fb <= 0.5f; fb += 0.001f)
+        {
+            if (std::abs (fb) < 1e-6f)
+                continue; // the gain has no meaning at the silent point itself
+            const float out = Phaser2::contain_feedback (fb, lim);
+            const float sat = Phaser2::saturate (std::clamp (out + 0.1f, -1.875f, 1.875f));
+            // Beyond the clamp's edge the gain is taken at the edge.
+            const float at = std::max (fb, -1.975f);
+            const float gain_in = Phaser2::saturate (at + 0.1f) / at;
+            if (gain_in <= lim)
+            {
+                // The loop does not grow here: the sample passes untouched (beyond the input
+                // clamp's edge it is taken at the edge, which the clamp gives anyway).
+                ASSERT_EQ (out, std::max (fb, -1.975f)) << feedback << " " << fb;
+                continue;
+            }
+            // What reaches the cells is at most lim times the fed-back sample: the loop gain
+            // over the tap stays at 0.96. Float rounding of the scaling and of the
+            // polynomial: a few ulps, 1e-5 relative covers it.
+            ASSERT_LE (std::abs (sat), lim * std::abs (fb) * (1 + 1e-5f)) << feedback << " " << fb;
+            ASSERT_LT (std::abs (out), std::abs (fb)) << feedback << " " << fb;
+            ASSERT_LT (out, 0.0f);
+        }
+    }
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <vector>
 
 namespace speaker_emu_test
@@ -287,6 +289,64 @@ long run_direct (SpeakerEmu& fx, int nbr_chn, const mfx::piapi::Event* evt)
     fx.process_block (proc);
     return counter.get_count();
 }
+
+// A type change used to keep the old sections' histories under the new type's high-Q sections:
+// the first milliseconds rang up to +25 dBFS at 44.1 kHz and +42 dBFS at 192 kHz from full-scale
+// noise, at every start of a module set to "1A" or "1B" and at every switch.
+struct TypeSwitchCase
+{
+    double rate;
+    int from;
+    int to;
+};
+
+std::ostream& operator<< (std::ostream& os, const TypeSwitchCase& c)
+{
+    return os << c.rate << " Hz, type " << c.from << " to " << c.to;
+}
+
+class SpeakerEmuTypeSwitch : public testing::TestWithParam<TypeSwitchCase>
+{
+};
+
+TEST_P (SpeakerEmuTypeSwitch, NewTypeStartsWithoutABurst)
+{
+    const auto& c = GetParam();
+    EffectRig<SpeakerEmu> rig;
+    rig.reset (c.rate);
+    rig.queue_param_nat (SpeakerEmuDesc::Param_TYPE, c.from);
+    const int settle = int (0.2 * c.rate);
+    rig.process ({mfx_test::make_noise (settle, 1), mfx_test::make_noise (settle, 2)}, settle);
+
+    rig.queue_param_nat (SpeakerEmuDesc::Param_TYPE, c.to);
+    const int len = int (0.5 * c.rate);
+    const auto out =
+        rig.process ({mfx_test::make_noise (len, 3), mfx_test::make_noise (len, 4)}, len);
+    // The first 50 ms after the switch against the steady 0.3 s that end the run: noise peaks
+    // differ from window to window, but by far less than a factor of 2 (the old burst: 13 to
+    // 100 times).
+    float burst = 0;
+    float steady = 0;
+    for (const auto& ch : out)
+    {
+        for (int i = 0; i < len; ++i)
+        {
+            const float m = std::abs (ch[std::size_t (i)]);
+            if (i < int (0.05 * c.rate))
+                burst = std::max (burst, m);
+            else if (i >= int (0.2 * c.rate))
+                steady = std::max (steady, m);
+        }
+    }
+    EXPECT_LT (burst, 2 * steady) << "burst " << burst << ", steady " << steady;
+}
+
+INSTANTIATE_TEST_SUITE_P (Switches, SpeakerEmuTypeSwitch,
+                          testing::Values (TypeSwitchCase{44100, 0, 1},
+                                           TypeSwitchCase{192000, 0, 1},
+                                           TypeSwitchCase{96000, 0, 2},
+                                           TypeSwitchCase{192000, 2, 1},
+                                           TypeSwitchCase{48000, 1, 0}));
 
 TEST (SpeakerEmu, BankLayoutChangesStayInTheReservedStorage)
 {

@@ -216,6 +216,32 @@ INSTANTIATE_TEST_SUITE_P (Rates, OscNoise,
                           testing::Values (NoiseCase{44100, 64}, NoiseCase{48000, 64},
                                            NoiseCase{96000, 128}));
 
+// The one-pole coefficient at the slowest LFO periods: with 2 - cos (2 pi f / u) in float it
+// rounded to 0 below f / u of about 5e-5 (0.035 Hz at 44.1 kHz), and the noise stood still.
+TEST (OscNoise, SlowPeriodsStillMove)
+{
+    for (double fs : {44100.0, 192000.0})
+    {
+        for (double period : {20.0, 100.0})
+        {
+            lfo::OscNoiseFlt<2> osc;
+            osc.set_sample_freq (fs);
+            osc.set_period (period);
+            // alpha = sqrt (d (d + 2)) - d with d = 1 - cos (2 pi f / u): the effect's sine
+            // polynomial is within 1 % of the cosine's distance from 1 here, which moves alpha
+            // by half that.
+            const double u = fs / osc.interval;
+            const double d = 1 - std::cos (2 * M_PI / (period * u));
+            const double expected = std::sqrt (d * (d + 2)) - d;
+            EXPECT_NEAR (osc.alpha, expected, expected * 0.01) << fs << " " << period;
+
+            // A tenth of a period later the filtered noise has left its start.
+            osc.tick (int (period * fs * 0.1));
+            EXPECT_NE (osc.get_val(), 0.0) << fs << " " << period;
+        }
+    }
+}
+
 TEST (OscNoise, OneStageAlsoRepeats)
 {
     lfo::OscNoiseFlt<1> osc;
