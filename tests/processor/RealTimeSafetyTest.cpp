@@ -321,12 +321,20 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
     ASSERT_GT (state.getSize(), 8u);
 
     WrapperAudioThread audio (processor);
+    while (audio.blocksDone() < 20)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    // Both sides go on for a while and until blocks have run beside them, however busy the
+    // machine is.
+    const int blocksBefore = audio.blocksDone();
     const auto until = Clock::now() + std::chrono::milliseconds (1500);
+    const auto goOn = [&]
+    { return Clock::now() < until || audio.blocksDone() < blocksBefore + 20; };
 
     auto editors = std::async (std::launch::async,
                                [&]
                                {
-                                   while (Clock::now() < until)
+                                   while (goOn())
                                    {
                                        CommandExchange exchange (processor);
                                        exchange.getOutgoing().postInt (1, CommandCode::editorHeight,
@@ -339,7 +347,7 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
         std::async (std::launch::async,
                     [&]
                     {
-                        while (Clock::now() < until)
+                        while (goOn())
                         {
                             processor.setStateInformation (state.getData(), (int)state.getSize());
                             juce::MemoryBlock saved;
@@ -351,7 +359,7 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
     finishOrAbort (restores, "the state thread");
     audio.stop();
 
-    EXPECT_GT (audio.blocksDone(), 0);
+    EXPECT_GE (audio.blocksDone(), blocksBefore + 20);
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_FALSE (processor.isExchanging.load());
 }
@@ -362,12 +370,13 @@ TEST_F (RealTimeThreads, SavesWhileBlocksRunNeverHoldABlockOff)
     while (audio.blocksDone() < 20)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-    // Back to back, as an autosave storm would.
+    // Back to back, as an autosave storm would: for a while, and for many saves however slow
+    // the machine.
     const auto until = Clock::now() + std::chrono::milliseconds (400);
     int saves = 0;
     juce::MemoryBlock first;
     processor.getStateInformation (first);
-    while (Clock::now() < until)
+    while (Clock::now() < until || saves < 100)
     {
         juce::MemoryBlock block;
         processor.getStateInformation (block);
@@ -376,7 +385,6 @@ TEST_F (RealTimeThreads, SavesWhileBlocksRunNeverHoldABlockOff)
     }
     audio.stop();
 
-    EXPECT_GT (saves, 20);
     // No save raised the hand-shake flag: no block ever waited, and nothing was held.
     EXPECT_EQ (processor.getLongestBlockWaitMicros(), 0.0);
     EXPECT_EQ (processor.getLongestHoldMicros(), 0.0);
