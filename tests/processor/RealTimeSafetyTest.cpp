@@ -33,8 +33,8 @@ class CountingAudioThread
 public:
     CountingAudioThread (ZelmAudioProcessor& p, int blockSize, int blocks, int warmUpBlocks,
                          std::function<void (int)> beforeBlock, int maxAhead = 0)
-        : processor (p), size (blockSize), total (blocks), warmUp (warmUpBlocks),
-          ahead (maxAhead), hook (std::move (beforeBlock))
+        : processor (p), size (blockSize), total (blocks), warmUp (warmUpBlocks), ahead (maxAhead),
+          hook (std::move (beforeBlock))
     {
         worker = std::thread ([this] { run(); });
     }
