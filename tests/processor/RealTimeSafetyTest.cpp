@@ -23,13 +23,19 @@ using Clock = std::chrono::steady_clock;
 
 /** Runs blocks on its own thread as a host's audio thread does, with a hook before each block
     (host automation arrives there), and counts the heap calls made inside processBlock once the
-    first blocks are done. */
+    first blocks are done.
+
+    With `maxAhead` above 0 it keeps pace with an attached editor's exchange: a block starts only
+    while fewer than `maxAhead` blocks are done that the exchange has not yet drained (see
+    `drained`). However slow or busy the machine, what the blocks post then never exceeds what
+    `maxAhead` blocks post, so the processor's pools never run dry; a real editor keeps up the
+    same way, by running more often than blocks come. */
 class CountingAudioThread
 {
 public:
     CountingAudioThread (ZelmAudioProcessor& p, int blockSize, int blocks, int warmUpBlocks,
-                         std::function<void (int)> beforeBlock)
-        : processor (p), size (blockSize), total (blocks), warmUp (warmUpBlocks),
+                         std::function<void (int)> beforeBlock, int maxAhead = 0)
+        : processor (p), size (blockSize), total (blocks), warmUp (warmUpBlocks), ahead (maxAhead),
           hook (std::move (beforeBlock))
     {
         worker = std::thread ([this] { run(); });
@@ -52,6 +58,10 @@ public:
     long frees() const { return freed.load(); }
     int blocksDone() const { return blocks.load(); }
 
+    /** The exchange has taken, and freed, every record of the first `count` blocks: read
+        blocksDone before an exchange and report it here once the exchange has succeeded. */
+    void drained (int count) { drainedBlocks = count; }
+
 private:
     void run()
     {
@@ -62,6 +72,9 @@ private:
         for (int n = 0;
              n < total || (! released.load() && std::chrono::steady_clock::now() < giveUp); ++n)
         {
+            if (ahead > 0)
+                while (n - drainedBlocks.load() >= ahead)
+                    std::this_thread::sleep_for (std::chrono::microseconds (50));
             if (hook)
                 hook (n);
             for (int ch = 0; ch < 2; ++ch)
@@ -90,10 +103,12 @@ private:
     const int size;
     const int total;
     const int warmUp;
+    const int ahead;
     std::function<void (int)> hook;
     std::atomic<long> allocs{0};
     std::atomic<long> freed{0};
     std::atomic<int> blocks{0};
+    std::atomic<int> drainedBlocks{0};
     std::atomic<bool> done{false};
     std::atomic<bool> released{false};
     std::thread worker;
@@ -141,7 +156,14 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
     // come round many times after the warm-up.
     const int blocks = (c.blockSize <= 64 ? 6000 : 1200) / (counting ? 1 : 4);
     const int warmUp = (c.blockSize <= 64 ? 400 : 80) / (counting ? 1 : 4);
-    CountingAudioThread audio (processor, c.blockSize, blocks, warmUp, automate);
+    // An editor that keeps up: under automation a block posts a few dozen records at most (a
+    // label text per moved parameter; meters and pictures replace their pending ones), so 16
+    // blocks stay far inside the 4096 records and payloads the pools hold. The audio thread
+    // waits for the exchange rather than run ahead of it, so a slow or busy machine that stalls
+    // the exchange stalls the blocks too, and the count below does not depend on its speed.
+    constexpr int blocksAheadOfTheEditor = 16;
+    CountingAudioThread audio (processor, c.blockSize, blocks, warmUp, automate,
+                               c.exchange ? blocksAheadOfTheEditor : 0);
 
     std::atomic<bool> stopStates{false};
     std::thread states;
@@ -167,7 +189,14 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
     {
         if (exchange != nullptr)
         {
-            exchanges += exchange->exchangeCommands (recorder()) ? 1 : 0;
+            // Every record of the blocks done by now goes with this exchange, and is freed in it
+            // (the recorder handles them all).
+            const int done = audio.blocksDone();
+            if (exchange->exchangeCommands (recorder()))
+            {
+                ++exchanges;
+                audio.drained (done);
+            }
             received.clear();
         }
         if ((! c.exchange || exchanges > 100) && (! c.states || saves.load() > 10))
@@ -181,16 +210,14 @@ TEST_P (RealTimeLoad, NoHeapCallsInsideBlocksAfterTheFirstOnes)
     if (exchange != nullptr)
         exchange->flushCommands (recorder());
 
-    // The pools hold what an editor that keeps up needs. An editor held up for long (a test
-    // machine under heavy load can stall the exchange for a good part of a second) leaves them
-    // empty, and posts then take heap memory: only those may count.
-    const long misses = processor.getPoolMisses();
+    // The pools hold what an editor that keeps up needs: no post ever found them empty, and no
+    // block touched the heap.
+    EXPECT_EQ (processor.getPoolMisses(), 0);
     if (counting)
-        EXPECT_LE (audio.allocations(), misses) << (blocks - warmUp) << " blocks counted";
-    if (counting && misses == 0)
+    {
+        EXPECT_EQ (audio.allocations(), 0) << (blocks - warmUp) << " blocks counted";
         EXPECT_EQ (audio.frees(), 0);
-    if (! c.exchange)
-        EXPECT_EQ (misses, 0);
+    }
     if (c.exchange)
         EXPECT_GT (exchanges, 100);
     if (c.states)
@@ -296,12 +323,20 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
     ASSERT_GT (state.getSize(), 8u);
 
     WrapperAudioThread audio (processor);
+    while (audio.blocksDone() < 20)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    // Both sides go on for a while and until blocks have run beside them, however busy the
+    // machine is.
+    const int blocksBefore = audio.blocksDone();
     const auto until = Clock::now() + std::chrono::milliseconds (1500);
+    const auto goOn = [&]
+    { return Clock::now() < until || audio.blocksDone() < blocksBefore + 20; };
 
     auto editors = std::async (std::launch::async,
                                [&]
                                {
-                                   while (Clock::now() < until)
+                                   while (goOn())
                                    {
                                        CommandExchange exchange (processor);
                                        exchange.getOutgoing().postInt (1, CommandCode::editorHeight,
@@ -314,7 +349,7 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
         std::async (std::launch::async,
                     [&]
                     {
-                        while (Clock::now() < until)
+                        while (goOn())
                         {
                             processor.setStateInformation (state.getData(), (int)state.getSize());
                             juce::MemoryBlock saved;
@@ -326,7 +361,7 @@ TEST_F (RealTimeThreads, EditorFlushesAndStateRestoresOnTwoThreadsNeverDeadlock)
     finishOrAbort (restores, "the state thread");
     audio.stop();
 
-    EXPECT_GT (audio.blocksDone(), 0);
+    EXPECT_GE (audio.blocksDone(), blocksBefore + 20);
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_FALSE (processor.isExchanging.load());
 }
@@ -337,12 +372,13 @@ TEST_F (RealTimeThreads, SavesWhileBlocksRunNeverHoldABlockOff)
     while (audio.blocksDone() < 20)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-    // Back to back, as an autosave storm would.
+    // Back to back, as an autosave storm would: for a while, and for many saves however slow
+    // the machine.
     const auto until = Clock::now() + std::chrono::milliseconds (400);
     int saves = 0;
     juce::MemoryBlock first;
     processor.getStateInformation (first);
-    while (Clock::now() < until)
+    while (Clock::now() < until || saves < 100)
     {
         juce::MemoryBlock block;
         processor.getStateInformation (block);
@@ -351,7 +387,6 @@ TEST_F (RealTimeThreads, SavesWhileBlocksRunNeverHoldABlockOff)
     }
     audio.stop();
 
-    EXPECT_GT (saves, 20);
     // No save raised the hand-shake flag: no block ever waited, and nothing was held.
     EXPECT_EQ (processor.getLongestBlockWaitMicros(), 0.0);
     EXPECT_EQ (processor.getLongestHoldMicros(), 0.0);
