@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 // The main view of the VST2 editor opened by the harness, read back from screenshots: with the
@@ -104,22 +103,22 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
     if (! display.isReady())
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
-    // The veil clears 3.33 s after opening.
-    ASSERT_TRUE (runEditorScript (display, home, "wait 3800\nSHOT audio.png\n"));
-    ASSERT_TRUE (runEditorScript (display, home, "wait 3800\nSHOT silent.png\n", {"--no-audio"}));
+    screentest::KeptScreenshots kept;
+    // With audio the shot waits for the input meter to show the blocks' level (the processor's
+    // feeds reach the editor, its layout first of all) and then for the veil that covers the
+    // editor while it opens to clear (the NOISE GATE switch shows its full green). Without
+    // audio the veil alone.
+    const bool withAudio = runEditorScript (display, home,
+                                            "await 712 5 212121 3\nawait 40 80 60d060 4\n"
+                                            "SHOT audio.png\n");
+    const bool withoutAudio =
+        runEditorScript (display, home, "await 40 80 60d060 4\nSHOT silent.png\n", {"--no-audio"});
+    kept.keep (home.path().getChildFile ("audio.png"), "audio.png");
+    kept.keep (home.path().getChildFile ("silent.png"), "silent.png");
+    ASSERT_TRUE (withAudio && withoutAudio);
     const auto audio = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("audio.png"));
     const auto silent = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("silent.png"));
     ASSERT_TRUE (audio.isValid() && silent.isValid());
-
-    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-    {
-        home.path()
-            .getChildFile ("audio.png")
-            .copyFileTo (juce::File (dir).getChildFile ("editor-audio.png"));
-        home.path()
-            .getChildFile ("silent.png")
-            .copyFileTo (juce::File (dir).getChildFile ("editor-silent.png"));
-    }
 
     // Boxes, knobs and captions: many colours in the view.
     EXPECT_GT (viewColours (audio), 40);

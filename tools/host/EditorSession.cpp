@@ -4,6 +4,7 @@
 #include "ScreenInput.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -61,11 +62,39 @@ private:
 
 using screeninput::writeScreenshot;
 
-/** Mouse actions as real input: move X Y, press [button], release [button], drag X Y,
-    wheel N (positive up), wait MS, shot FILE, resize W H. Coordinates are relative to the
-    editor's top-left corner. */
-bool runScript (const juce::StringArray& lines, juce::Component& window, const juce::File& base,
-                uint32_t openedAt)
+/** How long any one wait may take before the session gives up and fails. It bounds a failure
+    only: every wait ends as soon as what it waits for is there. */
+constexpr int patienceMs = 120000;
+
+/** Milliseconds since `start`. */
+int since (uint32_t start)
+{
+    return (int)(juce::Time::getMillisecondCounter() - start);
+}
+
+/** "RRGGBB" (with or without '#') as an opaque colour; false when it is not one. */
+bool parseColour (juce::String text, juce::Colour& colour)
+{
+    text = text.trimCharactersAtStart ("#");
+    if (text.length() != 6 || ! text.containsOnly ("0123456789abcdefABCDEF"))
+        return false;
+    colour = juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)text.getHexValue32()));
+    return true;
+}
+
+bool within (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance &&
+           std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** Mouse actions as real input, each handled by the editor before the next: move X Y,
+    press [button], release [button], drag X Y, wheel N (positive up), wait MS, shot FILE,
+    resize W H, await X Y [not] RRGGBB TOLERANCE. Coordinates are relative to the editor's
+    top-left corner. */
+bool runScript (const juce::StringArray& lines, juce::Component& window,
+                screeninput::EditorWatch& watch, const juce::File& base, uint32_t openedAt)
 {
     screeninput::Input input;
     if (! input.isOpen())
@@ -73,7 +102,11 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         std::cerr << "error: no X display\n";
         return false;
     }
-    bool ok = true;
+    const auto fail = [] (const juce::String& why)
+    {
+        std::cerr << "error: " << why << std::endl;
+        return false;
+    };
     int button = 1;
     for (auto line : lines)
     {
@@ -84,52 +117,79 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         words.removeEmptyStrings();
         const auto verb = words[0];
         const auto origin = window.getScreenPosition();
-        if (verb == "move" || verb == "drag")
+        const auto at = [&] { return " at " + juce::String (since (openedAt)) + " ms"; };
+        if (verb == "move" || verb == "drag" || verb == "press" || verb == "release" ||
+            verb == "wheel")
         {
-            input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
-        }
-        else if (verb == "press" || verb == "release")
-        {
-            if (words.size() > 1)
-                button = words[1].getIntValue();
-            input.button (button, verb == "press");
-            std::cout << verb << " " << button << " with the editor at " << origin.x << ","
-                      << origin.y << " at " << (int)(juce::Time::getMillisecondCounter() - openedAt)
-                      << " ms" << std::endl;
-        }
-        else if (verb == "wheel")
-        {
-            input.wheel (words[1].getIntValue());
+            if (verb == "move" || verb == "drag")
+                input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
+            else if (verb == "wheel")
+                input.wheel (words[1].getIntValue());
+            else
+            {
+                if (words.size() > 1)
+                    button = words[1].getIntValue();
+                input.button (button, verb == "press");
+            }
+            input.flush();
+            // The next input goes out only once the editor has handled this one, and the host's
+            // window has taken any size the editor asked for on it (a drag of its corner).
+            if (! watch.waitUntilHandled (patienceMs) || ! watch.waitUntilLaidOut (patienceMs))
+                return fail (line + ": " + watch.getFailure());
+            if (verb == "press" || verb == "release")
+                std::cout << verb << " " << button << " with the editor at " << origin.x << ","
+                          << origin.y << " handled" << at() << std::endl;
         }
         else if (verb == "wait")
         {
-            input.flush();
+            // For what the editor does in its own time (fades, hover delays), not to let input
+            // or drawing catch up: the other actions wait for those themselves.
             hostkit::pumpMessages (words[1].getIntValue());
         }
         else if (verb == "shot")
         {
-            input.flush();
-            hostkit::pumpMessages (50);
-            const auto taken = juce::Time::getMillisecondCounter() - openedAt;
-            if (writeScreenshot (base.getChildFile (words[1])))
-                std::cout << "shot " << words[1] << " at " << (int)taken << " ms" << std::endl;
-            else
-                std::cerr << "error: screenshot failed\n";
+            if (! watch.waitForFreshFrames (patienceMs))
+                return fail (line + ": " + watch.getFailure());
+            const auto taken = since (openedAt);
+            if (! writeScreenshot (base.getChildFile (words[1])))
+                return fail ("screenshot failed");
+            std::cout << "shot " << words[1] << " at " << taken << " ms" << std::endl;
         }
         else if (verb == "resize")
         {
             window.setSize (words[1].getIntValue(), words[2].getIntValue());
+            if (! watch.waitUntilHandled (patienceMs) || ! watch.waitUntilLaidOut (patienceMs))
+                return fail (line + ": " + watch.getFailure());
+        }
+        else if (verb == "await")
+        {
+            const bool negate = words[3] == "not";
+            juce::Colour expected;
+            if (words.size() != (negate ? 6 : 5) || ! parseColour (words[negate ? 4 : 3], expected))
+                return fail ("await wants X Y [not] RRGGBB TOLERANCE: " + line);
+            const juce::Point<int> point (words[1].getIntValue(), words[2].getIntValue());
+            const int tolerance = words[negate ? 5 : 4].getIntValue();
+            const uint32_t start = juce::Time::getMillisecondCounter();
+            juce::Colour seen;
+            for (;;)
+            {
+                seen = watch.pixelAt (window.getScreenPosition() + point);
+                if (within (seen, expected, tolerance) != negate)
+                    break;
+                if (since (start) >= patienceMs)
+                    return fail (line + ": not met within " + juce::String (patienceMs) +
+                                 " ms, the pixel is #" + seen.toDisplayString (false));
+                hostkit::pumpMessages (10);
+            }
+            std::cout << line << ": met with #" << seen.toDisplayString (false) << at()
+                      << std::endl;
         }
         else
         {
-            std::cerr << "error: unknown script action: " << verb << "\n";
-            ok = false;
-            break;
+            return fail ("unknown script action: " + verb);
         }
-        input.flush();
-        hostkit::pumpMessages (5);
     }
-    return ok;
+    return true;
 }
 } // namespace
 
@@ -168,23 +228,46 @@ int run (const Options& options)
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    hostkit::pumpMessages (200);
+
+    // Nothing is sent and nothing is shot before the window is on the screen, where it was
+    // put and at its size, with the focus, and every window of the plug-in has drawn.
+    screeninput::EditorWatch watch (*editor, [] (int ms) { hostkit::pumpMessages (ms); });
+    if (! watch.waitUntilShown (patienceMs))
+    {
+        std::cerr << "error: " << watch.getFailure() << std::endl;
+        return 1;
+    }
     std::cout << "editor opened: " << editor->getWidth() << " x " << editor->getHeight()
-              << std::endl;
+              << ", shown at " << since (openedAt) << " ms" << std::endl;
 
     bool ok = true;
     if (options.script.existsAsFile())
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok = runScript (lines, *editor, juce::File::getCurrentWorkingDirectory(), openedAt);
+        ok = runScript (lines, *editor, watch, juce::File::getCurrentWorkingDirectory(), openedAt);
     }
 
     hostkit::pumpMessages ((int)(options.seconds * 1000.0));
-    if (options.screenshot != juce::File() && ! writeScreenshot (options.screenshot))
+    // What the last inputs set off (a resize the plug-in asks the host for, say) has landed
+    // before the size is reported or the screen is shot.
+    if (ok && ! (watch.waitUntilHandled (patienceMs) && watch.waitUntilLaidOut (patienceMs)))
     {
-        std::cerr << "error: screenshot failed\n";
+        std::cerr << "error: " << watch.getFailure() << std::endl;
         ok = false;
+    }
+    if (options.screenshot != juce::File())
+    {
+        if (! watch.waitForFreshFrames (patienceMs))
+        {
+            std::cerr << "error: " << watch.getFailure() << std::endl;
+            ok = false;
+        }
+        else if (! writeScreenshot (options.screenshot))
+        {
+            std::cerr << "error: screenshot failed\n";
+            ok = false;
+        }
     }
     std::cout << "editor closed: " << editor->getWidth() << " x " << editor->getHeight()
               << std::endl;

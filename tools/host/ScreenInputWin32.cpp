@@ -103,4 +103,95 @@ bool writeScreenshot (const juce::File& file)
     ::ReleaseDC (nullptr, screen);
     return ok;
 }
+
+//==================================================================================================
+// EditorWatch. The plug-in's windows belong to the host's own thread here: input sent with
+// SendInput is handled once that thread's queue has no input left and the loop has been round,
+// and RedrawWindow with RDW_UPDATENOW paints every window before it returns.
+
+struct EditorWatch::Native
+{
+    static HWND handleOf (juce::Component& w) { return (HWND)w.getWindowHandle(); }
+
+    static bool queueEmpty() { return ::GetQueueStatus (QS_ALLINPUT) == 0; }
+
+    static juce::Rectangle<int> screenBoundsOf (HWND h)
+    {
+        RECT r{};
+        POINT p{0, 0};
+        if (h == nullptr || ! ::GetClientRect (h, &r) || ! ::ClientToScreen (h, &p))
+            return {};
+        return {(int)p.x, (int)p.y, (int)(r.right - r.left), (int)(r.bottom - r.top)};
+    }
+};
+
+EditorWatch::EditorWatch (juce::Component& w, Pump p) : window (w), pump (std::move (p)) {}
+
+EditorWatch::~EditorWatch() = default;
+
+bool EditorWatch::waitUntilShown (int timeoutMs)
+{
+    const uint32_t start = juce::Time::getMillisecondCounter();
+    while ((int)(juce::Time::getMillisecondCounter() - start) < timeoutMs)
+    {
+        pump (5);
+        const HWND h = Native::handleOf (window);
+        if (h != nullptr && ::IsWindowVisible (h) &&
+            Native::screenBoundsOf (h) == window.getScreenBounds())
+        {
+            ::RedrawWindow (h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            return true;
+        }
+    }
+    failure = "the editor was not shown within " + juce::String (timeoutMs) + " ms";
+    return false;
+}
+
+bool EditorWatch::waitUntilLaidOut (int timeoutMs)
+{
+    const uint32_t start = juce::Time::getMillisecondCounter();
+    while ((int)(juce::Time::getMillisecondCounter() - start) < timeoutMs)
+    {
+        if (Native::screenBoundsOf (Native::handleOf (window)) == window.getScreenBounds())
+            return true;
+        pump (5);
+    }
+    failure = "the editor was not laid out within " + juce::String (timeoutMs) + " ms";
+    return false;
+}
+
+bool EditorWatch::waitUntilHandled (int timeoutMs)
+{
+    const uint32_t start = juce::Time::getMillisecondCounter();
+    int emptyTurns = 0;
+    while ((int)(juce::Time::getMillisecondCounter() - start) < timeoutMs)
+    {
+        pump (5);
+        emptyTurns = Native::queueEmpty() ? emptyTurns + 1 : 0;
+        if (emptyTurns >= 2)
+            return true;
+    }
+    failure = "the editor's queue did not empty within " + juce::String (timeoutMs) + " ms";
+    return false;
+}
+
+bool EditorWatch::waitForFreshFrames (int timeoutMs)
+{
+    if (! waitUntilHandled (timeoutMs))
+        return false;
+    ::RedrawWindow (Native::handleOf (window), nullptr, nullptr,
+                    RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::GdiFlush();
+    return true;
+}
+
+juce::Colour EditorWatch::pixelAt (juce::Point<int> p) const
+{
+    HDC screen = ::GetDC (nullptr);
+    const COLORREF c = ::GetPixel (screen, p.x, p.y);
+    ::ReleaseDC (nullptr, screen);
+    if (c == CLR_INVALID)
+        return {};
+    return juce::Colour (GetRValue (c), GetGValue (c), GetBValue (c));
+}
 } // namespace screeninput
