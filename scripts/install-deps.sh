@@ -3,6 +3,8 @@
 # runtime libraries of the prebuilt conformance checkers in ../shared/tools/validators (pluginval),
 # and the MinGW-w64 cross-compilers and Wine for the Windows deliverables (libpng and libjpeg for
 # MinGW come from scripts/build-mingw-deps.sh, which needs dpkg-dev's dpkg-source).
+# libxdamage-dev: the harness's editor command (the screen tests) follows the plug-in's drawing
+# through the DAMAGE extension.
 set -euo pipefail
 
 SUDO=""
@@ -18,7 +20,7 @@ $SUDO apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev \
     unicode-data \
     lsp-plugins-vst ardour \
-    xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev \
+    xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev libxdamage-dev \
     libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
     libpng16-16 libjpeg62-turbo libbrotli1 \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
