@@ -134,7 +134,7 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
             input.flush();
             // The next input goes out only once the editor has handled this one, and the host's
             // window has taken any size the editor asked for on it (a drag of its corner).
-            if (! watch.waitUntilHandled (patienceMs) || ! watch.waitUntilLaidOut (patienceMs))
+            if (! watch.waitUntilSettled (patienceMs))
                 return fail (line + ": " + watch.getFailure());
             if (verb == "press" || verb == "release")
                 std::cout << verb << " " << button << " with the editor at " << origin.x << ","
@@ -158,7 +158,7 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
         else if (verb == "resize")
         {
             window.setSize (words[1].getIntValue(), words[2].getIntValue());
-            if (! watch.waitUntilHandled (patienceMs) || ! watch.waitUntilLaidOut (patienceMs))
+            if (! watch.waitUntilSettled (patienceMs))
                 return fail (line + ": " + watch.getFailure());
         }
         else if (verb == "await")
@@ -251,7 +251,7 @@ int run (const Options& options)
     hostkit::pumpMessages ((int)(options.seconds * 1000.0));
     // What the last inputs set off (a resize the plug-in asks the host for, say) has landed
     // before the size is reported or the screen is shot.
-    if (ok && ! (watch.waitUntilHandled (patienceMs) && watch.waitUntilLaidOut (patienceMs)))
+    if (ok && ! watch.waitUntilSettled (patienceMs))
     {
         std::cerr << "error: " << watch.getFailure() << std::endl;
         ok = false;

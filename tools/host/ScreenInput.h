@@ -58,16 +58,18 @@ public:
     EditorWatch& operator= (const EditorWatch&) = delete;
 
     /** Until the window is mapped at its component's place and size, has the keyboard focus,
-        holds the plug-in's window at its own size, and every window of the plug-in has drawn. */
+        holds the plug-in's window, every window of the plug-in has drawn, and it has settled. */
     bool waitUntilShown (int timeoutMs);
-
-    /** Until the window and the plug-in's window have the component's current size on the
-        screen (after a resize, which the plug-in may answer with a size of its own). */
-    bool waitUntilLaidOut (int timeoutMs);
 
     /** Until the plug-in has handled every input and event sent to its windows before the call,
         and the messages it posted to itself while handling them. */
     bool waitUntilHandled (int timeoutMs);
+
+    /** Until the plug-in has handled everything before the call (as waitUntilHandled) and the
+        window is where and as big as its component, with no size the plug-in asked the host
+        for still to come: after an input or a resize, which the plug-in may answer with a size
+        of its own. */
+    bool waitUntilSettled (int timeoutMs);
 
     /** Until the plug-in has handled everything before the call (as waitUntilHandled) and every
         window of it has then drawn a frame begun after that, twice over: a picture taken next

@@ -147,12 +147,16 @@ bool EditorWatch::waitUntilShown (int timeoutMs)
     return false;
 }
 
-bool EditorWatch::waitUntilLaidOut (int timeoutMs)
+bool EditorWatch::waitUntilSettled (int timeoutMs)
 {
     const uint32_t start = juce::Time::getMillisecondCounter();
     while ((int)(juce::Time::getMillisecondCounter() - start) < timeoutMs)
     {
-        if (Native::screenBoundsOf (Native::handleOf (window)) == window.getScreenBounds())
+        const auto placed = window.getScreenBounds();
+        if (! waitUntilHandled (timeoutMs))
+            return false;
+        if (Native::screenBoundsOf (Native::handleOf (window)) == placed &&
+            window.getScreenBounds() == placed)
             return true;
         pump (5);
     }

@@ -469,13 +469,10 @@ bool EditorWatch::waitUntilShown (int timeoutMs)
             continue;
         }
         const Window plugin = native->pluginWindowIn (top);
-        const auto pluginBounds = native->screenBoundsOf (plugin);
         if (plugin == 0 || ! native->isViewable (plugin) ||
-            pluginBounds.getWidth() != window.getWidth() ||
-            pluginBounds.getHeight() != window.getHeight())
+            native->screenBoundsOf (plugin).isEmpty())
         {
-            waitingFor =
-                "the plug-in's window at the editor's size (it is " + pluginBounds.toString() + ")";
+            waitingFor = "the plug-in's window";
             continue;
         }
         const bool focused = native->hasFocus (top);
@@ -483,7 +480,7 @@ bool EditorWatch::waitUntilShown (int timeoutMs)
         native->follow (drawables);
         const bool drawn = native->allDrawn (drawables, 1);
         if (focused && drawn)
-            return true;
+            return waitUntilSettled (timeoutMs - elapsedSince (start));
         if (lastAsked == 0 || elapsedSince (lastAsked) >= askAgainMs)
         {
             lastAsked = juce::Time::getMillisecondCounter();
@@ -502,25 +499,33 @@ bool EditorWatch::waitUntilShown (int timeoutMs)
     return false;
 }
 
-bool EditorWatch::waitUntilLaidOut (int timeoutMs)
+bool EditorWatch::waitUntilSettled (int timeoutMs)
 {
     const uint32_t start = juce::Time::getMillisecondCounter();
-    juce::String seen;
-    while (elapsedSince (start) < timeoutMs)
+    for (;;)
     {
-        native->readEvents (0);
+        // The window system has the host's window where the component is...
         const auto top = (Window)(juce::pointer_sized_int)window.getWindowHandle();
-        const auto onScreen = native->screenBoundsOf (top);
-        const auto plugin = native->screenBoundsOf (native->pluginWindowIn (top));
-        if (onScreen == window.getScreenBounds() && plugin.getWidth() == window.getWidth() &&
-            plugin.getHeight() == window.getHeight())
+        const auto placed = window.getScreenBounds();
+        while (native->screenBoundsOf (top) != window.getScreenBounds())
+        {
+            if (elapsedSince (start) >= timeoutMs)
+            {
+                failure = "the window was not laid out within " + juce::String (timeoutMs) +
+                          " ms: the editor is " + window.getScreenBounds().toString() +
+                          ", the screen has " + native->screenBoundsOf (top).toString();
+                return false;
+            }
+            pump (pumpStepMs);
+            native->readEvents (0);
+        }
+        // ...and the plug-in has handled what came before, its own window's new size among it.
+        // A size it asked the host for in turn (its constrainer's, say) starts another turn.
+        if (! waitUntilHandled (juce::jmax (1, timeoutMs - elapsedSince (start))))
+            return false;
+        if (window.getScreenBounds() == placed && native->screenBoundsOf (top) == placed)
             return true;
-        seen = "the window is " + onScreen.toString() + ", the plug-in's " + plugin.toString() +
-               ", the editor " + window.getScreenBounds().toString();
-        pump (pumpStepMs);
     }
-    failure = "the editor was not laid out within " + juce::String (timeoutMs) + " ms: " + seen;
-    return false;
 }
 
 bool EditorWatch::waitUntilHandled (int timeoutMs)
