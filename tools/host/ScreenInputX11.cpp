@@ -398,6 +398,29 @@ struct EditorWatch::Native
         return false;
     }
 
+    /** True while a button is down and another client's grab holds the pointer frozen: a
+        window manager's click-to-focus takes a click first and passes it on to the window under
+        the pointer only once it has dealt with it, and the events after it wait meanwhile. */
+    bool pointerFrozen() const
+    {
+        Window rootReturn = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer (display, root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+        if ((mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) == 0)
+            return false;
+        // With the button down the window that has the click holds the pointer (an implicit
+        // grab): asking for it then only reports whose it is, frozen or not.
+        const int result = XGrabPointer (display, root, False, 0, GrabModeAsync, GrabModeAsync,
+                                         None, None, CurrentTime);
+        if (result == GrabSuccess)
+        {
+            XUngrabPointer (display, CurrentTime);
+            XFlush (display);
+        }
+        return result == GrabFrozen;
+    }
+
     juce::Colour pixelAt (juce::Point<int> p) const
     {
         XImage* image = XGetImage (display, root, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
@@ -531,6 +554,17 @@ bool EditorWatch::waitUntilSettled (int timeoutMs)
 bool EditorWatch::waitUntilHandled (int timeoutMs)
 {
     const uint32_t start = juce::Time::getMillisecondCounter();
+    // A click a window manager holds has not reached the plug-in yet: the hand-shake would
+    // overtake it.
+    while (native->pointerFrozen())
+    {
+        if (elapsedSince (start) >= timeoutMs)
+        {
+            failure = "another client held the pointer for " + juce::String (timeoutMs) + " ms";
+            return false;
+        }
+        pump (pumpStepMs);
+    }
     // The first answer says the events before it were handled; what handling them posted to the
     // plug-in's own message queue runs in the same turn of its loop, so a second answer, asked
     // for only after the first came, comes after that too.
