@@ -42,9 +42,15 @@ inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home
             return false;
     }
     const auto output = host.readAllProcessOutput();
+    // The output ends as the process does; its exit code is there once it has gone.
+    host.waitForProcessToFinish (60000);
+    // JUCE reports a process killed by a signal (a crash) as exit code 0: the harness's last
+    // line says it got to the end.
+    const bool finished = output.contains ("editor closed: ");
+    EXPECT_TRUE (finished) << "the harness did not get to the end (did it crash?)";
     EXPECT_EQ (host.getExitCode(), 0u) << output;
     std::cout << output << std::flush;
-    return host.getExitCode() == 0;
+    return finished && host.getExitCode() == 0;
 }
 
 /** Each channel within tolerance of the expected grey. */

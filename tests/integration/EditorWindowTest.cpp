@@ -41,6 +41,8 @@ Opened openEditor (const char* plugin, const TempHome& home, const juce::String&
     if (! host.start (command))
         return opened;
     const auto output = host.readAllProcessOutput();
+    // The output ends as the process does; its exit code is there once it has gone.
+    host.waitForProcessToFinish (60000);
     EXPECT_EQ (host.getExitCode(), 0u) << output;
     for (const auto& line : juce::StringArray::fromLines (output))
         if (line.startsWith ("editor closed: "))

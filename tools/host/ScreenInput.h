@@ -76,6 +76,11 @@ public:
         shows the state the inputs left. */
     bool waitForFreshFrames (int timeoutMs);
 
+    /** Until the plug-in's own window has drawn `times` times after the call, unasked: each
+        such drawing comes from a turn of the plug-in's own timers, so after the second one its
+        timers have all run since the call. */
+    bool waitForDrawingOfItsOwn (int times, int timeoutMs);
+
     /** The colour of a screen pixel as the screen shows it now; transparent black when it
         cannot be read. */
     juce::Colour pixelAt (juce::Point<int> screenPoint) const;

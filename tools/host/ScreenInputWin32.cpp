@@ -189,6 +189,15 @@ bool EditorWatch::waitForFreshFrames (int timeoutMs)
     return true;
 }
 
+bool EditorWatch::waitForDrawingOfItsOwn (int times, int timeoutMs)
+{
+    // Each turn of the loop with no input left runs the plug-in's due timers, which draw.
+    for (int i = 0; i < times; ++i)
+        if (! waitUntilHandled (timeoutMs))
+            return false;
+    return true;
+}
+
 juce::Colour EditorWatch::pixelAt (juce::Point<int> p) const
 {
     HDC screen = ::GetDC (nullptr);

@@ -634,6 +634,33 @@ bool EditorWatch::waitForFreshFrames (int timeoutMs)
     return false;
 }
 
+bool EditorWatch::waitForDrawingOfItsOwn (int times, int timeoutMs)
+{
+    const uint32_t start = juce::Time::getMillisecondCounter();
+    const auto top = (Window)(juce::pointer_sized_int)window.getWindowHandle();
+    const Window plugin = native->pluginWindowIn (top);
+    if (plugin == 0 || ! native->hasDamage)
+    {
+        failure = "the plug-in's drawing cannot be followed";
+        return false;
+    }
+    native->follow ({plugin});
+    XSync (native->display, False);
+    native->readEvents (0);
+    native->drawn[plugin] = 0;
+    while (native->drawn[plugin] < times)
+    {
+        if (elapsedSince (start) >= timeoutMs)
+        {
+            failure = "the plug-in did not draw within " + juce::String (timeoutMs) + " ms";
+            return false;
+        }
+        pump (pumpStepMs);
+        native->readEvents (0);
+    }
+    return true;
+}
+
 juce::Colour EditorWatch::pixelAt (juce::Point<int> screenPoint) const
 {
     return native->isOpen() ? native->pixelAt (screenPoint) : juce::Colour();
