@@ -210,7 +210,7 @@ void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
             handleProcessorCommand (*record);
 }
 
-void ZELM_GUI_MAIN::showAlert (const char* text)
+void ZELM_GUI_MAIN::showAlert (const juce::String& text)
 {
     DialogLayer::current().showMessage (juce::translate ("Failed to Load..."),
                                         juce::translate (text));
@@ -219,8 +219,7 @@ void ZELM_GUI_MAIN::showAlert (const char* text)
 void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
 {
     const int32_t code = record.code;
-    if (! record.active || code < CommandCode::layout || code > CommandCode::preferenceApplied ||
-        code == CommandCode::presetPathInvalid || code == CommandCode::presetFileTooShort)
+    if (! record.active || code < CommandCode::layout || code > CommandCode::preferenceApplied)
         return;
 
     // Consumed before anything else: an alert opened below must not see it again.
@@ -265,19 +264,24 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
     case CommandCode::presetLoadError3:
     case CommandCode::presetLoadError4:
     case CommandCode::presetLoadError5:
+    case CommandCode::presetXmlMissing:
+    case CommandCode::presetPathInvalid:
+    case CommandCode::presetFileTooShort:
     {
-        static const char* const texts[] = {
-            "Could not load Preset...(error 1)", "Could not load Preset...(error 2)",
-            "Could not load Preset...(error 3)", "Could not load Preset...(error 4)",
-            "Could not load Preset...(error 5)"};
-        showAlert (texts[code - CommandCode::presetLoadError1]);
+        // A file that vanished or was cut short after the list was read fails like any other
+        // (errors 8 and 9: the error number is always code - 513).
+        if (code == CommandCode::presetXmlMissing)
+            showAlert ("There was an error loading this file, it could be a permission problem, "
+                       "please check your permissions.(error 6)");
+        else
+            showAlert ("Could not load Preset...(error " + juce::String (code - 513) + ")");
+        // The bar showed the chosen preset as it asked for it; the processor kept the one
+        // that is loaded and names it here.
+        if (record.payload && presetBar != nullptr)
+            presetBar->showLoadedPreset (record.payload.toString());
+        record.payload = {};
         break;
     }
-
-    case CommandCode::presetXmlMissing:
-        showAlert ("There was an error loading this file, it could be a permission problem, "
-                   "please check your permissions.(error 6)");
-        break;
 
     case CommandCode::outputFolderMissing:
         showAlert ("There was an error saving this file, output folder doesn't exist.(error 7)");

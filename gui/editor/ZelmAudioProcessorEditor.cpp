@@ -87,7 +87,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
                                      std::numeric_limits<int>::max());
     setBounds (getX(), getY(), layout.width, layout.height);
 
-    // The main panel sees every record first; what it leaves (502 to 504, 521, 522) then goes to
+    // The main panel sees every record first; what it leaves (502 to 504) then goes to
     // the shape editor, so a shape change that arrives ahead of the generator copy it belongs to
     // (the order the processor answers a chop in) flashes the previews the copy rebuilt.
     dispatcher = [this] (CommandRecord& record)

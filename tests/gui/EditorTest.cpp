@@ -29,7 +29,16 @@ struct Deaths
 
 class EditorFixture : public EditorOnProcessor
 {
+protected:
+    /** Takes the shape editor's tool panel away: then nothing on the editor side takes the
+        processor's 502 records ("shape changed"), and they wait in the incoming list. */
+    void leaveShapeChangesUnclaimed()
+    {
+        editor->getMainPanel()->getShapeEditor()->toolPanel.reset();
+    }
 };
+
+constexpr int32_t unclaimedCode = CommandCode::shapeChanged;
 
 TEST_F (EditorFixture, BuiltInStructureSizesTheWindow)
 {
@@ -134,11 +143,11 @@ TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
     {
         editor.reset();
         openEditor();
+        leaveShapeChangesUnclaimed();
         tick(); // the editor's own opening records
         const size_t before = editor->getExchange().getIncoming().size();
-        // 521 waits: neither the main panel nor the shape editor takes it.
         for (size_t i = 0; i < count - before; ++i)
-            processor->postCode (CommandCode::presetPathInvalid);
+            processor->postCode (unclaimedCode);
         tick();
         EXPECT_EQ (editor->getExchange().getIncoming().size(), count > 3100 ? count - 3000 : count)
             << count;
@@ -148,11 +157,11 @@ TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
 TEST_F (EditorFixture, EveryEditorSideRecordIsFreedOnce)
 {
     int consumed = 0, waiting = 0;
+    leaveShapeChangesUnclaimed();
     tick();
     processor->postData (0, CommandCode::openCopyShape, -1, -1, -1, -1,
                          CommandData::own (new Deaths (consumed)));
-    processor->postData (0, CommandCode::presetPathInvalid, -1, -1, -1, -1,
-                         CommandData::own (new Deaths (waiting)));
+    processor->postData (0, unclaimedCode, -1, -1, -1, -1, CommandData::own (new Deaths (waiting)));
     tick();
     tick();
     EXPECT_EQ (consumed, 1); // handled: the exchange frees it at once

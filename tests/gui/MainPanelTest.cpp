@@ -145,6 +145,8 @@ TEST_F (MainPanel, LoadAndSaveFailuresShowTheirAlerts)
         {519, "There was an error loading this file, it could be a permission problem, please "
               "check your permissions.(error 6)"},
         {520, "There was an error saving this file, output folder doesn't exist.(error 7)"},
+        {521, "Could not load Preset...(error 8)"},
+        {522, "Could not load Preset...(error 9)"},
     };
     for (const auto& c : cases)
     {
@@ -187,9 +189,9 @@ TEST_F (MainPanel, ConsumesItsCodesAndLeavesTheShapeEditorsOnes)
 {
     for (int32_t code = 502; code <= 542; ++code)
     {
-        if (code >= 514 && code <= 520)
+        if (code >= 514 && code <= 522)
             continue; // alerts, above
-        const bool leftActive = code < 505 || code == 521 || code == 522;
+        const bool leftActive = code < 505;
         EXPECT_EQ (send (code, 6.5f).active, leftActive) << code;
     }
 }
