@@ -27,7 +27,8 @@ double windowRatio (double aspect) noexcept
     return 2000.0 / (2000.0 / saneAspect (aspect) + 68.0);
 }
 
-Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) noexcept
+Layout initialLayout (int smallestUserHeight, int userWidth, double aspect,
+                      int storedHeight) noexcept
 {
     Layout layout;
     const double g = saneAspect (aspect);
@@ -48,6 +49,14 @@ Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) n
         layout.height = toSize (storedHeight);
         layout.width = toSize (layout.height * layout.ratio);
     }
+
+    // A window wider than the display leaves its right-hand side, with the settings and the
+    // resize corner, out of reach.
+    if (layout.width > userWidth)
+    {
+        layout.width = std::max (userWidth, layout.minWidth);
+        layout.height = std::max (layout.minHeight, toSize (layout.width / layout.ratio));
+    }
     return layout;
 }
 
@@ -60,6 +69,14 @@ int limitHostHeight (int height, int tallestUserHeight) noexcept
 {
     const int top = std::max (minHostHeight, std::min (tallestUserHeight, maxSize));
     return std::clamp (height, minHostHeight, top);
+}
+
+int fitHostHeight (int height, double ratio, int tallestUserHeight, int widestUserWidth) noexcept
+{
+    const int limited = limitHostHeight (height, tallestUserHeight);
+    if (! (ratio > 0.0) || widthForHeight (limited, ratio) <= widestUserWidth)
+        return limited;
+    return std::clamp (toSize (widestUserWidth / ratio), minHostHeight, limited);
 }
 
 int mainViewHeight (int width, int panelHeight, double aspect) noexcept
