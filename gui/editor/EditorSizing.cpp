@@ -84,4 +84,32 @@ int mainViewHeight (int width, int panelHeight, double aspect) noexcept
     const double h = (double)std::max (width, 0) / saneAspect (aspect);
     return std::clamp ((int)std::min (h, (double)maxSize), 0, std::max (panelHeight, 0));
 }
+
+PanelLayout panelLayout (int width, int height, double aspect) noexcept
+{
+    const double g = saneAspect (aspect);
+    const double ratio = windowRatio (g);
+    int x = 0, y = 0;
+    int w = std::max (width, 0), h = std::max (height, 0);
+
+    const double heightAtRatio = w / ratio;
+    if (h > heightAtRatio + ratioTolerancePixels)
+    {
+        const int fitted = (int)std::lround (heightAtRatio);
+        y = (h - fitted) / 2;
+        h = fitted;
+    }
+    else if (h < heightAtRatio - ratioTolerancePixels)
+    {
+        const int fitted = std::min ((int)std::lround (h * ratio), w);
+        x = (w - fitted) / 2;
+        w = fitted;
+    }
+
+    const int mainHeight = mainViewHeight (w, h, g);
+    PanelLayout layout;
+    layout.mainView = {x, y + h - mainHeight, w, mainHeight};
+    layout.presetBar = {x, y, w, h - mainHeight};
+    return layout;
+}
 } // namespace EditorSizing

@@ -53,4 +53,31 @@ int fitHostHeight (int height, double ratio, int tallestUserHeight, int widestUs
 /** Height of the main view in a panel of that width (the preset bar takes the rest), at most
     panelHeight and never negative. */
 int mainViewHeight (int width, int panelHeight, double aspect) noexcept;
+
+struct Box
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator== (const Box& other) const noexcept
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+struct PanelLayout
+{
+    Box presetBar;
+    Box mainView;
+};
+
+/** A panel whose height is within this many pixels of width / window ratio counts as being at
+    the ratio: the constrainer, the first size and hosts that re-derive one side from the other
+    round to the nearest pixel or truncate. */
+constexpr double ratioTolerancePixels = 2.0;
+
+/** Where the preset bar and the main view go in the editor's panel of width x height. At the
+    window ratio the main view takes mainViewHeight along the bottom and the preset bar the
+    rest above it. Off the ratio (a host that sizes the window freely) both keep it: they fill
+    the largest area at the ratio, centred in the panel, split the same way (the preset bar 68
+    of the 2000-unit design); the rest of the panel is left to its black ground. */
+PanelLayout panelLayout (int width, int height, double aspect) noexcept;
 } // namespace EditorSizing

@@ -20,6 +20,14 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+juce::Rectangle<int> toRectangle (const EditorSizing::Box& box)
+{
+    return {box.x, box.y, box.width, box.height};
+}
+} // namespace
+
 ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 {
     editedGenerator = std::make_unique<ShapeGenerator>();
@@ -61,13 +69,13 @@ void ZELM_GUI_MAIN::tick (uint32_t now)
     const float dt = (float)(now - lastTickTime) * 0.001f;
     lastTickTime = now;
 
-    // Every fifth tick the layout is checked against the width: a host may size the window
+    // Every fifth tick the layout is checked against the size: a host may size the window
     // without telling the component.
     if (tickCount++ % 5 == 0)
     {
-        const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
-        if (mainViewBounds != juce::Rectangle<int> (0, getHeight() - h, getWidth(), h) ||
-            presetBarBounds != juce::Rectangle<int> (0, 0, getWidth(), getHeight() - h))
+        const auto layout = EditorSizing::panelLayout (getWidth(), getHeight(), mainViewAspect);
+        if (mainViewBounds != toRectangle (layout.mainView) ||
+            presetBarBounds != toRectangle (layout.presetBar))
             resized();
     }
 
@@ -101,9 +109,11 @@ void ZELM_GUI_MAIN::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
-    mainViewBounds = {0, getHeight() - h, getWidth(), h};
-    presetBarBounds = {0, 0, getWidth(), getHeight() - h};
+    // A host that ignores the window's fixed ratio still gets both panels at their ratio, so
+    // that nothing in them is cut or runs into its neighbour; the rest stays black.
+    const auto layout = EditorSizing::panelLayout (getWidth(), getHeight(), mainViewAspect);
+    mainViewBounds = toRectangle (layout.mainView);
+    presetBarBounds = toRectangle (layout.presetBar);
     // The shape editor, while shown, covers the whole panel in place of the other two.
     const bool editing = shapeEditor->isVisible();
     if (! getLocalBounds().isEmpty())

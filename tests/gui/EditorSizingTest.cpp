@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -122,5 +123,76 @@ TEST (EditorSizing, MainViewHeightStaysInsideThePanel)
     EXPECT_EQ (EditorSizing::mainViewHeight (1514, 284, nan), 232);
     EXPECT_EQ (EditorSizing::mainViewHeight (0, 0, 6.5), 0);
     EXPECT_EQ (EditorSizing::mainViewHeight (-5, 10, 6.5), 0);
+}
+
+struct PanelCase
+{
+    int width, height;
+    double aspect;
+    EditorSizing::Box bar, view;
+};
+
+class PanelLayout : public testing::TestWithParam<PanelCase>
+{
+};
+
+TEST_P (PanelLayout, PutsTheBarAboveTheViewAtTheWindowRatio)
+{
+    const auto& c = GetParam();
+    const auto layout = EditorSizing::panelLayout (c.width, c.height, c.aspect);
+    const auto text = [] (const EditorSizing::Box& b)
+    {
+        return std::to_string (b.x) + "," + std::to_string (b.y) + " " + std::to_string (b.width) +
+               "x" + std::to_string (b.height);
+    };
+    EXPECT_EQ (layout.presetBar, c.bar) << text (layout.presetBar);
+    EXPECT_EQ (layout.mainView, c.view) << text (layout.mainView);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, PanelLayout,
+    testing::Values (
+        // At the window ratio (the built-in structure's 3.8735: 1514 / 3.8735 = 390.9 high) the
+        // main view takes 1514 / 4.46097 = 339.4 and the bar the rest, and so within two pixels
+        // of that height.
+        PanelCase{1514, 390, 4.46097, {0, 0, 1514, 51}, {0, 51, 1514, 339}},
+        PanelCase{1514, 392, 4.46097, {0, 0, 1514, 53}, {0, 53, 1514, 339}},
+        PanelCase{1514, 389, 4.46097, {0, 0, 1514, 50}, {0, 50, 1514, 339}},
+        PanelCase{1514, 284, 6.5, {0, 0, 1514, 52}, {0, 52, 1514, 232}},
+        PanelCase{1514, 430, 4.0, {0, 0, 1514, 52}, {0, 52, 1514, 378}},
+        // Too tall, as a host that sizes freely makes it: 1900 / 3.8735 = 490.5 rows in the
+        // middle, the bar 66 of them (68 / 2000 x 1900 = 64.6), the view 425.
+        PanelCase{1900, 800, 4.46097, {0, 154, 1900, 66}, {0, 220, 1900, 425}},
+        PanelCase{1750, 520, 4.46097, {0, 34, 1750, 60}, {0, 94, 1750, 392}},
+        PanelCase{1514, 393, 4.46097, {0, 1, 1514, 52}, {0, 53, 1514, 339}},
+        // Too wide: 380 x 3.8735 = 1471.9 columns in the middle.
+        PanelCase{1900, 380, 4.46097, {214, 0, 1472, 51}, {214, 51, 1472, 329}},
+        // A window at the 6.5 ratio showing a 4.0 main view: 284 x 3.521 = 1000 columns.
+        PanelCase{1514, 284, 4.0, {257, 0, 1000, 34}, {257, 34, 1000, 250}}));
+
+TEST (EditorSizing, PanelLayoutKeepsTheDesignShareAtEverySize)
+{
+    // Whatever size a host gives, the bar sits right above the view, both inside the panel and
+    // as wide as each other, the view width / aspect high, the bar near 68 / 2000 of the width.
+    // The bar is the content height (within 0.5 of width / ratio off the ratio, within 2 on
+    // it) less the truncated view height (up to 1 below width / aspect): together 3 pixels.
+    const double aspect = 4.46097;
+    for (int width = 774; width <= 2600; width += 37)
+        for (int height = 200; height <= 1400; height += 29)
+        {
+            const auto l = EditorSizing::panelLayout (width, height, aspect);
+            const auto& bar = l.presetBar;
+            const auto& view = l.mainView;
+            SCOPED_TRACE (std::to_string (width) + " x " + std::to_string (height));
+            EXPECT_EQ (bar.x, view.x);
+            EXPECT_EQ (bar.width, view.width);
+            EXPECT_EQ (bar.y + bar.height, view.y);
+            EXPECT_GE (bar.x, 0);
+            EXPECT_GE (bar.y, 0);
+            EXPECT_LE (bar.x + bar.width, width);
+            EXPECT_LE (view.y + view.height, height);
+            EXPECT_EQ (view.height, (int)(view.width / aspect));
+            EXPECT_NEAR (bar.height, 68.0 / 2000.0 * bar.width, 3.0);
+        }
 }
 } // namespace
