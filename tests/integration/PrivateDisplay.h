@@ -10,13 +10,13 @@
 
 #include <memory>
 
-/** A virtual screen of the reference size with a window manager, for one test alone: other
-    tests open their windows on the shared display at the same corner, and a screenshot there
-    could show theirs. */
+/** A virtual screen with a window manager, for one test alone: other tests open their windows
+    on the shared display at the same corner, and a screenshot there could show theirs. Its size
+    is the reference size unless a test asks for another ("1280x1024"). */
 class PrivateDisplay
 {
 public:
-    PrivateDisplay()
+    explicit PrivateDisplay (const char* size = "1920x1040")
     {
         if (testplatform::whyNoPrivateDisplay() != nullptr)
             return;
@@ -32,8 +32,9 @@ public:
                 continue;
             server = std::make_unique<juce::ChildProcess>();
             if (! server->start (juce::StringArray{"/usr/bin/Xvfb", ":" + juce::String (number),
-                                                   "-screen", "0", "1920x1040x24", "+extension",
-                                                   "GLX", "-nolisten", "tcp", "-terminate"},
+                                                   "-screen", "0", juce::String (size) + "x24",
+                                                   "+extension", "GLX", "-nolisten", "tcp",
+                                                   "-terminate"},
                                  0))
                 continue;
             // A loaded machine can take seconds to bring the server up. One that never came up

@@ -4,8 +4,10 @@
 #include "ScreenInput.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace editorsession
 {
@@ -61,9 +63,71 @@ private:
 
 using screeninput::writeScreenshot;
 
+/** How long `until` waits for what it waits for before it gives up: far beyond what a loaded
+    machine needs, only so that a run that can never get there ends. */
+constexpr uint32_t untilLimitMs = 60000;
+
+/** One pixel condition of `until`: the screen at (x, y) from the editor's corner shows colour
+    within tolerance in each channel. */
+struct PixelProbe
+{
+    int x = 0, y = 0;
+    juce::Colour colour;
+    int tolerance = 0;
+
+    bool matches (juce::Colour seen) const
+    {
+        return std::abs ((int)seen.getRed() - (int)colour.getRed()) <= tolerance &&
+               std::abs ((int)seen.getGreen() - (int)colour.getGreen()) <= tolerance &&
+               std::abs ((int)seen.getBlue() - (int)colour.getBlue()) <= tolerance;
+    }
+};
+
+/** Waits, handling messages, until every probe holds at once; false (and what was seen) when
+    they did not within untilLimitMs. */
+bool waitUntil (screeninput::Input& input, const juce::Component& window,
+                const std::vector<PixelProbe>& probes, uint32_t openedAt)
+{
+    const uint32_t start = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
+        input.flush();
+        const auto origin = window.getScreenPosition();
+        juce::String seenText;
+        bool all = true;
+        for (const auto& probe : probes)
+        {
+            juce::Colour seen;
+            const bool read = input.pixelAt (origin.x + probe.x, origin.y + probe.y, seen);
+            if (! read || ! probe.matches (seen))
+            {
+                seenText = juce::String (probe.x) + "," + juce::String (probe.y) + " shows " +
+                           (read ? seen.toDisplayString (false) : juce::String ("nothing"));
+                all = false;
+                break;
+            }
+        }
+        const uint32_t now = juce::Time::getMillisecondCounter();
+        if (all)
+        {
+            std::cout << "until held after " << (int)(now - start) << " ms, at "
+                      << (int)(now - openedAt) << " ms" << std::endl;
+            return true;
+        }
+        if (now - start > untilLimitMs)
+        {
+            std::cerr << "error: until did not hold within " << (int)untilLimitMs
+                      << " ms: " << seenText << "\n";
+            return false;
+        }
+        hostkit::pumpMessages (20);
+    }
+}
+
 /** Mouse actions as real input: move X Y, press [button], release [button], drag X Y,
-    wheel N (positive up), wait MS, shot FILE, resize W H. Coordinates are relative to the
-    editor's top-left corner. */
+    wheel N (positive up), wait MS, shot FILE, resize W H; and until X Y RRGGBB TOL [X Y RRGGBB
+    TOL ...], which waits until the screen shows each colour (hex) at its point within the
+    tolerance, all at once. Coordinates are relative to the editor's top-left corner. */
 bool runScript (const juce::StringArray& lines, juce::Component& window, const juce::File& base,
                 uint32_t openedAt)
 {
@@ -119,6 +183,26 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         else if (verb == "resize")
         {
             window.setSize (words[1].getIntValue(), words[2].getIntValue());
+        }
+        else if (verb == "until")
+        {
+            std::vector<PixelProbe> probes;
+            for (int i = 1; i + 3 < words.size(); i += 4)
+                probes.push_back ({words[i].getIntValue(), words[i + 1].getIntValue(),
+                                   juce::Colour ((juce::uint32) (
+                                       0xff000000u | (juce::uint32)words[i + 2].getHexValue32())),
+                                   words[i + 3].getIntValue()});
+            if (probes.empty() || (words.size() - 1) % 4 != 0)
+            {
+                std::cerr << "error: until needs X Y RRGGBB TOLERANCE, one or more times\n";
+                ok = false;
+                break;
+            }
+            if (! waitUntil (input, window, probes, openedAt))
+            {
+                ok = false;
+                break;
+            }
         }
         else
         {

@@ -27,6 +27,10 @@ public:
     /** Sends what is queued. */
     void flush();
 
+    /** The colour the screen shows at a point in screen coordinates; false when it cannot be
+        read (outside the screen). */
+    bool pixelAt (int x, int y, juce::Colour& colour);
+
 private:
     void* display = nullptr;
 };

@@ -59,6 +59,17 @@ void Input::wheel (int notches)
 
 void Input::flush() {}
 
+bool Input::pixelAt (int x, int y, juce::Colour& colour)
+{
+    HDC screen = ::GetDC (nullptr);
+    const COLORREF c = ::GetPixel (screen, x, y);
+    ::ReleaseDC (nullptr, screen);
+    if (c == CLR_INVALID)
+        return false;
+    colour = juce::Colour (GetRValue (c), GetGValue (c), GetBValue (c));
+    return true;
+}
+
 bool writeScreenshot (const juce::File& file)
 {
     const int w = ::GetSystemMetrics (SM_CXSCREEN);

@@ -54,6 +54,24 @@ void Input::flush()
     XFlush (xDisplay (display));
 }
 
+bool Input::pixelAt (int x, int y, juce::Colour& colour)
+{
+    auto* d = xDisplay (display);
+    const Window root = DefaultRootWindow (d);
+    XWindowAttributes attributes;
+    XGetWindowAttributes (d, root, &attributes);
+    if (x < 0 || y < 0 || x >= attributes.width || y >= attributes.height)
+        return false;
+    XImage* image = XGetImage (d, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    const unsigned long p = XGetPixel (image, 0, 0);
+    XDestroyImage (image);
+    colour = juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
+                           (juce::uint8) (p & 0xff));
+    return true;
+}
+
 bool writeScreenshot (const juce::File& file)
 {
     Display* display = XOpenDisplay (nullptr);
