@@ -134,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P (
                           ScreenCase{"1920x1040", 390, 1510, 390},
                           ScreenCase{"1280x1024", 0, 1280, 330},
                           ScreenCase{"1280x1024", 390, 1280, 330},
-                          ScreenCase{"1280x1024", 300, 1162, 300})));
+                          ScreenCase{"1280x1024", 300, 1162, 300})),
+    [] (const testing::TestParamInfo<EditorOnScreen::ParamType>& info)
+    {
+        const auto& c = std::get<1> (info.param);
+        return std::string (juce::String (std::get<0> (info.param)).endsWith (".vst3") ? "Vst3_"
+                                                                                       : "Vst2_") +
+               c.screen + (c.storedHeight > 0 ? "_height" + std::to_string (c.storedHeight) : "");
+    });
 
 TEST (EditorScreens, TheWholeEditorIsOnA1280x1024Screen)
 {
