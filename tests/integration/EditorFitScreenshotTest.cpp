@@ -17,8 +17,12 @@ namespace
 /** The colour of the preset bar's ground (ff0a0c0e). */
 constexpr const char* barGround = "0a0c0e";
 
-/** The top rows of the main view's curve boxes (12, 23, 28): the view has drawn there. */
-constexpr const char* curveBoxTop = "0c171c";
+/** The top rows of the main view's curve boxes, which brighten a little with the band's level
+    (seen from 0c171c to 101d23): within 8 of this in each channel the view has drawn there.
+    That range holds neither black, nor the bar's ground, nor the curve boxes' darker rows
+    further down (about 0a1317 halfway). */
+constexpr const char* curveBoxTop = "0e1a20";
+constexpr int curveBoxTolerance = 8;
 
 juce::Colour pixel (const juce::Image& image, int x, int y)
 {
@@ -150,9 +154,11 @@ TEST (EditorScreens, TheWholeEditorIsOnA1280x1024Screen)
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
     // Once the opening veil has cleared from the bar (its ground at 0.434 of the width, 3 rows
-    // down): a picture.
+    // down) and the view has drawn a frame without it (its curve boxes' top in the middle, 3 rows
+    // under the 44-row bar): a picture.
     const auto opened = openOn (display, home, QUELLAR_VST2_PATH, 0,
-                                "until 555 3 " + juce::String (barGround) + " 3\nSHOT whole.png\n");
+                                "until 555 3 " + juce::String (barGround) + " 3 640 47 " +
+                                    curveBoxTop + " 4\nSHOT whole.png\n");
     ASSERT_EQ (opened.width, 1280);
     const auto shot = loadShot (home, "whole.png");
     ASSERT_TRUE (shot.isValid());
@@ -172,6 +178,7 @@ struct FreeSize
 {
     int width, height;
     juce::Rectangle<int> bar, view;
+    int viewProbeX; ///< on the view's top rows where the size before showed no curve box
     const char* keptAs;
 };
 
@@ -184,10 +191,13 @@ TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRat
 
     // Too tall (1900 / 3.8735 = 490.5 rows in the middle, the bar 66 of them) and too wide
     // (380 x 3.8735 = 1472 columns in the middle), as Ardour lets a user drag its window.
+    // Each view probe lies where the size before showed no view: beyond the 1514 columns of the
+    // opening size, in the black above the bar of 1900 x 800, on the ground of the bar of
+    // 1750 x 520 (left of its "Input" caption).
     const FreeSize sizes[] = {
-        {1900, 800, {0, 154, 1900, 66}, {0, 220, 1900, 425}, "editor-free-1900x800.png"},
-        {1750, 520, {0, 34, 1750, 60}, {0, 94, 1750, 392}, "editor-free-1750x520.png"},
-        {1900, 380, {214, 0, 1472, 51}, {214, 51, 1472, 329}, "editor-free-1900x380.png"},
+        {1900, 800, {0, 154, 1900, 66}, {0, 220, 1900, 425}, 1560, "editor-free-1900x800.png"},
+        {1750, 520, {0, 34, 1750, 60}, {0, 94, 1750, 392}, 875, "editor-free-1750x520.png"},
+        {1900, 380, {214, 0, 1472, 51}, {214, 51, 1472, 329}, 760, "editor-free-1900x380.png"},
     };
 
     // The veil clears from the opening size's bar (1514 x 390: its ground at 657, 3). After each
@@ -200,14 +210,13 @@ TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRat
     {
         const auto file = juce::String (s.keptAs).fromFirstOccurrenceOf ("free-", false, false);
         const int barX = s.bar.getX() + (int)(0.434f * (float)s.bar.getWidth());
-        const int viewMiddle = s.view.getX() + s.view.getWidth() / 2;
         const juce::Point<int> spare = s.bar.getY() > 0
                                            ? juce::Point<int> (barX, s.bar.getY() / 2)
                                            : juce::Point<int> (s.bar.getX() / 2, s.height / 2);
         script << "resize " << s.width << " " << s.height << "\n"
                << "until " << spare.x << " " << spare.y << " 000000 2 " << barX << " "
-               << s.bar.getY() + 3 << " " << barGround << " 3 " << viewMiddle << " "
-               << s.view.getY() + 3 << " " << curveBoxTop << " 4\n"
+               << s.bar.getY() + 3 << " " << barGround << " 3 " << s.viewProbeX << " "
+               << s.view.getY() + 3 << " " << curveBoxTop << " " << curveBoxTolerance << "\n"
                << "SHOT " << file << "\n";
     }
     ASSERT_TRUE (runEditorScript (display, home, script));
@@ -251,9 +260,10 @@ TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRat
 
         // The view right under it: its curve boxes' top rows.
         const auto top = pixel (shot, middleX, s.view.getY() + 3);
-        EXPECT_NEAR (top.getRed(), 12, 4);
-        EXPECT_NEAR (top.getGreen(), 23, 4);
-        EXPECT_NEAR (top.getBlue(), 28, 4);
+        const auto expected = juce::Colour::fromString (juce::String ("ff") + curveBoxTop);
+        EXPECT_NEAR (top.getRed(), expected.getRed(), curveBoxTolerance);
+        EXPECT_NEAR (top.getGreen(), expected.getGreen(), curveBoxTolerance);
+        EXPECT_NEAR (top.getBlue(), expected.getBlue(), curveBoxTolerance);
     }
 }
 } // namespace
