@@ -16,7 +16,7 @@
 /** Runs the harness's editor on the VST2 deliverable on the display with the script; "SHOT name"
     in it writes a screenshot of that name into the home folder. The harness waits for the editor
     to be shown and drawn before the script, for each input to be handled before the next and for
-    fresh frames before each shot; "await X Y RRGGBB TOL" waits for what the editor does in its
+    fresh frames before each shot; "until X Y RRGGBB TOL" waits for what the editor does in its
     own time. extraArgs go to the harness; shapeEditorIds ("rack level FX generator"), when
     given, name the generator the editor opens in its shape editor. The harness's log is printed:
     for a screen that did not come out as expected, it says what was done when. */

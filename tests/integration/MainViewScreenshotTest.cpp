@@ -109,10 +109,10 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
     // editor while it opens to clear (the NOISE GATE switch shows its full green). Without
     // audio the veil alone.
     const bool withAudio = runEditorScript (display, home,
-                                            "await 712 5 212121 3\nawait 40 80 60d060 4\n"
+                                            "until 712 5 212121 3\nuntil 40 80 60d060 4\n"
                                             "SHOT audio.png\n");
     const bool withoutAudio =
-        runEditorScript (display, home, "await 40 80 60d060 4\nSHOT silent.png\n", {"--no-audio"});
+        runEditorScript (display, home, "until 40 80 60d060 4\nSHOT silent.png\n", {"--no-audio"});
     kept.keep (home.path().getChildFile ("audio.png"), "audio.png");
     kept.keep (home.path().getChildFile ("silent.png"), "silent.png");
     ASSERT_TRUE (withAudio && withoutAudio);

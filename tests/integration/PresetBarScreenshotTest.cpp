@@ -29,15 +29,15 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
     // the editor has handled the one before). A panel grows leftwards from the help toggle in a
     // fifth of a second and reaches x 657 only when grown: the help panel's edge line, the
     // settings page's black. The help panel's big "?" then fades out over 1.5 s.
-    const juce::String script = "await 40 80 60d060 4\n"
-                                "await 1500 25 555555 2\n"
+    const juce::String script = "until 40 80 60d060 4\n"
+                                "until 1500 25 555555 2\n"
                                 "SHOT mode0.png\n"
                                 "move 1437 25\npress\nrelease\nmove 300 200\n"
-                                "await 657 40 555555 2\n"
-                                "await 690 25 000000 1\n"
+                                "until 657 40 555555 2\n"
+                                "until 690 25 000000 1\n"
                                 "SHOT help.png\n"
                                 "move 1488 25\npress\nrelease\nmove 300 200\n"
-                                "await 657 3 000000 2\n"
+                                "until 657 3 000000 2\n"
                                 "SHOT settings.png\n";
     const bool ran = runEditorScript (display, home, script);
     for (const char* name : {"mode0.png", "help.png", "settings.png"})

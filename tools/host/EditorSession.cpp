@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace editorsession
 {
@@ -89,10 +90,48 @@ bool within (juce::Colour a, juce::Colour b, int tolerance)
            std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
+/** One condition of `until`: the screen at (x, y) from the editor's corner shows the colour
+    within the tolerance in each channel (or, negated, no longer does). */
+struct PixelCondition
+{
+    juce::Point<int> point;
+    bool negate = false;
+    juce::Colour colour;
+    int tolerance = 0;
+
+    bool holds (juce::Colour seen) const { return within (seen, colour, tolerance) != negate; }
+};
+
+/** The conditions of an `until` line (the words after the verb): X Y [not] RRGGBB TOLERANCE,
+    one or more times; false when the words are not that. */
+bool parseConditions (const juce::StringArray& words, std::vector<PixelCondition>& conditions)
+{
+    for (int i = 1; i < words.size();)
+    {
+        PixelCondition c;
+        if (i + 3 >= words.size() || ! words[i].containsOnly ("-0123456789") ||
+            ! words[i + 1].containsOnly ("-0123456789"))
+            return false;
+        c.point = {words[i].getIntValue(), words[i + 1].getIntValue()};
+        i += 2;
+        c.negate = words[i] == "not";
+        if (c.negate)
+            ++i;
+        if (i + 1 >= words.size() || ! parseColour (words[i], c.colour) ||
+            ! words[i + 1].containsOnly ("0123456789"))
+            return false;
+        c.tolerance = words[i + 1].getIntValue();
+        i += 2;
+        conditions.push_back (c);
+    }
+    return ! conditions.empty();
+}
+
 /** Mouse actions as real input, each handled by the editor before the next: move X Y,
     press [button], release [button], drag X Y, wheel N (positive up), wait MS, shot FILE,
-    resize W H, await X Y [not] RRGGBB TOLERANCE. Coordinates are relative to the editor's
-    top-left corner. */
+    resize W H; and until X Y [not] RRGGBB TOLERANCE [X Y [not] RRGGBB TOLERANCE ...], which
+    waits until every pixel shows its colour (or, with `not`, no longer does) at once.
+    Coordinates are relative to the editor's top-left corner. */
 bool runScript (const juce::StringArray& lines, juce::Component& window,
                 screeninput::EditorWatch& watch, const juce::File& base, uint32_t openedAt)
 {
@@ -161,28 +200,37 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
             if (! watch.waitUntilSettled (patienceMs))
                 return fail (line + ": " + watch.getFailure());
         }
-        else if (verb == "await")
+        else if (verb == "until")
         {
-            const bool negate = words[3] == "not";
-            juce::Colour expected;
-            if (words.size() != (negate ? 6 : 5) || ! parseColour (words[negate ? 4 : 3], expected))
-                return fail ("await wants X Y [not] RRGGBB TOLERANCE: " + line);
-            const juce::Point<int> point (words[1].getIntValue(), words[2].getIntValue());
-            const int tolerance = words[negate ? 5 : 4].getIntValue();
+            std::vector<PixelCondition> conditions;
+            if (! parseConditions (words, conditions))
+                return fail ("until wants X Y [not] RRGGBB TOLERANCE, one or more times: " + line);
             const uint32_t start = juce::Time::getMillisecondCounter();
-            juce::Colour seen;
             for (;;)
             {
-                seen = watch.pixelAt (window.getScreenPosition() + point);
-                if (within (seen, expected, tolerance) != negate)
+                // All at once: each look reads every pixel anew.
+                juce::String unmet;
+                for (const auto& c : conditions)
+                {
+                    const auto seen = watch.pixelAt (window.getScreenPosition() + c.point);
+                    if (! c.holds (seen))
+                    {
+                        unmet = c.point.toString() + " shows #" + seen.toDisplayString (false);
+                        break;
+                    }
+                }
+                if (unmet.isEmpty())
                     break;
                 if (since (start) >= patienceMs)
                     return fail (line + ": not met within " + juce::String (patienceMs) +
-                                 " ms, the pixel is #" + seen.toDisplayString (false));
-                hostkit::pumpMessages (10);
+                                 " ms: " + unmet);
+                // Between looks the plug-in handles what has come in: input that its OpenGL
+                // threads' round trips read off its connection does not wake its loop, the
+                // hand-shake does.
+                if (! watch.waitUntilHandled (patienceMs))
+                    return fail (line + ": " + watch.getFailure());
             }
-            std::cout << line << ": met with #" << seen.toDisplayString (false) << at()
-                      << std::endl;
+            std::cout << line << ": met after " << since (start) << " ms" << at() << std::endl;
         }
         else
         {

@@ -7,7 +7,7 @@
     screenshots read back from the X server. It acts on what the screen shows, not on time: the
     first input or picture waits until the window is shown and drawn, each input until the
     editor has handled the one before, each picture until every window of the editor has drawn
-    since, and `await` until a pixel shows what the script expects. */
+    since, and `until` until the pixels show what the script expects. */
 namespace editorsession
 {
 struct Options
