@@ -1,0 +1,139 @@
+// The program's own dialog layer with JUCE's pop-up menus on a real display: a click that closes a
+// menu closes it and does nothing else.
+
+#include "GuiTestSupport.h"
+#include "gui/DialogLayer.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct Pad : juce::Component
+{
+    int presses = 0, releases = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+};
+
+/** A window with a menu opener at its top and a pad far below it, on the display; the menu
+    opens under the opener. */
+class MenuDismissal : public testing::Test
+{
+protected:
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component window;
+    juce::Component opener;
+    Pad pad;
+    int answer = -1;
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+        window.setBounds (100, 100, 400, 300);
+        window.addToDesktop (0);
+        if (window.getPeer() == nullptr)
+            GTEST_SKIP() << "needs an X display showing windows";
+        window.setVisible (true);
+        window.addAndMakeVisible (opener);
+        opener.setBounds (10, 10, 60, 20);
+        window.addAndMakeVisible (pad);
+        pad.setBounds (250, 200, 100, 80);
+        // JUCE closes a menu by itself while none of the program's components has the keyboard
+        // focus, as when the user switches to another program: wait until the window has it.
+        window.setWantsKeyboardFocus (true);
+        auto* peer = window.getPeer();
+        const auto focused = [&]
+        {
+            return juce::Process::isForegroundProcess() && peer->isFocused() &&
+                   window.hasKeyboardFocus (true);
+        };
+        // The window manager maps the window when it is ready: ask for the focus until then.
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! focused() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            drainMessages();
+            peer->grabFocus();
+            window.grabKeyboardFocus();
+            juce::Thread::sleep (5);
+        }
+        ASSERT_TRUE (focused()) << "the window never got the focus";
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        drainMessages();
+        window.removeFromDesktop();
+    }
+
+    bool openMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "One");
+        menu.addItem (2, "Two");
+        DialogLayer::current().showMenu (menu, &opener, [this] (int result) { answer = result; });
+        drainMessages();
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+    }
+
+    /** A press and a release on the pad through the window's own mouse dispatch, as a real
+        button drives it. */
+    void clickPad()
+    {
+        const auto at = pad.getBounds().getCentre().toFloat();
+        for (const bool held : {false, true, false})
+        {
+            window.getPeer()->handleMouseEvent (
+                juce::MouseInputSource::InputSourceType::mouse, at,
+                held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                     : juce::ModifierKeys(),
+                juce::MouseInputSource::defaultPressure,
+                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            drainMessages();
+        }
+    }
+};
+
+TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
+{
+    // One window for every case: a new window takes the focus from the old one only after a
+    // while, and JUCE closes menus by themselves meanwhile.
+    struct Case
+    {
+        const char* name;
+        bool closedByTheClick; ///< else closed by the program before the click
+    };
+    for (const auto& k : {Case{"closed by a click on the pad", true},
+                          Case{"closed without a click", false}})
+    {
+        pad.presses = pad.releases = 0;
+        answer = -1;
+        ASSERT_TRUE (openMenu()) << k.name;
+        if (k.closedByTheClick)
+        {
+            clickPad();
+            EXPECT_EQ (answer, 0) << k.name;
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+                << k.name;
+            EXPECT_EQ (pad.presses, 0) << k.name;
+            EXPECT_EQ (pad.releases, 0) << k.name;
+        }
+        else
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            EXPECT_EQ (answer, 0) << k.name;
+        }
+
+        // The next click is an ordinary one.
+        clickPad();
+        EXPECT_EQ (pad.presses, 1) << k.name;
+        EXPECT_EQ (pad.releases, 1) << k.name;
+    }
+}
+} // namespace
