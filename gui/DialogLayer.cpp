@@ -4,10 +4,13 @@
 
 namespace
 {
-/** Lies over the editor while one of its menus is open and takes the click that dismisses the
-    menu: JUCE closes a menu on a click outside it and then lets that click through to whatever
-    lies under the pointer, so closing the preset menu over a learn switch would also start a
-    learn. Invisible; goes away once the menu has closed and no button it took is still held. */
+/** Lies over the editor while one of its menus is open and takes every click made while the
+    menu was open. JUCE closes a menu on a click outside it and then lets that click through to
+    whatever lies under the pointer, so closing the preset menu over a learn switch would also
+    start a learn; and where the window manager restacks the host's window on a click (X11), JUCE
+    closes the menu on that, before the click itself arrives. So a press is judged by when it was
+    made: before the menu was seen closed, it is taken; later, it goes on to what lies under the
+    shield. Invisible; goes away with the first event made after the menu closed. */
 class MenuClickShield : public juce::Component, private juce::ComponentListener
 {
 public:
@@ -34,21 +37,64 @@ public:
     }
 
     /** The menu has closed, chosen or dismissed. */
-    void menuClosed()
+    void menuClosed() { seenClosed (juce::Time::currentTimeMillis()); }
+
+    bool hitTest (int, int) override { return armed; }
+
+    void mouseDown (const juce::MouseEvent& e) override
     {
-        closed = true;
-        if (! held)
-            removeLater();
+        const auto madeAt = e.eventTime.toMilliseconds();
+        // A press that closed the menu finds it closed by the time it gets here, before the
+        // menu's answer: it was made while the menu was open. So was one made before the answer.
+        if (closedAt < 0 || madeAt < closedAt)
+        {
+            seenClosed (madeAt);
+            taken = true;
+            return;
+        }
+        // A new click, made after the menu closed, came before anything told the shield to go.
+        armed = false;
+        forwardTo = componentBeneath (e);
+        if (auto* target = forwardTo.getComponent())
+            target->mouseDown (e.getEventRelativeTo (target));
     }
 
-    void mouseDown (const juce::MouseEvent&) override { held = true; }
-
-    void mouseUp (const juce::MouseEvent&) override
+    void mouseDrag (const juce::MouseEvent& e) override
     {
-        held = false;
-        if (closed)
-            removeLater();
+        if (auto* target = forwardTo.getComponent())
+            target->mouseDrag (e.getEventRelativeTo (target));
     }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (auto* target = forwardTo.getComponent())
+            target->mouseUp (e.getEventRelativeTo (target));
+        taken = false;
+        forwardTo = nullptr;
+        if (closedAt >= 0)
+            retire();
+    }
+
+    void mouseDoubleClick (const juce::MouseEvent& e) override
+    {
+        if (auto* target = forwardTo.getComponent())
+            target->mouseDoubleClick (e.getEventRelativeTo (target));
+    }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (closedAt < 0 || e.eventTime.toMilliseconds() < closedAt)
+            return;
+        armed = false;
+        if (auto* target = componentBeneath (e))
+            target->mouseWheelMove (e.getEventRelativeTo (target), wheel);
+        if (! taken && forwardTo == nullptr)
+            retire();
+    }
+
+    void mouseEnter (const juce::MouseEvent& e) override { movedAt (e); }
+    void mouseMove (const juce::MouseEvent& e) override { movedAt (e); }
+    void mouseExit (const juce::MouseEvent& e) override { movedAt (e); }
 
 private:
     explicit MenuClickShield (juce::Component& over) : host (&over)
@@ -60,8 +106,35 @@ private:
         over.addComponentListener (this);
     }
 
-    void removeLater()
+    void seenClosed (juce::int64 time)
     {
+        if (closedAt < 0)
+            closedAt = time;
+    }
+
+    /** Pointer movement made after the menu closed: every press made while it was open has
+        arrived before it. */
+    void movedAt (const juce::MouseEvent& e)
+    {
+        if (closedAt >= 0 && ! taken && forwardTo == nullptr &&
+            e.eventTime.toMilliseconds() > closedAt)
+            retire();
+    }
+
+    /** What the pointer finds once the shield is no longer armed. */
+    juce::Component* componentBeneath (const juce::MouseEvent& e)
+    {
+        auto* beneath = getParentComponent();
+        return beneath != nullptr ? beneath->getComponentAt (e.getEventRelativeTo (beneath).position)
+                                  : nullptr;
+    }
+
+    void retire()
+    {
+        if (retiring)
+            return;
+        retiring = true;
+        armed = false;
         setVisible (false);
         juce::MessageManager::callAsync ([self = SafePointer<MenuClickShield> (this)]
                                          { delete self.getComponent(); });
@@ -80,8 +153,11 @@ private:
     }
 
     juce::Component* host;
-    bool held = false;
-    bool closed = false;
+    juce::Component::SafePointer<juce::Component> forwardTo;
+    juce::int64 closedAt = -1; ///< when the menu was first seen closed, ms
+    bool armed = true;
+    bool taken = false; ///< a press made while the menu was open is held
+    bool retiring = false;
 };
 
 class JuceDialogLayer : public DialogLayer

@@ -35,7 +35,10 @@ protected:
         if (std::getenv ("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display";
         window.setBounds (100, 100, 400, 300);
-        window.addToDesktop (0);
+        // A window the window manager leaves alone: JUCE closes open menus by itself when a
+        // window around its own is moved or restacked, as a manager does with the windows it
+        // frames when they take the focus.
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         if (window.getPeer() == nullptr)
             GTEST_SKIP() << "needs an X display showing windows";
         window.setVisible (true);
@@ -52,7 +55,7 @@ protected:
             return juce::Process::isForegroundProcess() && peer->isFocused() &&
                    window.hasKeyboardFocus (true);
         };
-        // The window manager maps the window when it is ready: ask for the focus until then.
+        // The window is mapped when the server is ready: ask for the focus until then.
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         while (! focused() && juce::Time::getMillisecondCounter() < deadline)
         {
@@ -82,8 +85,9 @@ protected:
     }
 
     /** A press and a release on the pad through the window's own mouse dispatch, as a real
-        button drives it. */
-    void clickPad()
+        button drives it; with `handled`, the program handles all it was sent before it goes
+        on, otherwise the click comes before anything that the events posted. */
+    void clickPad (bool handled = true)
     {
         const auto at = pad.getBounds().getCentre().toFloat();
         for (const bool held : {false, true, false})
@@ -94,7 +98,8 @@ protected:
                      : juce::ModifierKeys(),
                 juce::MouseInputSource::defaultPressure,
                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-            drainMessages();
+            if (handled)
+                drainMessages();
         }
     }
 };
@@ -103,35 +108,43 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
 {
     // One window for every case: a new window takes the focus from the old one only after a
     // while, and JUCE closes menus by themselves meanwhile.
+    enum class Close
+    {
+        byAClick,
+        byAClickAndAQuickSecondOne, ///< the second before the program has seen the menu close
+        withoutAClick
+    };
     struct Case
     {
         const char* name;
-        bool closedByTheClick; ///< else closed by the program before the click
+        Close close;
     };
-    for (const auto& k : {Case{"closed by a click on the pad", true},
-                          Case{"closed without a click", false}})
+    for (const auto& k : {Case{"closed by a click on the pad", Close::byAClick},
+                          Case{"closed by a click, then a quick second click",
+                               Close::byAClickAndAQuickSecondOne},
+                          Case{"closed without a click", Close::withoutAClick}})
     {
         pad.presses = pad.releases = 0;
         answer = -1;
         ASSERT_TRUE (openMenu()) << k.name;
-        if (k.closedByTheClick)
+        if (k.close == Close::withoutAClick)
         {
-            clickPad();
-            EXPECT_EQ (answer, 0) << k.name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+        }
+        else
+        {
+            clickPad (k.close == Close::byAClick);
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
                 << k.name;
             EXPECT_EQ (pad.presses, 0) << k.name;
             EXPECT_EQ (pad.releases, 0) << k.name;
         }
-        else
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            drainMessages();
-            EXPECT_EQ (answer, 0) << k.name;
-        }
 
         // The next click is an ordinary one.
-        clickPad();
+        clickPad (k.close != Close::byAClickAndAQuickSecondOne);
+        drainMessages();
+        EXPECT_EQ (answer, 0) << k.name;
         EXPECT_EQ (pad.presses, 1) << k.name;
         EXPECT_EQ (pad.releases, 1) << k.name;
     }
