@@ -36,7 +36,9 @@ const char* const usage =
     "  --load FILE        state: restore this state chunk (before --save)\n"
     "  --script FILE      editor: mouse actions, one a line, relative to the editor: move X Y,\n"
     "                     press [B], release [B], drag X Y, wheel N, wait MS, shot FILE, resize W "
-    "H\n"
+    "H;\n"
+    "                     waitparam I OP V [MS], waitcolour X Y W H RRGGBB TOL N [MS], params "
+    "FILE\n"
     "  --shot FILE        editor: PNG screenshot of the whole screen at the end\n"
     "  --no-audio         editor: no audio blocks\n"
     "  --quiet            no progress output\n";

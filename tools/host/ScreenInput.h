@@ -33,4 +33,8 @@ private:
 
 /** Writes the whole screen as a PNG file. */
 bool writeScreenshot (const juce::File& file);
+
+/** The pixels of an area of the screen (screen coordinates, within the screen); an invalid image
+    when the screen cannot be read. Quick enough to poll a small area. */
+juce::Image readScreen (juce::Rectangle<int> area);
 } // namespace screeninput

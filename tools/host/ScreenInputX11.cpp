@@ -87,4 +87,34 @@ bool writeScreenshot (const juce::File& file)
     XCloseDisplay (display);
     return ok;
 }
+
+juce::Image readScreen (juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return {};
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    XImage* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                               (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes,
+                               ZPixmap);
+    juce::Image out;
+    if (image != nullptr)
+    {
+        out = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        juce::Image::BitmapData pixels (out, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const unsigned long p = XGetPixel (image, x, y);
+                pixels.setPixelColour (x, y,
+                                       juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
+                                                     (juce::uint8) ((p >> 8) & 0xff),
+                                                     (juce::uint8) (p & 0xff)));
+            }
+        XDestroyImage (image);
+    }
+    XCloseDisplay (display);
+    return out;
+}
 } // namespace screeninput
