@@ -55,13 +55,13 @@ juce::String waitForColour (juce::Rectangle<int> area, const char* rgb, int tole
            " " + juce::String (tolerance) + " " + juce::String (count) + "\n";
 }
 
-/** The editor is up, drawn and its opening veil gone: the NOISE GATE switch shows its own face
-    colour below its caption. */
+/** The editor is up, drawn and its opening veil gone: the band caption "SUB" shows its light
+    grey (232) at full strength. */
 juce::String waitForTheEditor()
 {
-    return waitForColour (juce::Rectangle<int>::leftTopRightBottom (viewX (0.02f), viewY (0.22f),
-                                                                    viewX (0.1f), viewY (0.29f)),
-                          "5E8A5E", 6);
+    return waitForColour (juce::Rectangle<int>::leftTopRightBottom (viewX (0.155f), viewY (0.05f),
+                                                                    viewX (0.195f), viewY (0.11f)),
+                          "E8E8E8", 4, 20);
 }
 
 juce::String click (juce::Point<int> at)
