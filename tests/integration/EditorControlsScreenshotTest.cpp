@@ -144,14 +144,14 @@ TEST_F (EditorControlsScreens, ALatchedSoloStaysLitTwoSecondsAfterTheRelease)
     // Band 3's solo switch (host parameter 7), its neighbour band 4's left alone.
     const auto face = soloFace (3), neighbour = soloFace (4);
     const juce::Point<int> centre (viewX (bandLeft (3) + 0.045f), viewY (0.85f));
-    juce::String script = waitForTheEditor() + "SHOT before.png\n";
+    juce::String script = waitForTheEditor() + "SHOT solo-off.png\n";
     script << "move " << centre.x << " " << centre.y << "\npress\nwaitparam 7 = 1\nrelease\n"
            // Lit on the screen: its own full colour.
-           << waitForColour (face, "F0C020", 6) << "wait 2000\nSHOT after.png\n"
+           << waitForColour (face, "F0C020", 6) << "wait 2000\nSHOT solo-latched.png\n"
            << params ("after.txt");
     ASSERT_TRUE (runEditorScript (display, home, script));
 
-    const auto before = shot ("before.png"), after = shot ("after.png");
+    const auto before = shot ("solo-off.png"), after = shot ("solo-latched.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
     // Before the click the two switches look alike; two seconds after the release the clicked
     // one is still lit, and looks unlike both its own unlit face and its neighbour.
@@ -205,18 +205,18 @@ TEST_F (EditorControlsScreens, AThresholdKnobShowsItsValueAtAGlance)
     // The SUB threshold (host parameter 0), dragged up 86 pixels: 86 x 0.0058 = 0.4988 above
     // where it started.
     const juce::Point<int> centre (viewX (bandLeft (0) + 0.045f), viewY (0.46f));
-    juce::String script = waitForTheEditor() + "SHOT low.png\n" + params ("low.txt");
+    juce::String script = waitForTheEditor() + "SHOT knob-low.png\n" + params ("low.txt");
     script << "move " << centre.x << " " << centre.y << "\npress\n"
            << "move " << centre.x << " " << centre.y - 43 << "\n"
            << "move " << centre.x << " " << centre.y - 86 << "\n"
            << "waitparam 0 > 0.45\nrelease\n"
            // The needle drawn straight up: light pixels 10 to 20 pixels above the centre.
            << waitForColour ({centre.x - 2, centre.y - 20, 5, 10}, "F4F4F4", 40, 15)
-           << "SHOT high.png\n"
+           << "SHOT knob-high.png\n"
            << params ("high.txt");
     ASSERT_TRUE (runEditorScript (display, home, script));
 
-    const auto low = shot ("low.png"), high = shot ("high.png");
+    const auto low = shot ("knob-low.png"), high = shot ("knob-high.png");
     ASSERT_TRUE (low.isValid() && high.isValid());
     const auto lowValues = readParameters (file ("low.txt"));
     const auto highValues = readParameters (file ("high.txt"));
@@ -249,9 +249,9 @@ TEST_F (EditorControlsScreens, TheClickThatClosesThePresetMenuLeavesTheThreshold
            << waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) << click (cleaningGate)
            << "move " << gateInvert.x << " " << gateInvert.y << "\npress\nwaitparam 16 = 1\n"
            << "release\n"
-           << params ("after.txt") << "SHOT after.png\n";
+           << params ("after.txt") << "SHOT menu-closed.png\n";
     ASSERT_TRUE (runEditorScript (display, home, script));
-    shot ("after.png");
+    shot ("menu-closed.png");
 
     const auto before = readParameters (file ("before.txt"));
     const auto after = readParameters (file ("after.txt"));
