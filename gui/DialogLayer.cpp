@@ -125,8 +125,9 @@ private:
     juce::Component* componentBeneath (const juce::MouseEvent& e)
     {
         auto* beneath = getParentComponent();
-        return beneath != nullptr ? beneath->getComponentAt (e.getEventRelativeTo (beneath).position)
-                                  : nullptr;
+        return beneath != nullptr
+                   ? beneath->getComponentAt (e.getEventRelativeTo (beneath).position)
+                   : nullptr;
     }
 
     void retire()

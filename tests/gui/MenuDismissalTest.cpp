@@ -96,8 +96,8 @@ protected:
                 juce::MouseInputSource::InputSourceType::mouse, at,
                 held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
                      : juce::ModifierKeys(),
-                juce::MouseInputSource::defaultPressure,
-                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                juce::Time::currentTimeMillis());
             if (handled)
                 drainMessages();
         }
@@ -119,10 +119,10 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
         const char* name;
         Close close;
     };
-    for (const auto& k : {Case{"closed by a click on the pad", Close::byAClick},
-                          Case{"closed by a click, then a quick second click",
-                               Close::byAClickAndAQuickSecondOne},
-                          Case{"closed without a click", Close::withoutAClick}})
+    for (const auto& k :
+         {Case{"closed by a click on the pad", Close::byAClick},
+          Case{"closed by a click, then a quick second click", Close::byAClickAndAQuickSecondOne},
+          Case{"closed without a click", Close::withoutAClick}})
     {
         pad.presses = pad.releases = 0;
         answer = -1;

@@ -102,7 +102,7 @@ juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
             b += c.getBlue();
         }
     const double n = (double)area.getWidth() * area.getHeight();
-    return juce::Colour ((juce::uint8)(r / n), (juce::uint8)(g / n), (juce::uint8)(b / n));
+    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
 }
 
 int largestChannelDifference (juce::Colour a, juce::Colour b)
@@ -145,7 +145,8 @@ TEST_F (EditorControlsScreens, ALatchedSoloStaysLitTwoSecondsAfterTheRelease)
     const auto face = soloFace (3), neighbour = soloFace (4);
     const juce::Point<int> centre (viewX (bandLeft (3) + 0.045f), viewY (0.85f));
     juce::String script = waitForTheEditor() + "SHOT solo-off.png\n";
-    script << "move " << centre.x << " " << centre.y << "\npress\nwaitparam 7 = 1\nrelease\n"
+    script << "move " << centre.x << " " << centre.y
+           << "\npress\nwaitparam 7 = 1\nrelease\n"
            // Lit on the screen: its own full colour.
            << waitForColour (face, "F0C020", 6) << "wait 2000\nSHOT solo-latched.png\n"
            << params ("after.txt");
@@ -160,9 +161,9 @@ TEST_F (EditorControlsScreens, ALatchedSoloStaysLitTwoSecondsAfterTheRelease)
     EXPECT_GT (largestChannelDifference (meanColour (after, face), meanColour (before, face)), 60);
     EXPECT_GT (largestChannelDifference (meanColour (after, face), meanColour (after, neighbour)),
                60);
-    EXPECT_LT (largestChannelDifference (meanColour (after, neighbour),
-                                         meanColour (before, neighbour)),
-               4);
+    EXPECT_LT (
+        largestChannelDifference (meanColour (after, neighbour), meanColour (before, neighbour)),
+        4);
     const auto parameters = readParameters (file ("after.txt"));
     ASSERT_GT (parameters.size(), 7u);
     EXPECT_EQ (parameters[7].value, 1.0f);
@@ -246,8 +247,8 @@ TEST_F (EditorControlsScreens, TheClickThatClosesThePresetMenuLeavesTheThreshold
     juce::String script = waitForTheEditor() + params ("before.txt");
     script << click (presetName)
            // The open menu's dark ground over the band displays, right of its longest item.
-           << waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) << click (cleaningGate)
-           << "move " << gateInvert.x << " " << gateInvert.y << "\npress\nwaitparam 16 = 1\n"
+           << waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) << click (cleaningGate) << "move "
+           << gateInvert.x << " " << gateInvert.y << "\npress\nwaitparam 16 = 1\n"
            << "release\n"
            << params ("after.txt") << "SHOT menu-closed.png\n";
     ASSERT_TRUE (runEditorScript (display, home, script));

@@ -47,8 +47,8 @@ int messagePixels (const juce::Image& image)
 // Where the built-in structure puts things, as fractions of the view: the eight band columns from
 // x 0.13 in steps of 0.09, each with its band display (a curve box) down to y 0.29 and the band's
 // caption centred at y 0.08, the threshold knob below it with its caption at y 0.675; the switch
-// "NOISE GATE" at (0.0625, 0.18) with its caption above the centre, at y 0.11. The view is 1510 to 1514
-// pixels wide depending on the window manager's frame, so probes stay well inside their boxes.
+// "NOISE GATE" at (0.0625, 0.18) with its caption above the centre, at y 0.11. The view is 1510 to
+// 1514 pixels wide depending on the window manager's frame, so probes stay well inside their boxes.
 constexpr float viewWidth = 1514.0f;
 
 int viewX (float fraction)

@@ -13,7 +13,7 @@
 namespace
 {
 /** The generator attributes that must not change; absent must stay absent. */
-const char* const contractKeys[] = {"A", "B", "C",  "D",  "E",  "F",  "GI", "GJ", "GJN",
+const char* const contractKeys[] = {"A",  "B",  "C", "D", "E",  "F",  "GI", "GJ", "GJN",
                                     "GA", "GB", "L", "O", "PN", "PO", "PP", "PV"};
 
 /** The part of a label that the code reads: up to and with its first "::" (the help text after it

@@ -106,8 +106,7 @@ private:
 };
 
 /** Pumps messages until the condition holds; false after timeoutMs. */
-template <typename Condition>
-bool waitUntil (Condition&& condition, int timeoutMs)
+template <typename Condition> bool waitUntil (Condition&& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     while (! condition())
@@ -231,9 +230,8 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
                 ok = false;
                 break;
             }
-            std::cout << line << " at "
-                      << (int)(juce::Time::getMillisecondCounter() - openedAt) << " ms"
-                      << std::endl;
+            std::cout << line << " at " << (int)(juce::Time::getMillisecondCounter() - openedAt)
+                      << " ms" << std::endl;
         }
         else if (verb == "waitcolour")
         {
@@ -241,26 +239,25 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
             const juce::Rectangle<int> area (origin.x + words[1].getIntValue(),
                                              origin.y + words[2].getIntValue(),
                                              words[3].getIntValue(), words[4].getIntValue());
-            const auto colour = juce::Colour ((juce::uint32)(0xff000000u | (juce::uint32)
-                                                             words[5].getHexValue32()));
+            const auto colour = juce::Colour (
+                (juce::uint32) (0xff000000u | (juce::uint32)words[5].getHexValue32()));
             const int tolerance = words[6].getIntValue(), count = words[7].getIntValue();
             const int timeout = words.size() > 8 ? words[8].getIntValue() : 20000;
             int found = 0;
-            if (! waitUntil ([&]
-                             {
-                                 found = matchingPixels (area, colour, tolerance);
-                                 return found >= count;
-                             },
-                             timeout))
+            if (! waitUntil (
+                    [&]
+                    {
+                        found = matchingPixels (area, colour, tolerance);
+                        return found >= count;
+                    },
+                    timeout))
             {
-                std::cerr << "error: " << line << ": not reached, " << found
-                          << " pixels match\n";
+                std::cerr << "error: " << line << ": not reached, " << found << " pixels match\n";
                 ok = false;
                 break;
             }
-            std::cout << line << " at "
-                      << (int)(juce::Time::getMillisecondCounter() - openedAt) << " ms"
-                      << std::endl;
+            std::cout << line << " at " << (int)(juce::Time::getMillisecondCounter() - openedAt)
+                      << " ms" << std::endl;
         }
         else if (verb == "params")
         {

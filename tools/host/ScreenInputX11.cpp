@@ -95,9 +95,9 @@ juce::Image readScreen (juce::Rectangle<int> area)
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return {};
-    XImage* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                               (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes,
-                               ZPixmap);
+    XImage* image =
+        XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                   (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes, ZPixmap);
     juce::Image out;
     if (image != nullptr)
     {

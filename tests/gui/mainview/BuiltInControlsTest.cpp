@@ -55,8 +55,7 @@ TEST_F (BuiltInControls, EveryControlShowsItsOwnHelpWhenHovered)
                                             (b.bounds[1] + b.bounds[3] * 0.5f) * (float)size.y};
             view->mouseMove (mouse (centre));
             EXPECT_EQ (view->hoverIndex, i) << labelOf (b) << " at " << size.x;
-            EXPECT_EQ (view->hoverHelpText,
-                       labelOf (b).fromLastOccurrenceOf ("::", false, false))
+            EXPECT_EQ (view->hoverHelpText, labelOf (b).fromLastOccurrenceOf ("::", false, false))
                 << labelOf (b) << " at " << size.x;
         }
     }
@@ -65,7 +64,7 @@ TEST_F (BuiltInControls, EveryControlShowsItsOwnHelpWhenHovered)
 TEST_F (BuiltInControls, SoloInvertAndBypassLatchWhileTheLearnSwitchesActOnlyWhileHeld)
 {
     const std::map<juce::String, bool> latches = {
-        {"SOLO", true},        {"GATE INVERT", true},   {"BYPASS", true},
+        {"SOLO", true},        {"GATE INVERT", true},    {"BYPASS", true},
         {"NOISE GATE", false}, {"CLEANING GATE", false}, {"TRANSIENT GATE", false}};
 
     int switches = 0;
