@@ -33,14 +33,14 @@ C_BAND_BACK = 0x40206070
 C_SOLO = 0xFFF0C020
 C_SWITCH = 0xFF60D060
 C_BYPASS = 0xFFE04040
-# The faces of the latching switches while off: their own colour, muted, still light enough for
-# the dark caption; on, the switch lights up in its full colour.
+# The faces of the switches while off: their own colour, muted, still light enough for the dark
+# caption; on, a switch lights up in its full colour.
 C_SOLO_OFF = 0xFF8C7F48
 C_SWITCH_OFF = 0xFF5E8A5E
 C_BYPASS_OFF = 0xFFA86A6A
 C_META = 0xFF9080F0
 C_TEXT = 0xFFE8E8E8
-C_TEXT_DARK = 0xFF14181C  # captions on the lit switch faces
+C_TEXT_DARK = 0xFF14181C  # captions on the switch faces
 
 # The main view reads its box colours by slot: 7 the caption, 8 the value line; a curve box also
 # 0 its back box, 1 and 2 its grid, 3 the fill under the curve, 4 the curve line, 5 the level bar,
