@@ -4,13 +4,14 @@
 
 namespace
 {
-/** Lies over the editor while one of its menus is open and takes every click made while the
-    menu was open. JUCE closes a menu on a click outside it and then lets that click through to
-    whatever lies under the pointer, so closing the preset menu over a learn switch would also
-    start a learn; and where the window manager restacks the host's window on a click (X11), JUCE
-    closes the menu on that, before the click itself arrives. So a press is judged by when it was
-    made: before the menu was seen closed, it is taken; later, it goes on to what lies under the
-    shield. Invisible; goes away with the first event made after the menu closed. */
+/** Lies over the editor while one of its menus is open and takes the click that closes it. JUCE
+    closes a menu on a click outside it and then lets that click through to whatever lies under
+    the pointer, so closing the preset menu over a learn switch would also start a learn. Where
+    the window manager restacks the host's window on a click (X11), JUCE closes the menu on the
+    restacking, before the click itself arrives: so after a menu closed without a choice, a press
+    where the pointer was at that moment is the one that closed it, and is taken too, while a
+    press elsewhere goes on to what lies under the shield. The shield goes once the pointer
+    leaves that place or a press it took is released. Invisible. */
 class MenuClickShield : public juce::Component, private juce::ComponentListener
 {
 public:
@@ -36,23 +37,30 @@ public:
             host->removeComponentListener (this);
     }
 
-    /** The menu has closed, chosen or dismissed. */
-    void menuClosed() { seenClosed (juce::Time::currentTimeMillis()); }
+    /** The menu has closed with the item chosen, 0 when dismissed. */
+    void menuClosed (int choice)
+    {
+        if (choice != 0)
+        {
+            // Chosen in the menu: no click outside it is waiting.
+            retire();
+            return;
+        }
+        closed = true;
+        closedWhere = pointer();
+    }
 
     bool hitTest (int, int) override { return armed; }
 
     void mouseDown (const juce::MouseEvent& e) override
     {
-        const auto madeAt = e.eventTime.toMilliseconds();
-        // A press that closed the menu finds it closed by the time it gets here, before the
-        // menu's answer: it was made while the menu was open. So was one made before the answer.
-        if (closedAt < 0 || madeAt < closedAt)
+        // A press outside an open menu closes it before it gets here; one that comes after the
+        // menu closed, where the pointer was then, closed it as well.
+        if (! closed || e.getScreenPosition().toFloat().getDistanceFrom (closedWhere) < near)
         {
-            seenClosed (madeAt);
             taken = true;
             return;
         }
-        // A new click, made after the menu closed, came before anything told the shield to go.
         armed = false;
         forwardTo = componentBeneath (e);
         if (auto* target = forwardTo.getComponent())
@@ -71,8 +79,7 @@ public:
             target->mouseUp (e.getEventRelativeTo (target));
         taken = false;
         forwardTo = nullptr;
-        if (closedAt >= 0)
-            retire();
+        retire();
     }
 
     void mouseDoubleClick (const juce::MouseEvent& e) override
@@ -83,8 +90,9 @@ public:
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
     {
-        if (closedAt < 0 || e.eventTime.toMilliseconds() < closedAt)
+        if (! closed)
             return;
+        // A turn of the wheel is no click: it goes on to what lies under the shield.
         armed = false;
         if (auto* target = componentBeneath (e))
             target->mouseWheelMove (e.getEventRelativeTo (target), wheel);
@@ -92,11 +100,14 @@ public:
             retire();
     }
 
-    void mouseEnter (const juce::MouseEvent& e) override { movedAt (e); }
-    void mouseMove (const juce::MouseEvent& e) override { movedAt (e); }
-    void mouseExit (const juce::MouseEvent& e) override { movedAt (e); }
+    void mouseEnter (const juce::MouseEvent&) override { pointerMoved(); }
+    void mouseMove (const juce::MouseEvent&) override { pointerMoved(); }
+    void mouseExit (const juce::MouseEvent&) override { pointerMoved(); }
 
 private:
+    /** Pixels within which a press counts as made where the pointer was. */
+    static constexpr float near = 2.0f;
+
     explicit MenuClickShield (juce::Component& over) : host (&over)
     {
         setInterceptsMouseClicks (true, false);
@@ -106,23 +117,21 @@ private:
         over.addComponentListener (this);
     }
 
-    void seenClosed (juce::int64 time)
+    /** Where the pointer is now. JUCE also sends moves of its own when components change, some
+        from places the pointer has left: the pointer itself tells whether it moved. */
+    static juce::Point<float> pointer()
     {
-        if (closedAt < 0)
-            closedAt = time;
+        return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
     }
 
-    /** Pointer movement made after the menu closed: every press made while it was open has
-        arrived before it. */
-    void movedAt (const juce::MouseEvent& e)
+    void pointerMoved()
     {
-        if (closedAt >= 0 && ! taken && forwardTo == nullptr &&
-            e.eventTime.toMilliseconds() > closedAt)
+        if (closed && ! taken && forwardTo == nullptr &&
+            pointer().getDistanceFrom (closedWhere) >= near)
             retire();
     }
 
-    /** What the pointer finds once the shield is no longer armed. */
-    juce::Component* componentBeneath (const juce::MouseEvent& e)
+    juce::Component* componentBeneath (const juce::MouseEvent& e) const
     {
         auto* beneath = getParentComponent();
         return beneath != nullptr
@@ -155,9 +164,10 @@ private:
 
     juce::Component* host;
     juce::Component::SafePointer<juce::Component> forwardTo;
-    juce::int64 closedAt = -1; ///< when the menu was first seen closed, ms
+    juce::Point<float> closedWhere; ///< the pointer when the menu closed without a choice
     bool armed = true;
-    bool taken = false; ///< a press made while the menu was open is held
+    bool closed = false; ///< without a choice
+    bool taken = false;  ///< a press that closed the menu is held
     bool retiring = false;
 };
 
@@ -197,7 +207,7 @@ public:
                              [onChoice, shield] (int result)
                              {
                                  if (auto* s = shield.getComponent())
-                                     s->menuClosed();
+                                     s->menuClosed (result);
                                  if (onChoice)
                                      onChoice (result);
                              });

@@ -84,20 +84,34 @@ protected:
         return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
     }
 
-    /** A press and a release on the pad through the window's own mouse dispatch, as a real
-        button drives it; with `handled`, the program handles all it was sent before it goes
-        on, otherwise the click comes before anything that the events posted. */
+    /** Moves the window so that the pad's centre lies under the display's pointer, or, with an
+        offset, that far from it. */
+    void padUnderThePointer (juce::Point<int> offset = {})
+    {
+        const auto pointer = juce::Desktop::getMousePosition();
+        window.setTopLeftPosition (pointer + offset - pad.getBounds().getCentre());
+        drainMessages();
+    }
+
+    /** A mouse event through the window's own mouse dispatch, as a real mouse drives it. */
+    void send (juce::Point<float> at, bool held)
+    {
+        window.getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, at,
+            held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                 : juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::Time::currentTimeMillis());
+    }
+
+    /** The pointer to the pad, a press and a release there; with `handled`, the program handles
+        all it was sent before it goes on, otherwise the click comes before anything that the
+        events posted. */
     void clickPad (bool handled = true)
     {
-        const auto at = pad.getBounds().getCentre().toFloat();
         for (const bool held : {false, true, false})
         {
-            window.getPeer()->handleMouseEvent (
-                juce::MouseInputSource::InputSourceType::mouse, at,
-                held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                     : juce::ModifierKeys(),
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::Time::currentTimeMillis());
+            send (pad.getBounds().getCentre().toFloat(), held);
             if (handled)
                 drainMessages();
         }
@@ -111,42 +125,66 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
     enum class Close
     {
         byAClick,
-        byAClickAndAQuickSecondOne, ///< the second before the program has seen the menu close
-        withoutAClick
+        byAClickAndAQuickSecondOne,     ///< the second before the program has seen the menu close
+        byTheProgramThenClickElsewhere, ///< than where the pointer was as it closed
+        byTheProgramJustBeforeTheClick  ///< as on a window manager's restacking at the press
     };
     struct Case
     {
         const char* name;
         Close close;
+        int presses; ///< the pad's presses and releases in all
     };
-    for (const auto& k :
-         {Case{"closed by a click on the pad", Close::byAClick},
-          Case{"closed by a click, then a quick second click", Close::byAClickAndAQuickSecondOne},
-          Case{"closed without a click", Close::withoutAClick}})
+    const Case cases[] = {
+        {"closed by a click on the pad", Close::byAClick, 1},
+        {"closed by a click, then a quick second click", Close::byAClickAndAQuickSecondOne, 1},
+        {"closed by the program, then a click elsewhere", Close::byTheProgramThenClickElsewhere, 2},
+        {"closed by the program as the click is made", Close::byTheProgramJustBeforeTheClick, 1},
+    };
+    for (const auto& k : cases)
     {
         pad.presses = pad.releases = 0;
         answer = -1;
+        // JUCE reads where the pointer is from the display: for the cases that depend on it the
+        // pad goes under it, or well away from it, so that the events sent here and the display
+        // agree.
+        if (k.close == Close::byTheProgramThenClickElsewhere)
+            padUnderThePointer ({150, 0});
+        if (k.close == Close::byTheProgramJustBeforeTheClick)
+            padUnderThePointer();
+        // The pointer waits beside the pad.
+        send ({200.0f, 250.0f}, false);
         ASSERT_TRUE (openMenu()) << k.name;
-        if (k.close == Close::withoutAClick)
+        switch (k.close)
         {
-            juce::PopupMenu::dismissAllActiveMenus();
-            drainMessages();
-        }
-        else
-        {
+        case Close::byAClick:
+        case Close::byAClickAndAQuickSecondOne:
             clickPad (k.close == Close::byAClick);
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
                 << k.name;
-            EXPECT_EQ (pad.presses, 0) << k.name;
-            EXPECT_EQ (pad.releases, 0) << k.name;
+            break;
+        case Close::byTheProgramThenClickElsewhere:
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            clickPad();
+            break;
+        case Close::byTheProgramJustBeforeTheClick:
+            send (pad.getBounds().getCentre().toFloat(), false);
+            drainMessages();
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            clickPad();
+            break;
         }
+        EXPECT_EQ (pad.presses, k.presses - 1) << k.name;
+        EXPECT_EQ (pad.releases, k.presses - 1) << k.name;
 
         // The next click is an ordinary one.
         clickPad (k.close != Close::byAClickAndAQuickSecondOne);
         drainMessages();
         EXPECT_EQ (answer, 0) << k.name;
-        EXPECT_EQ (pad.presses, 1) << k.name;
-        EXPECT_EQ (pad.releases, 1) << k.name;
+        EXPECT_EQ (pad.presses, k.presses) << k.name;
+        EXPECT_EQ (pad.releases, k.presses) << k.name;
     }
 }
 } // namespace
