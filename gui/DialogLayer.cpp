@@ -8,10 +8,14 @@ namespace
     closes a menu on a click outside it and then lets that click through to whatever lies under
     the pointer, so closing the preset menu over a learn switch would also start a learn. Where
     the window manager restacks the host's window on a click (X11), JUCE closes the menu on the
-    restacking, before the click itself arrives: so after a menu closed without a choice, a press
-    where the pointer was at that moment is the one that closed it, and is taken too, while a
-    press elsewhere goes on to what lies under the shield. The shield goes once the pointer
-    leaves that place or a press it took is released. Invisible. */
+    restacking, before the click itself arrives: so after a menu closed without a choice, the
+    first press to come is taken too, unless the pointer has left the place where it was when the
+    menu closed. The shield goes then, or when a press it took is released. Invisible.
+
+    On a busy machine the program handles the pointer's moves and presses late, while the pointer
+    itself has gone on: the press that closed the menu may still be on its way behind moves from
+    where the pointer was before. So the pointer has left only once a move that has caught up
+    with it says so. */
 class MenuClickShield : public juce::Component, private juce::ComponentListener
 {
 public:
@@ -52,40 +56,12 @@ public:
 
     bool hitTest (int, int) override { return armed; }
 
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        // A press outside an open menu closes it before it gets here; one that comes after the
-        // menu closed, where the pointer was then, closed it as well.
-        if (! closed || e.getScreenPosition().toFloat().getDistanceFrom (closedWhere) < near)
-        {
-            taken = true;
-            return;
-        }
-        armed = false;
-        forwardTo = componentBeneath (e);
-        if (auto* target = forwardTo.getComponent())
-            target->mouseDown (e.getEventRelativeTo (target));
-    }
+    void mouseDown (const juce::MouseEvent&) override { taken = true; }
 
-    void mouseDrag (const juce::MouseEvent& e) override
+    void mouseUp (const juce::MouseEvent&) override
     {
-        if (auto* target = forwardTo.getComponent())
-            target->mouseDrag (e.getEventRelativeTo (target));
-    }
-
-    void mouseUp (const juce::MouseEvent& e) override
-    {
-        if (auto* target = forwardTo.getComponent())
-            target->mouseUp (e.getEventRelativeTo (target));
         taken = false;
-        forwardTo = nullptr;
         retire();
-    }
-
-    void mouseDoubleClick (const juce::MouseEvent& e) override
-    {
-        if (auto* target = forwardTo.getComponent())
-            target->mouseDoubleClick (e.getEventRelativeTo (target));
     }
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
@@ -94,18 +70,19 @@ public:
             return;
         // A turn of the wheel is no click: it goes on to what lies under the shield.
         armed = false;
-        if (auto* target = componentBeneath (e))
-            target->mouseWheelMove (e.getEventRelativeTo (target), wheel);
-        if (! taken && forwardTo == nullptr)
+        if (auto* beneath = getParentComponent())
+            if (auto* target = beneath->getComponentAt (e.getEventRelativeTo (beneath).position))
+                target->mouseWheelMove (e.getEventRelativeTo (target), wheel);
+        if (! taken)
             retire();
     }
 
-    void mouseEnter (const juce::MouseEvent&) override { pointerMoved(); }
-    void mouseMove (const juce::MouseEvent&) override { pointerMoved(); }
-    void mouseExit (const juce::MouseEvent&) override { pointerMoved(); }
+    void mouseEnter (const juce::MouseEvent& e) override { pointerMoved (e); }
+    void mouseMove (const juce::MouseEvent& e) override { pointerMoved (e); }
+    void mouseExit (const juce::MouseEvent& e) override { pointerMoved (e); }
 
 private:
-    /** Pixels within which a press counts as made where the pointer was. */
+    /** Pixels within which two places of the pointer count as one. */
     static constexpr float near = 2.0f;
 
     explicit MenuClickShield (juce::Component& over) : host (&over)
@@ -117,26 +94,19 @@ private:
         over.addComponentListener (this);
     }
 
-    /** Where the pointer is now. JUCE also sends moves of its own when components change, some
-        from places the pointer has left: the pointer itself tells whether it moved. */
+    /** Where the pointer is now. The moves JUCE hands on do not say it: it sends some of its own
+        when components change, some from places the pointer has left. */
     static juce::Point<float> pointer()
     {
         return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
     }
 
-    void pointerMoved()
+    void pointerMoved (const juce::MouseEvent& e)
     {
-        if (closed && ! taken && forwardTo == nullptr &&
-            pointer().getDistanceFrom (closedWhere) >= near)
+        const auto now = pointer();
+        if (closed && ! taken && now.getDistanceFrom (closedWhere) >= near &&
+            e.getScreenPosition().toFloat().getDistanceFrom (now) < near)
             retire();
-    }
-
-    juce::Component* componentBeneath (const juce::MouseEvent& e) const
-    {
-        auto* beneath = getParentComponent();
-        return beneath != nullptr
-                   ? beneath->getComponentAt (e.getEventRelativeTo (beneath).position)
-                   : nullptr;
     }
 
     void retire()
@@ -163,7 +133,6 @@ private:
     }
 
     juce::Component* host;
-    juce::Component::SafePointer<juce::Component> forwardTo;
     juce::Point<float> closedWhere; ///< the pointer when the menu closed without a choice
     bool armed = true;
     bool closed = false; ///< without a choice

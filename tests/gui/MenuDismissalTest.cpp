@@ -84,13 +84,20 @@ protected:
         return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
     }
 
-    /** Moves the window so that the pad's centre lies under the display's pointer, or, with an
-        offset, that far from it. */
-    void padUnderThePointer (juce::Point<int> offset = {})
+    /** Moves the display's pointer to a screen position; false if the display never shows it
+        there. */
+    bool pointerTo (juce::Point<int> where)
     {
-        const auto pointer = juce::Desktop::getMousePosition();
-        window.setTopLeftPosition (pointer + offset - pad.getBounds().getCentre());
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        juce::Desktop::setMousePosition (where);
+        while (juce::Desktop::getMousePosition() != where &&
+               juce::Time::getMillisecondCounter() < deadline)
+        {
+            drainMessages();
+            juce::Thread::sleep (5);
+        }
         drainMessages();
+        return juce::Desktop::getMousePosition() == where;
     }
 
     /** A mouse event through the window's own mouse dispatch, as a real mouse drives it. */
@@ -126,32 +133,27 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
     {
         byAClick,
         byAClickAndAQuickSecondOne,     ///< the second before the program has seen the menu close
-        byTheProgramThenClickElsewhere, ///< than where the pointer was as it closed
-        byTheProgramJustBeforeTheClick  ///< as on a window manager's restacking at the press
+        byTheProgramJustBeforeTheClick, ///< as on a window manager's restacking at the press
+        byTheProgramBeforeALateClick,   ///< handled after the pointer has gone on from it
+        byTheProgramThenClickElsewhere  ///< than where the pointer was as it closed
     };
     struct Case
     {
         const char* name;
         Close close;
-        int presses; ///< the pad's presses and releases in all
+        int reached = 0; ///< presses that reach the pad before the next, ordinary click
     };
     const Case cases[] = {
-        {"closed by a click on the pad", Close::byAClick, 1},
-        {"closed by a click, then a quick second click", Close::byAClickAndAQuickSecondOne, 1},
-        {"closed by the program, then a click elsewhere", Close::byTheProgramThenClickElsewhere, 2},
-        {"closed by the program as the click is made", Close::byTheProgramJustBeforeTheClick, 1},
+        {"closed by a click on the pad", Close::byAClick},
+        {"closed by a click, then a quick second click", Close::byAClickAndAQuickSecondOne},
+        {"closed by the program as the click is made", Close::byTheProgramJustBeforeTheClick},
+        {"closed by the program, the click handled late", Close::byTheProgramBeforeALateClick},
+        {"closed by the program, then a click elsewhere", Close::byTheProgramThenClickElsewhere, 1},
     };
     for (const auto& k : cases)
     {
         pad.presses = pad.releases = 0;
         answer = -1;
-        // JUCE reads where the pointer is from the display: for the cases that depend on it the
-        // pad goes under it, or well away from it, so that the events sent here and the display
-        // agree.
-        if (k.close == Close::byTheProgramThenClickElsewhere)
-            padUnderThePointer ({150, 0});
-        if (k.close == Close::byTheProgramJustBeforeTheClick)
-            padUnderThePointer();
         // The pointer waits beside the pad.
         send ({200.0f, 250.0f}, false);
         ASSERT_TRUE (openMenu()) << k.name;
@@ -163,28 +165,54 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
                 << k.name;
             break;
-        case Close::byTheProgramThenClickElsewhere:
-            juce::PopupMenu::dismissAllActiveMenus();
-            drainMessages();
-            clickPad();
-            break;
         case Close::byTheProgramJustBeforeTheClick:
+            // The pointer comes to the pad while the menu is open; the press that follows is
+            // handled only after the menu closed.
             send (pad.getBounds().getCentre().toFloat(), false);
             drainMessages();
             juce::PopupMenu::dismissAllActiveMenus();
             drainMessages();
             clickPad();
             break;
+        case Close::byTheProgramBeforeALateClick:
+        {
+            // The click is made on the pad as the menu closes, but a busy program handles it
+            // only after the pointer has gone on, behind a move from where the pointer was
+            // before: the events sent here lag behind the display's pointer.
+            const auto centre = pad.getBounds().getCentre().toFloat();
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            juce::Desktop::setMousePosition (window.getScreenBounds().getBottomRight() +
+                                             juce::Point<int> (200, 200));
+            send ({200.0f, 250.0f}, false);
+            send (centre, false);
+            send (centre, true);
+            send (centre, false);
+            drainMessages();
+            break;
         }
-        EXPECT_EQ (pad.presses, k.presses - 1) << k.name;
-        EXPECT_EQ (pad.releases, k.presses - 1) << k.name;
+        case Close::byTheProgramThenClickElsewhere:
+            ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 250))))
+                << k.name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            // The user takes the pointer to the pad, away from where it was as the menu closed.
+            // JUCE reads where the pointer is from the display, so the display's pointer goes
+            // there as well as the events sent here.
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+            clickPad();
+            break;
+        }
+        EXPECT_EQ (pad.presses, k.reached) << k.name;
+        EXPECT_EQ (pad.releases, k.reached) << k.name;
 
         // The next click is an ordinary one.
         clickPad (k.close != Close::byAClickAndAQuickSecondOne);
         drainMessages();
         EXPECT_EQ (answer, 0) << k.name;
-        EXPECT_EQ (pad.presses, k.presses) << k.name;
-        EXPECT_EQ (pad.releases, k.presses) << k.name;
+        EXPECT_EQ (pad.presses, k.reached + 1) << k.name;
+        EXPECT_EQ (pad.releases, k.reached + 1) << k.name;
     }
 }
 } // namespace
