@@ -94,7 +94,7 @@ TEST_P (EditorWindow, BuiltInStructureOpensAtItsDefaultAndStoredHeights)
     TempHome home;
     // The editor writes the height it opens at on its first tick: the first session lasts until
     // the opening veil, which its ticks fade, has cleared from the NOISE GATE switch.
-    expectSize (openEditor (GetParam(), home, "until 40 80 60d060 4\n"), 1514, 390);
+    expectSize (openEditor (GetParam(), home, "until area 235 68 60 20 e8e8e8 4 20\n"), 1514, 390);
     ASSERT_TRUE (heightFile (home).existsAsFile());
 
     heightFile (home).replaceWithText ("300");

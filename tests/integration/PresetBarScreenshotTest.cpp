@@ -29,7 +29,7 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
     // the editor has handled the one before). A panel grows leftwards from the help toggle in a
     // fifth of a second and reaches x 657 only when grown: the help panel's edge line, the
     // settings page's black. The help panel's big "?" then fades out over 1.5 s.
-    const juce::String script = "until 40 80 60d060 4\n"
+    const juce::String script = "until area 235 68 60 20 e8e8e8 4 20\n"
                                 "until 1500 25 555555 2\n"
                                 "SHOT mode0.png\n"
                                 "move 1437 25\npress\nrelease\nmove 300 200\n"

@@ -90,50 +90,169 @@ bool within (juce::Colour a, juce::Colour b, int tolerance)
            std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-/** One condition of `until`: the screen at (x, y) from the editor's corner shows the colour
-    within the tolerance in each channel (or, negated, no longer does). */
-struct PixelCondition
+/** Counts the values the plug-in reports for each of its parameters, from any thread: a
+    parameter whose count stays put was never set, not even to the value it had. */
+class ParameterWatch : private juce::AudioProcessorParameter::Listener
 {
-    juce::Point<int> point;
-    bool negate = false;
-    juce::Colour colour;
-    int tolerance = 0;
+public:
+    explicit ParameterWatch (juce::AudioProcessor& p)
+        : plugin (p), counts ((size_t)p.getParameters().size())
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
 
-    bool holds (juce::Colour seen) const { return within (seen, colour, tolerance) != negate; }
+    ~ParameterWatch() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    /** One line a parameter: index, value, values reported since the session began, name. */
+    bool write (const juce::File& file) const
+    {
+        juce::String text;
+        const auto& parameters = plugin.getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            text << i << "\t" << juce::String (parameters[i]->getValue(), 6) << "\t"
+                 << counts[(size_t)i].load() << "\t" << parameters[i]->getName (64) << "\n";
+        return file.replaceWithText (text);
+    }
+
+private:
+    void parameterValueChanged (int index, float) override
+    {
+        if (index >= 0 && (size_t)index < counts.size())
+            ++counts[(size_t)index];
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessor& plugin;
+    std::vector<std::atomic<int>> counts;
 };
 
-/** The conditions of an `until` line (the words after the verb): X Y [not] RRGGBB TOLERANCE,
-    one or more times; false when the words are not that. */
-bool parseConditions (const juce::StringArray& words, std::vector<PixelCondition>& conditions)
+/** The parameter value compares to the target by `op` (=, !=, <, >); = within 1e-4, far finer
+    than any step a parameter has. */
+bool compare (float value, const juce::String& op, float target)
+{
+    if (op == "=")
+        return std::abs (value - target) < 1.0e-4f;
+    if (op == "!=")
+        return std::abs (value - target) >= 1.0e-4f;
+    if (op == "<")
+        return value < target;
+    if (op == ">")
+        return value > target;
+    return false;
+}
+
+/** One condition of `until`. Pixels: at least `count` pixels of `area` (screen coordinates
+    from the editor's corner) show the colour within the tolerance in each channel, or, negated,
+    fewer do. A parameter: its value compares to `value` by `op`. */
+struct Condition
+{
+    bool isParameter = false;
+    juce::Rectangle<int> area;
+    bool negate = false;
+    juce::Colour colour;
+    int tolerance = 0, count = 1;
+    int parameter = -1;
+    juce::String op;
+    float value = 0.0f;
+};
+
+bool isNumber (const juce::String& word)
+{
+    return word.isNotEmpty() && word.trimCharactersAtStart ("-").containsOnly ("0123456789");
+}
+
+/** The conditions of an `until` line (the words after the verb), one or more of
+    X Y [not] RRGGBB TOL; area X Y W H [not] RRGGBB TOL N; param I OP V. False when the words
+    are not that or name a parameter the plug-in does not have. */
+bool parseConditions (const juce::StringArray& words, int parameterCount,
+                      std::vector<Condition>& conditions)
 {
     for (int i = 1; i < words.size();)
     {
-        PixelCondition c;
-        if (i + 3 >= words.size() || ! words[i].containsOnly ("-0123456789") ||
-            ! words[i + 1].containsOnly ("-0123456789"))
-            return false;
-        c.point = {words[i].getIntValue(), words[i + 1].getIntValue()};
-        i += 2;
+        Condition c;
+        if (words[i] == "param")
+        {
+            c.isParameter = true;
+            c.parameter = words[i + 1].getIntValue();
+            c.op = words[i + 2];
+            c.value = words[i + 3].getFloatValue();
+            if (i + 3 >= words.size() || ! isNumber (words[i + 1]) || c.parameter < 0 ||
+                c.parameter >= parameterCount ||
+                ! juce::StringArray{"=", "!=", "<", ">"}.contains (c.op))
+                return false;
+            i += 4;
+            conditions.push_back (c);
+            continue;
+        }
+        const bool isArea = words[i] == "area";
+        if (isArea)
+            ++i;
+        const int place = isArea ? 4 : 2;
+        for (int k = 0; k < place; ++k)
+            if (! isNumber (words[i + k]))
+                return false;
+        c.area = {words[i].getIntValue(), words[i + 1].getIntValue(),
+                  isArea ? words[i + 2].getIntValue() : 1, isArea ? words[i + 3].getIntValue() : 1};
+        i += place;
         c.negate = words[i] == "not";
         if (c.negate)
             ++i;
-        if (i + 1 >= words.size() || ! parseColour (words[i], c.colour) ||
-            ! words[i + 1].containsOnly ("0123456789"))
+        if (! parseColour (words[i], c.colour) || ! isNumber (words[i + 1]))
             return false;
         c.tolerance = words[i + 1].getIntValue();
         i += 2;
+        if (isArea)
+        {
+            if (! isNumber (words[i]))
+                return false;
+            c.count = words[i].getIntValue();
+            ++i;
+        }
+        if (c.area.isEmpty() || c.count < 1 || c.count > c.area.getWidth() * c.area.getHeight())
+            return false;
         conditions.push_back (c);
     }
     return ! conditions.empty();
 }
 
+/** Whether the condition holds now; what was seen goes to `seen`. */
+bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProcessor& plugin,
+            juce::String& seen)
+{
+    if (c.isParameter)
+    {
+        const float v = plugin.getParameters()[c.parameter]->getValue();
+        seen = "parameter " + juce::String (c.parameter) + " is " + juce::String (v, 6);
+        return compare (v, c.op, c.value);
+    }
+    const auto image = screeninput::readScreen (c.area + origin);
+    int n = 0;
+    if (image.isValid())
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += within (image.getPixelAt (x, y), c.colour, c.tolerance) ? 1 : 0;
+    seen = c.area.toString() + " has " + juce::String (n) + " pixels of #" +
+           c.colour.toDisplayString (false) +
+           (image.isValid() && n == 0 && c.area.getWidth() * c.area.getHeight() == 1
+                ? " (it shows #" + image.getPixelAt (0, 0).toDisplayString (false) + ")"
+                : juce::String());
+    return (n >= c.count) != c.negate;
+}
+
 /** Mouse actions as real input, each handled by the editor before the next: move X Y,
     press [button], release [button], drag X Y, wheel N (positive up), wait MS, shot FILE,
-    resize W H; and until X Y [not] RRGGBB TOLERANCE [X Y [not] RRGGBB TOLERANCE ...], which
-    waits until every pixel shows its colour (or, with `not`, no longer does) at once.
-    Coordinates are relative to the editor's top-left corner. */
+    resize W H, params FILE (each parameter's value and how many values the plug-in reported for
+    it); and until CONDITION [CONDITION ...], which waits until every condition holds at once
+    (see parseConditions). Coordinates are relative to the editor's top-left corner. */
 bool runScript (const juce::StringArray& lines, juce::Component& window,
-                screeninput::EditorWatch& watch, const juce::File& base, uint32_t openedAt)
+                screeninput::EditorWatch& watch, const juce::File& base, uint32_t openedAt,
+                const ParameterWatch& parameters, const juce::AudioProcessor& plugin)
 {
     screeninput::Input input;
     if (! input.isOpen())
@@ -202,20 +321,22 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
         }
         else if (verb == "until")
         {
-            std::vector<PixelCondition> conditions;
-            if (! parseConditions (words, conditions))
-                return fail ("until wants X Y [not] RRGGBB TOLERANCE, one or more times: " + line);
+            std::vector<Condition> conditions;
+            if (! parseConditions (words, plugin.getParameters().size(), conditions))
+                return fail ("until wants one or more of X Y [not] RRGGBB TOL, area X Y W H [not] "
+                             "RRGGBB TOL N, param I OP V: " +
+                             line);
             const uint32_t start = juce::Time::getMillisecondCounter();
             for (;;)
             {
-                // All at once: each look reads every pixel anew.
+                // All at once: each look checks every condition anew.
                 juce::String unmet;
                 for (const auto& c : conditions)
                 {
-                    const auto seen = watch.pixelAt (window.getScreenPosition() + c.point);
-                    if (! c.holds (seen))
+                    juce::String seen;
+                    if (! holds (c, window.getScreenPosition(), plugin, seen))
                     {
-                        unmet = c.point.toString() + " shows #" + seen.toDisplayString (false);
+                        unmet = seen;
                         break;
                     }
                 }
@@ -231,6 +352,11 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
                     return fail (line + ": " + watch.getFailure());
             }
             std::cout << line << ": met after " << since (start) << " ms" << at() << std::endl;
+        }
+        else if (verb == "params")
+        {
+            if (! parameters.write (base.getChildFile (words[1])))
+                return fail ("cannot write " + words[1]);
         }
         else
         {
@@ -262,6 +388,7 @@ int run (const Options& options)
         }
     }
 
+    const ParameterWatch parameters (*plugin);
     std::unique_ptr<AudioFeeder> feeder;
     if (options.audio)
         feeder = std::make_unique<AudioFeeder> (*plugin, options.sampleRate, options.blockSize);
@@ -293,7 +420,8 @@ int run (const Options& options)
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok = runScript (lines, *editor, watch, juce::File::getCurrentWorkingDirectory(), openedAt);
+        ok = runScript (lines, *editor, watch, juce::File::getCurrentWorkingDirectory(), openedAt,
+                        parameters, *plugin);
     }
 
     hostkit::pumpMessages ((int)(options.seconds * 1000.0));

@@ -37,8 +37,10 @@ const char* const usage =
     "  --load FILE        state: restore this state chunk (before --save)\n"
     "  --script FILE      editor: mouse actions, one a line, relative to the editor: move X Y,\n"
     "                     press [B], release [B], drag X Y, wheel N, wait MS, shot FILE,\n"
-    "                     resize W H, until X Y [not] RRGGBB TOL [...] (until each pixel is, or\n"
-    "                     with not is no longer, its colour within TOL per channel, all at once)\n"
+    "                     resize W H, params FILE, until COND [COND ...] (until all hold at once;\n"
+    "                     COND: X Y [not] RRGGBB TOL, a pixel's colour within TOL per channel;\n"
+    "                     area X Y W H [not] RRGGBB TOL N, at least N pixels of the area;\n"
+    "                     param I OP V, parameter I compared by = != < > to V)\n"
     "  --shot FILE        editor: PNG screenshot of the whole screen at the end\n"
     "  --no-audio         editor: no audio blocks\n"
     "  --quiet            no progress output\n";

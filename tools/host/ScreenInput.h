@@ -38,6 +38,10 @@ private:
 /** Writes the whole screen as a PNG file. */
 bool writeScreenshot (const juce::File& file);
 
+/** The pixels of an area of the screen (screen coordinates, within the screen); an invalid image
+    when the screen cannot be read. Quick enough to poll a small area. */
+juce::Image readScreen (juce::Rectangle<int> area);
+
 /** What the window system shows of the host's editor window and how far the plug-in inside it
     has got, so that the harness waits on what it can see instead of sleeping: the window shown
     and drawn before the first input or picture, each input handled by the plug-in before the
@@ -80,10 +84,6 @@ public:
         such drawing comes from a turn of the plug-in's own timers, so after the second one its
         timers have all run since the call. */
     bool waitForDrawingOfItsOwn (int times, int timeoutMs);
-
-    /** The colour of a screen pixel as the screen shows it now; transparent black when it
-        cannot be read. */
-    juce::Colour pixelAt (juce::Point<int> screenPoint) const;
 
     /** Why the last wait failed. */
     const juce::String& getFailure() const noexcept { return failure; }

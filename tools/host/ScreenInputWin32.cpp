@@ -198,13 +198,42 @@ bool EditorWatch::waitForDrawingOfItsOwn (int times, int timeoutMs)
     return true;
 }
 
-juce::Colour EditorWatch::pixelAt (juce::Point<int> p) const
+juce::Image readScreen (juce::Rectangle<int> area)
 {
-    HDC screen = ::GetDC (nullptr);
-    const COLORREF c = ::GetPixel (screen, p.x, p.y);
-    ::ReleaseDC (nullptr, screen);
-    if (c == CLR_INVALID)
+    const int w = area.getWidth(), h = area.getHeight();
+    if (w <= 0 || h <= 0)
         return {};
-    return juce::Colour (GetRValue (c), GetGValue (c), GetBValue (c));
+    HDC screen = ::GetDC (nullptr);
+    HDC memory = ::CreateCompatibleDC (screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof (info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    juce::Image out;
+    if (bitmap != nullptr && bits != nullptr)
+    {
+        const HGDIOBJ old = ::SelectObject (memory, bitmap);
+        ::BitBlt (memory, 0, 0, w, h, screen, area.getX(), area.getY(), SRCCOPY | CAPTUREBLT);
+        ::GdiFlush();
+        out = juce::Image (juce::Image::RGB, w, h, false);
+        {
+            juce::Image::BitmapData pixels (out, juce::Image::BitmapData::writeOnly);
+            const auto* p = static_cast<const juce::uint8*> (bits); // B, G, R, unused
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x, p += 4)
+                    pixels.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
+        }
+        ::SelectObject (memory, old);
+    }
+    if (bitmap != nullptr)
+        ::DeleteObject (bitmap);
+    ::DeleteDC (memory);
+    ::ReleaseDC (nullptr, screen);
+    return out;
 }
 } // namespace screeninput

@@ -421,16 +421,6 @@ struct EditorWatch::Native
         return result == GrabFrozen;
     }
 
-    juce::Colour pixelAt (juce::Point<int> p) const
-    {
-        XImage* image = XGetImage (display, root, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return {};
-        const auto colour = colourAt (*image, 0, 0);
-        XDestroyImage (image);
-        return colour;
-    }
-
     Display* display = nullptr;
     Window root = 0, requestor = 0;
     Atom syncAtom = 0;
@@ -661,8 +651,30 @@ bool EditorWatch::waitForDrawingOfItsOwn (int times, int timeoutMs)
     return true;
 }
 
-juce::Colour EditorWatch::pixelAt (juce::Point<int> screenPoint) const
+//==================================================================================================
+// Screen pixels
+
+juce::Image readScreen (juce::Rectangle<int> area)
 {
-    return native->isOpen() ? native->pixelAt (screenPoint) : juce::Colour();
+    if (area.isEmpty())
+        return {};
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    XImage* image =
+        XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                   (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes, ZPixmap);
+    juce::Image out;
+    if (image != nullptr)
+    {
+        out = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        juce::Image::BitmapData pixels (out, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                pixels.setPixelColour (x, y, colourAt (*image, x, y));
+        XDestroyImage (image);
+    }
+    XCloseDisplay (display);
+    return out;
 }
 } // namespace screeninput

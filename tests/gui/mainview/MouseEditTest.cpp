@@ -358,7 +358,7 @@ TEST_F (MouseEdit, KindsWithoutInteractionNeverReact)
 
 TEST_F (MouseEdit, HoverPostsHelpTextsAndLeavingPostsAnEmptyTextOnce)
 {
-    // The knob sits on its band's curve box, which comes first in the list and wins.
+    // A band display answers with its band range.
     const int curve = 6 + (knob - 14);
     ASSERT_EQ (box (curve).kind, 7);
     view->mouseMove (mouse (centreOf (curve)));
