@@ -1,7 +1,145 @@
 #include "gui/DialogLayer.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
+/** Lies over the editor while one of its menus is open and takes the click that closes it. JUCE
+    closes a menu on a click outside it and then lets that click through to whatever lies under
+    the pointer, so closing the preset menu over a learn switch would also start a learn. Where
+    the window manager restacks the host's window on a click (X11), JUCE closes the menu on the
+    restacking, before the click itself arrives: so after a menu closed without a choice, the
+    first press to come is taken too, unless the pointer has left the place where it was when the
+    menu closed. The shield goes then, or when a press it took is released. Invisible.
+
+    On a busy machine the program handles the pointer's moves and presses late, while the pointer
+    itself has gone on: the press that closed the menu may still be on its way behind moves from
+    where the pointer was before. So the pointer has left only once a move that has caught up
+    with it says so. */
+class MenuClickShield : public juce::Component, private juce::ComponentListener
+{
+public:
+    /** Covers the editor that owner lies in (owner's top-level component outside an editor);
+        null without an owner. */
+    static juce::Component::SafePointer<MenuClickShield> cover (juce::Component* owner)
+    {
+        if (owner == nullptr)
+            return nullptr;
+        // Inside the plug-in's editor, never on the host wrapper around it: the wrapper sizes
+        // itself by its first child.
+        juce::Component* host = dynamic_cast<juce::AudioProcessorEditor*> (owner);
+        if (host == nullptr)
+            host = owner->findParentComponentOfClass<juce::AudioProcessorEditor>();
+        if (host == nullptr)
+            host = owner->getTopLevelComponent();
+        return new MenuClickShield (*host);
+    }
+
+    ~MenuClickShield() override
+    {
+        if (host != nullptr)
+            host->removeComponentListener (this);
+    }
+
+    /** The menu has closed with the item chosen, 0 when dismissed. */
+    void menuClosed (int choice)
+    {
+        if (choice != 0)
+        {
+            // Chosen in the menu: no click outside it is waiting.
+            retire();
+            return;
+        }
+        closed = true;
+        closedWhere = pointer();
+    }
+
+    bool hitTest (int, int) override { return armed; }
+
+    void mouseDown (const juce::MouseEvent&) override { taken = true; }
+
+    void mouseUp (const juce::MouseEvent&) override
+    {
+        taken = false;
+        retire();
+    }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (! closed)
+            return;
+        // A turn of the wheel is no click: it goes on to what lies under the shield.
+        armed = false;
+        if (auto* beneath = getParentComponent())
+            if (auto* target = beneath->getComponentAt (e.getEventRelativeTo (beneath).position))
+                target->mouseWheelMove (e.getEventRelativeTo (target), wheel);
+        if (! taken)
+            retire();
+    }
+
+    void mouseEnter (const juce::MouseEvent& e) override { pointerMoved (e); }
+    void mouseMove (const juce::MouseEvent& e) override { pointerMoved (e); }
+    void mouseExit (const juce::MouseEvent& e) override { pointerMoved (e); }
+
+private:
+    /** Pixels within which two places of the pointer count as one. */
+    static constexpr float near = 2.0f;
+
+    explicit MenuClickShield (juce::Component& over) : host (&over)
+    {
+        setInterceptsMouseClicks (true, false);
+        setBounds (over.getLocalBounds());
+        over.addAndMakeVisible (this);
+        toFront (false);
+        over.addComponentListener (this);
+    }
+
+    /** Where the pointer is now. The moves JUCE hands on do not say it: it sends some of its own
+        when components change, some from places the pointer has left. */
+    static juce::Point<float> pointer()
+    {
+        return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    }
+
+    void pointerMoved (const juce::MouseEvent& e)
+    {
+        const auto now = pointer();
+        if (closed && ! taken && now.getDistanceFrom (closedWhere) >= near &&
+            e.getScreenPosition().toFloat().getDistanceFrom (now) < near)
+            retire();
+    }
+
+    void retire()
+    {
+        if (retiring)
+            return;
+        retiring = true;
+        armed = false;
+        setVisible (false);
+        juce::MessageManager::callAsync ([self = SafePointer<MenuClickShield> (this)]
+                                         { delete self.getComponent(); });
+    }
+
+    void componentMovedOrResized (juce::Component& over, bool, bool) override
+    {
+        setBounds (over.getLocalBounds());
+    }
+
+    void componentBeingDeleted (juce::Component&) override
+    {
+        host->removeComponentListener (this);
+        host = nullptr;
+        delete this;
+    }
+
+    juce::Component* host;
+    juce::Point<float> closedWhere; ///< the pointer when the menu closed without a choice
+    bool armed = true;
+    bool closed = false; ///< without a choice
+    bool taken = false;  ///< a press that closed the menu is held
+    bool retiring = false;
+};
+
 class JuceDialogLayer : public DialogLayer
 {
 public:
@@ -24,8 +162,10 @@ public:
     }
 
     void showMenu (const juce::PopupMenu& menu, juce::Component* target,
-                   std::function<void (int)> onChoice, int minimumWidth) override
+                   std::function<void (int)> onChoice, int minimumWidth,
+                   juce::Component* owner) override
     {
+        auto shield = MenuClickShield::cover (owner != nullptr ? owner : target);
         auto options = juce::PopupMenu::Options();
         if (target != nullptr)
             options = options.withTargetComponent (target);
@@ -33,8 +173,10 @@ public:
             options = options.withMinimumWidth (minimumWidth);
         juce::PopupMenu shown (menu);
         shown.showMenuAsync (options,
-                             [onChoice] (int result)
+                             [onChoice, shield] (int result)
                              {
+                                 if (auto* s = shield.getComponent())
+                                     s->menuClosed (result);
                                  if (onChoice)
                                      onChoice (result);
                              });
@@ -81,7 +223,8 @@ void RecordingDialogLayer::showOkCancel (const juce::String& title, const juce::
 }
 
 void RecordingDialogLayer::showMenu (const juce::PopupMenu& menu, juce::Component*,
-                                     std::function<void (int)> onChoice, int minimumWidth)
+                                     std::function<void (int)> onChoice, int minimumWidth,
+                                     juce::Component*)
 {
     requests.push_back ({Kind::menu, {}, {}, countItems (menu), menu, minimumWidth});
     openMenus.push_back (std::move (onChoice));

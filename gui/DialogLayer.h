@@ -22,9 +22,12 @@ public:
                                std::function<void (bool)> onAnswer) = 0;
 
     /** A pop-up menu under target (or at the mouse when null), at least minimumWidth wide;
-        onChoice gets the item id chosen, 0 when the menu was dismissed. */
+        onChoice gets the item id chosen, 0 when the menu was dismissed. owner is the component
+        the menu belongs to (target when null): while the menu is open, a click anywhere in
+        owner's editor only dismisses the menu and reaches nothing under it. */
     virtual void showMenu (const juce::PopupMenu& menu, juce::Component* target,
-                           std::function<void (int)> onChoice, int minimumWidth = 0) = 0;
+                           std::function<void (int)> onChoice, int minimumWidth = 0,
+                           juce::Component* owner = nullptr) = 0;
 
     static DialogLayer& current() noexcept;
 
@@ -66,7 +69,8 @@ public:
     void showOkCancel (const juce::String& title, const juce::String& text,
                        std::function<void (bool)> onAnswer) override;
     void showMenu (const juce::PopupMenu& menu, juce::Component* target,
-                   std::function<void (int)> onChoice, int minimumWidth = 0) override;
+                   std::function<void (int)> onChoice, int minimumWidth = 0,
+                   juce::Component* owner = nullptr) override;
 
     /** Answers the oldest open question; false when none is open. */
     bool answerOkCancel (bool ok);

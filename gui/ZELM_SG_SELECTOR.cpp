@@ -604,12 +604,14 @@ void ZELM_SG_SELECTOR::handleMouseDown()
         juce::PopupMenu menu;
         for (int i = 0; i < items.size(); ++i)
             menu.addItem (i + 1, items[i], true, i == selectedIndex);
-        DialogLayer::current().showMenu (menu, nullptr,
-                                         [self] (int result)
-                                         {
-                                             if (self != nullptr)
-                                                 self->applyListMenuResult (result);
-                                         });
+        DialogLayer::current().showMenu (
+            menu, nullptr,
+            [self] (int result)
+            {
+                if (self != nullptr)
+                    self->applyListMenuResult (result);
+            },
+            0, this);
         break;
     }
     case 1:

@@ -397,7 +397,8 @@ public:
 
     /** Loads a preset file: `productName` (the rack name when empty) heads the expected header.
         A failure posts its code (514..519, 521, 522; 517 also when the chunk is not a "PRESET"
-        element) and changes nothing. On success the unlocked host-bound controls are reset, the
+        element) with the name of the preset that stays loaded as its payload, and changes
+        nothing else. On success the unlocked host-bound controls are reset, the
         preset read with locks respected and `applyPreset` called. Returns the code posted, or 0.
         Audio thread inside the command drain, or the message thread before any block. */
     int loadPresetFile (const juce::String& path, const juce::String& productName = {});

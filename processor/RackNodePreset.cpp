@@ -188,20 +188,24 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     const auto header = presetFileHeader (
         productName.isNotEmpty() ? productName : juce::String::fromUTF8 (rackName));
 
+    // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
+    // as the editor's own preset names travel), so that it shows that one again instead of the
+    // one that failed.
+    const auto refuse = [this] (int failure)
+    {
+        postPayload (0, failure, -1, -1, -1, -1,
+                     CommandPayload::fromString (currentPresetName, 512));
+        return failure;
+    };
+
     juce::String trailer;
     int code = unwrapPresetFile (file, header, trailer);
     if (code != PresetFileCode::ok)
-    {
-        postCode (code);
-        return code;
-    }
+        return refuse (code);
 
     const auto chunkFile = presetChunkFile (file);
     if (! chunkFile.existsAsFile())
-    {
-        postCode (CommandCode::presetXmlMissing);
-        return CommandCode::presetXmlMissing;
-    }
+        return refuse (CommandCode::presetXmlMissing);
 
     juce::MemoryBlock chunk;
     const bool read = chunkFile.getSize() <= maxPresetFileBytes && chunkFile.loadFileAsData (chunk);
@@ -210,10 +214,7 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     const auto root = read ? readBinaryXmlChunk (chunk.getData(), chunk.getSize()) : nullptr;
     // Anything but a preset (another kind of chunk, or none) must not touch the rack.
     if (root == nullptr || root->getTagName() != "PRESET")
-    {
-        postCode (CommandCode::presetLoadError4);
-        return CommandCode::presetLoadError4;
-    }
+        return refuse (CommandCode::presetLoadError4);
 
     resetUnlockedControls();
     readPresetXml (root->getFirstChildElement(), true);

@@ -741,6 +741,7 @@ void ZelmAudioProcessor::handleGuiCommands() noexcept
     // Only the records present when the drain starts are visited; then the whole list goes,
     // freeing whatever typed data or payload a handler did not take over.
     const size_t count = incomingCommands.size();
+    presetLoadFailed = false;
     for (size_t i = 0; i < count; ++i)
     {
         auto* record = incomingCommands[i].get();
@@ -779,12 +780,17 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break;
 
     case CommandCode::loadPresetFile:
+        // The preset bar posts the preset's name right behind its load: a load that failed
+        // must not leave the name of a preset that was never applied (the rack's failure
+        // message tells the bar which one still is).
+        presetLoadFailed = true;
         if (engine != nullptr && record.payload)
         {
             const auto* product = record.typedData.get<const char>();
-            (void)engine->loadPresetFile (record.payload.toString(),
-                                          product != nullptr ? juce::String::fromUTF8 (product)
-                                                             : juce::String());
+            presetLoadFailed =
+                engine->loadPresetFile (record.payload.toString(),
+                                        product != nullptr ? juce::String::fromUTF8 (product)
+                                                           : juce::String()) != 0;
             record.payload = {};
         }
         break;
@@ -809,6 +815,11 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break;
 
     case CommandCode::setPresetName:
+        if (presetLoadFailed)
+        {
+            presetLoadFailed = false;
+            break;
+        }
         if (engine != nullptr)
         {
             // The exchange made the text a string on the message thread; swapping it in

@@ -357,6 +357,9 @@ private:
     CommandList incomingCommands;
     /** Records collected for the editor during an exchange (502..542). */
     CommandList outgoingCommands;
+    /** Within one drain of incomingCommands: the last preset load failed, so the preset name
+        that follows it is not taken. Audio thread. */
+    bool presetLoadFailed = false;
 
     std::atomic<int> attachedExchanges{0};
 

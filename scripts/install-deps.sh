@@ -5,6 +5,8 @@
 # MinGW come from scripts/build-mingw-deps.sh, which needs dpkg-dev's dpkg-source).
 # lsp-plugins-lv2: the plug-in `quellar-host bench` measures ours against (LSP's Multiband Gate
 # Stereo x8, LV2 build); lsp-plugins-vst: the independent VST2 plug-in an integration test loads.
+# libxdamage-dev: the harness's editor command (the screen tests) follows the plug-in's drawing
+# through the DAMAGE extension.
 set -euo pipefail
 
 SUDO=""
@@ -23,7 +25,7 @@ $SUDO apt-get install -y --no-install-recommends -o Dpkg::Options::=--force-unsa
     unicode-data \
     lsp-plugins-vst ardour \
     lsp-plugins-lv2 \
-    xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev \
+    xvfb xauth x11-utils libgl1-mesa-dri openbox imagemagick libxtst-dev libxdamage-dev \
     libasound2 libfreetype6 libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0 \
     libpng16-16 libjpeg62-turbo libbrotli1 \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \

@@ -24,7 +24,11 @@ if [ -z "${DISPLAY:-}" ]; then
     Xvfb ":$display" -screen 0 1920x1040x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$display"
-    sleep 1
+    # A loaded machine can take seconds to bring the server up: the manager starts once it answers.
+    for _ in $(seq 600); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
     # Windows opened before the manager is up are taken over later, mid-test: wait for it.
@@ -35,13 +39,24 @@ if [ -z "${DISPLAY:-}" ]; then
     trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
 fi
 
+# Runs ctest with the tests' screenshots kept in the given folder under the build tree; when a
+# test fails, its output names its pictures and the folder is listed at the end.
+run_ctest() {
+    local shots="$1"
+    shift
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    if ! QUELLAR_SCREENSHOT_DIR="$shots" ctest "$@"; then
+        echo "== Screenshots of this run, in $shots:"
+        ls -1 "$shots"
+        return 1
+    fi
+}
+
 echo "== Release build: deliverables, harness, unit and integration tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAR_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" -E "PresetBarScreens"
-# The screen tests click through real X input; under Xvfb a click now and then never reaches the
-# editor (cause not found), so each gets one more try.
-ctest --test-dir build -R "PresetBarScreens" --repeat until-pass:2
+run_ctest "$PWD/build/screenshots" --test-dir build -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
 # -O1 as the sanitizers' own guides advise: asserts stay on, and the tests run several times
@@ -51,7 +66,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAR_SANITIZE=ON
     -DQUELLAR_BUILD_PLUGIN=OFF -DQUELLAR_BUILD_TESTS=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan -j "$jobs"
+    run_ctest "$PWD/build-asan/screenshots" --test-dir build-asan -j "$jobs"
 
 # CI has room for the Windows deliverables, the harness and the integration tests (which load the
 # deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable,

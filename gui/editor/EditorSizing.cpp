@@ -27,7 +27,8 @@ double windowRatio (double aspect) noexcept
     return 2000.0 / (2000.0 / saneAspect (aspect) + 68.0);
 }
 
-Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) noexcept
+Layout initialLayout (int smallestUserHeight, int userWidth, double aspect,
+                      int storedHeight) noexcept
 {
     Layout layout;
     const double g = saneAspect (aspect);
@@ -48,6 +49,14 @@ Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) n
         layout.height = toSize (storedHeight);
         layout.width = toSize (layout.height * layout.ratio);
     }
+
+    // A window wider than the display leaves its right-hand side, with the settings and the
+    // resize corner, out of reach.
+    if (layout.width > userWidth)
+    {
+        layout.width = std::max (userWidth, layout.minWidth);
+        layout.height = std::max (layout.minHeight, toSize (layout.width / layout.ratio));
+    }
     return layout;
 }
 
@@ -62,9 +71,45 @@ int limitHostHeight (int height, int tallestUserHeight) noexcept
     return std::clamp (height, minHostHeight, top);
 }
 
+int fitHostHeight (int height, double ratio, int tallestUserHeight, int widestUserWidth) noexcept
+{
+    const int limited = limitHostHeight (height, tallestUserHeight);
+    if (! (ratio > 0.0) || widthForHeight (limited, ratio) <= widestUserWidth)
+        return limited;
+    return std::clamp (toSize (widestUserWidth / ratio), minHostHeight, limited);
+}
+
 int mainViewHeight (int width, int panelHeight, double aspect) noexcept
 {
     const double h = (double)std::max (width, 0) / saneAspect (aspect);
     return std::clamp ((int)std::min (h, (double)maxSize), 0, std::max (panelHeight, 0));
+}
+
+PanelLayout panelLayout (int width, int height, double aspect) noexcept
+{
+    const double g = saneAspect (aspect);
+    const double ratio = windowRatio (g);
+    int x = 0, y = 0;
+    int w = std::max (width, 0), h = std::max (height, 0);
+
+    const double heightAtRatio = w / ratio;
+    if (h > heightAtRatio + ratioTolerancePixels)
+    {
+        const int fitted = (int)std::lround (heightAtRatio);
+        y = (h - fitted) / 2;
+        h = fitted;
+    }
+    else if (h < heightAtRatio - ratioTolerancePixels)
+    {
+        const int fitted = std::min ((int)std::lround (h * ratio), w);
+        x = (w - fitted) / 2;
+        w = fitted;
+    }
+
+    const int mainHeight = mainViewHeight (w, h, g);
+    PanelLayout layout;
+    layout.mainView = {x, y + h - mainHeight, w, mainHeight};
+    layout.presetBar = {x, y, w, h - mainHeight};
+    return layout;
 }
 } // namespace EditorSizing

@@ -31,9 +31,13 @@ struct Layout
     double ratio = 0.0;
 };
 
-/** The window's first size: smallestUserHeight is the smallest display user-area height
-    (1000000 without a display), storedHeight the height file's value or -1. */
-Layout initialLayout (int smallestUserHeight, double aspect, int storedHeight) noexcept;
+/** The window's first size. smallestUserHeight is the smallest display user-area height and
+    userWidth the user-area width of that display (1000000 each without a display);
+    storedHeight is the height file's value or -1. A window wider than that user area (from the
+    display rule or from a stored height) is brought down to its width, never below the minimum
+    width, the height following at the ratio: every part of the editor stays on the screen. */
+Layout initialLayout (int smallestUserHeight, int userWidth, double aspect,
+                      int storedHeight) noexcept;
 
 /** The width going with a height at a fixed ratio (0.5 when the ratio is 0). */
 int widthForHeight (int height, double ratio) noexcept;
@@ -41,7 +45,39 @@ int widthForHeight (int height, double ratio) noexcept;
 /** A height from the host state, limited to 200 .. the tallest display's user-area height. */
 int limitHostHeight (int height, int tallestUserHeight) noexcept;
 
+/** A height from the host state as the window takes it: limitHostHeight, then, when the width
+    going with it at the ratio is wider than the widest display's user area, the height whose
+    width fits (the minimum height 200 at least). */
+int fitHostHeight (int height, double ratio, int tallestUserHeight, int widestUserWidth) noexcept;
+
 /** Height of the main view in a panel of that width (the preset bar takes the rest), at most
     panelHeight and never negative. */
 int mainViewHeight (int width, int panelHeight, double aspect) noexcept;
+
+struct Box
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator== (const Box& other) const noexcept
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+struct PanelLayout
+{
+    Box presetBar;
+    Box mainView;
+};
+
+/** A panel whose height is within this many pixels of width / window ratio counts as being at
+    the ratio: the constrainer, the first size and hosts that re-derive one side from the other
+    round to the nearest pixel or truncate. */
+constexpr double ratioTolerancePixels = 2.0;
+
+/** Where the preset bar and the main view go in the editor's panel of width x height. At the
+    window ratio the main view takes mainViewHeight along the bottom and the preset bar the
+    rest above it. Off the ratio (a host that sizes the window freely) both keep it: they fill
+    the largest area at the ratio, centred in the panel, split the same way (the preset bar 68
+    of the 2000-unit design); the rest of the panel is left to its black ground. */
+PanelLayout panelLayout (int width, int height, double aspect) noexcept;
 } // namespace EditorSizing

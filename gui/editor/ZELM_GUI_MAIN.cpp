@@ -20,6 +20,14 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+juce::Rectangle<int> toRectangle (const EditorSizing::Box& box)
+{
+    return {box.x, box.y, box.width, box.height};
+}
+} // namespace
+
 ZELM_GUI_MAIN::ZELM_GUI_MAIN()
 {
     editedGenerator = std::make_unique<ShapeGenerator>();
@@ -61,13 +69,13 @@ void ZELM_GUI_MAIN::tick (uint32_t now)
     const float dt = (float)(now - lastTickTime) * 0.001f;
     lastTickTime = now;
 
-    // Every fifth tick the layout is checked against the width: a host may size the window
+    // Every fifth tick the layout is checked against the size: a host may size the window
     // without telling the component.
     if (tickCount++ % 5 == 0)
     {
-        const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
-        if (mainViewBounds != juce::Rectangle<int> (0, getHeight() - h, getWidth(), h) ||
-            presetBarBounds != juce::Rectangle<int> (0, 0, getWidth(), getHeight() - h))
+        const auto layout = EditorSizing::panelLayout (getWidth(), getHeight(), mainViewAspect);
+        if (mainViewBounds != toRectangle (layout.mainView) ||
+            presetBarBounds != toRectangle (layout.presetBar))
             resized();
     }
 
@@ -101,9 +109,11 @@ void ZELM_GUI_MAIN::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    const int h = EditorSizing::mainViewHeight (getWidth(), getHeight(), mainViewAspect);
-    mainViewBounds = {0, getHeight() - h, getWidth(), h};
-    presetBarBounds = {0, 0, getWidth(), getHeight() - h};
+    // A host that ignores the window's fixed ratio still gets both panels at their ratio, so
+    // that nothing in them is cut or runs into its neighbour; the rest stays black.
+    const auto layout = EditorSizing::panelLayout (getWidth(), getHeight(), mainViewAspect);
+    mainViewBounds = toRectangle (layout.mainView);
+    presetBarBounds = toRectangle (layout.presetBar);
     // The shape editor, while shown, covers the whole panel in place of the other two.
     const bool editing = shapeEditor->isVisible();
     if (! getLocalBounds().isEmpty())
@@ -210,7 +220,7 @@ void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
             handleProcessorCommand (*record);
 }
 
-void ZELM_GUI_MAIN::showAlert (const char* text)
+void ZELM_GUI_MAIN::showAlert (const juce::String& text)
 {
     DialogLayer::current().showMessage (juce::translate ("Failed to Load..."),
                                         juce::translate (text));
@@ -219,8 +229,7 @@ void ZELM_GUI_MAIN::showAlert (const char* text)
 void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
 {
     const int32_t code = record.code;
-    if (! record.active || code < CommandCode::layout || code > CommandCode::preferenceApplied ||
-        code == CommandCode::presetPathInvalid || code == CommandCode::presetFileTooShort)
+    if (! record.active || code < CommandCode::layout || code > CommandCode::preferenceApplied)
         return;
 
     // Consumed before anything else: an alert opened below must not see it again.
@@ -265,19 +274,24 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
     case CommandCode::presetLoadError3:
     case CommandCode::presetLoadError4:
     case CommandCode::presetLoadError5:
+    case CommandCode::presetXmlMissing:
+    case CommandCode::presetPathInvalid:
+    case CommandCode::presetFileTooShort:
     {
-        static const char* const texts[] = {
-            "Could not load Preset...(error 1)", "Could not load Preset...(error 2)",
-            "Could not load Preset...(error 3)", "Could not load Preset...(error 4)",
-            "Could not load Preset...(error 5)"};
-        showAlert (texts[code - CommandCode::presetLoadError1]);
+        // A file that vanished or was cut short after the list was read fails like any other
+        // (errors 8 and 9: the error number is always code - 513).
+        if (code == CommandCode::presetXmlMissing)
+            showAlert ("There was an error loading this file, it could be a permission problem, "
+                       "please check your permissions.(error 6)");
+        else
+            showAlert ("Could not load Preset...(error " + juce::String (code - 513) + ")");
+        // The bar showed the chosen preset as it asked for it; the processor kept the one
+        // that is loaded and names it here.
+        if (record.payload && presetBar != nullptr)
+            presetBar->showLoadedPreset (record.payload.toString());
+        record.payload = {};
         break;
     }
-
-    case CommandCode::presetXmlMissing:
-        showAlert ("There was an error loading this file, it could be a permission problem, "
-                   "please check your permissions.(error 6)");
-        break;
 
     case CommandCode::outputFolderMissing:
         showAlert ("There was an error saving this file, output folder doesn't exist.(error 7)");

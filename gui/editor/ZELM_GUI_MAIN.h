@@ -26,8 +26,8 @@ public:
     ZELM_GUI_MAIN();
     ~ZELM_GUI_MAIN() override;
 
-    /** Handles every active record of codes 505..542 except 521 and 522, clearing its active
-        flag; the others are left for the shape editor. */
+    /** Handles every active record of codes 505..542, clearing its active flag; the others are
+        left for the shape editor. */
     void handleProcessorCommands (const CommandList& records);
     void handleProcessorCommand (CommandRecord& record);
 
@@ -105,7 +105,7 @@ public:
 
 private:
     void timerCallback() override;
-    void showAlert (const char* text);
+    void showAlert (const juce::String& text);
     /** Codes 523 (open) and 524 (a fresh copy): adopts the record's generator. */
     void openShapeEditor (CommandRecord& record, bool opening);
     /** Shows and enables the frame in place of the main view; the caller lays out. */

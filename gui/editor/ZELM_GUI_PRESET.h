@@ -39,6 +39,10 @@ public:
         the selection index stays. */
     void rebuildPresetList (const juce::String& nameToSelect = {});
 
+    /** A chosen preset did not load: shows the preset that stays loaded (its name as the
+        processor keeps it) with the list read afresh, and its favourite mark. */
+    void showLoadedPreset (const juce::String& name);
+
     /** Imports the pack at path and shows what happened. */
     void importPresetPack (const juce::String& path);
 

@@ -93,6 +93,14 @@ void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     selector.repaint();
 }
 
+void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name)
+{
+    rebuildPresetList (name);
+    auto item = presetSelector->getItems()[presetSelector->getSelectedIndex()];
+    favourite = ZELM_SG_SELECTOR::isInPresetCategory (item, 2);
+    repaint();
+}
+
 void ZELM_GUI_PRESET::importPresetPack (const juce::String& path)
 {
     const auto result = ::importPresetPack (path);

@@ -34,9 +34,36 @@ template <class Pick> int userAreaHeight (int none, Pick pick)
 }
 } // namespace
 
+juce::Rectangle<int> ZelmAudioProcessorEditor::smallestUserArea()
+{
+    juce::Rectangle<int> smallest (0, 0, 1000000, 1000000);
+    bool any = false;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        const auto area = display.userArea;
+        if (area.getWidth() <= 0 || area.getHeight() <= 0)
+            continue;
+        // Of two displays equally high, the narrower one.
+        if (! any || area.getHeight() < smallest.getHeight() ||
+            (area.getHeight() == smallest.getHeight() && area.getWidth() < smallest.getWidth()))
+            smallest = area;
+        any = true;
+    }
+    return smallest;
+}
+
 int ZelmAudioProcessorEditor::smallestUserAreaHeight()
 {
-    return userAreaHeight (1000000, [] (int a, int b) { return juce::jmin (a, b); });
+    return smallestUserArea().getHeight();
+}
+
+int ZelmAudioProcessorEditor::widestUserAreaWidth()
+{
+    int widest = 0;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.userArea.getHeight() > 0)
+            widest = juce::jmax (widest, display.userArea.getWidth());
+    return widest;
 }
 
 int ZelmAudioProcessorEditor::tallestUserAreaHeight()
@@ -59,7 +86,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
 {
     setOpaque (false);
 
-    const int smallest = smallestUserAreaHeight();
+    const auto smallest = smallestUserArea();
 
     mainPanel = std::make_unique<ZELM_GUI_MAIN>();
     addAndMakeVisible (*mainPanel);
@@ -76,7 +103,8 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
 
     const double aspect = processor.getEngine() != nullptr ? processor.getEngine()->aspectRatio
                                                            : EditorSizing::defaultAspect;
-    const auto layout = EditorSizing::initialLayout (smallest, aspect, loadEditorHeight());
+    const auto layout = EditorSizing::initialLayout (smallest.getHeight(), smallest.getWidth(),
+                                                     aspect, loadEditorHeight());
 
     boundsConstrainer.setMinimumOnscreenAmounts (1, 1, 1, 1);
     setConstrainer (&boundsConstrainer);
@@ -87,7 +115,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
                                      std::numeric_limits<int>::max());
     setBounds (getX(), getY(), layout.width, layout.height);
 
-    // The main panel sees every record first; what it leaves (502 to 504, 521, 522) then goes to
+    // The main panel sees every record first; what it leaves (502 to 504) then goes to
     // the shape editor, so a shape change that arrives ahead of the generator copy it belongs to
     // (the order the processor answers a chop in) flashes the previews the copy rebuilt.
     dispatcher = [this] (CommandRecord& record)
@@ -316,8 +344,10 @@ juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
     // A height from the host state may come from another machine's display.
     if (height > 0)
     {
-        const int limited = EditorSizing::limitHostHeight (
-            height, ZelmAudioProcessorEditor::tallestUserAreaHeight());
+        const int limited = EditorSizing::fitHostHeight (
+            height, editor->getBoundsConstrainer().getFixedAspectRatio(),
+            ZelmAudioProcessorEditor::tallestUserAreaHeight(),
+            ZelmAudioProcessorEditor::widestUserAreaWidth());
         editor->applyRememberedHeight (limited);
         // The editor reports only heights that differ from this one: the processor keeps it
         // itself, or the next saved state would lose it.

@@ -69,6 +69,11 @@ public:
         0 when there is none). */
     static int smallestUserAreaHeight();
     static int tallestUserAreaHeight();
+    /** The user area of the display with the smallest user-area height (of two equally high,
+        the narrower); 1000000 x 1000000 when there is none. */
+    static juce::Rectangle<int> smallestUserArea();
+    /** Largest user-area width of the displays with a positive area (0 when there is none). */
+    static int widestUserAreaWidth();
 
 private:
     void timerCallback() override;

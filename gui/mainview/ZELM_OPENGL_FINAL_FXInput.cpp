@@ -242,7 +242,10 @@ void ZELM_OPENGL_FINAL_FX::mouseUp (const juce::MouseEvent& event)
     if (const auto* s = boxAt (dragIndex))
     {
         sendGuiCommand (guiEdited);
+        // The wheel's base belongs to this knob now: a stepped knob turned next must not start
+        // from another knob's value.
         wheelValue = std::clamp (s->currentIn, 0.0f, 1.0f);
+        wheelValueBox = dragIndex;
 
         const bool morphRequest = fineDrag &&
                                   event.position.getDistanceFrom (event.mouseDownPosition) < 0.5f &&
@@ -320,6 +323,7 @@ void ZELM_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent& event)
         changeBoxValue (i, gestureNone, value);
         sendGuiCommand (guiEdited);
         wheelValue = std::isnan (defaultValue) ? 0.0f : std::clamp (defaultValue, 0.0f, 1.0f);
+        wheelValueBox = i;
         dragging = false;
         return;
     }

@@ -33,9 +33,14 @@ C_BAND_BACK = 0x40206070
 C_SOLO = 0xFFF0C020
 C_SWITCH = 0xFF60D060
 C_BYPASS = 0xFFE04040
+# The faces of the switches while off: their own colour, muted, still light enough for the dark
+# caption; on, a switch lights up in its full colour.
+C_SOLO_OFF = 0xFF8C7F48
+C_SWITCH_OFF = 0xFF5E8A5E
+C_BYPASS_OFF = 0xFFA86A6A
 C_META = 0xFF9080F0
 C_TEXT = 0xFFE8E8E8
-C_TEXT_DARK = 0xFF14181C  # captions on the lit switch faces
+C_TEXT_DARK = 0xFF14181C  # captions on the switch faces
 
 # The main view reads its box colours by slot: 7 the caption, 8 the value line; a curve box also
 # 0 its back box, 1 and 2 its grid, 3 the fill under the curve, 4 the curve line, 5 the level bar,
@@ -57,6 +62,60 @@ BAND_COLOURS = {
 # box's alpha, stays 0: the processor's highlight sets it (0.2) and clears it.
 BAND_STYLE = {1: 0.05, 6: 1.0, 12: 0.6, 13: 0.2, 14: 0.1, 15: 0.6, 18: 0.2, 19: 0.8, 23: 0.35,
               24: 0.3, 26: 0.3, 27: 0.1}
+
+# A switch box's display, alike for latching and momentary switches: muted while off, lit in
+# full colour while on. Style 13 above 0.5 latches the switch (a click turns it on, the next
+# one off); otherwise it is on only while held. Style 14 softens the face's edge by about two
+# pixels. Colour 0 is the face while off, 1 the light while on (5 its rim), 7 the caption.
+def latching_switch(g, off, on):
+    g.style = {13: 1.0, 14: 0.2}
+    g.colours = {0: off, 1: on, 5: on, 7: C_TEXT_DARK}
+
+
+def momentary_switch(g):
+    g.colours = {0: C_SWITCH_OFF, 1: C_SWITCH, 5: C_SWITCH, 7: C_TEXT_DARK}
+
+
+# The lock views put a padlock (about 0.04 of the view's height, a little more with its shackle)
+# on the centre of each lockable control: switch captions sit above the centre, clear of it. The
+# caption's place is an offset from the box centre, in view heights: place = 0.5 + offset / 2.
+def caption_above_centre(offset, size=0.14):
+    return (0.5, 0.5 - offset / 2.0, size)
+
+
+# A threshold knob: a dark cup with a light needle at the threshold, a scale of eleven ticks
+# around it, and in the black ring between cup and scale a glowing arc of orbs that follows the
+# band's level, thin while the band is gated and full while it passes, so that the level is seen
+# against the threshold. Distances are in the knob's own units, where the knob box's edge is at
+# 0.77: cup 0.33, black ring to 0.45, arc at 0.463, scale ticks 0.55 to 0.66.
+THRESHOLD_COLOURS = {
+    0: C_BAND,      # the arc's faint end
+    1: 0xFF20262C,  # crown (under the cup)
+    2: 0xFF262C33,  # cup
+    4: 0xFFF4F4F4,  # needle
+    6: 0xFF40D8F0,  # arc glow
+    7: C_TEXT,      # caption
+    8: C_BAND,      # value line
+    9: 0xB0A0B0B8,  # scale ticks
+}
+THRESHOLD_STYLE = {
+    9: 0.8,     # the cup, radius 0.33...
+    11: 0.08,   # ...with a faint sheen
+    30: 0.05,   # and a slightly lighter middle
+    12: 0.2,    # needle from 0.1
+    13: 0.9,    # to 0.45 of the needle's unit (1.45 knob units): inside the cup
+    14: 0.2,    # needle width
+    16: 0.2,    # up to 32 orbs over the whole arc
+    17: 0.1,    # orb size while the band is gated (the band's gain adds to it)
+    19: 0.0,    # orb glow: a steep fall-off keeps the glow on the arc
+    21: 0.2,    # glow tone mapping
+    32: 0.1,    # eleven scale ticks
+    33: 0.06,   # tick thickness
+    34: 0.1833,  # ticks from 0.55
+    35: 0.22,   # to 0.66
+    51: 0.5,    # the body pass's square: room for the needle at every size
+    53: 0.5,    # a black disc under the cup, and no dark ring drawn over the arc
+}
 
 # Per-level colour numbers ("EC").
 EC_EXCEPT = {7: 19, 8: 18}
@@ -298,8 +357,9 @@ def structure_gens():
         g.master, g.show, g.unit = True, 2, 11
         g.host = (host, host, 3)
         g.master_place = (0.01, y, 0.105, 0.26)
-        g.label_place = (0.5, 0.5, 0.14)
-        g.colours = {0: C_SWITCH, 1: C_TEXT, 7: C_TEXT_DARK}
+        # Momentary: every press is a new rising edge, so every press learns again.
+        g.label_place = caption_above_centre(0.07)
+        momentary_switch(g)
     g = add(33, "On", comment="level 33: on while not bypassed; drives dry/wet and gating")
     g.parent, g.unit, g.show, g.show_is = (34, 0), 11, 5, 0
     g.shape = "fall"
@@ -308,15 +368,27 @@ def structure_gens():
     g.master, g.show, g.forced, g.unit = True, 3, 3, 11
     g.host = (17, 17, 3)
     g.master_place = (0.865, 0.34, 0.125, 0.24)
-    g.label_place = (0.5, 0.5, 0.14)
-    g.colours = {0: C_BYPASS, 1: C_TEXT, 7: C_TEXT_DARK}
+    g.label_place = caption_above_centre(0.065)
+    latching_switch(g, C_BYPASS_OFF, C_BYPASS)
     g = add(35, "Gain", "GATE INVERT::Lets you hear only what the gate removes.",
             comment="level 35: GATE INVERT (host parameter 16)")
     g.master, g.show, g.unit = True, 3, 11
     g.host = (16, 16, 3)
     g.master_place = (0.865, 0.05, 0.125, 0.24)
-    g.label_place = (0.5, 0.5, 0.14)
-    g.colours = {0: C_SWITCH, 1: C_TEXT, 7: C_TEXT_DARK}
+    g.label_place = caption_above_centre(0.065)
+    latching_switch(g, C_SWITCH_OFF, C_SWITCH)
+
+    # A band's column, top to bottom: the band display with the band's name, the threshold knob
+    # with its caption and value under it, the solo switch. The main view gives the mouse to the
+    # first box under it in drawing order, and the band displays are drawn before the knobs and
+    # switches: the display ends above the knob's circle (its radius is 0.3 of the knob's width,
+    # 0.12 of the view's height here) so that each control answers, and explains, itself.
+    display_h = 0.29
+    knob_h = 0.40
+    knob_w = knob_h / ASPECT
+    knob_cy = 0.46
+    assert knob_cy - 0.3 * knob_h > display_h + 0.01
+    solo_y, solo_h = 0.75, 0.2
 
     for b in range(8):
         band, span = BANDS[b]
@@ -326,9 +398,9 @@ def structure_gens():
                 % (solo_level(b), b, 2 * b + 1))
         g.master, g.show, g.unit = True, 3, 11
         g.host = (2 * b + 1, 2 * b + 1, 1)
-        g.master_place = (x0 + 0.015, 0.7, 0.06, 0.2)
-        g.label_place = (0.5, 0.5, 0.14)
-        g.colours = {0: C_SOLO, 1: C_TEXT, 7: C_TEXT_DARK}
+        g.master_place = (x0 + 0.015, solo_y, 0.06, solo_h)
+        g.label_place = caption_above_centre(0.06, 0.12)
+        latching_switch(g, C_SOLO_OFF, C_SOLO)
 
         g = add(label_level(b), "%d SUB" % b, "%s:BAND%d::%s" % (band, b, span),
                 comment="level %d: display of band %d, follows level %d"
@@ -336,15 +408,12 @@ def structure_gens():
         # Mirrors its threshold and, driving exactly one parameter, carries the band display.
         g.parent = (threshold_level(b), 0)
         g.mode, g.master, g.show, g.unit = 4, True, 5, 14
-        g.master_place = (x0, 0.0, band_width, 1.0)
-        # Caption offsets are fractions of the view from the box centre (0.5: centred): the
-        # band name sits near the top of its column.
-        g.label_place = (0.5, 0.29, 0.14)
+        g.master_place = (x0, 0.0, band_width, display_h)
+        # The band name near the top of its column, at 0.08 of the view's height.
+        g.label_place = (0.5, 0.5 + (0.08 - display_h / 2) / 2, 0.14)
         g.colours = dict(BAND_COLOURS)
         g.style = dict(BAND_STYLE)
 
-        knob_h = 0.42
-        knob_w = knob_h / ASPECT
         g = add(threshold_level(b), "%d SUB" % b,
                 "*%s Thr:WTSAL%d::Threshold of the %s band: what stays below it is gated."
                 % (band, b, span),
@@ -352,11 +421,12 @@ def structure_gens():
                 % (threshold_level(b), b, 2 * b))
         g.master, g.show, g.unit = True, 0, 14
         g.host = (2 * b, 2 * b, 0)
-        g.master_place = (x0 + (band_width - knob_w) / 2, 0.16, knob_w, knob_h)
-        # Caption and value line under the knob (its centre is at 0.37).
-        g.label_place = (0.5, 0.6225, 0.1)
-        g.unit_place = (0.5, 0.6625, 0.1, 0.0)
-        g.colours = {0: C_BAND, 1: C_TEXT, 7: C_TEXT, 8: C_BAND}
+        g.master_place = (x0 + (band_width - knob_w) / 2, knob_cy - knob_h / 2, knob_w, knob_h)
+        # Caption and value line under the knob's scale.
+        g.label_place = (0.5, 0.5 + (0.675 - knob_cy) / 2, 0.1)
+        g.unit_place = (0.5, 0.5 + (0.715 - knob_cy) / 2, 0.1, 0.0)
+        g.colours = dict(THRESHOLD_COLOURS)
+        g.style = dict(THRESHOLD_STYLE)
 
     assert sorted(gens) == list(range(60))
     return [gens[i] for i in range(60)]

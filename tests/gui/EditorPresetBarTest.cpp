@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace editor_preset_bar_test
 {
@@ -64,6 +65,59 @@ TEST_F (EditorPresetBar, SavedPresetIsListedAndSelected)
     EXPECT_EQ (bar().getSelector().getSelectedText(), "Gate Soft");
     EXPECT_EQ (processor->getEngine()->currentPresetName, "Gate Soft");
     EXPECT_TRUE (dialogs.requests.empty());
+}
+
+TEST_F (EditorPresetBar, APresetThatNoLongerLoadsIsReportedAndTheLoadedOneStaysShown)
+{
+    // Each case spoils the listed file of "Alpha" in its own way after the list was read.
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"deleted", [] (const juce::File& f) { f.deleteFile(); },
+         "Could not load Preset...(error 8)"},
+        {"cut short", [] (const juce::File& f) { f.replaceWithText ("QORV"); },
+         "Could not load Preset...(error 9)"},
+        {"without its end mark",
+         [] (const juce::File& f) { f.replaceWithText ("QORV Quellar_PRESET:AAAA"); },
+         "Could not load Preset...(error 2)"},
+    };
+    cycle();
+    for (const auto& c : cases)
+    {
+        for (const char* name : {"Alpha", "Beta"})
+        {
+            bar().getSelector().commitEnteredName (name);
+            cycle (4);
+        }
+        ASSERT_EQ (bar().getSelector().getItems(), juce::StringArray ({"INIT", "Alpha", "Beta"}));
+        ASSERT_EQ (processor->getEngine()->currentPresetName, juce::String ("Beta"));
+        dialogs.requests.clear();
+
+        c.spoil (getPresetsFolder().getChildFile ("Alpha.txt"));
+        bar().getSelector().applyPresetMenuResult (2); // "Alpha"
+        cycle (4);
+
+        ASSERT_EQ (dialogs.requests.size(), 1u) << c.what;
+        EXPECT_EQ (dialogs.requests[0].title, "Failed to Load...");
+        EXPECT_EQ (dialogs.requests[0].text, c.message);
+        EXPECT_EQ (bar().getSelector().getSelectedText(), "Beta") << c.what;
+        EXPECT_EQ (processor->getEngine()->currentPresetName, juce::String ("Beta")) << c.what;
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto root =
+            juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+        ASSERT_NE (root, nullptr);
+        const auto* data = root->getChildByName ("Preset_Data");
+        ASSERT_NE (data, nullptr);
+        EXPECT_EQ (data->getStringAttribute ("LP"), "Beta") << c.what;
+
+        for (const char* name : {"Alpha", "Beta"})
+            getPresetsFolder().getChildFile (juce::String (name) + ".txt").deleteFile();
+    }
 }
 
 TEST_F (EditorPresetBar, WithoutBlocksTheBarRefusesAndTheMetersDrop)

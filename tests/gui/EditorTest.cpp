@@ -32,12 +32,22 @@ struct Deaths
 
 class EditorFixture : public EditorOnProcessor
 {
+protected:
+    /** Takes the shape editor's tool panel away: then nothing on the editor side takes the
+        processor's 502 records ("shape changed"), and they wait in the incoming list. */
+    void leaveShapeChangesUnclaimed()
+    {
+        editor->getMainPanel()->getShapeEditor()->toolPanel.reset();
+    }
 };
+
+constexpr int32_t unclaimedCode = CommandCode::shapeChanged;
 
 TEST_F (EditorFixture, BuiltInStructureSizesTheWindow)
 {
-    const int b = ZelmAudioProcessorEditor::smallestUserAreaHeight();
-    const auto expected = EditorSizing::initialLayout (b, processor->getEngine()->aspectRatio, -1);
+    const auto b = ZelmAudioProcessorEditor::smallestUserArea();
+    const auto expected = EditorSizing::initialLayout (b.getHeight(), b.getWidth(),
+                                                       processor->getEngine()->aspectRatio, -1);
     EXPECT_EQ (editor->getWidth(), expected.width);
     EXPECT_EQ (editor->getHeight(), expected.height);
     EXPECT_EQ (editor->getMainPanel()->getBounds(), editor->getLocalBounds());
@@ -69,23 +79,33 @@ TEST_F (EditorFixture, HeightReportsGoToTheProcessorAndTheFileOnlyInRange)
     // The next editor takes the remembered height.
     editor.reset();
     openEditor();
-    // Limited by the tallest display the desktop reports (none known under a busy virtual
-    // display: then the minimum holds).
-    EXPECT_EQ (editor->getHeight(), EditorSizing::limitHostHeight (
-                                        1200, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
+    // Limited by the tallest display the desktop reports, and by the widest (none known under
+    // a busy virtual display: then the minimum holds).
+    EXPECT_EQ (editor->getHeight(), EditorSizing::fitHostHeight (
+                                        1200, editor->getBoundsConstrainer().getFixedAspectRatio(),
+                                        ZelmAudioProcessorEditor::tallestUserAreaHeight(),
+                                        ZelmAudioProcessorEditor::widestUserAreaWidth()));
 }
 
 TEST_F (EditorFixture, HostStateHeightIsLimited)
 {
     editor.reset();
     const int tallest = ZelmAudioProcessorEditor::tallestUserAreaHeight();
+    const int widest = ZelmAudioProcessorEditor::widestUserAreaWidth();
     for (const int guih : {1, 250, 100000})
     {
         processor->getEngine()->pendingEditorState = true;
         processor->getEngine()->pendingEditorHeight = guih;
         openEditor();
-        EXPECT_EQ (editor->getHeight(), juce::jlimit (200, juce::jmax (200, tallest), guih))
-            << guih;
+        const int minWidth = editor->getBoundsConstrainer().getMinimumWidth();
+        // 250 x 3.87 fits any real display; 100000 fits none: the window then takes the
+        // display's height or width, whichever it reaches first.
+        if (guih <= 250)
+            EXPECT_EQ (editor->getHeight(), juce::jlimit (200, juce::jmax (200, tallest), guih))
+                << guih;
+        EXPECT_GE (editor->getHeight(), 200) << guih;
+        EXPECT_LE (editor->getHeight(), juce::jmax (200, tallest)) << guih;
+        EXPECT_LE (editor->getWidth(), juce::jmax (minWidth, widest)) << guih;
         EXPECT_GT (editor->getWidth(), 0);
         editor.reset();
     }
@@ -137,11 +157,11 @@ TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
     {
         editor.reset();
         openEditor();
+        leaveShapeChangesUnclaimed();
         tick(); // the editor's own opening records
         const size_t before = editor->getExchange().getIncoming().size();
-        // 521 waits: neither the main panel nor the shape editor takes it.
         for (size_t i = 0; i < count - before; ++i)
-            processor->postCode (CommandCode::presetPathInvalid);
+            processor->postCode (unclaimedCode);
         tick();
         EXPECT_EQ (editor->getExchange().getIncoming().size(), count > 3100 ? count - 3000 : count)
             << count;
@@ -151,11 +171,11 @@ TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
 TEST_F (EditorFixture, EveryEditorSideRecordIsFreedOnce)
 {
     int consumed = 0, waiting = 0;
+    leaveShapeChangesUnclaimed();
     tick();
     processor->postData (0, CommandCode::openCopyShape, -1, -1, -1, -1,
                          CommandData::own (new Deaths (consumed)));
-    processor->postData (0, CommandCode::presetPathInvalid, -1, -1, -1, -1,
-                         CommandData::own (new Deaths (waiting)));
+    processor->postData (0, unclaimedCode, -1, -1, -1, -1, CommandData::own (new Deaths (waiting)));
     tick();
     tick();
     EXPECT_EQ (consumed, 1); // handled: the exchange frees it at once

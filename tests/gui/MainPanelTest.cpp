@@ -90,15 +90,43 @@ TEST_F (MainPanel, AnEmptySizeLeavesTheLayoutAndTheGroundIsBlack)
 
 TEST_F (MainPanel, LayoutMessageRelaysOutAndFlashesTheVeil)
 {
-    panel.setSize (1514, 500);
+    // The window of a 4.0 main view: 1514 / (2000 / (500 + 68)) = 430 high.
+    panel.setSize (1514, 430);
     clock.advance (5000);
     panel.tick (clock.now());
     EXPECT_EQ (panel.getCoverFade(), 0.0f);
 
     EXPECT_FALSE (send (CommandCode::layout, 4.0f).active);
-    EXPECT_EQ (panel.getMainViewBounds(), juce::Rectangle<int> (0, 122, 1514, 378));
-    EXPECT_EQ (panel.getPresetBarBounds(), juce::Rectangle<int> (0, 0, 1514, 122));
+    EXPECT_EQ (panel.getMainViewBounds(), juce::Rectangle<int> (0, 52, 1514, 378));
+    EXPECT_EQ (panel.getPresetBarBounds(), juce::Rectangle<int> (0, 0, 1514, 52));
     EXPECT_FLOAT_EQ (panel.getCoverFade(), 1.05f);
+}
+
+TEST_F (MainPanel, AWindowOffItsRatioShowsBothPanelsAtTheRatio)
+{
+    // A host that sizes the window freely: the bar keeps its share above the view, both in the
+    // middle, the rest of the panel its black ground; the timer's layout check agrees.
+    const struct
+    {
+        int width, height;
+        juce::Rectangle<int> bar, view;
+    } cases[] = {
+        {1900, 800, {0, 154, 1900, 66}, {0, 220, 1900, 425}}, // too tall
+        {1750, 520, {0, 34, 1750, 60}, {0, 94, 1750, 392}},
+        {1900, 380, {214, 0, 1472, 51}, {214, 51, 1472, 329}}, // too wide
+    };
+    send (CommandCode::layout, 4.46097f); // the built-in structure's main view
+    for (const auto& c : cases)
+    {
+        panel.setSize (c.width, c.height);
+        for (int i = 0; i < 10; ++i)
+        {
+            clock.advance (5);
+            panel.tick (clock.now());
+        }
+        EXPECT_EQ (panel.getPresetBar()->getBounds(), c.bar) << c.width << " x " << c.height;
+        EXPECT_EQ (panel.getMainView()->getBounds(), c.view) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F (MainPanel, UnusableAspectCountsAsDefault)
@@ -147,6 +175,8 @@ TEST_F (MainPanel, LoadAndSaveFailuresShowTheirAlerts)
         {519, "There was an error loading this file, it could be a permission problem, please "
               "check your permissions.(error 6)"},
         {520, "There was an error saving this file, output folder doesn't exist.(error 7)"},
+        {521, "Could not load Preset...(error 8)"},
+        {522, "Could not load Preset...(error 9)"},
     };
     for (const auto& c : cases)
     {
@@ -189,9 +219,9 @@ TEST_F (MainPanel, ConsumesItsCodesAndLeavesTheShapeEditorsOnes)
 {
     for (int32_t code = 502; code <= 542; ++code)
     {
-        if (code >= 514 && code <= 520)
+        if (code >= 514 && code <= 522)
             continue; // alerts, above
-        const bool leftActive = code < 505 || code == 521 || code == 522;
+        const bool leftActive = code < 505;
         EXPECT_EQ (send (code, 6.5f).active, leftActive) << code;
     }
 }

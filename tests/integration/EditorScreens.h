@@ -3,6 +3,8 @@
 // colours back from its screenshots.
 
 #include "PrivateDisplay.h"
+#include "support/Environment.h"
+#include "support/Screenshots.h"
 #include "support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,9 +14,11 @@
 #include <iostream>
 
 /** Runs the harness's editor on the VST2 deliverable on the display with the script; "SHOT name"
-    in it writes a screenshot of that name into the home folder. extraArgs go to the harness. The
-    harness's log is printed: for a screen that did not come out as expected, it says what was
-    done when. */
+    in it writes a screenshot of that name into the home folder. The harness waits for the editor
+    to be shown and drawn before the script, for each input to be handled before the next and for
+    fresh frames before each shot; "until X Y RRGGBB TOL" waits for what the editor does in its
+    own time. extraArgs go to the harness. The harness's log is printed:
+    for a screen that did not come out as expected, it says what was done when. */
 inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home,
                              const juce::String& script, const juce::StringArray& extraArgs = {})
 {
@@ -31,9 +35,15 @@ inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home
             return false;
     }
     const auto output = host.readAllProcessOutput();
+    // The output ends as the process does; its exit code is there once it has gone.
+    host.waitForProcessToFinish (60000);
+    // JUCE reports a process killed by a signal (a crash) as exit code 0: the harness's last
+    // line says it got to the end.
+    const bool finished = output.contains ("editor closed: ");
+    EXPECT_TRUE (finished) << "the harness did not get to the end (did it crash?)";
     EXPECT_EQ (host.getExitCode(), 0u) << output;
     std::cout << output << std::flush;
-    return host.getExitCode() == 0;
+    return finished && host.getExitCode() == 0;
 }
 
 /** Each channel within tolerance of the expected grey. */

@@ -43,6 +43,8 @@ Opened openEditor (const char* plugin, const TempHome& home, const juce::String&
     if (! host.start (command))
         return opened;
     const auto output = host.readAllProcessOutput();
+    // The output ends as the process does; its exit code is there once it has gone.
+    host.waitForProcessToFinish (60000);
     EXPECT_EQ (host.getExitCode(), 0u) << output;
     for (const auto& line : juce::StringArray::fromLines (output))
         if (line.startsWith ("editor closed: "))
@@ -92,7 +94,9 @@ protected:
 TEST_P (EditorWindow, BuiltInStructureOpensAtItsDefaultAndStoredHeights)
 {
     TempHome home;
-    expectSize (openEditor (GetParam(), home), 1514, 390);
+    // The editor writes the height it opens at on its first tick: the first session lasts until
+    // the opening veil, which its ticks fade, has cleared from the NOISE GATE switch.
+    expectSize (openEditor (GetParam(), home, "until area 235 68 60 20 e8e8e8 4 20\n"), 1514, 390);
     ASSERT_TRUE (heightFile (home).existsAsFile());
 
     heightFile (home).replaceWithText ("300");
@@ -117,7 +121,11 @@ TEST (EditorWindowVst2, HeightsAboveTheFileRangeLeaveTheFileAlone)
     if (! referenceScreen())
         GTEST_SKIP() << "needs the 1920 x 1040 reference screen";
     TempHome home;
-    const auto opened = openEditor (QUELLAR_VST2_PATH, home, "resize 1514 1200\nwait 100\n");
+    // The file holds a height already: the editor writes the height it opens at on its first
+    // tick, which may come before or after the resize.
+    heightFile (home).getParentDirectory().createDirectory();
+    heightFile (home).replaceWithText ("390");
+    const auto opened = openEditor (QUELLAR_VST2_PATH, home, "resize 1514 1200\n");
     EXPECT_EQ (opened.height, 1200);
     EXPECT_EQ (heightFile (home).loadFileAsString(), "390");
 }
@@ -149,11 +157,11 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
     Opened dragged;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
-        dragged = openEditor (
-            GetParam(), home,
-            "move 1510 280\npress 1\nwait 50\ndrag 1200 220\nwait 150\ndrag 700 "
-            "120\nwait 150\ndrag 300 40\n"
-            "wait 300\ndrag 301 41\nwait 400\ndrag 300 40\nwait 600\nrelease 1\nwait 300\n");
+        // The harness sends each step once the editor has handled the one before, and the host
+        // window has taken the size the editor asked for.
+        dragged = openEditor (GetParam(), home,
+                              "move 1510 280\npress 1\ndrag 1200 220\ndrag 700 120\n"
+                              "drag 300 40\ndrag 301 41\ndrag 300 40\nrelease 1\n");
     }
     EXPECT_NEAR (dragged.width, 1064, isVst3() ? 4 : 1);
     EXPECT_EQ (dragged.height, 200);

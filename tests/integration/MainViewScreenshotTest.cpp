@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 namespace main_view_screenshot_test
@@ -46,10 +45,11 @@ int messagePixels (const juce::Image& image)
     return n;
 }
 
-// Where the built-in structure puts things, as fractions of the view: the eight band columns
-// (curve boxes) from x 0.13 in steps of 0.09, their captions centred at y 0.08, the threshold
-// captions at y 0.615 and the switch "NOISE GATE" at (0.0625, 0.18). The view is 1510 to 1514
-// pixels wide depending on the window manager's frame, so probes stay well inside their boxes.
+// Where the built-in structure puts things, as fractions of the view: the eight band columns from
+// x 0.13 in steps of 0.09, each with its band display (a curve box) down to y 0.29 and the band's
+// caption centred at y 0.08, the threshold knob below it with its caption at y 0.675; the switch
+// "NOISE GATE" at (0.0625, 0.18) with its caption above the centre, at y 0.11. The view is 1510 to
+// 1514 pixels wide depending on the window manager's frame, so probes stay well inside their boxes.
 constexpr float viewWidth = 1514.0f;
 
 int viewX (float fraction)
@@ -106,22 +106,23 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
     if (! display.isReady())
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
-    // The veil clears 3.33 s after opening.
-    ASSERT_TRUE (runEditorScript (display, home, "wait 3800\nSHOT audio.png\n"));
-    ASSERT_TRUE (runEditorScript (display, home, "wait 3800\nSHOT silent.png\n", {"--no-audio"}));
+    screentest::KeptScreenshots kept;
+    // With audio the shot waits for the input meter to show the blocks' level (the processor's
+    // feeds reach the editor, its layout first of all) and then for the veil that covers the
+    // editor while it opens to clear (the NOISE GATE switch shows its full green). Without
+    // audio the veil alone.
+    const bool withAudio =
+        runEditorScript (display, home,
+                         "until 712 5 212121 3\nuntil area 235 68 60 20 e8e8e8 4 20\n"
+                         "SHOT audio.png\n");
+    const bool withoutAudio = runEditorScript (
+        display, home, "until area 235 68 60 20 e8e8e8 4 20\nSHOT silent.png\n", {"--no-audio"});
+    kept.keep (home.path().getChildFile ("audio.png"), "audio.png");
+    kept.keep (home.path().getChildFile ("silent.png"), "silent.png");
+    ASSERT_TRUE (withAudio && withoutAudio);
     const auto audio = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("audio.png"));
     const auto silent = juce::ImageFileFormat::loadFrom (home.path().getChildFile ("silent.png"));
     ASSERT_TRUE (audio.isValid() && silent.isValid());
-
-    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-    {
-        home.path()
-            .getChildFile ("audio.png")
-            .copyFileTo (juce::File (dir).getChildFile ("editor-audio.png"));
-        home.path()
-            .getChildFile ("silent.png")
-            .copyFileTo (juce::File (dir).getChildFile ("editor-silent.png"));
-    }
 
     // Boxes, knobs and captions: many colours in the view.
     EXPECT_GT (viewColours (audio), 40);
@@ -130,20 +131,23 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
     {
         const float x = bandCentre (band);
         SCOPED_TRACE ("band " + juce::String (band));
-        // The curve box: its grid fills the column's margin beside the knob and the solo switch.
-        const juce::Rectangle<int> margin (viewX (x - 0.043f), viewY (0.2f), 4,
-                                           viewY (0.9f) - viewY (0.2f));
+        // The curve box: its grid fills the column's margin in the display's upper half (the
+        // grid darkens towards the display's bottom).
+        const juce::Rectangle<int> margin (viewX (x - 0.043f), viewY (0.02f), 4,
+                                           viewY (0.15f) - viewY (0.02f));
         EXPECT_GT (countPixels (audio, margin, isGridDark),
                    margin.getWidth() * margin.getHeight() / 2);
-        // Its curve: cyan pixels somewhere across the column.
-        const juce::Rectangle<int> column (viewX (x - 0.04f), viewTop, viewX (0.08f), viewHeight);
+        // Its curve: cyan pixels somewhere across the display (the knob's level arc below is
+        // cyan too).
+        const juce::Rectangle<int> column (viewX (x - 0.04f), viewTop, viewX (0.08f),
+                                           viewY (0.29f) - viewTop);
         EXPECT_GT (countPixels (audio, column, isBandCyan), 20);
         // The band caption near the top and the threshold caption under the knob: light text.
         const juce::Rectangle<int> caption (viewX (x - 0.03f), viewY (0.07f), viewX (0.06f),
                                             viewY (0.13f) - viewY (0.07f));
         EXPECT_GT (countPixels (audio, caption, isCaptionLight), 15);
-        const juce::Rectangle<int> knobCaption (viewX (x - 0.03f), viewY (0.59f), viewX (0.06f),
-                                                viewY (0.64f) - viewY (0.59f));
+        const juce::Rectangle<int> knobCaption (viewX (x - 0.03f), viewY (0.65f), viewX (0.06f),
+                                                viewY (0.70f) - viewY (0.65f));
         EXPECT_GT (countPixels (audio, knobCaption, isCaptionLight), 10);
         // Above the band captions the column holds no text.
         const juce::Rectangle<int> clear (viewX (x - 0.03f), viewY (0.01f), viewX (0.06f),
@@ -152,8 +156,8 @@ TEST (MainViewScreens, BoxesWithAudioAndTheHostMessageWithout)
     }
 
     // The caption of a switch, dark on its green face.
-    const juce::Rectangle<int> noiseGate (viewX (0.03f), viewY (0.15f), viewX (0.065f),
-                                          viewY (0.21f) - viewY (0.15f));
+    const juce::Rectangle<int> noiseGate (viewX (0.03f), viewY (0.08f), viewX (0.065f),
+                                          viewY (0.14f) - viewY (0.08f));
     const int dark =
         countPixels (audio, noiseGate, [] (juce::Colour c) { return c.getGreen() < 120; });
     EXPECT_GT (dark, 20);

@@ -24,25 +24,27 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
     if (! display.isReady())
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
-    // The veil clears 3.33 s after opening. The help and settings toggles; after each the mouse
-    // moves away and the fades settle. Every step gets time to arrive before the next, and
-    // clicks lie further apart than a double click, so a loaded machine neither drops nor merges
-    // them. (The meter modes are left to the unit tests: under Xvfb about one first click in ten
-    // on a meter never reached it.)
-    const juce::String steps[] = {
-        "wait 3600", "SHOT mode0.png",   "move 1437 25", "press", "release", "move 300 200",
-        "wait 1800", "SHOT help.png",    "move 1488 25", "press", "release", "move 300 200",
-        "wait 1800", "SHOT settings.png"};
-    juce::String script;
-    for (const auto& step : steps)
-    {
-        script << step << "\n";
-        if (step.startsWith ("move") || step == "press")
-            script << "wait 120\n";
-        if (step == "release")
-            script << "wait 600\n";
-    }
-    ASSERT_TRUE (runEditorScript (display, home, script));
+    screentest::KeptScreenshots kept;
+    // The veil that covers the editor while it opens has cleared when the NOISE GATE switch of
+    // the main view shows its full green and the settings toggle its full grey. Then the help
+    // and settings toggles, the mouse moved away after each (the harness sends each input once
+    // the editor has handled the one before). A panel grows leftwards from the help toggle in a
+    // fifth of a second and reaches x 657 only when grown: the help panel's edge line, the
+    // settings page's black. The help panel's big "?" then fades out over 1.5 s.
+    const juce::String script = "until area 235 68 60 20 e8e8e8 4 20\n"
+                                "until 1500 25 555555 2\n"
+                                "SHOT mode0.png\n"
+                                "move 1437 25\npress\nrelease\nmove 300 200\n"
+                                "until 657 40 555555 2\n"
+                                "until 690 25 000000 1\n"
+                                "SHOT help.png\n"
+                                "move 1488 25\npress\nrelease\nmove 300 200\n"
+                                "until 657 3 000000 2\n"
+                                "SHOT settings.png\n";
+    const bool ran = runEditorScript (display, home, script);
+    for (const char* name : {"mode0.png", "help.png", "settings.png"})
+        kept.keep (home.path().getChildFile (name), name);
+    ASSERT_TRUE (ran);
 
     const auto load = [&] (const char* name)
     { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };

@@ -10,49 +10,44 @@
 
 #include <memory>
 
-/** A virtual screen of the reference size with a window manager, for one test alone: other
-    tests open their windows on the shared display at the same corner, and a screenshot there
-    could show theirs. */
+/** A virtual screen with a window manager, for one test alone: other tests open their windows
+    on the shared display at the same corner, and a screenshot there could show theirs. Its size
+    is the reference size unless a test asks for another ("1280x1024"). */
 class PrivateDisplay
 {
 public:
-    PrivateDisplay()
+    explicit PrivateDisplay (const char* size = "1920x1040")
     {
         if (testplatform::whyNoPrivateDisplay() != nullptr)
             return;
         if (! juce::File ("/usr/bin/Xvfb").existsAsFile() ||
             ! juce::File ("/usr/bin/openbox").existsAsFile())
             return;
-        // Parallel runs may race for a number: a server that cannot take it exits at once.
-        for (int number = 150 + juce::Random::getSystemRandom().nextInt (40); number < 240;
-             ++number)
+        // The server picks a free display number itself and writes it out once it takes
+        // connections: parallel runs (other tests, other users' scripts) never end up sharing
+        // one, as they could when each tried numbers of its own and another server took the
+        // number first. Without a number (the server could not start) there is no display.
+        server = std::make_unique<juce::ChildProcess>();
+        if (! server->start (juce::StringArray{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
+                                               juce::String (size) + "x24", "+extension", "GLX",
+                                               "-nolisten", "tcp", "-terminate"},
+                             juce::ChildProcess::wantStdOut))
         {
-            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists() ||
-                juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-                continue;
-            server = std::make_unique<juce::ChildProcess>();
-            if (! server->start (juce::StringArray{"/usr/bin/Xvfb", ":" + juce::String (number),
-                                                   "-screen", "0", "1920x1040x24", "+extension",
-                                                   "GLX", "-nolisten", "tcp", "-terminate"},
-                                 0))
-                continue;
-            // A loaded machine can take seconds to bring the server up. One that never came up
-            // is stopped: with no client ever connected, -terminate would keep it forever.
-            const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
-            for (int i = 0; i < 1000 && server->isRunning() && ! socket.exists(); ++i)
-                juce::Thread::sleep (20);
-            if (! server->isRunning() || ! socket.exists())
-            {
-                server->kill();
-                server->waitForProcessToFinish (1000);
-                server.reset();
-                continue;
-            }
-            name = ":" + juce::String (number);
-            break;
-        }
-        if (name.isEmpty())
+            server.reset();
             return;
+        }
+        juce::String number;
+        char c = 0;
+        while (number.length() < 8 && server->readProcessOutput (&c, 1) == 1 && c != '\n')
+            number += juce::String::charToString (c);
+        if (! number.containsOnly ("0123456789") || number.isEmpty())
+        {
+            server->kill();
+            server->waitForProcessToFinish (1000);
+            server.reset();
+            return;
+        }
+        name = ":" + number;
         const ScopedDisplay use (name);
         windowManager = std::make_unique<juce::ChildProcess>();
         windowManager->start (juce::StringArray{"/usr/bin/openbox", "--sm-disable"}, 0);

@@ -383,6 +383,65 @@ TEST_F (HostState, SaveAnswers506OnlyWhenSavedAndLoadBringsTheValuesBack)
     EXPECT_TRUE (savedNames().empty());
 }
 
+TEST_F (HostState, APresetNameIsTakenOnlyWhenTheLoadBeforeItInTheSameDrainSucceeded)
+{
+    send (CommandCode::savePresetFile, 0, presets().getChildFile ("Kick.txt").getFullPathName());
+    ASSERT_EQ (savedNames(), (std::vector<juce::String>{"Kick"}));
+    const auto kick = presets().getChildFile ("Kick.txt").getFullPathName();
+    const auto gone = presets().getChildFile ("Gone.txt").getFullPathName();
+
+    // What the preset bar posts for one choice: the load, then the name.
+    const auto choose = [this] (const juce::String& path, const juce::String& name)
+    {
+        exchange->getOutgoing().postPayload (1, CommandCode::loadPresetFile, 0, 0, 0, 0,
+                                             CommandPayload::fromString (path, 512));
+        exchange->getOutgoing().postPayload (1, CommandCode::setPresetName, 0, 0, 0, 0,
+                                             CommandPayload::fromString (name, 512));
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<juce::String, juce::String>> choices; // one drain
+        const char* name;
+        std::vector<juce::String> failures; // names the failure records carry
+    } cases[] = {
+        {"a vanished file", {{gone, "Gone"}}, "Before", {"Before"}},
+        {"a file that loads", {{kick, "Kick"}}, "Kick", {}},
+        {"a vanished file, then one that loads",
+         {{gone, "Gone"}, {kick, "Kick"}},
+         "Kick",
+         {"Before"}},
+        {"a file that loads, then a vanished one",
+         {{kick, "Kick"}, {gone, "Gone"}},
+         "Kick",
+         {"Kick"}},
+    };
+    for (const auto& c : cases)
+    {
+        send (CommandCode::setPresetName, 0, "Before");
+        for (const auto& [path, name] : c.choices)
+            choose (path, name);
+        ASSERT_TRUE (exchange->exchangeCommands (recorder()));
+        runBlock();
+        EXPECT_EQ (rack().currentPresetName, juce::String (c.name)) << c.what;
+
+        std::vector<juce::String> failures;
+        ASSERT_TRUE (exchange->exchangeCommands (
+            [&] (CommandRecord& r)
+            {
+                if (r.code == CommandCode::presetPathInvalid)
+                    failures.push_back (r.payload ? r.payload.toString() : "<none>");
+                r.active = false;
+            }));
+        EXPECT_EQ (failures, c.failures) << c.what;
+    }
+
+    // A name in a later drain (a save's) is taken again.
+    send (CommandCode::loadPresetFile, 0, gone);
+    send (CommandCode::setPresetName, 0, "Saved");
+    EXPECT_EQ (rack().currentPresetName, "Saved");
+}
+
 namespace
 {
 /** Gives every host parameter a value away from its default, as a host does between blocks:

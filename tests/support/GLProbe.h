@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/UniformSink.h"
+#include "support/WindowOnScreen.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -12,11 +13,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 /** Runs code on the render thread of an OpenGL context attached to a small window on the test
     display and reads the frame back. Needs an X display with GLX and a window manager. */
@@ -33,13 +29,19 @@ public:
         context.setComponentPaintingEnabled (false);
         context.setContinuousRepainting (false);
         context.attachTo (window);
+        // Frames drawn before the window is shown at its size read back from a drawable the
+        // window system has not sized yet.
+        shown = screentest::waitUntilOnScreen (window, {width, height});
     }
 
     ~GLProbe() override { context.detach(); }
 
-    /** Runs job on the render thread inside one frame; false when no frame came in 10 s. */
+    /** Runs job on the render thread inside one frame; false when the window never came up or
+        no frame came in 10 s. */
     bool run (std::function<void()> job)
     {
+        if (! shown)
+            return false;
         {
             const std::lock_guard<std::mutex> lock (jobLock);
             pending = std::move (job);
@@ -124,6 +126,7 @@ private:
     }
 
     juce::Component window;
+    bool shown = false;
     std::mutex jobLock;
     std::function<void()> pending;
     juce::WaitableEvent done;

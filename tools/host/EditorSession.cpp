@@ -4,8 +4,10 @@
 #include "ScreenInput.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace editorsession
 {
@@ -61,11 +63,196 @@ private:
 
 using screeninput::writeScreenshot;
 
-/** Mouse actions as real input: move X Y, press [button], release [button], drag X Y,
-    wheel N (positive up), wait MS, shot FILE, resize W H. Coordinates are relative to the
-    editor's top-left corner. */
-bool runScript (const juce::StringArray& lines, juce::Component& window, const juce::File& base,
-                uint32_t openedAt)
+/** How long any one wait may take before the session gives up and fails. It bounds a failure
+    only: every wait ends as soon as what it waits for is there. */
+constexpr int patienceMs = 120000;
+
+/** Milliseconds since `start`. */
+int since (uint32_t start)
+{
+    return (int)(juce::Time::getMillisecondCounter() - start);
+}
+
+/** "RRGGBB" (with or without '#') as an opaque colour; false when it is not one. */
+bool parseColour (juce::String text, juce::Colour& colour)
+{
+    text = text.trimCharactersAtStart ("#");
+    if (text.length() != 6 || ! text.containsOnly ("0123456789abcdefABCDEF"))
+        return false;
+    colour = juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)text.getHexValue32()));
+    return true;
+}
+
+bool within (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance &&
+           std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** Counts the values the plug-in reports for each of its parameters, from any thread: a
+    parameter whose count stays put was never set, not even to the value it had. */
+class ParameterWatch : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterWatch (juce::AudioProcessor& p)
+        : plugin (p), counts ((size_t)p.getParameters().size())
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~ParameterWatch() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    /** One line a parameter: index, value, values reported since the session began, name. */
+    bool write (const juce::File& file) const
+    {
+        juce::String text;
+        const auto& parameters = plugin.getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            text << i << "\t" << juce::String (parameters[i]->getValue(), 6) << "\t"
+                 << counts[(size_t)i].load() << "\t" << parameters[i]->getName (64) << "\n";
+        return file.replaceWithText (text);
+    }
+
+private:
+    void parameterValueChanged (int index, float) override
+    {
+        if (index >= 0 && (size_t)index < counts.size())
+            ++counts[(size_t)index];
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessor& plugin;
+    std::vector<std::atomic<int>> counts;
+};
+
+/** The parameter value compares to the target by `op` (=, !=, <, >); = within 1e-4, far finer
+    than any step a parameter has. */
+bool compare (float value, const juce::String& op, float target)
+{
+    if (op == "=")
+        return std::abs (value - target) < 1.0e-4f;
+    if (op == "!=")
+        return std::abs (value - target) >= 1.0e-4f;
+    if (op == "<")
+        return value < target;
+    if (op == ">")
+        return value > target;
+    return false;
+}
+
+/** One condition of `until`. Pixels: at least `count` pixels of `area` (screen coordinates
+    from the editor's corner) show the colour within the tolerance in each channel, or, negated,
+    fewer do. A parameter: its value compares to `value` by `op`. */
+struct Condition
+{
+    bool isParameter = false;
+    juce::Rectangle<int> area;
+    bool negate = false;
+    juce::Colour colour;
+    int tolerance = 0, count = 1;
+    int parameter = -1;
+    juce::String op;
+    float value = 0.0f;
+};
+
+bool isNumber (const juce::String& word)
+{
+    return word.isNotEmpty() && word.trimCharactersAtStart ("-").containsOnly ("0123456789");
+}
+
+/** The conditions of an `until` line (the words after the verb), one or more of
+    X Y [not] RRGGBB TOL; area X Y W H [not] RRGGBB TOL N; param I OP V. False when the words
+    are not that or name a parameter the plug-in does not have. */
+bool parseConditions (const juce::StringArray& words, int parameterCount,
+                      std::vector<Condition>& conditions)
+{
+    for (int i = 1; i < words.size();)
+    {
+        Condition c;
+        if (words[i] == "param")
+        {
+            c.isParameter = true;
+            c.parameter = words[i + 1].getIntValue();
+            c.op = words[i + 2];
+            c.value = words[i + 3].getFloatValue();
+            if (i + 3 >= words.size() || ! isNumber (words[i + 1]) || c.parameter < 0 ||
+                c.parameter >= parameterCount ||
+                ! juce::StringArray{"=", "!=", "<", ">"}.contains (c.op))
+                return false;
+            i += 4;
+            conditions.push_back (c);
+            continue;
+        }
+        const bool isArea = words[i] == "area";
+        if (isArea)
+            ++i;
+        const int place = isArea ? 4 : 2;
+        for (int k = 0; k < place; ++k)
+            if (! isNumber (words[i + k]))
+                return false;
+        c.area = {words[i].getIntValue(), words[i + 1].getIntValue(),
+                  isArea ? words[i + 2].getIntValue() : 1, isArea ? words[i + 3].getIntValue() : 1};
+        i += place;
+        c.negate = words[i] == "not";
+        if (c.negate)
+            ++i;
+        if (! parseColour (words[i], c.colour) || ! isNumber (words[i + 1]))
+            return false;
+        c.tolerance = words[i + 1].getIntValue();
+        i += 2;
+        if (isArea)
+        {
+            if (! isNumber (words[i]))
+                return false;
+            c.count = words[i].getIntValue();
+            ++i;
+        }
+        if (c.area.isEmpty() || c.count < 1 || c.count > c.area.getWidth() * c.area.getHeight())
+            return false;
+        conditions.push_back (c);
+    }
+    return ! conditions.empty();
+}
+
+/** Whether the condition holds now; what was seen goes to `seen`. */
+bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProcessor& plugin,
+            juce::String& seen)
+{
+    if (c.isParameter)
+    {
+        const float v = plugin.getParameters()[c.parameter]->getValue();
+        seen = "parameter " + juce::String (c.parameter) + " is " + juce::String (v, 6);
+        return compare (v, c.op, c.value);
+    }
+    const auto image = screeninput::readScreen (c.area + origin);
+    int n = 0;
+    if (image.isValid())
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += within (image.getPixelAt (x, y), c.colour, c.tolerance) ? 1 : 0;
+    seen = c.area.toString() + " has " + juce::String (n) + " pixels of #" +
+           c.colour.toDisplayString (false) +
+           (image.isValid() && n == 0 && c.area.getWidth() * c.area.getHeight() == 1
+                ? " (it shows #" + image.getPixelAt (0, 0).toDisplayString (false) + ")"
+                : juce::String());
+    return (n >= c.count) != c.negate;
+}
+
+/** Mouse actions as real input, each handled by the editor before the next: move X Y,
+    press [button], release [button], drag X Y, wheel N (positive up), wait MS, shot FILE,
+    resize W H, params FILE (each parameter's value and how many values the plug-in reported for
+    it); and until CONDITION [CONDITION ...], which waits until every condition holds at once
+    (see parseConditions). Coordinates are relative to the editor's top-left corner. */
+bool runScript (const juce::StringArray& lines, juce::Component& window,
+                screeninput::EditorWatch& watch, const juce::File& base, uint32_t openedAt,
+                const ParameterWatch& parameters, const juce::AudioProcessor& plugin)
 {
     screeninput::Input input;
     if (! input.isOpen())
@@ -73,7 +260,11 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         std::cerr << "error: no X display\n";
         return false;
     }
-    bool ok = true;
+    const auto fail = [] (const juce::String& why)
+    {
+        std::cerr << "error: " << why << std::endl;
+        return false;
+    };
     int button = 1;
     for (auto line : lines)
     {
@@ -84,52 +275,95 @@ bool runScript (const juce::StringArray& lines, juce::Component& window, const j
         words.removeEmptyStrings();
         const auto verb = words[0];
         const auto origin = window.getScreenPosition();
-        if (verb == "move" || verb == "drag")
+        const auto at = [&] { return " at " + juce::String (since (openedAt)) + " ms"; };
+        if (verb == "move" || verb == "drag" || verb == "press" || verb == "release" ||
+            verb == "wheel")
         {
-            input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
-        }
-        else if (verb == "press" || verb == "release")
-        {
-            if (words.size() > 1)
-                button = words[1].getIntValue();
-            input.button (button, verb == "press");
-            std::cout << verb << " " << button << " with the editor at " << origin.x << ","
-                      << origin.y << " at " << (int)(juce::Time::getMillisecondCounter() - openedAt)
-                      << " ms" << std::endl;
-        }
-        else if (verb == "wheel")
-        {
-            input.wheel (words[1].getIntValue());
+            if (verb == "move" || verb == "drag")
+                input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
+            else if (verb == "wheel")
+                input.wheel (words[1].getIntValue());
+            else
+            {
+                if (words.size() > 1)
+                    button = words[1].getIntValue();
+                input.button (button, verb == "press");
+            }
+            input.flush();
+            // The next input goes out only once the editor has handled this one, and the host's
+            // window has taken any size the editor asked for on it (a drag of its corner).
+            if (! watch.waitUntilSettled (patienceMs))
+                return fail (line + ": " + watch.getFailure());
+            if (verb == "press" || verb == "release")
+                std::cout << verb << " " << button << " with the editor at " << origin.x << ","
+                          << origin.y << " handled" << at() << std::endl;
         }
         else if (verb == "wait")
         {
-            input.flush();
+            // For what the editor does in its own time (fades, hover delays), not to let input
+            // or drawing catch up: the other actions wait for those themselves.
             hostkit::pumpMessages (words[1].getIntValue());
         }
         else if (verb == "shot")
         {
-            input.flush();
-            hostkit::pumpMessages (50);
-            const auto taken = juce::Time::getMillisecondCounter() - openedAt;
-            if (writeScreenshot (base.getChildFile (words[1])))
-                std::cout << "shot " << words[1] << " at " << (int)taken << " ms" << std::endl;
-            else
-                std::cerr << "error: screenshot failed\n";
+            if (! watch.waitForFreshFrames (patienceMs))
+                return fail (line + ": " + watch.getFailure());
+            const auto taken = since (openedAt);
+            if (! writeScreenshot (base.getChildFile (words[1])))
+                return fail ("screenshot failed");
+            std::cout << "shot " << words[1] << " at " << taken << " ms" << std::endl;
         }
         else if (verb == "resize")
         {
             window.setSize (words[1].getIntValue(), words[2].getIntValue());
+            if (! watch.waitUntilSettled (patienceMs))
+                return fail (line + ": " + watch.getFailure());
+        }
+        else if (verb == "until")
+        {
+            std::vector<Condition> conditions;
+            if (! parseConditions (words, plugin.getParameters().size(), conditions))
+                return fail ("until wants one or more of X Y [not] RRGGBB TOL, area X Y W H [not] "
+                             "RRGGBB TOL N, param I OP V: " +
+                             line);
+            const uint32_t start = juce::Time::getMillisecondCounter();
+            for (;;)
+            {
+                // All at once: each look checks every condition anew.
+                juce::String unmet;
+                for (const auto& c : conditions)
+                {
+                    juce::String seen;
+                    if (! holds (c, window.getScreenPosition(), plugin, seen))
+                    {
+                        unmet = seen;
+                        break;
+                    }
+                }
+                if (unmet.isEmpty())
+                    break;
+                if (since (start) >= patienceMs)
+                    return fail (line + ": not met within " + juce::String (patienceMs) +
+                                 " ms: " + unmet);
+                // Between looks the plug-in handles what has come in: input that its OpenGL
+                // threads' round trips read off its connection does not wake its loop, the
+                // hand-shake does.
+                if (! watch.waitUntilHandled (patienceMs))
+                    return fail (line + ": " + watch.getFailure());
+            }
+            std::cout << line << ": met after " << since (start) << " ms" << at() << std::endl;
+        }
+        else if (verb == "params")
+        {
+            if (! parameters.write (base.getChildFile (words[1])))
+                return fail ("cannot write " + words[1]);
         }
         else
         {
-            std::cerr << "error: unknown script action: " << verb << "\n";
-            ok = false;
-            break;
+            return fail ("unknown script action: " + verb);
         }
-        input.flush();
-        hostkit::pumpMessages (5);
     }
-    return ok;
+    return true;
 }
 } // namespace
 
@@ -154,6 +388,7 @@ int run (const Options& options)
         }
     }
 
+    const ParameterWatch parameters (*plugin);
     std::unique_ptr<AudioFeeder> feeder;
     if (options.audio)
         feeder = std::make_unique<AudioFeeder> (*plugin, options.sampleRate, options.blockSize);
@@ -168,23 +403,47 @@ int run (const Options& options)
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    hostkit::pumpMessages (200);
+
+    // Nothing is sent and nothing is shot before the window is on the screen, where it was
+    // put and at its size, with the focus, and every window of the plug-in has drawn.
+    screeninput::EditorWatch watch (*editor, [] (int ms) { hostkit::pumpMessages (ms); });
+    if (! watch.waitUntilShown (patienceMs))
+    {
+        std::cerr << "error: " << watch.getFailure() << std::endl;
+        return 1;
+    }
     std::cout << "editor opened: " << editor->getWidth() << " x " << editor->getHeight()
-              << std::endl;
+              << ", shown at " << since (openedAt) << " ms" << std::endl;
 
     bool ok = true;
     if (options.script.existsAsFile())
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok = runScript (lines, *editor, juce::File::getCurrentWorkingDirectory(), openedAt);
+        ok = runScript (lines, *editor, watch, juce::File::getCurrentWorkingDirectory(), openedAt,
+                        parameters, *plugin);
     }
 
     hostkit::pumpMessages ((int)(options.seconds * 1000.0));
-    if (options.screenshot != juce::File() && ! writeScreenshot (options.screenshot))
+    // What the last inputs set off (a resize the plug-in asks the host for, say) has landed
+    // before the size is reported or the screen is shot.
+    if (ok && ! watch.waitUntilSettled (patienceMs))
     {
-        std::cerr << "error: screenshot failed\n";
+        std::cerr << "error: " << watch.getFailure() << std::endl;
         ok = false;
+    }
+    if (options.screenshot != juce::File())
+    {
+        if (! watch.waitForFreshFrames (patienceMs))
+        {
+            std::cerr << "error: " << watch.getFailure() << std::endl;
+            ok = false;
+        }
+        else if (! writeScreenshot (options.screenshot))
+        {
+            std::cerr << "error: screenshot failed\n";
+            ok = false;
+        }
     }
     std::cout << "editor closed: " << editor->getWidth() << " x " << editor->getHeight()
               << std::endl;

@@ -4,7 +4,10 @@
 
 /** `quellar-host editor`: opens a plug-in's editor in a window on the X display, feeds it audio
     blocks from a thread of its own, plays a script of mouse actions as real X input and writes
-    screenshots read back from the X server. */
+    screenshots read back from the X server. It acts on what the screen shows, not on time: the
+    first input or picture waits until the window is shown and drawn, each input until the
+    editor has handled the one before, each picture until every window of the editor has drawn
+    since, and `until` until the pixels show what the script expects. */
 namespace editorsession
 {
 struct Options

@@ -2,6 +2,8 @@
 
 #include "base/StepRules.h"
 
+#include <functional>
+
 namespace mouse_edit_test
 {
 namespace
@@ -228,6 +230,53 @@ TEST_F (MouseEdit, SteppedWheelKeepsItsOwnUnclampedValue)
     EXPECT_GT (view->wheelValue, 1.2f);
 }
 
+TEST_F (MouseEdit, WheelOnASteppedKnobStartsFromItsOwnValueAfterAnotherKnobWasClicked)
+{
+    // Two 5-step knobs, as a structure from an update document can have them: a at its bottom
+    // step, b at its top one. A click or a double click on a between two small notches on b
+    // must leave b where it is.
+    int b = -1;
+    for (int i = knob + 1; i < (int)view->boxes->size() && b < 0; ++i)
+        if (auto* e = entryOf (i); box (i).kind == 15 && e != nullptr && ! e->isChoice)
+            b = i;
+    ASSERT_GE (b, 0);
+    const auto a = centreOf (knob);
+    const auto onB = centreOf (b);
+    const juce::MouseWheelDetails notch{0.0f, 0.1f, false, false, false}; // +0.01665
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> clickA;
+    } cases[] = {
+        {"plain click", [&]
+         {
+             view->mouseDown (mouse (a));
+             view->mouseUp (mouse (a));
+         }},
+        {"double click", [&] { view->mouseDoubleClick (mouse (a)); }},
+    };
+    view->applyPreferenceToView (7, true);
+    for (const auto& k : cases)
+    {
+        for (const int i : {knob, b})
+            box (i).style[48] = 0.05f;
+        box (knob).currentIn = box (knob).defaultValue = 0.0f;
+        box (b).currentIn = 1.0f;
+        view->wheelValueBox = -1;
+
+        ParameterRecorder onBValues;
+        entryOf (b)->parameter()->addListener (&onBValues);
+        view->mouseWheelMove (mouse (onB), notch);
+        k.clickA();
+        view->mouseWheelMove (mouse (onB), notch);
+        entryOf (b)->parameter()->removeListener (&onBValues);
+
+        // Steps are exact binary fractions: 1 is sent exactly.
+        EXPECT_EQ (onBValues.values(), (std::vector<float>{1.0f, 1.0f})) << k.what;
+    }
+}
+
 TEST_F (MouseEdit, TimerFadesByTheElapsedTime)
 {
     // Each fade moves by rate x elapsed seconds and stops at its bound. The expected figures are
@@ -311,7 +360,7 @@ TEST_F (MouseEdit, KindsWithoutInteractionNeverReact)
 
 TEST_F (MouseEdit, HoverPostsHelpTextsAndLeavingPostsAnEmptyTextOnce)
 {
-    // The knob sits on its band's curve box, which comes first in the list and wins.
+    // A band display answers with its band range.
     const int curve = 6 + (knob - 14);
     ASSERT_EQ (box (curve).kind, 7);
     view->mouseMove (mouse (centreOf (curve)));

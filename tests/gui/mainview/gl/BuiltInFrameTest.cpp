@@ -1,5 +1,7 @@
 #include "../MainViewFixture.h"
 #include "ProbedView.h"
+#include "support/Screenshots.h"
+#include "support/WindowOnScreen.h"
 
 #include <set>
 #include <thread>
@@ -11,8 +13,7 @@ namespace
 using BuiltInFrame = MainViewFixture;
 
 /** The built-in structure at the default window's view size: the boxes cover the view with more
-    than a handful of colours. With QUELLAR_SCREENSHOT_DIR set the frame is saved there as
-    "mainview.png". */
+    than a handful of colours. With QUELLAR_SCREENSHOT_DIR set the frame is kept there. */
 TEST_F (BuiltInFrame, DrawsTheBuiltInStructure)
 {
     ProbedView probed;
@@ -22,6 +23,7 @@ TEST_F (BuiltInFrame, DrawsTheBuiltInStructure)
     probed.syncBoundParameters (&processor->getHostParameters());
     probed.addToDesktop (0);
     probed.setVisible (true);
+    ASSERT_TRUE (screentest::waitUntilOnScreen (probed, {1514, 232}));
     ASSERT_TRUE (waitForFrames (probed, 14));
     ASSERT_GT (probed.frameCounter, 0);
 
@@ -35,14 +37,9 @@ TEST_F (BuiltInFrame, DrawsTheBuiltInStructure)
             image.setPixelAt (x, y, juce::Colour (r, g, b));
             colours.insert ((uint32_t)(r << 16 | g << 8 | b));
         }
+    screentest::KeptScreenshots kept;
+    kept.keep (image, "mainview.png");
     EXPECT_GT (colours.size(), 50u);
-    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-    {
-        juce::File file = juce::File (dir).getChildFile ("mainview.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 }
 
 /** Edits that arrive while a frame draws its curve boxes wait for the next curve box, then the
@@ -59,6 +56,7 @@ TEST_F (BuiltInFrame, EditsDuringAFrameLeaveItWhole)
     probed.syncBoundParameters (&processor->getHostParameters());
     probed.addToDesktop (0);
     probed.setVisible (true);
+    ASSERT_TRUE (screentest::waitUntilOnScreen (probed, {1514, 232}));
     ASSERT_TRUE (waitForFrames (probed, 14));
     const long complete = probed.frameCounter;
 

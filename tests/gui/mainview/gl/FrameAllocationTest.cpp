@@ -99,6 +99,7 @@ TEST_F (FrameAllocation, TheViewsOwnCodeAllocatesNothingPerFrame)
     counting.syncBoundParameters (&processor->getHostParameters());
     counting.addToDesktop (0);
     counting.setVisible (true);
+    ASSERT_TRUE (screentest::waitUntilOnScreen (counting, {1514, 232}));
     ASSERT_TRUE (waitForFrames (counting, 20));
 
     for (int i = 0; i < 10; ++i)

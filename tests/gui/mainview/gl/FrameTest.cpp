@@ -1,6 +1,7 @@
 #include "support/GLProbe.h"
 #include "gui/mainview/MainViewSetters.h"
 #include "ProbedView.h"
+#include "support/WindowOnScreen.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 
 #include <atomic>
@@ -58,11 +59,13 @@ protected:
 
     void TearDown() override { view.reset(); }
 
-    void show (std::unique_ptr<GuiFeedSnapshotList> list)
+    /** Puts the view on the desktop with the boxes; false when its window never came up. */
+    bool show (std::unique_ptr<GuiFeedSnapshotList> list)
     {
         view->boxes = std::move (list);
         view->addToDesktop (0);
         view->setVisible (true);
+        return screentest::waitUntilOnScreen (*view, {W, H});
     }
 
     /** Pumps messages until n more frames are drawn; false after 20 s. */
@@ -85,7 +88,7 @@ TEST_F (MainViewFrames, BlackForEightFramesAfterADisplayChangeThenTheBoxes)
 {
     auto list = std::make_unique<GuiFeedSnapshotList>();
     list->push_back (redPanel());
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     EXPECT_EQ (view->at (W / 2, H / 2, 0), 255);
     EXPECT_EQ (view->blankFrames, -1);
@@ -120,7 +123,7 @@ TEST_F (MainViewFrames, BlankCountdownRunsFromSevenToMinusOne)
 {
     auto list = std::make_unique<GuiFeedSnapshotList>();
     list->push_back (redPanel());
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     const int64_t drawnBefore = view->frameCounter;
     view->renderedSignature = view->displaySignature + 1;
@@ -134,7 +137,7 @@ TEST_F (MainViewFrames, PanelFadeAtOneKeepsTheViewBlack)
     auto list = std::make_unique<GuiFeedSnapshotList>();
     list->push_back (redPanel());
     view->panelFade = 1.0f;
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     EXPECT_EQ (view->at (W / 2, H / 2, 0), 0);
     view->panelFade = 0.5f;
@@ -150,7 +153,7 @@ TEST_F (MainViewFrames, ButtonShowsItsFaceWhenOffAndItsGlowWhenOn)
     setColour (*button, 1, 0.0f, 255.0f, 0.0f); // light
     setColour (*button, 5, 0.0f, 255.0f, 0.0f); // glow
     list->push_back (std::move (button));
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     EXPECT_GT (view->at (W / 2, H / 2, 2), 200);
     EXPECT_LT (view->at (W / 2, H / 2, 1), 30);
@@ -174,7 +177,7 @@ TEST_F (MainViewFrames, KnobRecordsFollowCapAndBandTag)
     tagged->followOut = 0.3f;
     list->push_back (std::move (tagged));
     view->bandState[3] = {0.25f, 0.0f, 0.7f};
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
 
     const auto& plain = *view->knobDrawRecords[0];
@@ -199,7 +202,7 @@ TEST_F (MainViewFrames, CurvePlayPositionAtTheEndSitsAtTheRightEdge)
     setColour (*curve, 6, 255.0f, 255.0f, 255.0f);
     list->push_back (std::move (curve));
     view->boxShapes[0] = std::make_unique<DisplayShape>();
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     // The vertical play line runs at x = 0.8 W; the horizontal one at the box bottom.
     EXPECT_GT (view->at ((int)(0.8f * W), 30, 1), 200);
@@ -215,7 +218,7 @@ TEST_F (MainViewFrames, CurveBoxWithoutShapeDrawsNothing)
     setColour (*curve, 0, 255.0f, 255.0f, 255.0f);
     setColour (*curve, 6, 255.0f, 255.0f, 255.0f);
     list->push_back (std::move (curve));
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     for (int x = 0; x < W; x += 7)
         ASSERT_EQ (view->at (x, H / 2, 1), 0) << x;
@@ -245,7 +248,7 @@ TEST_F (MainViewFrames, StyleValuesBeyondOneKeepLoopCountsBounded)
     grid->style[16] = 1.0e9f;
     grid->style[17] = 1.0e9f;
     list->push_back (std::move (grid));
-    show (std::move (list));
+    ASSERT_TRUE (show (std::move (list)));
     ASSERT_TRUE (waitFrames (12));
     EXPECT_GT (view->frameCounter, 0);
     EXPECT_EQ ((*view->knobDrawRecords[0])[14], 152.0f);
@@ -268,7 +271,7 @@ TEST_F (MainViewFrames, PlateInteriorOnlyWithAVisibleGlow)
         view = std::make_unique<ProbedView>();
         view->panelFade = 0.0f;
         view->setSize (W, H);
-        show (std::move (list));
+        ASSERT_TRUE (show (std::move (list)));
         ASSERT_TRUE (waitFrames (12));
         if (glowAlpha == 0.0f)
             EXPECT_EQ (view->at (W / 2, H / 2, 2), 0);

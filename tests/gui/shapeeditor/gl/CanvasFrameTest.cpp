@@ -1,6 +1,8 @@
 #include "gui/shapeeditor/ZELM_SG_EDITOR_CURVE_GL.h"
 #include "shapegen/CurveBank.h"
 #include "support/GLProbe.h"
+#include "support/Screenshots.h"
+#include "support/WindowOnScreen.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -79,6 +81,8 @@ protected:
         canvas->setSize (400, 200);
         canvas->addToDesktop (0);
         canvas->setVisible (true);
+        ASSERT_TRUE (screentest::waitUntilOnScreen (*canvas, {400, 200}))
+            << "the canvas's window did not come up";
         tick();
     }
 
@@ -176,7 +180,11 @@ TEST_F (CanvasFrames, SparklesAreDimmedByTheCountOfThePreviousFrame)
 
 TEST_F (CanvasFrames, ScreenshotOfAShapeWithItsPointsAndABlockSelection)
 {
+    // The window manager answers the resize in its own time; until it has, frames come at the
+    // old size (and JUCE may even hand the old size back to the canvas for a while).
     canvas->setSize (1000, 400);
+    ASSERT_TRUE (screentest::waitUntilOnScreen (*canvas, {1000, 400}))
+        << "the canvas is " << canvas->getWidth() << " x " << canvas->getHeight();
     auto& shape = *canvas->editShape;
     shape.clearSegments();
     const float xs[] = {0.0f, 0.12f, 0.3f, 0.45f, 0.62f, 0.8f, 1.0f};
@@ -195,17 +203,13 @@ TEST_F (CanvasFrames, ScreenshotOfAShapeWithItsPointsAndABlockSelection)
     ASSERT_TRUE (waitFrames (4));
 
     auto image = canvas->image();
-    ASSERT_EQ (image.getWidth(), 1000);
     {
         juce::Graphics g (image);
         canvas->paint (g);
     }
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("curve-canvas.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    std::cout << "screenshot: " << file.getFullPathName() << "\n";
+    screentest::KeptScreenshots kept;
+    kept.keep (image, "curve-canvas.png");
+    ASSERT_EQ (image.getWidth(), 1000);
 
     // The selection wash lies over the range only: a wash column inside it differs from the
     // background outside it at the same height.

@@ -1,0 +1,221 @@
+// The program's own dialog layer with JUCE's pop-up menus on a real display: a click that closes a
+// menu closes it and does nothing else.
+
+#include "GuiTestSupport.h"
+#include "gui/DialogLayer.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace menu_dismissal_test
+{
+namespace
+{
+struct Pad : juce::Component
+{
+    int presses = 0, releases = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+};
+
+/** A window with a menu opener at its top and a pad far below it, on the display; the menu
+    opens under the opener. */
+class MenuDismissal : public testing::Test
+{
+protected:
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component window;
+    juce::Component opener;
+    Pad pad;
+    int answer = -1;
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+        window.setBounds (100, 100, 400, 300);
+        // A window the window manager leaves alone: JUCE closes open menus by itself when a
+        // window around its own is moved or restacked, as a manager does with the windows it
+        // frames when they take the focus.
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        if (window.getPeer() == nullptr)
+            GTEST_SKIP() << "needs an X display showing windows";
+        window.setVisible (true);
+        window.addAndMakeVisible (opener);
+        opener.setBounds (10, 10, 60, 20);
+        window.addAndMakeVisible (pad);
+        pad.setBounds (250, 200, 100, 80);
+        // JUCE closes a menu by itself while none of the program's components has the keyboard
+        // focus, as when the user switches to another program: wait until the window has it.
+        window.setWantsKeyboardFocus (true);
+        auto* peer = window.getPeer();
+        const auto focused = [&]
+        {
+            return juce::Process::isForegroundProcess() && peer->isFocused() &&
+                   window.hasKeyboardFocus (true);
+        };
+        // The window is mapped when the server is ready: ask for the focus until then.
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! focused() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            drainMessages();
+            peer->grabFocus();
+            window.grabKeyboardFocus();
+            juce::Thread::sleep (5);
+        }
+        ASSERT_TRUE (focused()) << "the window never got the focus";
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        drainMessages();
+        window.removeFromDesktop();
+    }
+
+    bool openMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "One");
+        menu.addItem (2, "Two");
+        DialogLayer::current().showMenu (menu, &opener, [this] (int result) { answer = result; });
+        drainMessages();
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+    }
+
+    /** Moves the display's pointer to a screen position; false if the display never shows it
+        there. */
+    bool pointerTo (juce::Point<int> where)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        juce::Desktop::setMousePosition (where);
+        while (juce::Desktop::getMousePosition() != where &&
+               juce::Time::getMillisecondCounter() < deadline)
+        {
+            drainMessages();
+            juce::Thread::sleep (5);
+        }
+        drainMessages();
+        return juce::Desktop::getMousePosition() == where;
+    }
+
+    /** A mouse event through the window's own mouse dispatch, as a real mouse drives it. */
+    void send (juce::Point<float> at, bool held)
+    {
+        window.getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, at,
+            held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                 : juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::Time::currentTimeMillis());
+    }
+
+    /** The pointer to the pad, a press and a release there; with `handled`, the program handles
+        all it was sent before it goes on, otherwise the click comes before anything that the
+        events posted. */
+    void clickPad (bool handled = true)
+    {
+        for (const bool held : {false, true, false})
+        {
+            send (pad.getBounds().getCentre().toFloat(), held);
+            if (handled)
+                drainMessages();
+        }
+    }
+};
+
+TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
+{
+    // One window for every case: a new window takes the focus from the old one only after a
+    // while, and JUCE closes menus by themselves meanwhile.
+    enum class Close
+    {
+        byAClick,
+        byAClickAndAQuickSecondOne,     ///< the second before the program has seen the menu close
+        byTheProgramJustBeforeTheClick, ///< as on a window manager's restacking at the press
+        byTheProgramBeforeALateClick,   ///< handled after the pointer has gone on from it
+        byTheProgramThenClickElsewhere  ///< than where the pointer was as it closed
+    };
+    struct Case
+    {
+        const char* name;
+        Close close;
+        int reached = 0; ///< presses that reach the pad before the next, ordinary click
+    };
+    const Case cases[] = {
+        {"closed by a click on the pad", Close::byAClick},
+        {"closed by a click, then a quick second click", Close::byAClickAndAQuickSecondOne},
+        {"closed by the program as the click is made", Close::byTheProgramJustBeforeTheClick},
+        {"closed by the program, the click handled late", Close::byTheProgramBeforeALateClick},
+        {"closed by the program, then a click elsewhere", Close::byTheProgramThenClickElsewhere, 1},
+    };
+    for (const auto& k : cases)
+    {
+        pad.presses = pad.releases = 0;
+        answer = -1;
+        // The pointer waits beside the pad.
+        send ({200.0f, 250.0f}, false);
+        ASSERT_TRUE (openMenu()) << k.name;
+        switch (k.close)
+        {
+        case Close::byAClick:
+        case Close::byAClickAndAQuickSecondOne:
+            clickPad (k.close == Close::byAClick);
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+                << k.name;
+            break;
+        case Close::byTheProgramJustBeforeTheClick:
+            // The pointer comes to the pad while the menu is open; the press that follows is
+            // handled only after the menu closed.
+            send (pad.getBounds().getCentre().toFloat(), false);
+            drainMessages();
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            clickPad();
+            break;
+        case Close::byTheProgramBeforeALateClick:
+        {
+            // The click is made on the pad as the menu closes, but a busy program handles it
+            // only after the pointer has gone on, behind a move from where the pointer was
+            // before: the events sent here lag behind the display's pointer.
+            const auto centre = pad.getBounds().getCentre().toFloat();
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            juce::Desktop::setMousePosition (window.getScreenBounds().getBottomRight() +
+                                             juce::Point<int> (200, 200));
+            send ({200.0f, 250.0f}, false);
+            send (centre, false);
+            send (centre, true);
+            send (centre, false);
+            drainMessages();
+            break;
+        }
+        case Close::byTheProgramThenClickElsewhere:
+            ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 250))))
+                << k.name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            // The user takes the pointer to the pad, away from where it was as the menu closed.
+            // JUCE reads where the pointer is from the display, so the display's pointer goes
+            // there as well as the events sent here.
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+            clickPad();
+            break;
+        }
+        EXPECT_EQ (pad.presses, k.reached) << k.name;
+        EXPECT_EQ (pad.releases, k.reached) << k.name;
+
+        // The next click is an ordinary one.
+        clickPad (k.close != Close::byAClickAndAQuickSecondOne);
+        drainMessages();
+        EXPECT_EQ (answer, 0) << k.name;
+        EXPECT_EQ (pad.presses, k.reached + 1) << k.name;
+        EXPECT_EQ (pad.releases, k.reached + 1) << k.name;
+    }
+}
+} // namespace
+} // namespace menu_dismissal_test

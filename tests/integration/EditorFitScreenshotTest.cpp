@@ -1,0 +1,274 @@
+#include "EditorScreens.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace editor_fit_screenshot_test
+{
+// The editor's window against the screen it opens on and the sizes a host gives it, on private
+// virtual screens, with the harness and the built deliverables. With the built-in structure the
+// window's ratio is 2000 / (2000 / 4.46097 + 68) = 3.8735; the preset bar is 68 of the 2000-unit
+// design.
+
+namespace
+{
+/** The colour of the preset bar's ground (ff0a0c0e). */
+constexpr const char* barGround = "0a0c0e";
+
+/** The top rows of the main view's curve boxes, which brighten a little with the band's level
+    (seen from 0c171c to 101d23): within 8 of this in each channel the view has drawn there.
+    That range holds neither black, nor the bar's ground, nor the curve boxes' darker rows
+    further down (about 0a1317 halfway). */
+constexpr const char* curveBoxTop = "0e1a20";
+constexpr int curveBoxTolerance = 8;
+
+juce::Colour pixel (const juce::Image& image, int x, int y)
+{
+    return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
+}
+
+void keepScreenshot (const TempHome& home, const char* name, const char* keptAs)
+{
+    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
+        home.path().getChildFile (name).copyFileTo (juce::File (dir).getChildFile (keptAs));
+}
+
+juce::Image loadShot (const TempHome& home, const char* name)
+{
+    return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name));
+}
+
+/** Pixels as light as the bar's grey icons (#555555) or lighter, any channel at 80 or more, in
+    an area: icons and text on the dark bar (its ground 0a0c0e, its lines 303030). */
+int lightPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = pixel (image, x, y);
+            n += juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) >= 80 ? 1 : 0;
+        }
+    return n;
+}
+
+struct Opened
+{
+    int width = 0, height = 0;
+};
+
+/** Opens the editor on the display, the home's height file holding storedHeight (none for 0),
+    and runs the script; returns the size the harness saw at the end. */
+Opened openOn (const PrivateDisplay& display, const TempHome& home, const char* plugin,
+               int storedHeight, const juce::String& script)
+{
+    const auto heightFile =
+        home.appData().getChildFile ("QORV/QORV Quellar/Preferences/last_resized_H.txt");
+    heightFile.deleteFile();
+    if (storedHeight > 0)
+    {
+        heightFile.getParentDirectory().createDirectory();
+        heightFile.replaceWithText (juce::String (storedHeight));
+    }
+    const auto file = home.path().getChildFile ("script.txt");
+    file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
+
+    juce::ChildProcess host;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        if (! host.start (juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin", plugin,
+                                            "--script", file.getFullPathName(), "--seconds",
+                                            "0.2"}))
+            return {};
+    }
+    const auto output = host.readAllProcessOutput();
+    // The output ends as the process does; its exit code is there once it has gone.
+    host.waitForProcessToFinish (60000);
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    std::cout << output << std::flush;
+    Opened opened;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("editor closed: "))
+        {
+            const auto size = line.fromFirstOccurrenceOf (": ", false, false);
+            opened.width = size.upToFirstOccurrenceOf (" x ", false, false).getIntValue();
+            opened.height = size.fromFirstOccurrenceOf (" x ", false, false).getIntValue();
+        }
+    return opened;
+}
+
+struct ScreenCase
+{
+    const char* screen;
+    int storedHeight; ///< 0: no height file
+    int width, height;
+};
+
+class EditorOnScreen : public testing::TestWithParam<std::tuple<const char*, ScreenCase>>
+{
+};
+
+TEST_P (EditorOnScreen, OpensWhollyOnTheScreen)
+{
+    const auto* plugin = std::get<0> (GetParam());
+    const auto& c = std::get<1> (GetParam());
+    PrivateDisplay display (c.screen);
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    const auto opened = openOn (display, home, plugin, c.storedHeight, {});
+    // JUCE's VST3 client re-derives one side from the other at the window's ratio when the host
+    // checks the size: the width may move by up to the ratio rounded up, the height by one.
+    const bool vst3 = juce::String (plugin).endsWith (".vst3");
+    EXPECT_NEAR (opened.width, c.width, vst3 ? 4 : 0);
+    EXPECT_NEAR (opened.height, c.height, vst3 ? 1 : 0);
+    const juce::String screen (c.screen);
+    EXPECT_LE (opened.width, screen.upToFirstOccurrenceOf ("x", false, false).getIntValue());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Screens, EditorOnScreen,
+    testing::Combine (testing::Values (QUELLAR_VST2_PATH, QUELLAR_VST3_PATH),
+                      testing::Values (
+                          // The display rule's 1040 x 1.618 x 0.9 = 1514 fits 1920; 1024 x 1.618 x
+                          // 0.9 = 1491 does not fit 1280: the window takes the width, 1280 / 3.8735
+                          // = 330.5 high. A height remembered from the larger screen (390: 1510
+                          // wide) is brought down alike; one that fits stays.
+                          ScreenCase{"1920x1040", 0, 1514, 390},
+                          ScreenCase{"1920x1040", 390, 1510, 390},
+                          ScreenCase{"1280x1024", 0, 1280, 330},
+                          ScreenCase{"1280x1024", 390, 1280, 330},
+                          ScreenCase{"1280x1024", 300, 1162, 300})),
+    [] (const testing::TestParamInfo<EditorOnScreen::ParamType>& info)
+    {
+        const auto& c = std::get<1> (info.param);
+        return std::string (juce::String (std::get<0> (info.param)).endsWith (".vst3") ? "Vst3_"
+                                                                                       : "Vst2_") +
+               c.screen + (c.storedHeight > 0 ? "_height" + std::to_string (c.storedHeight) : "");
+    });
+
+TEST (EditorScreens, TheWholeEditorIsOnA1280x1024Screen)
+{
+    PrivateDisplay display ("1280x1024");
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    // Once the opening veil has cleared from the bar (its ground at 0.434 of the width, 3 rows
+    // down) and the view has drawn a frame without it (its curve boxes' top in the middle, 3 rows
+    // under the 44-row bar): a picture.
+    const auto opened = openOn (display, home, QUELLAR_VST2_PATH, 0,
+                                "until 555 3 " + juce::String (barGround) + " 3 640 47 " +
+                                    curveBoxTop + " 4\nSHOT whole.png\n");
+    ASSERT_EQ (opened.width, 1280);
+    const auto shot = loadShot (home, "whole.png");
+    ASSERT_TRUE (shot.isValid());
+    keepScreenshot (home, "whole.png", "editor-1280x1024.png");
+
+    // The bar is 44 high (1280 x 68 / 2000 = 43.5). Its right-hand end holds the settings cog
+    // (the last 44 columns) and the help toggle before it: both drawn, on the screen.
+    EXPECT_GT (lightPixels (shot, {1236, 0, 44, 44}), 40);
+    EXPECT_GT (lightPixels (shot, {1192, 0, 44, 44}), 40);
+    // The main view below it reaches the screen's right edge too: its right-hand panel draws
+    // there (the GATE INVERT and BYPASS switches and the META captions).
+    EXPECT_GT (lightPixels (shot, {1100, 60, 180, 260}), 200);
+}
+
+/** A size a host gives without keeping the ratio, and where the bar and the view go in it. */
+struct FreeSize
+{
+    int width, height;
+    juce::Rectangle<int> bar, view;
+    int viewProbeX; ///< on the view's top rows where the size before showed no curve box
+    const char* keptAs;
+};
+
+TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRatio)
+{
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+
+    // Too tall (1900 / 3.8735 = 490.5 rows in the middle, the bar 66 of them) and too wide
+    // (380 x 3.8735 = 1472 columns in the middle), as Ardour lets a user drag its window.
+    // Each view probe lies where the size before showed no view: beyond the 1514 columns of the
+    // opening size, in the black above the bar of 1900 x 800, on the ground of the bar of
+    // 1750 x 520 (left of its "Input" caption).
+    const FreeSize sizes[] = {
+        {1900, 800, {0, 154, 1900, 66}, {0, 220, 1900, 425}, 1560, "editor-free-1900x800.png"},
+        {1750, 520, {0, 34, 1750, 60}, {0, 94, 1750, 392}, 875, "editor-free-1750x520.png"},
+        {1900, 380, {214, 0, 1472, 51}, {214, 51, 1472, 329}, 760, "editor-free-1900x380.png"},
+    };
+
+    // The veil clears from the opening size's bar (1514 x 390: its ground at 657, 3). After each
+    // resize the script waits until the new layout is on the screen: black where the bar was
+    // before and is no longer, the bar's ground at its new place, and the view's curve boxes
+    // drawn at their new top.
+    juce::String script;
+    script << "until 657 3 " << barGround << " 3\n";
+    for (const auto& s : sizes)
+    {
+        const auto file = juce::String (s.keptAs).fromFirstOccurrenceOf ("free-", false, false);
+        const int barX = s.bar.getX() + (int)(0.434f * (float)s.bar.getWidth());
+        const juce::Point<int> spare = s.bar.getY() > 0
+                                           ? juce::Point<int> (barX, s.bar.getY() / 2)
+                                           : juce::Point<int> (s.bar.getX() / 2, s.height / 2);
+        script << "resize " << s.width << " " << s.height << "\n"
+               << "until " << spare.x << " " << spare.y << " 000000 2 " << barX << " "
+               << s.bar.getY() + 3 << " " << barGround << " 3 " << s.viewProbeX << " "
+               << s.view.getY() + 3 << " " << curveBoxTop << " " << curveBoxTolerance << "\n"
+               << "SHOT " << file << "\n";
+    }
+    ASSERT_TRUE (runEditorScript (display, home, script));
+
+    for (const auto& s : sizes)
+    {
+        SCOPED_TRACE (juce::String (s.width) + " x " + juce::String (s.height));
+        const auto file = juce::String (s.keptAs).fromFirstOccurrenceOf ("free-", false, false);
+        const auto shot = juce::ImageFileFormat::loadFrom (home.path().getChildFile (file));
+        ASSERT_TRUE (shot.isValid());
+        keepScreenshot (home, file.toRawUTF8(), s.keptAs);
+
+        // The spare rows or columns are black, away from the resize corner.
+        const auto black = [&] (int x, int y)
+        { expectGrey (pixel (shot, x, y), 0, 2, "spare area"); };
+        const int middleX = s.bar.getX() + s.bar.getWidth() / 2;
+        if (s.bar.getY() > 0)
+        {
+            black (middleX, s.bar.getY() / 2);
+            black (middleX, (s.view.getBottom() + s.height) / 2);
+        }
+        else
+        {
+            black (s.bar.getX() / 2, s.height / 2);
+            black ((s.bar.getRight() + s.width) / 2, s.height / 2);
+        }
+
+        // The bar at its share: its ground along its top, and its icons whole inside it (the
+        // settings cog in its last square, the help toggle before it), none outside.
+        const int h = s.bar.getHeight();
+        expectGrey (
+            pixel (shot, s.bar.getX() + (int)(0.434f * (float)s.bar.getWidth()), s.bar.getY() + 3),
+            0x0b, 3, "bar ground");
+        const juce::Rectangle<int> cog (s.bar.getRight() - h, s.bar.getY(), h, h);
+        EXPECT_GT (lightPixels (shot, cog), h);
+        EXPECT_GT (lightPixels (shot, cog.translated (-h, 0)), h);
+        if (s.bar.getY() > 0)
+            EXPECT_EQ (lightPixels (shot, cog.withY (0).withHeight (s.bar.getY())), 0);
+        else
+            EXPECT_EQ (lightPixels (shot, cog.withX (s.bar.getRight()).withWidth (h)), 0);
+
+        // The view right under it: its curve boxes' top rows.
+        const auto top = pixel (shot, middleX, s.view.getY() + 3);
+        const auto expected = juce::Colour::fromString (juce::String ("ff") + curveBoxTop);
+        EXPECT_NEAR (top.getRed(), expected.getRed(), curveBoxTolerance);
+        EXPECT_NEAR (top.getGreen(), expected.getGreen(), curveBoxTolerance);
+        EXPECT_NEAR (top.getBlue(), expected.getBlue(), curveBoxTolerance);
+    }
+}
+} // namespace
+} // namespace editor_fit_screenshot_test
