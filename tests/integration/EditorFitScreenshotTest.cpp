@@ -56,6 +56,17 @@ int lightPixels (const juce::Image& image, juce::Rectangle<int> area)
     return n;
 }
 
+/** An `until` condition that holds once more than `atLeast` pixels of the area are light in the
+    sense of lightPixels: every channel in 80..255 (a8a8a8 within 88), which the bar's grey icons
+    and the view's white captions are. A picture taken after it holds shows the area at least
+    that light: the veil that covers the editor while it opens only ever clears. */
+juce::String untilLight (juce::Rectangle<int> area, int atLeast)
+{
+    return " area " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " " +
+           juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " a8a8a8 88 " +
+           juce::String (atLeast + 1);
+}
+
 struct Opened
 {
     int width = 0, height = 0;
@@ -157,24 +168,32 @@ TEST (EditorScreens, TheWholeEditorIsOnA1280x1024Screen)
     if (! display.isReady())
         GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
-    // Once the opening veil has cleared from the bar (its ground at 0.434 of the width, 3 rows
-    // down) and the view has drawn a frame without it (its curve boxes' top in the middle, 3 rows
-    // under the 44-row bar): a picture.
-    const auto opened = openOn (display, home, QUELLAR_VST2_PATH, 0,
-                                "until 555 3 " + juce::String (barGround) + " 3 640 47 " +
-                                    curveBoxTop + " 4\nSHOT whole.png\n");
+    // The bar is 44 high (1280 x 68 / 2000 = 43.5). Its right-hand end holds the settings cog
+    // (the last 44 columns) and the help toggle before it; the main view below it has its
+    // right-hand panel at the screen's right edge (the GATE INVERT and BYPASS switches and the
+    // META captions).
+    const juce::Rectangle<int> cog (1236, 0, 44, 44), help (1192, 0, 44, 44),
+        panel (1100, 60, 180, 260);
+    constexpr int iconPixels = 40, panelPixels = 200;
+    // Once the bar and the view are drawn (the bar's ground at 0.434 of the width, 3 rows down;
+    // the curve boxes' top in the middle, 3 rows under the bar) and the opening veil has cleared
+    // from what is checked: a picture. The dark ground and boxes alone do not show the veil's
+    // last fifth (#0a0c0e under a veil of 0.2 is still within 3 of it), while it keeps the grey
+    // icons (#555555) below the light they are counted by.
+    const auto opened =
+        openOn (display, home, QUELLAR_VST2_PATH, 0,
+                "until 555 3 " + juce::String (barGround) + " 3 640 47 " + curveBoxTop + " 4" +
+                    untilLight (cog, iconPixels) + untilLight (help, iconPixels) +
+                    untilLight (panel, panelPixels) + "\nSHOT whole.png\n");
     ASSERT_EQ (opened.width, 1280);
     const auto shot = loadShot (home, "whole.png");
     ASSERT_TRUE (shot.isValid());
     keepScreenshot (home, "whole.png", "editor-1280x1024.png");
 
-    // The bar is 44 high (1280 x 68 / 2000 = 43.5). Its right-hand end holds the settings cog
-    // (the last 44 columns) and the help toggle before it: both drawn, on the screen.
-    EXPECT_GT (lightPixels (shot, {1236, 0, 44, 44}), 40);
-    EXPECT_GT (lightPixels (shot, {1192, 0, 44, 44}), 40);
-    // The main view below it reaches the screen's right edge too: its right-hand panel draws
-    // there (the GATE INVERT and BYPASS switches and the META captions).
-    EXPECT_GT (lightPixels (shot, {1100, 60, 180, 260}), 200);
+    // Both icons drawn, on the screen; the view reaches the screen's right edge too.
+    EXPECT_GT (lightPixels (shot, cog), iconPixels);
+    EXPECT_GT (lightPixels (shot, help), iconPixels);
+    EXPECT_GT (lightPixels (shot, panel), panelPixels);
 }
 
 /** A size a host gives without keeping the ratio, and where the bar and the view go in it. */
@@ -206,8 +225,9 @@ TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRat
 
     // The veil clears from the opening size's bar (1514 x 390: its ground at 657, 3). After each
     // resize the script waits until the new layout is on the screen: black where the bar was
-    // before and is no longer, the bar's ground at its new place, and the view's curve boxes
-    // drawn at their new top.
+    // before and is no longer, the bar's ground at its new place, the view's curve boxes drawn
+    // at their new top, and the icons checked below light (the ground alone does not show the
+    // veil's last fifth, which keeps them dark).
     juce::String script;
     script << "until 657 3 " << barGround << " 3\n";
     for (const auto& s : sizes)
@@ -217,10 +237,13 @@ TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRat
         const juce::Point<int> spare = s.bar.getY() > 0
                                            ? juce::Point<int> (barX, s.bar.getY() / 2)
                                            : juce::Point<int> (s.bar.getX() / 2, s.height / 2);
+        const int h = s.bar.getHeight();
+        const juce::Rectangle<int> cog (s.bar.getRight() - h, s.bar.getY(), h, h);
         script << "resize " << s.width << " " << s.height << "\n"
                << "until " << spare.x << " " << spare.y << " 000000 2 " << barX << " "
                << s.bar.getY() + 3 << " " << barGround << " 3 " << s.viewProbeX << " "
-               << s.view.getY() + 3 << " " << curveBoxTop << " " << curveBoxTolerance << "\n"
+               << s.view.getY() + 3 << " " << curveBoxTop << " " << curveBoxTolerance
+               << untilLight (cog, h) << untilLight (cog.translated (-h, 0), h) << "\n"
                << "SHOT " << file << "\n";
     }
     ASSERT_TRUE (runEditorScript (display, home, script));
