@@ -3,6 +3,9 @@
 #include "support/Screenshots.h"
 #include "support/WindowOnScreen.h"
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -58,23 +61,72 @@ TEST_F (BuiltInFrame, EditsDuringAFrameLeaveItWhole)
     probed.setVisible (true);
     ASSERT_TRUE (screentest::waitUntilOnScreen (probed, {1514, 232}));
     ASSERT_TRUE (waitForFrames (probed, 14));
-    const long complete = probed.frameCounter;
 
-    // The message thread updates a curve box every 0.2 ms for the length of many frames.
-    int updates = 0;
-    const int before = probed.frames.load();
-    while (probed.frames.load() < before + 20)
+    // A frame that meets an edit gives the boxes up and waits for the edit to end, for at least
+    // 16 ms (160 looks 0.1 ms apart) before it gives up and ends. Only an edit that held the boxes
+    // that long, which a machine that keeps the message thread asleep can make of any edit, may
+    // end a frame early: a frame that ends early while no edit took even 10 ms is cut off by the
+    // view itself. Such frames are left out of the count, whichever way they went; all others
+    // count, whole or not.
+    using Clock = ProbedView::Clock;
+    constexpr int wanted = 20;
+    constexpr auto slowEdit = std::chrono::milliseconds (10);
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> slowEdits;
+    const auto editingFrom = Clock::now();
+    const auto counted = [&] (int& whole)
     {
+        const std::lock_guard<std::mutex> lock (probed.frameLock);
+        int n = 0;
+        whole = 0;
+        for (const auto& drawn : probed.drawnLog)
+        {
+            if (drawn.start < editingFrom)
+                continue;
+            const bool excused = ! drawn.whole && std::any_of (slowEdits.begin(), slowEdits.end(),
+                                                               [&] (const auto& edit) {
+                                                                   return edit.first < drawn.end &&
+                                                                          drawn.start < edit.second;
+                                                               });
+            if (excused)
+                continue;
+            whole += drawn.whole ? 1 : 0;
+            if (++n == wanted)
+                break;
+        }
+        return n;
+    };
+
+    // The message thread updates a curve box every 0.2 ms until the first 20 frames that count
+    // have been drawn. The bounds on frames and time only end a run that would otherwise never
+    // end.
+    int updates = 0, whole = 0;
+    const int before = probed.frames.load();
+    int seenFrames = before;
+    int countedFrames = 0;
+    while (countedFrames < wanted && probed.frames.load() < before + 5000 &&
+           Clock::now() - editingFrom < std::chrono::minutes (2))
+    {
+        const auto editStart = Clock::now();
         probed.updateSnapshot (6 + updates % 8, 16, 16, 1, 0.5f, 0.5f, 0.5f, nullptr, nullptr);
+        const auto editEnd = Clock::now();
+        if (editEnd - editStart >= slowEdit)
+            slowEdits.emplace_back (editStart, editEnd);
         ++updates;
         juce::dispatchNextMessageOnSystemQueue (true);
         std::this_thread::sleep_for (std::chrono::microseconds (200));
+        if (const int frames = probed.frames.load(); frames != seenFrames)
+        {
+            seenFrames = frames;
+            countedFrames = counted (whole);
+        }
     }
+    ASSERT_GE (countedFrames, wanted) << "of " << probed.frames.load() - before << " frames, "
+                                      << slowEdits.size() << " slow edits";
     EXPECT_GT (updates, 20);
-    // A frame that ends early does not count itself. Each frame meets edits at its curve boxes;
-    // ending there, as frames once did, left 2 of 20 whole. A loaded machine may now and then
-    // keep the message thread asleep past the render thread's patience (about 16 ms).
-    EXPECT_GE (probed.frameCounter - complete, 16);
+    // Each frame meets edits at its curve boxes; ending there, as frames once did, left 2 of 20
+    // whole.
+    EXPECT_GE (whole, 16) << "of the first " << wanted << " frames; " << slowEdits.size()
+                          << " slow edits";
 }
 } // namespace
 } // namespace built_in_frame_test

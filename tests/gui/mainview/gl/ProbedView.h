@@ -4,6 +4,7 @@
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -14,9 +15,21 @@ class ProbedView : public ZELM_OPENGL_FINAL_FX
 public:
     ~ProbedView() override { shutdownOpenGL(); }
 
+    using Clock = std::chrono::steady_clock;
+
+    /** One render call: when it ran and whether it drew the whole view. */
+    struct Drawn
+    {
+        Clock::time_point start, end;
+        bool whole = false;
+    };
+
     void render() override
     {
+        const auto start = Clock::now();
+        const auto wholeBefore = frameCounter;
         ZELM_OPENGL_FINAL_FX::render();
+        const Drawn drawn{start, Clock::now(), frameCounter > wholeBefore};
         using namespace juce::gl;
         const int w = juce::roundToInt (getWidth() * openGLContext.getRenderingScale());
         const int h = juce::roundToInt (getHeight() * openGLContext.getRenderingScale());
@@ -26,6 +39,7 @@ public:
         const std::lock_guard<std::mutex> lock (frameLock);
         frame.swap (raw);
         log.push_back ({renderedSignature, frame[(size_t)(((h / 2) * w + w / 2) * 4)]});
+        drawnLog.push_back (drawn);
         frameWidth = w;
         frameHeight = h;
         ++frames;
@@ -43,6 +57,7 @@ public:
     std::mutex frameLock;
     std::vector<uint8_t> frame;
     std::vector<std::pair<int32_t, int>> log; ///< per frame: the signature seen, the centre red
+    std::vector<Drawn> drawnLog;
     int frameWidth = 0, frameHeight = 0;
     std::atomic<int> frames{0};
 };
