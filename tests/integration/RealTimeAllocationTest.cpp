@@ -94,12 +94,26 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
     };
 
     // 3 s of blocks: the periodic feeds (meters every 100 ms, band pictures every 20 ms) come
-    // round many times after the 0.5 s of warm-up.
+    // round many times after the 0.5 s of warm-up. With a second thread saving states the blocks
+    // go on, counted alike, until it has saved more than ten times among them, however the
+    // machine shares its time between the two threads.
     constexpr int warmUp = int (0.5 * rate) / blockSize;
     constexpr int total = int (3.5 * rate) / blockSize;
+    constexpr int savesWanted = 11;
+    std::atomic<int> saves{0};
+    std::atomic<long> counted{0};
     std::atomic<long> allocations{0};
     std::atomic<long> frees{0};
     std::atomic<bool> done{false};
+    const auto started = std::chrono::steady_clock::now();
+    const auto moreBlocks = [&] (int n)
+    {
+        if (n < total)
+            return true;
+        // The time only bounds a run that would otherwise never end.
+        return c.states && saves.load() < savesWanted &&
+               std::chrono::steady_clock::now() - started < std::chrono::milliseconds (patienceMs);
+    };
     std::thread audio (
         [&]
         {
@@ -108,7 +122,7 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
             std::minstd_rand noise (3);
             std::uniform_real_distribution<float> value (0.0f, 1.0f);
             const auto parameters = plugin->getParameters();
-            for (int n = 0; n < total; ++n)
+            for (int n = 0; moreBlocks (n); ++n)
             {
                 if (c.automation)
                     for (auto* p : parameters)
@@ -126,6 +140,7 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
                     plugin->processBlock (buffer, midi);
                     allocations += counter.get_count();
                     frees += counter.get_free_count();
+                    ++counted;
                 }
                 // A real-time host leaves the rest of the block's time to others.
                 std::this_thread::sleep_for (std::chrono::microseconds (300));
@@ -135,7 +150,6 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
             done = true;
         });
 
-    std::atomic<int> saves{0};
     std::thread states;
     if (c.states)
         states = std::thread (
@@ -183,12 +197,12 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
     // while it maps the host's buffers, so every VST3 block makes exactly one heap allocation and
     // one free there, before and after our processBlock. Anything of ours would come on top. The
     // VST2 client has no such copy: there the count is zero.
-    const long fromTheVst3Client =
-        juce::String (c.plugin).endsWith (".vst3") ? long (total - warmUp) : 0L;
-    EXPECT_EQ (allocations.load(), fromTheVst3Client) << (total - warmUp) << " blocks counted";
+    const long fromTheVst3Client = juce::String (c.plugin).endsWith (".vst3") ? counted.load() : 0L;
+    EXPECT_GE (counted.load(), long (total - warmUp));
+    EXPECT_EQ (allocations.load(), fromTheVst3Client) << counted.load() << " blocks counted";
     EXPECT_EQ (frees.load(), fromTheVst3Client);
     if (c.states)
-        EXPECT_GT (saves.load(), 10);
+        EXPECT_GE (saves.load(), savesWanted);
 
     if (editor != nullptr)
     {
