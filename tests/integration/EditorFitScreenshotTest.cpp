@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -194,6 +195,65 @@ TEST (EditorScreens, TheWholeEditorIsOnA1280x1024Screen)
     EXPECT_GT (lightPixels (shot, cog), iconPixels);
     EXPECT_GT (lightPixels (shot, help), iconPixels);
     EXPECT_GT (lightPixels (shot, panel), panelPixels);
+}
+
+// The controls at work on the small screen: band 3's solo switch latched and the SUB threshold
+// knob turned up, with the whole editor on the screen. The main view is the 286 rows under the
+// 44-row bar, 1280 wide; the built-in structure puts band b's column at 0.13 + 0.09 b of its
+// width, the knob's centre 0.46 and the solo switch's face 0.86 to 0.93 down its height.
+TEST (EditorScreens, LatchedSwitchesAndKnobValuesShowOnA1280x1024Screen)
+{
+    PrivateDisplay display ("1280x1024");
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    const auto x = [] (float f) { return (int)std::lround (f * 1280.0f); };
+    const auto y = [] (float f) { return 44 + (int)std::lround (f * 286.0f); };
+    const juce::Point<int> solo (x (0.13f + 0.27f + 0.045f), y (0.85f));
+    const auto face = juce::Rectangle<int>::leftTopRightBottom (
+        x (0.13f + 0.27f + 0.025f), y (0.86f), x (0.13f + 0.27f + 0.065f), y (0.93f));
+    const juce::Point<int> knob (x (0.13f + 0.045f), y (0.46f));
+
+    juce::String script = "until 555 3 " + juce::String (barGround) + " 3 640 47 " + curveBoxTop +
+                          " 4\nSHOT before.png\n";
+    // The switch: pressed until the host sees it on, released, and still lit two seconds later
+    // in its own full colour (#F0C020) over most of its face.
+    script << "move " << solo.x << " " << solo.y
+           << "\npress\nuntil param 7 = 1\nrelease\nwait 2000\n"
+           << "until area " << face.getX() << " " << face.getY() << " " << face.getWidth() << " "
+           << face.getHeight() << " F0C020 6 " << face.getWidth() * face.getHeight() * 9 / 10
+           << "\n";
+    // The knob: dragged up 86 pixels (0.4988 of its range, from 0 to the middle), its needle
+    // then straight up: light pixels (#F4F4F4) 8 to 17 rows above the centre.
+    script << "move " << knob.x << " " << knob.y << "\npress\nmove " << knob.x << " " << knob.y - 43
+           << "\nmove " << knob.x << " " << knob.y - 86 << "\nuntil param 0 > 0.45\nrelease\n"
+           << "until area " << knob.x - 2 << " " << knob.y - 17 << " 5 9 F4F4F4 40 10\n"
+           << "SHOT after.png\n";
+    const auto opened = openOn (display, home, QUELLAR_VST2_PATH, 0, script);
+    ASSERT_EQ (opened.width, 1280);
+    const auto before = loadShot (home, "before.png"), after = loadShot (home, "after.png");
+    ASSERT_TRUE (before.isValid() && after.isValid());
+    keepScreenshot (home, "after.png", "editor-1280x1024-controls.png");
+
+    // The latched face differs from its unlit look, and the knob's cup from its look at 0.
+    const auto differing = [&] (juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+            {
+                const auto a = before.getPixelAt (px, py), b = after.getPixelAt (px, py);
+                if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                        std::abs (a.getBlue() - b.getBlue()) >
+                    60)
+                    ++n;
+            }
+        return n;
+    };
+    EXPECT_GT (differing (face), face.getWidth() * face.getHeight() / 2);
+    EXPECT_GT (differing (juce::Rectangle<int> (knob.x - 24, knob.y - 24, 48, 48)), 40);
+    // Both stay on the screen: the whole editor is 1280 wide.
+    EXPECT_GT (lightPixels (after, {1236, 0, 44, 44}), 40);
 }
 
 /** A size a host gives without keeping the ratio, and where the bar and the view go in it. */
