@@ -63,45 +63,13 @@ bool writeScreenshot (const juce::File& file)
 {
     const int w = ::GetSystemMetrics (SM_CXSCREEN);
     const int h = ::GetSystemMetrics (SM_CYSCREEN);
-    if (w <= 0 || h <= 0)
+    const auto image = readScreen ({0, 0, w, h});
+    if (! image.isValid())
         return false;
-
-    HDC screen = ::GetDC (nullptr);
-    HDC memory = ::CreateCompatibleDC (screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof (info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (bitmap != nullptr && bits != nullptr)
-    {
-        const HGDIOBJ old = ::SelectObject (memory, bitmap);
-        ::BitBlt (memory, 0, 0, w, h, screen, 0, 0, SRCCOPY | CAPTUREBLT);
-        ::GdiFlush();
-        juce::Image out (juce::Image::RGB, w, h, false);
-        {
-            juce::Image::BitmapData pixels (out, juce::Image::BitmapData::writeOnly);
-            const auto* p = static_cast<const juce::uint8*> (bits); // B, G, R, unused
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x, p += 4)
-                    pixels.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
-        }
-        ::SelectObject (memory, old);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat png;
-        ok = stream.openedOk() && png.writeImageToStream (out, stream);
-    }
-    if (bitmap != nullptr)
-        ::DeleteObject (bitmap);
-    ::DeleteDC (memory);
-    ::ReleaseDC (nullptr, screen);
-    return ok;
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 
 //==================================================================================================
