@@ -15,6 +15,7 @@ juce::Image draw (ZELM_SG_SELECTOR& selector, const char* name)
     auto image = selector.createComponentSnapshot (selector.getLocalBounds(), true, 1.0f);
     if (const char* folder = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
     {
+        juce::File (folder).createDirectory();
         juce::FileOutputStream out (juce::File (folder).getChildFile (name));
         juce::PNGImageFormat().writeImageToStream (image, out);
     }

@@ -145,6 +145,7 @@ protected:
         {
             const auto file =
                 juce::File (dir).getChildFile (juce::String ("shape-editor-") + name + ".png");
+            file.getParentDirectory().createDirectory();
             file.deleteFile();
             juce::FileOutputStream out (file);
             EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (shot, out))

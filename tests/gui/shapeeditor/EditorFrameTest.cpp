@@ -272,6 +272,8 @@ TEST_F (EditorFrame, LibraryViewPicture)
     if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
     {
         const auto file = juce::File (dir).getChildFile ("shape-library.png");
+        // The folder may not be there yet: a test that keeps a picture makes it.
+        file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());

@@ -167,6 +167,7 @@ TEST_P (CanvasFill, StrengthsUnderTheCurve)
     {
         const auto file =
             juce::File (dir).getChildFile (juce::String ("curve-canvas-fill-") + c.name + ".png");
+        file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());
