@@ -151,6 +151,7 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
         });
 
     std::thread states;
+    std::atomic<bool> statesDone{! c.states};
     if (c.states)
         states = std::thread (
             [&]
@@ -165,6 +166,7 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
                     last = block;
                     std::this_thread::sleep_for (std::chrono::milliseconds (5));
                 }
+                statesDone = true;
             });
 
     while (! done.load())
@@ -190,6 +192,10 @@ TEST_P (RealTimeAllocations, NoBlockTouchesTheHeapAfterTheFirstOnes)
     audio.join();
     EXPECT_FALSE (catchUpFailed.load())
         << (watch != nullptr ? watch->getFailure() : juce::String());
+    // JUCE's VST3 hosting takes the message thread's lock for a save: the save the state thread
+    // may be in when the blocks end needs this thread to go on handling messages until it is done.
+    while (! statesDone.load())
+        hostkit::pumpMessages (10);
     if (states.joinable())
         states.join();
 
