@@ -95,8 +95,15 @@ TEST_P (EditorWindow, BuiltInStructureOpensAtItsDefaultAndStoredHeights)
 {
     TempHome home;
     // The editor writes the height it opens at on its first tick: the first session lasts until
-    // the opening veil, which its ticks fade, has cleared from the NOISE GATE switch.
-    expectSize (openEditor (GetParam(), home, "until area 235 68 60 20 e8e8e8 4 20\n"), 1514, 390);
+    // the opening veil, which its ticks fade, has cleared from the preset bar's settings cog (the
+    // bar's last 51 columns, 51 rows high). Under Wine the harness's screen waits never see the
+    // editor's pictures, so there the session runs its usual length, as it did before the waits.
+#if JUCE_WINDOWS
+    const char* const firstSession = "";
+#else
+    const char* const firstSession = "until area 1463 0 51 51 a8a8a8 88 52\n";
+#endif
+    expectSize (openEditor (GetParam(), home, firstSession), 1514, 390);
     ASSERT_TRUE (heightFile (home).existsAsFile());
 
     heightFile (home).replaceWithText ("300");
