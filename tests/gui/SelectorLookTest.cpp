@@ -1,8 +1,8 @@
 #include "gui/ZELM_SG_SELECTOR.h"
 
-#include <gtest/gtest.h>
+#include "support/Screenshots.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace selector_look_test
 {
@@ -10,22 +10,18 @@ namespace selector_look_test
 
 namespace
 {
-juce::Image draw (ZELM_SG_SELECTOR& selector, const char* name)
-{
-    auto image = selector.createComponentSnapshot (selector.getLocalBounds(), true, 1.0f);
-    if (const char* folder = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-    {
-        juce::File (folder).createDirectory();
-        juce::FileOutputStream out (juce::File (folder).getChildFile (name));
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    return image;
-}
-
 class SelectorLook : public testing::Test
 {
 protected:
+    juce::Image draw (ZELM_SG_SELECTOR& selector, const char* name)
+    {
+        auto image = selector.createComponentSnapshot (selector.getLocalBounds(), true, 1.0f);
+        kept.keep (image, name);
+        return image;
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
+    screentest::KeptScreenshots kept;
 };
 
 TEST_F (SelectorLook, ListModeFramesItsText)

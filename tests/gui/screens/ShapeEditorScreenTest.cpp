@@ -14,6 +14,7 @@
 #include "gui/shapeeditor/ZELM_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/ZELM_FX_LOAD.h"
 #include "shapegen/ShapeGenerator.h"
+#include "support/Screenshots.h"
 
 #include <chrono>
 #include <functional>
@@ -120,8 +121,8 @@ protected:
 
     /** Steps until the screen shows a picture that passes every check (the window's own painting
         and each OpenGL view reach the server on their own), then returns it; the checks of the
-        last picture are reported when none passed in 60 s. The picture is kept in
-        $QUELLAR_SCREENSHOT_DIR as "shape-editor-<name>.png" when that is set. */
+        last picture are reported when none passed in 60 s. The picture is kept as
+        "<name>.png" when QUELLAR_SCREENSHOT_DIR names a folder. */
     juce::Image settledPicture (const char* name,
                                 const std::function<PictureChecks (const juce::Image&)>& checks)
     {
@@ -140,17 +141,7 @@ protected:
             });
         for (const auto& c : last)
             EXPECT_TRUE (c.ok) << name << ": " << c.what;
-        if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR");
-            dir != nullptr && shot.isValid())
-        {
-            const auto file =
-                juce::File (dir).getChildFile (juce::String ("shape-editor-") + name + ".png");
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (shot, out))
-                << file.getFullPathName();
-        }
+        kept.keep (shot, juce::String (name) + ".png");
         return shot;
     }
 
@@ -194,6 +185,7 @@ protected:
     XScreen x;
     /** Where the pointer waits: below the window, at the screen's bottom-left corner. */
     juce::Point<int> outside{1, 1035};
+    screentest::KeptScreenshots kept;
 };
 
 /** Columns inside the canvas's plot that hold a pixel of the curve's line, out of the columns

@@ -13,6 +13,7 @@
 #include "shapegen/ShapeFile.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
+#include "support/Screenshots.h"
 #include "support/TempHome.h"
 
 namespace editor_frame_test
@@ -269,16 +270,8 @@ TEST_F (EditorFrame, LibraryViewPicture)
     // The library's background, left of the grid and below the captions.
     EXPECT_EQ (image.getPixelAt (5, 690).getARGB(), 0xFF282828u);
     // A picture for review when asked for.
-    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-    {
-        const auto file = juce::File (dir).getChildFile ("shape-library.png");
-        // The folder may not be there yet: a test that keeps a picture makes it.
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    screentest::KeptScreenshots kept;
+    kept.keep (image, "shape-library.png");
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "shapegen/Shape.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorParams.h"
+#include "support/Screenshots.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -163,16 +164,8 @@ TEST_P (CanvasFill, StrengthsUnderTheCurve)
     const auto filled = frameOf (c.mode, c.s18, c.s19);
     ASSERT_TRUE (ground.isValid() && filled.isValid());
 
-    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-    {
-        const auto file =
-            juce::File (dir).getChildFile (juce::String ("curve-canvas-fill-") + c.name + ".png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (filled, out));
-    }
+    screentest::KeptScreenshots kept;
+    kept.keep (filled, juce::String (c.name) + ".png");
 
     // The fill is the curve colour (green 0x8b with the built-in colours) laid over the ground
     // with the strength as alpha: green = ground + (0x8b - ground) strength. The strength runs
