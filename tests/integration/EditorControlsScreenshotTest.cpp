@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace editor_controls_screenshot_test
@@ -92,27 +91,6 @@ std::vector<ParameterState> readParameters (const juce::File& file)
     return states;
 }
 
-juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
-{
-    double r = 0, g = 0, b = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            r += c.getRed();
-            g += c.getGreen();
-            b += c.getBlue();
-        }
-    const double n = (double)area.getWidth() * area.getHeight();
-    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
-}
-
-int largestChannelDifference (juce::Colour a, juce::Colour b)
-{
-    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                      std::abs (a.getBlue() - b.getBlue())});
-}
-
 class EditorControlsScreens : public testing::Test
 {
 protected:
@@ -132,13 +110,14 @@ protected:
         return "params " + file (name).getFullPathName() + "\n";
     }
 
-    juce::Image shot (const char* name) const
+    juce::Image shot (const char* name)
     {
         const auto f = file (name);
-        if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-            f.copyFileTo (juce::File (dir).getChildFile (juce::String ("controls-") + name));
+        kept.keep (f, name);
         return juce::ImageFileFormat::loadFrom (f);
     }
+
+    screentest::KeptScreenshots kept;
 };
 
 TEST_F (EditorControlsScreens, ALatchedSoloStaysLitTwoSecondsAfterTheRelease)

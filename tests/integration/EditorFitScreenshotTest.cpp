@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 
 namespace editor_fit_screenshot_test
@@ -30,12 +29,6 @@ constexpr int curveBoxTolerance = 8;
 juce::Colour pixel (const juce::Image& image, int x, int y)
 {
     return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
-}
-
-void keepScreenshot (const TempHome& home, const char* name, const char* keptAs)
-{
-    if (const char* dir = std::getenv ("QUELLAR_SCREENSHOT_DIR"))
-        home.path().getChildFile (name).copyFileTo (juce::File (dir).getChildFile (keptAs));
 }
 
 juce::Image loadShot (const TempHome& home, const char* name)
@@ -189,7 +182,8 @@ TEST (EditorScreens, TheWholeEditorIsOnA1280x1024Screen)
     ASSERT_EQ (opened.width, 1280);
     const auto shot = loadShot (home, "whole.png");
     ASSERT_TRUE (shot.isValid());
-    keepScreenshot (home, "whole.png", "editor-1280x1024.png");
+    screentest::KeptScreenshots kept;
+    kept.keep (home.path().getChildFile ("whole.png"), "editor-1280x1024.png");
 
     // Both icons drawn, on the screen; the view reaches the screen's right edge too.
     EXPECT_GT (lightPixels (shot, cog), iconPixels);
@@ -233,25 +227,12 @@ TEST (EditorScreens, LatchedSwitchesAndKnobValuesShowOnA1280x1024Screen)
     ASSERT_EQ (opened.width, 1280);
     const auto before = loadShot (home, "before.png"), after = loadShot (home, "after.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
-    keepScreenshot (home, "after.png", "editor-1280x1024-controls.png");
+    screentest::KeptScreenshots kept;
+    kept.keep (home.path().getChildFile ("after.png"), "editor-1280x1024-controls.png");
 
     // The latched face differs from its unlit look, and the knob's cup from its look at 0.
-    const auto differing = [&] (juce::Rectangle<int> area)
-    {
-        int n = 0;
-        for (int py = area.getY(); py < area.getBottom(); ++py)
-            for (int px = area.getX(); px < area.getRight(); ++px)
-            {
-                const auto a = before.getPixelAt (px, py), b = after.getPixelAt (px, py);
-                if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
-                        std::abs (a.getBlue() - b.getBlue()) >
-                    60)
-                    ++n;
-            }
-        return n;
-    };
-    EXPECT_GT (differing (face), face.getWidth() * face.getHeight() / 2);
-    EXPECT_GT (differing (juce::Rectangle<int> (knob.x - 24, knob.y - 24, 48, 48)), 40);
+    EXPECT_GT (differingPixels (before, after, face, 60), face.getWidth() * face.getHeight() / 2);
+    EXPECT_GT (differingPixels (before, after, {knob.x - 24, knob.y - 24, 48, 48}, 60), 40);
     // Both stay on the screen: the whole editor is 1280 wide.
     EXPECT_GT (lightPixels (after, {1236, 0, 44, 44}), 40);
 }
@@ -308,13 +289,14 @@ TEST (EditorScreens, AHostThatSizesTheWindowFreelyGetsTheBarAndTheViewAtTheirRat
     }
     ASSERT_TRUE (runEditorScript (display, home, script));
 
+    screentest::KeptScreenshots kept;
     for (const auto& s : sizes)
     {
         SCOPED_TRACE (juce::String (s.width) + " x " + juce::String (s.height));
         const auto file = juce::String (s.keptAs).fromFirstOccurrenceOf ("free-", false, false);
         const auto shot = juce::ImageFileFormat::loadFrom (home.path().getChildFile (file));
         ASSERT_TRUE (shot.isValid());
-        keepScreenshot (home, file.toRawUTF8(), s.keptAs);
+        kept.keep (home.path().getChildFile (file), s.keptAs);
 
         // The spare rows or columns are black, away from the resize corner.
         const auto black = [&] (int x, int y)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 /** Runs the harness's editor on the VST2 deliverable on the display with the script; "SHOT name"
@@ -52,4 +54,46 @@ inline void expectGrey (juce::Colour colour, int grey, int tolerance, const char
     EXPECT_NEAR (colour.getRed(), grey, tolerance) << what;
     EXPECT_NEAR (colour.getGreen(), grey, tolerance) << what;
     EXPECT_NEAR (colour.getBlue(), grey, tolerance) << what;
+}
+
+/** The mean colour of an area. */
+inline juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double r = 0, g = 0, b = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            r += c.getRed();
+            g += c.getGreen();
+            b += c.getBlue();
+        }
+    const double n = (double)area.getWidth() * area.getHeight();
+    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
+}
+
+/** The largest of the three channels' differences. */
+inline int largestChannelDifference (juce::Colour a, juce::Colour b)
+{
+    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                      std::abs (a.getBlue() - b.getBlue())});
+}
+
+/** The sum of the three channels' differences. */
+inline int summedChannelDifference (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+           std::abs (a.getBlue() - b.getBlue());
+}
+
+/** Pixels of an area whose channels differ by more than `moreThan` in sum between two pictures. */
+inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                            int moreThan)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += summedChannelDifference (a.getPixelAt (x, y), b.getPixelAt (x, y)) > moreThan ? 1
+                                                                                              : 0;
+    return n;
 }
