@@ -44,18 +44,6 @@ juce::Rectangle<int> soloFace (int band)
                                                      viewX (x0 + 0.065f), viewY (0.93f));
 }
 
-/** The script line that waits until the area shows the colour on `count` pixels (by default
-    90 % of them). */
-juce::String waitForColour (juce::Rectangle<int> area, const char* rgb, int tolerance,
-                            int count = -1)
-{
-    if (count < 0)
-        count = area.getWidth() * area.getHeight() * 9 / 10;
-    return "until area " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " " +
-           juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " " + rgb +
-           " " + juce::String (tolerance) + " " + juce::String (count) + "\n";
-}
-
 /** The editor is up, drawn and its opening veil gone: the band caption "SUB" shows its light
     grey (232) at full strength. */
 juce::String waitForTheEditor()

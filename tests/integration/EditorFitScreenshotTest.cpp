@@ -56,9 +56,7 @@ int lightPixels (const juce::Image& image, juce::Rectangle<int> area)
     that light: the veil that covers the editor while it opens only ever clears. */
 juce::String untilLight (juce::Rectangle<int> area, int atLeast)
 {
-    return " area " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " " +
-           juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " a8a8a8 88 " +
-           juce::String (atLeast + 1);
+    return areaCondition (area, "a8a8a8", 88, atLeast + 1);
 }
 
 struct Opened
@@ -214,14 +212,12 @@ TEST (EditorScreens, LatchedSwitchesAndKnobValuesShowOnA1280x1024Screen)
     // in its own full colour (#F0C020) over most of its face.
     script << "move " << solo.x << " " << solo.y
            << "\npress\nuntil param 7 = 1\nrelease\nwait 2000\n"
-           << "until area " << face.getX() << " " << face.getY() << " " << face.getWidth() << " "
-           << face.getHeight() << " F0C020 6 " << face.getWidth() * face.getHeight() * 9 / 10
-           << "\n";
+           << waitForColour (face, "F0C020", 6);
     // The knob: dragged up 86 pixels (0.4988 of its range, from 0 to the middle), its needle
     // then straight up: light pixels (#F4F4F4) 8 to 17 rows above the centre.
     script << "move " << knob.x << " " << knob.y << "\npress\nmove " << knob.x << " " << knob.y - 43
            << "\nmove " << knob.x << " " << knob.y - 86 << "\nuntil param 0 > 0.45\nrelease\n"
-           << "until area " << knob.x - 2 << " " << knob.y - 17 << " 5 9 F4F4F4 40 10\n"
+           << waitForColour ({knob.x - 2, knob.y - 17, 5, 9}, "F4F4F4", 40, 10)
            << "SHOT after.png\n";
     const auto opened = openOn (display, home, QUELLAR_VST2_PATH, 0, script);
     ASSERT_EQ (opened.width, 1280);

@@ -48,6 +48,26 @@ inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home
     return finished && host.getExitCode() == 0;
 }
 
+/** The script's `area` condition: at least `count` pixels of the area within tolerance of the
+    colour (RRGGBB) in each channel. Conditions chain on one `until` line. */
+inline juce::String areaCondition (juce::Rectangle<int> area, const char* rgb, int tolerance,
+                                   int count)
+{
+    return " area " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " " +
+           juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " " + rgb +
+           " " + juce::String (tolerance) + " " + juce::String (count);
+}
+
+/** The script line that waits until the area shows the colour on `count` pixels (by default
+    90 % of them). */
+inline juce::String waitForColour (juce::Rectangle<int> area, const char* rgb, int tolerance,
+                                   int count = -1)
+{
+    if (count < 0)
+        count = area.getWidth() * area.getHeight() * 9 / 10;
+    return "until" + areaCondition (area, rgb, tolerance, count) + "\n";
+}
+
 /** Each channel within tolerance of the expected grey. */
 inline void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
 {
