@@ -233,5 +233,29 @@ TEST_F (EditorControlsScreens, TheClickThatClosesThePresetMenuLeavesTheThreshold
         EXPECT_EQ (after[(size_t)(2 * band)].value, before[(size_t)(2 * band)].value)
             << "band " << band;
 }
+TEST_F (EditorControlsScreens, TheParameterFileOfAVst3SaysWhichValuesItCannotShow)
+{
+    // JUCE's VST3 hosting never hears of the values the plug-in changes by itself, so the file
+    // must not pass for the plug-in's own view there; the VST2's values are the plug-in's.
+    const auto script = waitForTheEditor() + params ("values.txt");
+    const struct
+    {
+        const char* plugin;
+        bool caveat;
+    } formats[] = {{QUELLAR_VST3_PATH, true}, {QUELLAR_VST2_PATH, false}};
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE (format.plugin);
+        ASSERT_TRUE (runEditorScript (display, home, script, {"--plugin", format.plugin}));
+        juce::StringArray lines;
+        file ("values.txt").readLines (lines);
+        ASSERT_FALSE (lines.isEmpty());
+        EXPECT_EQ (lines[0].startsWith ("# ") && lines[0].contains ("changes by itself"),
+                   format.caveat)
+            << lines[0];
+        // The comment is no parameter line: every parameter is still read.
+        EXPECT_GE (readParameters (file ("values.txt")).size(), 21u);
+    }
+}
 } // namespace
 } // namespace editor_controls_screenshot_test

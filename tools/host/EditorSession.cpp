@@ -90,6 +90,21 @@ bool within (juce::Colour a, juce::Colour b, int tolerance)
            std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
+/** True when the plug-in is hosted through JUCE's VST3 hosting. */
+bool hostsVst3 (const juce::AudioProcessor& plugin)
+{
+    const auto* instance = dynamic_cast<const juce::AudioPluginInstance*> (&plugin);
+    return instance != nullptr && instance->getPluginDescription().pluginFormatName == "VST3";
+}
+
+/** JUCE's VST3 hosting hands the values a plug-in changes by itself during a block (a learn, a
+    preset load, the dice) only back to the plug-in's own edit controller: the host's parameters
+    keep their old values and report nothing. What the host sets, and what the editor changes
+    within a gesture, does arrive. */
+constexpr const char* vst3ValuesCaveat =
+    "VST3 through JUCE's hosting: values the plug-in changes by itself (learn, preset loads, "
+    "dice) are not shown here; these are the values the host set or the editor sent";
+
 /** Counts the values the plug-in reports for each of its parameters, from any thread: a
     parameter whose count stays put was never set, not even to the value it had. */
 class ParameterWatch : private juce::AudioProcessorParameter::Listener
@@ -108,10 +123,13 @@ public:
             parameter->removeListener (this);
     }
 
-    /** One line a parameter: index, value, values reported since the session began, name. */
+    /** One line a parameter: index, value, values reported since the session began, name. For a
+        VST3 a first line, a comment, says which values these cannot show. */
     bool write (const juce::File& file) const
     {
         juce::String text;
+        if (hostsVst3 (plugin))
+            text << "# " << vst3ValuesCaveat << "\n";
         const auto& parameters = plugin.getParameters();
         for (int i = 0; i < parameters.size(); ++i)
             text << i << "\t" << juce::String (parameters[i]->getValue(), 6) << "\t"
@@ -229,6 +247,8 @@ bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProces
     {
         const float v = plugin.getParameters()[c.parameter]->getValue();
         seen = "parameter " + juce::String (c.parameter) + " is " + juce::String (v, 6);
+        if (hostsVst3 (plugin))
+            seen << " (" << vst3ValuesCaveat << ")";
         return compare (v, c.op, c.value);
     }
     const auto image = screeninput::readScreen (c.area + origin);

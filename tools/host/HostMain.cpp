@@ -41,7 +41,8 @@ const char* const usage =
     "                     resize W H, params FILE, until COND [COND ...] (until all hold at once;\n"
     "                     COND: X Y [not] RRGGBB TOL, a pixel's colour within TOL per channel;\n"
     "                     area X Y W H [not] RRGGBB TOL N, at least N pixels of the area;\n"
-    "                     param I OP V, parameter I compared by = != < > to V)\n"
+    "                     param I OP V, parameter I compared by = != < > to V; for a VST3,\n"
+    "                     params and param see no value the plug-in changes by itself)\n"
     "  --shot FILE        editor: PNG screenshot of the whole screen at the end\n"
     "  --no-audio         editor: no audio blocks\n"
     "  --quiet            no progress output\n";
