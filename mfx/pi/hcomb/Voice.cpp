@@ -269,6 +269,15 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
         {
             comb.process_block (dst, shared_buf, nbr_spl);
         }
+        else if (comb.freq == freq)
+        {
+            // The gain alone moves (the loop filter changed): the delay and its interpolation
+            // stay.
+            comb.process_block_gain_change (dst, shared_buf, nbr_spl, comb.gain,
+                                            (gain - comb.gain) * inv_len);
+            comb.gain = gain;
+            comb.update_delay();
+        }
         else
         {
             // Gain and delay length move linearly over the block, sample by sample.

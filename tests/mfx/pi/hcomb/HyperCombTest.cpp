@@ -570,6 +570,7 @@ TEST (HyperComb, PeakSearchMatchesTheStraightforwardSearch)
 {
     double worst = 0;
     std::ostringstream where;
+    where.precision (17);
     for (const double rate : {44100.0, 96000.0, 192000.0})
     {
         const float ifs = float (1 / rate);
