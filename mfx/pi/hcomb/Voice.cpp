@@ -79,9 +79,10 @@ float Voice::decay_gain (float f, float seconds) noexcept
 void Voice::update_loop_gain() noexcept
 {
     // Computed as fb is: from a duration of ring_floor or more, c is fb's own magnitude, and a
-    // filter at or below unity keeps fb.
+    // filter at or below unity keeps fb. A peak that is not a number (a design outside the
+    // rates the filter is made for) keeps fb too.
     const float c = decay_gain (freq, std::max (ring_floor, duration));
-    if (double (std::abs (fb)) * loop_peak <= double (c))
+    if (! (double (std::abs (fb)) * loop_peak > double (c)))
     {
         loop_gain = fb;
         return;

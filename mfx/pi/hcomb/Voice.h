@@ -10,18 +10,19 @@ namespace mfx::pi::hcomb
 
 /** One voice of the comb bank: a pair of feedback combs (one per channel) tuned to a note,
     with its decay time, feedback sign and output gain. Input gain, comb gain and delay glide
-    over one block when the pitch or the duration changes; the output gain ramps over
-    ramp_len samples.
+    over one block when the pitch or the duration changes, the comb gain alone also when the
+    loop filter changes it (below); the output gain ramps over ramp_len samples.
 
     The loop filter lifts a band above unity gain where it resonates (a / t at its centre) and,
     at low filter frequencies, where its rounded coefficients leave the flat response. A
     harmonic of the comb on that band then falls more slowly than the duration says and, where
     |fb| x peak reaches 1, grows until the loop limiter holds it: a tone that rings on for good
     once the input is silent. So no harmonic may take longer than T = max (ring_floor,
-    duration) to fall by 60 dB: with c the loop gain that falls by 2^-10 within T (computed as
-    fb is), the combs' gain is fb wherever |fb| x peak <= c, and those loops run exactly as fb
-    makes them; elsewhere it is c / peak, with the sign of fb. It follows the knobs
-    continuously, and changes of it glide over a block like those of fb.
+    duration) to fall by 60 dB: with c the loop gain that falls by 2^-10 within T (through the
+    same fast power of two as fb, so that c is |fb| itself once the duration reaches
+    ring_floor), the combs' gain is fb wherever |fb| x peak <= c, and those loops run exactly
+    as fb makes them; elsewhere it is c / peak, with the sign of fb. It follows the knobs
+    continuously.
 
     The owning effect writes the public fields (pitch, duration, negative, the filter values
     and coefficients, the gain ramp) and calls the steps below. reset() on the set-up thread;
@@ -46,7 +47,7 @@ public:
     /** Lowest comb frequency (Hz): the delay lines are sized for it. */
     static constexpr float freq_min = 20;
     static constexpr float freq_max = 2000;
-    /** Shortest time (s) in which a loop lifted by its filter must fall by 60 dB. */
+    /** A loop lifted by its filter falls by 60 dB within max (ring_floor, duration) seconds. */
     static constexpr float ring_floor = 10;
 
     /** Throws std::bad_alloc. */
