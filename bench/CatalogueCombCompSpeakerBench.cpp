@@ -92,6 +92,17 @@ template <int nbr_voices, int rate> void bm_hypercomb_filter_moving (benchmark::
                                                        benchmark::Counter::kInvert);
 }
 
+// As bm_hypercomb, with the loop filter at resonance 0: a loop as the feedback alone makes it.
+template <int nbr_voices> void bm_hypercomb_flat (benchmark::State& state)
+{
+    constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
+    bm_effect<mfx::pi::hcomb::HyperComb> (
+        state, {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
+                {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
+                {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
+                {HyperCombDesc::Param_FLT_RESO, 0.0}});
+}
+
 // Type "1A": sixteen sections per channel.
 void bm_speaker_1a (benchmark::State& state)
 {
@@ -106,6 +117,8 @@ BENCHMARK (bm_hypercomb<1>);
 BENCHMARK (bm_hypercomb<4>);
 BENCHMARK (bm_hypercomb<8>);
 BENCHMARK (bm_speaker_1a);
+BENCHMARK (bm_hypercomb_flat<1>);
+BENCHMARK (bm_hypercomb_flat<4>);
 BENCHMARK (bm_hypercomb_filter_design);
 BENCHMARK (bm_hypercomb_filter_moving<1, 44100>);
 BENCHMARK (bm_hypercomb_filter_moving<1, 48000>);
