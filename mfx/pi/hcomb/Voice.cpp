@@ -171,37 +171,47 @@ double Voice::max_loop_filter_gain (const FilterCoefs& c, double k) noexcept
     // units of the filter frequency) sits at s = w^2 / (w^2 + k^2). The peak section peaks
     // near w = 1 and the shelf falls from 1 towards o above it. A grid of 1/20 decade from
     // w = 1e-4 to 3 finds the largest point; golden-section refinement between its neighbours
-    // then finds the top.
+    // then finds the top: 32 sections narrow the bracket to 2e-7 of its width, which leaves the
+    // gain within about 1e-12 of the top even on the sharpest peak (Q 4).
     constexpr int nbr_pts = 96;
-    constexpr double ratio = 1.1220184543019633; // 10^(1/20)
+    // w^2 from (1e-4 / 10^(1/20))^2 to (1e-4 x 10^(96/20))^2: the grid and one point beyond
+    // each end, for the bracket.
+    using Grid = std::array<double, nbr_pts + 2>;
+    static const Grid w2_arr = []
+    {
+        Grid g{};
+        for (int i = 0; i < nbr_pts + 2; ++i)
+            g[std::size_t (i)] = 1e-8 * std::pow (10.0, double (i - 1) / 10);
+        return g;
+    }();
     const double k2 = k * k;
-    std::array<double, nbr_pts + 2> s_arr; // w = 1e-4 / ratio to 1e-4 x ratio^nbr_pts
-    double w = 1e-4 / ratio;
-    for (double& s : s_arr)
+    // Plain loops over arrays, which the compiler can run on vectors.
+    Grid s_arr;
+    for (std::size_t i = 0; i < s_arr.size(); ++i)
+        s_arr[i] = w2_arr[i] / (w2_arr[i] + k2);
+    Grid num;
+    Grid den;
+    for (std::size_t i = 0; i < s_arr.size(); ++i)
     {
-        const double w2 = w * w;
-        s = w2 / (w2 + k2);
-        w *= ratio;
+        const double s = s_arr[i];
+        num[i] = (n0 - s * (n1 - s * n2)) * (m0 - s * m1);
+        den[i] = (d0 - s * (d1 - s * d2)) * (q0 - s * q1);
     }
-    int best = 1;
-    Gain best_g = gain_at (s_arr[1]);
-    for (int i = 2; i <= nbr_pts; ++i)
+    std::size_t best = 1;
+    for (std::size_t i = 2; i <= nbr_pts; ++i)
     {
-        const Gain g = gain_at (s_arr[std::size_t (i)]);
-        if (above (g, best_g))
-        {
-            best_g = g;
+        if (num[i] * den[best] > num[best] * den[i])
             best = i;
-        }
     }
-    double lo = s_arr[std::size_t (best - 1)];
-    double hi = s_arr[std::size_t (best + 1)];
+    const Gain best_g{num[best], den[best]};
+    double lo = s_arr[best - 1];
+    double hi = s_arr[best + 1];
     constexpr double inv_phi = 0.6180339887498949;
     double x1 = hi - inv_phi * (hi - lo);
     double x2 = lo + inv_phi * (hi - lo);
     Gain g1 = gain_at (x1);
     Gain g2 = gain_at (x2);
-    for (int it = 0; it < 48; ++it)
+    for (int it = 0; it < 32; ++it)
     {
         if (above (g2, g1))
         {

@@ -559,8 +559,8 @@ long double straight_peak (const Voice::FilterCoefs& c, long double k)
 
 // The peak search against the straightforward one over rates, filter frequencies from 20 Hz to
 // 20.48 kHz, resonances and dampings. Both bracket the same grid point; the golden sections
-// then place the top to within 1e-10 of a grid step, which moves the gain by far less than
-// rounding. What is left is rounding: the long double search loses about k^2 x 5e-20 (the
+// then bring either within about 1e-12 of the top (to 2e-7 of the bracket in the search, far
+// closer here). What is left is rounding: the long double search loses about k^2 x 5e-20 (the
 // cancellation in 1 + a1 z^-1 + a2 z^-2 near a low pole, k <= 3100 here), under 1e-12; the
 // search on polynomials in sin^2 (phi / 2) starts from exact coefficients and loses a few
 // 1e-16 times the ratio of a polynomial's terms to its value, which stays under 1e5 for these
