@@ -49,15 +49,15 @@ struct Moving
 };
 
 /** settings: (parameter index, natural value) pairs sent before the measured calls; moving:
-    the parameters changed during them. */
+    the parameters changed during them; rate: the sample rate the effect is reset for. */
 template <class Effect>
 void bm_effect (benchmark::State& state, std::initializer_list<std::pair<int, double>> settings,
-                const std::vector<Moving>& moving = {})
+                const std::vector<Moving>& moving = {}, double rate = fs)
 {
     mfx::PluginPoolHostMini host;
     auto fx = std::make_unique<Effect> (host);
     int latency = 0;
-    fx->reset (fs, block, latency);
+    fx->reset (rate, block, latency);
 
     const Buffer in_l = noise (nbr_frames, 1);
     const Buffer in_r = noise (nbr_frames, 2);

@@ -156,6 +156,21 @@ void Comb::process_block (float* dst, const float* src, int nbr_spl) noexcept
     store_state (s);
 }
 
+void Comb::process_block_gain_change (float* dst, const float* src, int nbr_spl, float gain_val,
+                                      float gain_step) noexcept
+{
+    LoopState s = load_state();
+    const int dly = dly_int;
+    float g = gain_val;
+    for (int i = 0; i < nbr_spl; ++i)
+    {
+        const float w[4] = {h[0] * g, h[1] * g, h[2] * g, h[3] * g};
+        dst[i] = run_sample (s, w, dly, src[i]);
+        g += gain_step;
+    }
+    store_state (s);
+}
+
 float Comb::process_block_delay_change (Ramp& r, float x) noexcept
 {
     const auto dly = std::int32_t (std::ceil (r.period_val));

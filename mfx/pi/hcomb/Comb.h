@@ -50,6 +50,12 @@ public:
     void process_block (float* dst, const float* src, int nbr_spl) noexcept;
     /** One sample with the gain and period of r, which then advance by their steps. */
     float process_block_delay_change (Ramp& r, float x) noexcept;
+    /** nbr_spl >= 0 samples at the current period, the gain starting at gain_val and growing by
+        gain_step per sample: the samples process_block_delay_change gives with a period step
+        of 0 from the current period, without recomputing the interpolation per sample. dst
+        may equal src. */
+    void process_block_gain_change (float* dst, const float* src, int nbr_spl, float gain_val,
+                                    float gain_step) noexcept;
 
     float h[4] = {0, 0, 0, 0};
     float hg[4] = {0, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include "mfx/dsp/mix/GenericKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mfx::pi::hcomb
@@ -44,7 +45,8 @@ void Voice::reset (float sample_freq_new, int max_block_len_new, float* buf)
     update_filter();
     for (Comb& comb : comb_arr)
     {
-        comb.gain = comb_gain();
+        // The first block glides from here to loop_gain.
+        comb.gain = fb;
         comb.freq = freq;
         comb.update_delay();
     }
@@ -58,15 +60,38 @@ void Voice::update_pitch() noexcept
         f *= 2;
     freq = std::clamp (f, freq_min, freq_max);
 
-    // Loop gain that lets a recirculating impulse fall by 2^-10 (about 60 dB) within the
-    // duration.
-    const float g = dsp::fast_exp2 (std::max (-10.0f, -10 / (freq * duration)));
+    const float g = decay_gain (freq, duration);
     fb = negative ? -g : g;
 
     // Strong feedback raises the level of the loop: take the input down with it.
     const float s = std::sqrt (1 - g * g);
     in_gain = (1 - s) * 0.09375f + s;
+    update_loop_gain();
     pitch_dirty = false;
+}
+
+float Voice::decay_gain (float f, float seconds) noexcept
+{
+    // A recirculating impulse falls by 2^-10 (about 60 dB) over f x seconds periods.
+    return dsp::fast_exp2 (std::max (-10.0f, -10 / (f * seconds)));
+}
+
+void Voice::update_loop_gain() noexcept
+{
+    // Computed as fb is: from a duration of ring_floor or more, c is fb's own magnitude, and a
+    // filter at or below unity keeps fb. A peak that is not a number (a design outside the
+    // rates the filter is made for) keeps fb too.
+    const float c = decay_gain (freq, std::max (ring_floor, duration));
+    if (! (double (std::abs (fb)) * loop_peak > double (c)))
+    {
+        loop_gain = fb;
+        return;
+    }
+    // c / peak, rounded towards zero where rounding to nearest would leave it above c.
+    float g = float (double (c) / loop_peak);
+    if (double (g) * loop_peak > double (c))
+        g = std::nextafter (g, 0.0f);
+    loop_gain = (fb < 0) ? -g : g;
 }
 
 Voice::FilterCoefs Voice::compute_filter (float f, float r, float d, float ifs) noexcept
@@ -95,74 +120,106 @@ Voice::FilterCoefs Voice::compute_filter (float f, float r, float d, float ifs) 
     c.e1 = (1 - o * k) * inv_s;
     c.f1 = (1 - k) * inv_s;
 
-    // Without resonance the sections are flat at a <= 1 and the shelf falls from 1, give or
-    // take their rounding (a few 1e-7): those are left alone. The loop gain the duration gives
-    // stays below 1 - 3e-6 (1000 s at 2000 Hz), so 1e-6 of filter gain cannot lift it to 1.
-    const double peak = max_loop_filter_gain (c, double (k));
-    if (peak > 1 + 1e-6)
-        c.loop_scale = float (1 / peak);
+    c.peak = max_loop_filter_gain (c, double (k));
     return c;
 }
 
 double Voice::max_loop_filter_gain (const FilterCoefs& c, double k) noexcept
 {
-    // The sections are bilinear transforms with the constant k: the analog frequency w (in
-    // units of the filter frequency) sits at z = e^(j 2 atan (w / k)). The peak section peaks
-    // near w = 1 and the shelf falls from 1 towards o above it, so the largest gain lies in
-    // w <= 1 give or take the rounding; the response is evaluated from the float coefficients
-    // themselves, in double, so their rounding is accounted for.
-    const auto gain_sq = [&c, k] (double lw)
-    {
-        const double phi = 2 * std::atan (std::exp (lw) / k);
-        const double c1 = std::cos (phi);
-        const double s1 = std::sin (phi);
-        const double c2 = std::cos (2 * phi);
-        const double s2 = std::sin (2 * phi);
-        // |b0 + b1 z^-1 + b2 z^-2|^2 / |1 + a1 z^-1 + a2 z^-2|^2, z^-1 = c1 - j s1.
-        const double nr = c.b[0] + c.b[1] * c1 + c.b[2] * c2;
-        const double ni = c.b[1] * s1 + c.b[2] * s2;
-        const double dr = 1 + c.a[1] * c1 + c.a[2] * c2;
-        const double di = c.a[1] * s1 + c.a[2] * s2;
-        const double er = c.e0 + c.e1 * c1;
-        const double ei = c.e1 * s1;
-        const double fr = 1 + c.f1 * c1;
-        const double fi = c.f1 * s1;
-        return (nr * nr + ni * ni) * (er * er + ei * ei) /
-               ((dr * dr + di * di) * (fr * fr + fi * fi));
-    };
+    // At z = e^(j phi), with s = sin^2 (phi / 2):
+    //   |c0 + c1 z^-1 + c2 z^-2|^2 = (c0 + c1 + c2)^2 - 4 s (c0 c1 + c1 c2 + 4 c0 c2)
+    //                                + 16 s^2 c0 c2,
+    //   |c0 + c1 z^-1|^2 = (c0 + c1)^2 - 4 s c0 c1.
+    // The squared gain is a ratio of polynomials in s, no trigonometry needed. Their
+    // coefficients come out of the float coefficients in double with little or no rounding
+    // (sums of floats and products of two floats are exact there), and they keep their
+    // precision where s is tiny, which is where low filter frequencies put the peak.
+    const double b0 = c.b[0];
+    const double b1 = c.b[1];
+    const double b2 = c.b[2];
+    const double a1 = c.a[1];
+    const double a2 = c.a[2];
+    const double nb = b0 + b1 + b2;
+    const double db = 1 + a1 + a2;
+    const double n0 = nb * nb;
+    const double n1 = 4 * (b0 * b1 + b1 * b2 + 4 * b0 * b2);
+    const double n2 = 16 * b0 * b2;
+    const double d0 = db * db;
+    const double d1 = 4 * (a1 + a1 * a2 + 4 * a2);
+    const double d2 = 16 * a2;
+    const double ne = double (c.e0) + double (c.e1);
+    const double de = 1 + double (c.f1);
+    const double m0 = ne * ne;
+    const double m1 = 4 * double (c.e0) * double (c.e1);
+    const double q0 = de * de;
+    const double q1 = 4 * double (c.f1);
 
-    // A grid of 1/20 decade from w = 1e-4 to 3, then golden-section refinement around the
-    // largest point.
-    constexpr double step = 0.05 * 2.302585092994046;
-    constexpr double lw_lo = -4 * 2.302585092994046;
-    constexpr int nbr_pts = 96;
-    int best = 0;
-    double best_g = 0;
-    for (int i = 0; i < nbr_pts; ++i)
+    // Squared gain at s as a numerator and a (positive) denominator, compared crosswise.
+    struct Gain
     {
-        const double g = gain_sq (lw_lo + i * step);
-        if (g > best_g)
-        {
-            best_g = g;
-            best = i;
-        }
+        double num;
+        double den;
+    };
+    const auto gain_at = [&] (double s)
+    {
+        return Gain{(n0 - s * (n1 - s * n2)) * (m0 - s * m1),
+                    (d0 - s * (d1 - s * d2)) * (q0 - s * q1)};
+    };
+    const auto above = [] (const Gain& x, const Gain& y) { return x.num * y.den > y.num * x.den; };
+
+    // The sections are bilinear transforms with the constant k: the analog frequency w (in
+    // units of the filter frequency) sits at s = w^2 / (w^2 + k^2). The peak section peaks
+    // near w = 1 and the shelf falls from 1 towards o above it. A grid of 1/20 decade from
+    // w = 1e-4 to 3 finds the largest point; golden-section refinement between its neighbours
+    // then finds the top: 32 sections narrow the bracket to 2e-7 of its width, which leaves the
+    // gain within about 1e-12 of the top even on the sharpest peak (Q 4).
+    constexpr int nbr_pts = 96;
+    // w^2 from (1e-4 / 10^(1/20))^2 to (1e-4 x 10^(96/20))^2: the grid and one point beyond
+    // each end, for the bracket.
+    using Grid = std::array<double, nbr_pts + 2>;
+    static const Grid w2_arr = []
+    {
+        Grid g{};
+        for (int i = 0; i < nbr_pts + 2; ++i)
+            g[std::size_t (i)] = 1e-8 * std::pow (10.0, double (i - 1) / 10);
+        return g;
+    }();
+    const double k2 = k * k;
+    // Plain loops over arrays, which the compiler can run on vectors.
+    Grid s_arr;
+    for (std::size_t i = 0; i < s_arr.size(); ++i)
+        s_arr[i] = w2_arr[i] / (w2_arr[i] + k2);
+    Grid num;
+    Grid den;
+    for (std::size_t i = 0; i < s_arr.size(); ++i)
+    {
+        const double s = s_arr[i];
+        num[i] = (n0 - s * (n1 - s * n2)) * (m0 - s * m1);
+        den[i] = (d0 - s * (d1 - s * d2)) * (q0 - s * q1);
     }
-    double lo = lw_lo + (best - 1) * step;
-    double hi = lw_lo + (best + 1) * step;
+    std::size_t best = 1;
+    for (std::size_t i = 2; i <= nbr_pts; ++i)
+    {
+        if (num[i] * den[best] > num[best] * den[i])
+            best = i;
+    }
+    const Gain best_g{num[best], den[best]};
+    double lo = s_arr[best - 1];
+    double hi = s_arr[best + 1];
     constexpr double inv_phi = 0.6180339887498949;
     double x1 = hi - inv_phi * (hi - lo);
     double x2 = lo + inv_phi * (hi - lo);
-    double g1 = gain_sq (x1);
-    double g2 = gain_sq (x2);
-    for (int it = 0; it < 48; ++it)
+    Gain g1 = gain_at (x1);
+    Gain g2 = gain_at (x2);
+    for (int it = 0; it < 32; ++it)
     {
-        if (g1 < g2)
+        if (above (g2, g1))
         {
             lo = x1;
             x1 = x2;
             g1 = g2;
             x2 = lo + inv_phi * (hi - lo);
-            g2 = gain_sq (x2);
+            g2 = gain_at (x2);
         }
         else
         {
@@ -170,12 +227,13 @@ double Voice::max_loop_filter_gain (const FilterCoefs& c, double k) noexcept
             x2 = x1;
             g2 = g1;
             x1 = hi - inv_phi * (hi - lo);
-            g1 = gain_sq (x1);
+            g1 = gain_at (x1);
         }
     }
-    // Towards w = 0 both sections approach their DC gain.
-    const double dc = gain_sq (-60);
-    return std::sqrt (std::max ({best_g, g1, g2, dc}));
+    // At w = 0 both sections have their DC gain.
+    const Gain dc = gain_at (0);
+    const auto ratio_of = [] (const Gain& g) { return g.num / g.den; };
+    return std::sqrt (std::max ({ratio_of (best_g), ratio_of (g1), ratio_of (g2), ratio_of (dc)}));
 }
 
 void Voice::set_filter_coefs (const FilterCoefs& c) noexcept
@@ -191,7 +249,8 @@ void Voice::set_filter_coefs (const FilterCoefs& c) noexcept
         comb.one_pole.b1 = c.e1;
         comb.one_pole.a1 = c.f1;
     }
-    loop_scale = c.loop_scale;
+    loop_peak = c.peak;
+    update_loop_gain();
 }
 
 void Voice::update_filter() noexcept
@@ -209,7 +268,7 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
         update_filter();
 
     const auto& k = dsp::mix::generic_kernels;
-    const float gain = comb_gain();
+    const float gain = loop_gain;
     const bool glide = (gain != fb_old || freq != freq_old);
     const float inv_len = 1.0f / float (nbr_spl);
     for (int c = 0; c < nbr_chn_proc; ++c)
@@ -220,6 +279,15 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
         if (! glide)
         {
             comb.process_block (dst, shared_buf, nbr_spl);
+        }
+        else if (comb.freq == freq)
+        {
+            // The gain alone moves (the loop filter changed): the delay and its interpolation
+            // stay.
+            comb.process_block_gain_change (dst, shared_buf, nbr_spl, comb.gain,
+                                            (gain - comb.gain) * inv_len);
+            comb.gain = gain;
+            comb.update_delay();
         }
         else
         {

@@ -10,14 +10,19 @@ namespace mfx::pi::hcomb
 
 /** One voice of the comb bank: a pair of feedback combs (one per channel) tuned to a note,
     with its decay time, feedback sign and output gain. Input gain, comb gain and delay glide
-    over one block when the pitch or the duration changes; the output gain ramps over
-    ramp_len samples.
+    over one block when the pitch or the duration changes, the comb gain alone also when the
+    loop filter changes it (below); the output gain ramps over ramp_len samples.
 
-    The loop filter's resonance lifts a band above unity gain (a / t at its centre), and a
-    harmonic of the comb on that band would grow until the loop limiter holds it: a tone that
-    rings on for good once the input is silent. Where the filter's largest gain exceeds 1, the
-    comb's feedback is divided by it, so the loudest harmonic falls by 60 dB within the
-    duration like the others and the loop always dies away; elsewhere the feedback is fb.
+    The loop filter lifts a band above unity gain where it resonates (a / t at its centre) and,
+    at low filter frequencies, where its rounded coefficients leave the flat response. A
+    harmonic of the comb on that band then falls more slowly than the duration says and, where
+    |fb| x peak reaches 1, grows until the loop limiter holds it: a tone that rings on for good
+    once the input is silent. So no harmonic may take longer than T = max (ring_floor,
+    duration) to fall by 60 dB: with c the loop gain that falls by 2^-10 within T (through the
+    same fast power of two as fb, so that c is |fb| itself once the duration reaches
+    ring_floor), the combs' gain is fb wherever |fb| x peak <= c, and those loops run exactly
+    as fb makes them; elsewhere it is c / peak, with the sign of fb. It follows the knobs
+    continuously.
 
     The owning effect writes the public fields (pitch, duration, negative, the filter values
     and coefficients, the gain ramp) and calls the steps below. reset() on the set-up thread;
@@ -33,15 +38,17 @@ public:
         float e0 = 1;
         float e1 = 0;
         float f1 = 0;
-        /** 1 / the largest gain of the peak section and the shelf together, where that gain
-            exceeds 1; else 1. The combs' feedback is multiplied by it. */
-        float loop_scale = 1;
+        /** Largest gain of the peak section and the shelf in series, from the rounded
+            coefficients above (max_loop_filter_gain). */
+        double peak = 1;
     };
 
     static constexpr int nbr_chn = 2;
     /** Lowest comb frequency (Hz): the delay lines are sized for it. */
     static constexpr float freq_min = 20;
     static constexpr float freq_max = 2000;
+    /** A loop lifted by its filter falls by 60 dB within max (ring_floor, duration) seconds. */
+    static constexpr float ring_floor = 10;
 
     /** Throws std::bad_alloc. */
     Voice();
@@ -52,12 +59,20 @@ public:
         clears the voice. buf: the shared input buffer of at least max_block_len samples. */
     void reset (float sample_freq, int max_block_len, float* buf);
 
-    /** Loop frequency, feedback and input gain from pitch, duration and polarity. */
+    /** Loop frequency, feedback and input gain from pitch, duration and polarity, then the
+        combs' gain. */
     void update_pitch() noexcept;
     /** Loop filters of both combs from the voice's own filter values. */
     void update_filter() noexcept;
-    /** Writes precomputed loop filter coefficients into both combs. */
+    /** Writes precomputed loop filter coefficients into both combs, then updates the combs'
+        gain for their peak. */
     void set_filter_coefs (const FilterCoefs& c) noexcept;
+    /** The combs' gain (loop_gain) from fb, freq, duration and loop_peak. */
+    void update_loop_gain() noexcept;
+
+    /** Loop gain per period of a comb at f Hz that falls by 2^-10 within seconds, at least
+        2^-10. */
+    static float decay_gain (float f, float seconds) noexcept;
 
     /** Filter coefficients for f Hz, resonance r and damping d (0 to 1) at the inverse rate
         ifs. */
@@ -67,9 +82,6 @@ public:
         frequencies from 0 to half the rate, evaluated from c's own (rounded) coefficients. k is
         the bilinear transform's constant they were designed with. */
     static double max_loop_filter_gain (const FilterCoefs& c, double k) noexcept;
-
-    /** The comb gain that the feedback fb asks for: fb scaled by loop_scale. */
-    float comb_gain() const noexcept { return fb * loop_scale; }
 
     /** Runs channels 0 to nbr_chn_proc - 1 of src through the combs into scratch, then
         advances the output gain ramp by nbr_spl (1 to max_block_len) samples. */
@@ -95,11 +107,13 @@ public:
 
     float in_gain = 1;
     float fb = 0;
-    /** The loop filter's loop_scale (see FilterCoefs). */
-    float loop_scale = 1;
+    /** The loop filter's peak gain (see FilterCoefs). */
+    double loop_peak = 1;
+    /** The combs' gain: fb, or c / loop_peak with the sign of fb (see the class). */
+    float loop_gain = 0;
     float freq = 262;
     float in_gain_old = 1;
-    /** The comb gain of the previous block (fb x loop_scale). */
+    /** The combs' gain of the previous block. */
     float fb_old = 0;
     float freq_old = 262;
 

@@ -3,6 +3,7 @@
 #include "base/StepRules.h"
 #include "fxchain/FxDspRow.h"
 #include "fxchain/FxTypeCatalogue.h"
+#include "mfx/pi/hcomb/Voice.h"
 #include "mfx/piapi/ParamDescInterface.h"
 #include "mfx/piapi/PluginDescInterface.h"
 
@@ -251,15 +252,23 @@ void freeverbRules (Rules& r, const Knobs& k, double rate)
 }
 
 // Type 75, Hyper Comb; the module drives voices 0 to 3.
-void hyperCombRules (Rules& r, const Knobs& k)
+void hyperCombRules (Rules& r, const Knobs& k, double rate)
 {
+    // A loop filter that lifts a band above unity (its resonance, or the rounding of its
+    // coefficients at low frequencies) may let the harmonic on it ring for up to
+    // max (10 s, duration) before it has fallen by 60 dB.
+    const float inv_fs = 1 / float (rate);
+    const double peak = mfx::pi::hcomb::Voice::compute_filter (float (k.nat (3)), float (k.nat (4)),
+                                                               float (k.nat (5)), inv_fs)
+                            .peak;
+    const double least = (peak > 1) ? double (mfx::pi::hcomb::Voice::ring_floor) : 0;
     double longest = 0;
     for (int v = 0; v < 4; ++v)
     {
         const int base = 6 + 5 * v;
         if (std::lround (k.nat (base)) < 1)
             continue;
-        longest = std::max (longest, k.nat (1) * k.nat (base + 3));
+        longest = std::max ({longest, least, k.nat (1) * k.nat (base + 3)});
     }
     if (longest == 0)
     {
@@ -267,9 +276,9 @@ void hyperCombRules (Rules& r, const Knobs& k)
                          "to 3)");
         return;
     }
-    // A loop filter that lifts a band above unity has the comb's feedback scaled down by its
-    // peak, so every harmonic falls by 60 dB within the voice's duration.
-    setRing (r, 1.5 * longest, "each voice falls by 60 dB within its duration");
+    setRing (r, 1.5 * longest,
+             "each voice falls by 60 dB within its duration, or within 10 s where the loop "
+             "filter lifts a band above unity");
 }
 
 // Type 76, ladder filter.
@@ -495,7 +504,7 @@ Rules rulesFor (int type, const Setting& setting, double rate, double noiseSecon
                              "the LFO's trough, which lasts long at slow speeds");
         break;
     case 75:
-        hyperCombRules (r, k);
+        hyperCombRules (r, k, rate);
         break;
     case 76:
         moogRules (r, k);

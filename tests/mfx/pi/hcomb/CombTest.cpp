@@ -182,6 +182,44 @@ TEST (Comb, GlideWithoutStepsMatchesTheBlockPath)
     }
 }
 
+// A gain ramp at a steady period: the block form gives the per-sample glide's samples, and the
+// state it leaves carries on alike.
+TEST (Comb, GainRampMatchesTheGlideWithoutPeriodSteps)
+{
+    Comb a;
+    Comb b;
+    for (Comb* c : {&a, &b})
+    {
+        c->freq = 523.25f;
+        c->gain = 0.9f;
+        c->update_delay();
+    }
+    std::mt19937 gen (7);
+    std::uniform_real_distribution<float> dist (-1, 1);
+    std::vector<float> x (64);
+    std::vector<float> ya (64);
+    for (int blk = 0; blk < 40; ++blk)
+    {
+        for (float& v : x)
+            v = (blk < 20) ? dist (gen) : 0.0f;
+        // Up and down by steps that do not add up exactly in float.
+        const float target = (blk % 2 == 0) ? 0.97f : 0.83f;
+        const float step = (target - a.gain) / 64;
+        a.process_block_gain_change (ya.data(), x.data(), 64, a.gain, step);
+        Comb::Ramp r;
+        r.gain_val = b.gain;
+        r.gain_step = step;
+        r.period_val = b.period;
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (b.process_block_delay_change (r, x[std::size_t (i)]), ya[std::size_t (i)])
+                << blk << ", " << i;
+        a.gain = target;
+        b.gain = target;
+        a.update_delay();
+        b.update_delay();
+    }
+}
+
 TEST (Comb, GlideStepsTheGainAndThePeriod)
 {
     Comb comb;
