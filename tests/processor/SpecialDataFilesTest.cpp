@@ -123,7 +123,8 @@ TEST_P (SpecialDataFiles, AFifoIsReadAsAFileThatDoesNotDecode)
     EXPECT_TRUE (refused);
 
     EXPECT_TRUE (specialfiles::isFifo (fifo)) << "the FIFO was replaced or removed";
-    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+    // Files only: a pack's folder is made before its archive is opened, for any archive.
+    EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true).size(),
                fifo.isAChildOf (presets) ? 1 : 0)
         << "something was written into the Presets folder";
 #endif
