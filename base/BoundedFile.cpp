@@ -33,7 +33,8 @@ bool isRegular (const FileStatus& status)
 
 int openForReading (const juce::File& file)
 {
-    return _wopen (file.getFullPathName().toWideCharPointer(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return _wopen (file.getFullPathName().toWideCharPointer(),
+                   _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 /** Bytes read, 0 at the end, -1 on an error. */
@@ -134,8 +135,8 @@ juce::Result read (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlo
                                    " bytes.");
     }
     const auto limit = cap + 1;
-    const auto reported = (size_t)juce::jlimit ((juce::int64)0, (juce::int64)cap,
-                                                (juce::int64)status.st_size);
+    const auto reported =
+        (size_t)juce::jlimit ((juce::int64)0, (juce::int64)cap, (juce::int64)status.st_size);
     size_t capacity = juce::jmin (limit, juce::jmax (reported + 1, (size_t)4096));
     size_t total = 0;
     juce::MemoryBlock buffer (capacity, false);
@@ -149,8 +150,8 @@ juce::Result read (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlo
             capacity = juce::jmin (limit, capacity * 2);
             buffer.setSize (capacity, false);
         }
-        const auto n = readSome (fd, static_cast<char*> (buffer.getData()) + total,
-                                 capacity - total);
+        const auto n =
+            readSome (fd, static_cast<char*> (buffer.getData()) + total, capacity - total);
         if (n < 0)
             failed = true;
         if (n <= 0)

@@ -93,8 +93,8 @@ protected:
 TEST_P (BoundedFileRead, ReadsRegularFilesUpToTheCapAndRefusesEverythingElse)
 {
     const auto& c = GetParam();
-    const bool special = c.kind != Kind::regular && c.kind != Kind::folder &&
-                         c.kind != Kind::missing;
+    const bool special =
+        c.kind != Kind::regular && c.kind != Kind::folder && c.kind != Kind::missing;
     if (special && specialfiles::whyNone() != nullptr)
         GTEST_SKIP() << specialfiles::whyNone();
 
@@ -110,8 +110,8 @@ TEST_P (BoundedFileRead, ReadsRegularFilesUpToTheCapAndRefusesEverythingElse)
         read();
 
     EXPECT_EQ (result.wasOk(), c.readable) << result.getErrorMessage();
-    EXPECT_EQ (BoundedFile::isRegularFile (path), c.kind == Kind::regular ||
-                                                      c.kind == Kind::linkToRegular);
+    EXPECT_EQ (BoundedFile::isRegularFile (path),
+               c.kind == Kind::regular || c.kind == Kind::linkToRegular);
     if (c.readable)
         EXPECT_EQ (data, pattern (c.bytes));
     else
@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P (
                      Case{"LinkToRegular", Kind::linkToRegular, cap, true},
                      Case{"LinkToRegularOverTheCap", Kind::linkToRegular, cap + 1, false},
                      Case{"Folder", Kind::folder, 0, false},
-                     Case{"Missing", Kind::missing, 0, false},
-                     Case{"Fifo", Kind::fifo, 0, false},
+                     Case{"Missing", Kind::missing, 0, false}, Case{"Fifo", Kind::fifo, 0, false},
                      Case{"LinkToDevNull", Kind::linkToDevNull, 0, false},
                      Case{"LinkToDevZero", Kind::linkToDevZero, 0, false}),
     [] (const testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
@@ -155,8 +154,8 @@ TEST (BoundedFile, TextDecodesAsJuceLoadsIt)
     juce::TemporaryFile file (".txt");
     const char utf16[] = {'\xff', '\xfe', 'O', 0, 'N', 0};
     const char utf8[] = {'\xef', '\xbb', '\xbf', 'a', '\xc3', '\xa9', 'b'};
-    for (const auto& bytes : {juce::MemoryBlock (utf16, sizeof (utf16)),
-                              juce::MemoryBlock (utf8, sizeof (utf8))})
+    for (const auto& bytes :
+         {juce::MemoryBlock (utf16, sizeof (utf16)), juce::MemoryBlock (utf8, sizeof (utf8))})
     {
         ASSERT_TRUE (file.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
         juce::String text;

@@ -108,7 +108,8 @@ TEST_P (SpecialFiles, LeaveThePluginRunningAndRendering)
     const auto out = home.path().getChildFile ("out.wav");
     juce::ChildProcess host;
     ASSERT_TRUE (host.start (juce::StringArray{
-        "/bin/sh", "-c", juce::String ("ulimit -v ") + addressSpaceLimitKb + " && exec \"$0\" \"$@\"",
+        "/bin/sh", "-c",
+        juce::String ("ulimit -v ") + addressSpaceLimitKb + " && exec \"$0\" \"$@\"",
         QUELLAR_HOST_PATH, "render", "--plugin", pluginPath (GetParam().format), "--seconds", "1",
         "--out", out.getFullPathName(), "--quiet"}));
     const bool ended = host.waitForProcessToFinish (patienceMs);

@@ -83,8 +83,7 @@ const Case cases[] = {
     {"ZipEndRecord", "Presets/d.zip",
      [] (const juce::File& fifo) { return ! ArchiveFiles::hasZipEndRecord (fifo); }},
     {"PresetPack", "Drop/QORV Quellar_PACK_Fifo.zip",
-     [] (const juce::File& fifo)
-     {
+     [] (const juce::File& fifo) {
          return importPresetPack (fifo.getFullPathName()).outcome ==
                 PresetPackImport::Outcome::failed;
      }},
@@ -92,8 +91,8 @@ const Case cases[] = {
      [] (const juce::File& fifo)
      {
          const auto install = installUpdate (fifo.getFullPathName());
-         return ! install.installed && getUpdatesFolder().getNumberOfChildFiles (
-                                           juce::File::findFilesAndDirectories) == 0;
+         return ! install.installed &&
+                getUpdatesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
      }},
 };
 } // namespace
@@ -117,8 +116,8 @@ TEST_P (SpecialDataFiles, AFifoIsReadAsAFileThatDoesNotDecode)
     ASSERT_TRUE (specialfiles::makeFifo (fifo));
 
     bool refused = false;
-    EXPECT_TRUE (specialfiles::returnsWithoutBlocking (
-        fifo, [&] { refused = GetParam().refuses (fifo); }))
+    EXPECT_TRUE (
+        specialfiles::returnsWithoutBlocking (fifo, [&] { refused = GetParam().refuses (fifo); }))
         << "the reader waited for a writer";
     EXPECT_TRUE (refused);
 

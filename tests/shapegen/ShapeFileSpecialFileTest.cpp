@@ -19,8 +19,8 @@ TEST (ShapeFileSpecialFile, AFifoAsTheClipboardHoldsNoShape)
     ASSERT_TRUE (specialfiles::makeFifo (file));
 
     bool none = false;
-    EXPECT_TRUE (
-        specialfiles::returnsWithoutBlocking (file, [&] { none = loadClipboardShape() == nullptr; }))
+    EXPECT_TRUE (specialfiles::returnsWithoutBlocking (file, [&]
+                                                       { none = loadClipboardShape() == nullptr; }))
         << "the shape reader waited for a writer";
     EXPECT_TRUE (none);
     EXPECT_TRUE (specialfiles::isFifo (file));
