@@ -58,7 +58,9 @@ protected:
             // JUCE deletes a file it is asked to fill with nothing: make it empty first.
             EXPECT_TRUE (path.create().wasOk());
             if (c.bytes > 0)
+            {
                 EXPECT_TRUE (path.replaceWithData (pattern (c.bytes).getData(), (size_t)c.bytes));
+            }
             break;
         case Kind::folder:
             EXPECT_TRUE (path.createDirectory());
@@ -102,26 +104,32 @@ TEST_P (BoundedFileRead, ReadsRegularFilesUpToTheCapAndRefusesEverythingElse)
     juce::MemoryBlock data ("left over", 9);
     juce::Result result = juce::Result::ok();
     const auto read = [&] { result = BoundedFile::read (path, cap, data); };
-#if ! defined(_WIN32)
-    if (c.kind == Kind::fifo)
-        ASSERT_TRUE (specialfiles::returnsWithoutBlocking (path, read)) << "blocked on a FIFO";
-    else
+#if defined(_WIN32)
+    read();
+#else
+    // Only a FIFO could hold the reader; a regression there fails instead of hanging the test.
+    ASSERT_TRUE (specialfiles::returnsWithoutBlocking (path, read)) << "blocked on a FIFO";
 #endif
-        read();
 
     EXPECT_EQ (result.wasOk(), c.readable) << result.getErrorMessage();
     EXPECT_EQ (BoundedFile::isRegularFile (path),
                c.kind == Kind::regular || c.kind == Kind::linkToRegular);
     if (c.readable)
+    {
         EXPECT_EQ (data, pattern (c.bytes));
+    }
     else
+    {
         EXPECT_EQ (data.getSize(), 0u);
+    }
 
     juce::String text ("left over");
     const auto textResult = BoundedFile::readText (path, cap, text);
     EXPECT_EQ (textResult.wasOk(), c.readable);
     if (! c.readable)
+    {
         EXPECT_TRUE (text.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

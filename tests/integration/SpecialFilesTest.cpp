@@ -142,9 +142,13 @@ TEST_P (SpecialFiles, LeaveThePluginRunningAndRendering)
     EXPECT_EQ (contentsOf (presets), presetsBefore);
     EXPECT_EQ (contentsOf (updates), updatesBefore);
     if (GetParam().special == Special::initLinkedToDevZero)
+    {
         EXPECT_EQ (special.getLinkedTarget(), juce::File ("/dev/zero"));
+    }
     else
+    {
         EXPECT_TRUE (specialfiles::isFifo (special));
+    }
 #endif
 }
 
