@@ -1,5 +1,6 @@
 #include "base/PreferenceFlags.h"
 
+#include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 
 namespace
@@ -16,6 +17,10 @@ constexpr FlagInfo flagTable[PreferenceFlag::count] = {
     {"show_Flux.txt", true},          {"MouseWheel.txt", false},   {"Latency.txt", true},
     {"Waveform.txt", true},           {"MouseHide.txt", false},
 };
+
+/** A flag file holds "ON" or "OFF"; reading more than this would only let a stray file eat
+    memory. */
+constexpr juce::int64 maxFlagFileBytes = 64 * 1024;
 
 bool isValid (int index) noexcept
 {
@@ -42,7 +47,10 @@ bool readPreferenceFlagFile (int index)
     if (! file.existsAsFile())
         return flagTable[index].missingValue;
 
-    return file.loadFileAsString() == juce::translate ("ON");
+    // A file that cannot be read, or is no regular file, holds no "ON".
+    juce::String text;
+    (void)BoundedFile::readText (file, maxFlagFileBytes, text);
+    return text == juce::translate ("ON");
 }
 
 bool writePreferenceFlagFile (int index, bool on)

@@ -1,5 +1,7 @@
 #include "processor/ArchiveFiles.h"
 
+#include "base/BoundedFile.h"
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -65,7 +67,8 @@ juce::Result replaceFileWithData (const juce::File& target, const void* data, si
 
 bool hasZipEndRecord (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Opening a FIFO would wait for a writer: only regular files are looked into.
+    if (! BoundedFile::isRegularFile (file))
         return false;
 
     juce::FileInputStream in (file);
@@ -192,10 +195,8 @@ juce::String textFromUtf8 (const void* bytes, size_t size)
 
 bool loadText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return false;
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (! BoundedFile::read (file, maxBytes, data).wasOk())
         return false;
     text = textFromUtf8 (data.getData(), data.getSize());
     return true;

@@ -1,5 +1,6 @@
 #include "processor/PresetFiles.h"
 
+#include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 #include "processor/ArchiveFiles.h"
 
@@ -61,15 +62,16 @@ juce::Result zipSingleFile (const juce::File& source, const juce::File& archive,
     if (source == juce::File() || ! source.existsAsFile())
         return saveFailure (archive, "the file to pack does not exist.");
 
-    auto in = source.createInputStream();
-    if (in == nullptr)
+    // Larger than any entry we would extract again; a FIFO or device is no file to pack.
+    juce::MemoryBlock data;
+    if (! BoundedFile::read (source, ArchiveFiles::maxEntryBytes, data).wasOk())
         return saveFailure (archive, "the file to pack cannot be read.");
 
     // The entry holds a bare name: a path relative to some other folder could climb out of the
     // folder it is later extracted into.
     juce::MemoryBlock zipped;
-    if (! zipToMemory (in.release(), storedName.isEmpty() ? source.getFileName() : storedName,
-                       zipped))
+    if (! zipToMemory (new juce::MemoryInputStream (std::move (data)),
+                       storedName.isEmpty() ? source.getFileName() : storedName, zipped))
         return saveFailure (archive, "packing failed.");
 
     const auto written =
@@ -111,7 +113,7 @@ juce::Result wrapPresetFile (const juce::File& xmlFile, const juce::String& head
         return saveFailure (xmlFile, "its data is too large.");
 
     juce::MemoryBlock chunk;
-    if (! xmlFile.loadFileAsData (chunk))
+    if (! BoundedFile::read (xmlFile, maxPresetFileBytes, chunk).wasOk())
         return saveFailure (xmlFile, "its data file cannot be read.");
 
     const auto trailer = namePrefix + xmlFile.getFileNameWithoutExtension() + suffix;
@@ -142,7 +144,7 @@ int unwrapPresetFile (const juce::File& presetFile, const juce::String& expected
         return badArchive;
 
     // Checked and cleaned as UTF-8 first: JUCE's string scanning can overrun malformed text.
-    // An unreadable file reads as empty text.
+    // An unreadable file, and anything but a regular file, reads as empty text.
     juce::String content;
     (void)ArchiveFiles::loadText (presetFile, maxPresetFileBytes, content);
     if (content.length() < 10)

@@ -1,5 +1,6 @@
 #include "processor/PresetPacks.h"
 
+#include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 #include "processor/ArchiveFiles.h"
 #include "processor/PresetFiles.h"
@@ -73,10 +74,11 @@ bool moveContents (const juce::File& from, const juce::File& to)
 }
 
 /** An opened archive, or null for a file too large to be ours or one that is not a zip
-    archive at all (JUCE reads both as an archive without entries). */
+    archive at all (JUCE reads both as an archive without entries). A FIFO or device is no
+    archive: opening a FIFO would wait for a writer. */
 std::unique_ptr<juce::ZipFile> openArchive (const juce::File& file)
 {
-    if (file.getSize() > ArchiveFiles::maxArchiveBytes)
+    if (! BoundedFile::isRegularFile (file) || file.getSize() > ArchiveFiles::maxArchiveBytes)
         return nullptr;
     auto zip = std::make_unique<juce::ZipFile> (file);
     if (zip->getNumEntries() == 0 && ! ArchiveFiles::hasZipEndRecord (file))

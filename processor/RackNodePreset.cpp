@@ -1,6 +1,7 @@
 // The "PRESET" element on the rack and the preset files of the preset bar.
 
 #include "processor/RackNode.h"
+#include "base/BoundedFile.h"
 
 #include "base/CommandRecord.h"
 #include "processor/ArchiveFiles.h"
@@ -208,7 +209,7 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
         return refuse (CommandCode::presetXmlMissing);
 
     juce::MemoryBlock chunk;
-    const bool read = chunkFile.getSize() <= maxPresetFileBytes && chunkFile.loadFileAsData (chunk);
+    const bool read = BoundedFile::read (chunkFile, maxPresetFileBytes, chunk).wasOk();
     (void)chunkFile.deleteFile();
 
     const auto root = read ? readBinaryXmlChunk (chunk.getData(), chunk.getSize()) : nullptr;

@@ -1,5 +1,6 @@
 #include "processor/StructureDocument.h"
 
+#include "base/BoundedFile.h"
 #include "base/OutsideXml.h"
 #include "processor/PresetFiles.h"
 
@@ -190,9 +191,10 @@ std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText)
 std::unique_ptr<juce::XmlElement> load (const juce::File& updatesFolder)
 {
     const auto update = chooseUpdate (updatesFolder);
-    if (update != juce::File() && update.getSize() <= maxUpdateFileSize)
+    juce::String text;
+    if (update != juce::File() && BoundedFile::readText (update, maxUpdateFileSize, text).wasOk())
     {
-        auto root = decode (update.loadFileAsString());
+        auto root = decode (text);
         if (root != nullptr && root->hasTagName ("DFX"))
             return root;
     }

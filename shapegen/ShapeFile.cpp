@@ -1,5 +1,6 @@
 #include "shapegen/ShapeFile.h"
 
+#include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 #include "base/OutsideXml.h"
 #include "shapegen/ShapeGenerator.h"
@@ -106,7 +107,7 @@ std::unique_ptr<Shape> loadShapeFile (const juce::File& file)
         return nullptr;
 
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (! BoundedFile::read (file, maxShapeFileBytes, data).wasOk())
         return nullptr;
 
     const auto root = readBinaryXmlChunk (data.getData(), data.getSize());

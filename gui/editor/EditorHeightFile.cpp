@@ -1,5 +1,7 @@
 #include "gui/editor/EditorHeightFile.h"
 
+#include "base/BoundedFile.h"
+
 #include <limits>
 
 namespace EditorHeightFile
@@ -31,7 +33,10 @@ int load (const juce::File& preferencesFolder)
     if (! file.existsAsFile())
         return -1;
 
-    const int value = parseLeadingInt (file.loadFileAsString());
+    // Anything but a small regular file reads as no height.
+    juce::String text;
+    (void)BoundedFile::readText (file, maxFileBytes, text);
+    const int value = parseLeadingInt (text);
     return value >= minHeight && value <= maxHeight ? value : -1;
 }
 

@@ -10,6 +10,9 @@ namespace EditorHeightFile
 constexpr int minHeight = 30;
 constexpr int maxHeight = 1000;
 
+/** A height file larger than this, or one that is no regular file, reads as holding no value. */
+constexpr juce::int64 maxFileBytes = 64 * 1024;
+
 juce::File location (const juce::File& preferencesFolder);
 
 /** Writes the height; does nothing outside 30..1000; failures are ignored. */

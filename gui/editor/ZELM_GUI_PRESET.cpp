@@ -1,5 +1,6 @@
 #include "gui/editor/ZELM_GUI_PRESET.h"
 
+#include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
 #include "gui/FontFallback.h"
@@ -607,7 +608,7 @@ juce::Result rewritePresetTrailer (const juce::File& presetFile, const juce::Str
         return juce::Result::fail ("No preset file to mark.");
 
     juce::MemoryBlock bytes;
-    if (! presetFile.loadFileAsData (bytes))
+    if (! BoundedFile::read (presetFile, maxPresetFileBytes, bytes).wasOk())
         return juce::Result::fail ("The preset file can't be read.");
     const auto text = juce::String::fromUTF8 ((const char*)bytes.getData(), (int)bytes.getSize());
     const int end = text.lastIndexOf (":END");

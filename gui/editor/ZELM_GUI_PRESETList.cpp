@@ -2,6 +2,7 @@
 
 #include "gui/editor/ZELM_GUI_PRESET.h"
 
+#include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
 #include "gui/PresetItemText.h"
@@ -12,12 +13,13 @@
 
 namespace
 {
-/** The file's text, or empty when it is unreadable or far larger than any preset. */
+/** The file's text, or empty when it is unreadable, no regular file or far larger than any
+    preset. */
 juce::String presetText (const juce::File& file)
 {
-    if (file.getSize() > maxPresetFileBytes)
-        return {};
-    return file.loadFileAsString();
+    juce::String text;
+    (void)BoundedFile::readText (file, maxPresetFileBytes, text);
+    return text;
 }
 
 /** The text's tag: from its last "(" to its end, when it holds both "(" and ")". */
