@@ -124,7 +124,7 @@ void feedEveryReader (const juce::XmlElement* e)
 
 void feedText (const juce::String& text)
 {
-    const auto e = OutsideXml::parse (text);
+    const auto e = OutsideXml::parse (text, 64);
     feedEveryReader (e.get());
     if (e != nullptr)
         for (auto* child : e->getChildIterator())
