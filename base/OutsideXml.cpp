@@ -128,8 +128,8 @@ private:
         const auto u = static_cast<uint32_t> (c);
         if (u < std::size (legalChars) * 32)
             return (legalChars[u >> 5] & (1u << (u & 31))) != 0;
-        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' ||
-               c == ':' || c == '.';
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' ||
+               c == '.';
     }
 
     static Pointer endOfToken (Pointer p) noexcept

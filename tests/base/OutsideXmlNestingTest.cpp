@@ -69,17 +69,18 @@ TEST_P (Nesting, IsTheDepthTheParserReaches)
         EXPECT_FALSE (nestsWithin (c.text, c.depth - 1)) << c.text;
 
     // Where the parser builds a tree, the depth given above is its depth.
-    if (const auto root = juce::parseXML (juce::String::fromUTF8 (c.text.data(), (int)c.text.size())))
+    if (const auto root =
+            juce::parseXML (juce::String::fromUTF8 (c.text.data(), (int)c.text.size())))
         EXPECT_EQ (depthOf (*root), c.depth);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, Nesting,
     testing::Values (
-        NestingCase{"Ours", R"(<PRESET><Preset_Data SHO="1" LP="A"><PR1 HS="0"/></Preset_Data></PRESET>)",
+        NestingCase{"Ours",
+                    R"(<PRESET><Preset_Data SHO="1" LP="A"><PR1 HS="0"/></Preset_Data></PRESET>)",
                     3},
-        NestingCase{"NothingToParse", "", 0},
-        NestingCase{"OnlyAComment", "<!-- <a><b> -->", 0},
+        NestingCase{"NothingToParse", "", 0}, NestingCase{"OnlyAComment", "<!-- <a><b> -->", 0},
         NestingCase{"HeaderAndComments", R"(<?xml version="1.0"?><!-- c --><r><a/></r>)", 2},
         NestingCase{"ASelfClosingLeafIsALevel", "<r><a><b/></a></r>", 3},
         NestingCase{"TextIsNoLevel", "<r><a>text &amp; more</a></r>", 2},
@@ -128,8 +129,8 @@ TEST (NestingLimits, HoldExactly)
 // Deep documents are refused at the limit: the check does not follow them further down.
 TEST (NestingLimits, DeepDocumentsAreRefused)
 {
-    for (const auto& opening : {std::string ("<a x=\"/>\">"), std::string ("<a <?p/>?>>"),
-                                std::string ("<a <!--/>-->>")})
+    for (const auto& opening :
+         {std::string ("<a x=\"/>\">"), std::string ("<a <?p/>?>>"), std::string ("<a <!--/>-->>")})
     {
         const auto text = inRoot (opening, 100000);
         EXPECT_FALSE (nestsWithin (text, 64)) << opening;

@@ -101,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (OutsideXmlText, PredefinedEntitiesAndCharacterReferencesDecode)
 {
-    const auto root = OutsideXml::parse (juce::String (
-        R"(<r n="Tom &amp; Jerry &lt;Live&gt; &quot;1&quot; &apos;2&apos; &#38;&#x26;&#233;">)"
-        R"(a &lt; b</r>)"),
+    const auto root = OutsideXml::parse (
+        juce::String (
+            R"(<r n="Tom &amp; Jerry &lt;Live&gt; &quot;1&quot; &apos;2&apos; &#38;&#x26;&#233;">)"
+            R"(a &lt; b</r>)"),
         depth);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getStringAttribute ("n"),
@@ -187,6 +188,7 @@ TEST (OutsideXmlChunk, ReadsTheTextAsJuceDoes)
     auto trailing = hostilexml::chunkOf (ours + hostilexml::givenDeclaration);
     const auto ownLength = (uint32_t)ours.size();
     trailing.copyFrom (&ownLength, 4, 4);
-    EXPECT_NE (OutsideXml::parseBinaryChunk (trailing.getData(), trailing.getSize(), depth), nullptr);
+    EXPECT_NE (OutsideXml::parseBinaryChunk (trailing.getData(), trailing.getSize(), depth),
+               nullptr);
 }
 } // namespace outside_xml_test

@@ -2,8 +2,8 @@
 // entity declaration, with a surrogate, or nesting deeper than the reader allows however its
 // markup hides that, is refused and changes nothing (state, files on disk), while a declaration
 // inside a comment or CDATA section, the predefined entities and character references, and the
-// parser's leniencies a few levels deep still load. It lives with the editor's tests: this executable links
-// every reader, the shape library's listing included.
+// parser's leniencies a few levels deep still load. It lives with the editor's tests: this
+// executable links every reader, the shape library's listing included.
 
 #include "base/DataFolders.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
@@ -261,9 +261,9 @@ public:
         const auto stored = hostilexml::storedFormOf (text);
         const auto archive = work.getChildFile ("QORV Quellar_UPDATE_150.zip");
         juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (stored.toRawUTF8(),
-                                                       stored.getNumBytesAsUTF8(), true),
-                          9, "QORV Quellar_UPDATE_150.txt", juce::Time::getCurrentTime());
+        builder.addEntry (
+            new juce::MemoryInputStream (stored.toRawUTF8(), stored.getNumBytesAsUTF8(), true), 9,
+            "QORV Quellar_UPDATE_150.txt", juce::Time::getCurrentTime());
         {
             juce::FileOutputStream out (archive);
             EXPECT_TRUE (builder.writeToStream (out, nullptr));
@@ -280,8 +280,8 @@ public:
         {
             // Told as any update that cannot be installed, and nothing is left behind.
             EXPECT_EQ (installed.title, "Couldn't Install update");
-            EXPECT_EQ (getUpdatesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
-                       0);
+            EXPECT_EQ (
+                getUpdatesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
         }
         const bool took = newInstanceRunsTheUpdate();
         EXPECT_EQ (took, installed.installed);

@@ -153,7 +153,8 @@ protected:
     juce::String runHost (const juce::String& command, const juce::StringArray& arguments,
                           const juce::String& done)
     {
-        juce::StringArray line{QUELLAR_HOST_PATH, command, "--plugin", pluginPath (GetParam().format)};
+        juce::StringArray line{QUELLAR_HOST_PATH, command, "--plugin",
+                               pluginPath (GetParam().format)};
         line.addArray (arguments);
         juce::ChildProcess host;
         if (! host.start (line))
@@ -239,9 +240,8 @@ TEST_P (DeepDocuments, AreRefusedAndThePluginKeepsRendering)
     case Source::updateWithInstructions:
     case Source::updateWithComments:
     {
-        const auto document = deepUpdate (GetParam().source == Source::updateWithInstructions
-                                              ? "<a <?p/>?>>"
-                                              : "<a <!--/>-->>");
+        const auto document = deepUpdate (
+            GetParam().source == Source::updateWithInstructions ? "<a <?p/>?>>" : "<a <!--/>-->>");
         ASSERT_FALSE (document.empty());
         ASSERT_TRUE (product.getChildFile ("Updates").createDirectory());
         written = product.getChildFile ("Updates").getChildFile ("QORV Quellar_UPDATE_150.txt");

@@ -279,8 +279,7 @@ TEST_F (PresetPacksTest, AnUpdateIsInstalledWithItsReadMe)
                "What's new\n\nPlease save and reload your project to apply changes.\n\n");
     EXPECT_EQ (listTree (updates),
                (std::set<std::string>{"Docs", "Docs/notes.txt", "QORV Quellar_UPDATE_105.txt"}));
-    EXPECT_EQ (updates.getChildFile ("QORV Quellar_UPDATE_105.txt").loadFileAsString(),
-               document());
+    EXPECT_EQ (updates.getChildFile ("QORV Quellar_UPDATE_105.txt").loadFileAsString(), document());
     // No work folder is left beside Updates.
     EXPECT_EQ (listTree (getProductDataFolder()).count ("Updates"), 1u);
     for (const auto& name : listTree (getProductDataFolder()))
@@ -382,18 +381,18 @@ INSTANTIATE_TEST_SUITE_P (
         RefusedUpdate{"DeepDocument",
                       [] (auto&)
                       {
-                          return zipOf (
-                              {{"QORV Quellar_UPDATE_105.txt",
-                                bytesOf (documentHolding (hostilexml::nestedPast ("<a <?p/>?>>", 40)))}});
+                          return zipOf ({{"QORV Quellar_UPDATE_105.txt",
+                                          bytesOf (documentHolding (
+                                              hostilexml::nestedPast ("<a <?p/>?>>", 40)))}});
                       }},
         // Refused although another document in it is fine, and whatever number it has in range.
         RefusedUpdate{"OneOfTwoDocumentsDeep",
                       [] (auto&)
                       {
-                          return zipOf (
-                              {{"QORV Quellar_UPDATE_105.txt", bytesOf (document())},
-                               {"QORV Quellar_UPDATE_101b.txt",
-                                bytesOf (documentHolding (hostilexml::nestedPast ("<a <!--/>-->>", 40)))}});
+                          return zipOf ({{"QORV Quellar_UPDATE_105.txt", bytesOf (document())},
+                                         {"QORV Quellar_UPDATE_101b.txt",
+                                          bytesOf (documentHolding (
+                                              hostilexml::nestedPast ("<a <!--/>-->>", 40)))}});
                       }}),
     [] (const auto& info) { return std::string (info.param.name); });
 

@@ -144,12 +144,7 @@ inline const std::vector<Form>& forms()
         {"ClosingTagsInComments", false, {}, {}, nestedPast ("<a><!--</a>-->"), {}},
         // An unknown entity's name that starts with "<" is read as elements, which nest inside
         // it; the unknown "&z;" after it clears the parser's error for the unclosed ones.
-        {"ElementsInAnEntityName",
-         false,
-         {},
-         {},
-         "&" + repeated ("<a x=\"/>\">", 70) + ";&z;",
-         {}},
+        {"ElementsInAnEntityName", false, {}, {}, "&" + repeated ("<a x=\"/>\">", 70) + ";&z;", {}},
         // The same leniencies a few levels deep load as they always did.
         {"NestingQuirksWithinTheLimit",
          true,
