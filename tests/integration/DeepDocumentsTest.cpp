@@ -147,11 +147,10 @@ protected:
     TempHome home;
     juce::File product = home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar");
 
-    /** Runs the harness with `arguments` after the command and the plug-in; its output, or a
-        failure when it does not end in time (it is then stopped), or ends without `done` in its
-        output (a crash ends it without). */
-    juce::String runHost (const juce::String& command, const juce::StringArray& arguments,
-                          const juce::String& done)
+    /** Runs the harness's `command` on the plug-in with `arguments`. True when it ends in time
+        (else it is stopped), with exit code 0 and `done` in its output (a crash ends it without). */
+    bool runHost (const juce::String& command, const juce::StringArray& arguments,
+                  const juce::String& done)
     {
         juce::StringArray line{QUELLAR_HOST_PATH, command, "--plugin",
                                pluginPath (GetParam().format)};
@@ -160,19 +159,20 @@ protected:
         if (! host.start (line))
         {
             ADD_FAILURE() << "the harness did not start";
-            return {};
+            return false;
         }
         if (! host.waitForProcessToFinish (runTimeoutMs))
         {
             host.kill();
             ADD_FAILURE() << line.joinIntoString (" ") << ": still running after " << runTimeoutMs
                           << " ms";
-            return {};
+            return false;
         }
         const auto output = host.readAllProcessOutput();
-        EXPECT_EQ (host.getExitCode(), 0u) << output;
-        EXPECT_TRUE (output.contains (done)) << line.joinIntoString (" ") << ":\n" << output;
-        return output;
+        const bool ok = host.getExitCode() == 0 && output.contains (done);
+        EXPECT_TRUE (ok) << line.joinIntoString (" ") << " ended without \"" << done << "\":\n"
+                         << output;
+        return ok;
     }
 
     juce::MemoryBlock savedState (const juce::File& load)
@@ -182,7 +182,8 @@ protected:
         juce::StringArray arguments{"--save", saved.getFullPathName()};
         if (load != juce::File())
             arguments.addArray ({"--load", load.getFullPathName()});
-        runHost ("state", arguments, "saved ");
+        if (! runHost ("state", arguments, "saved "))
+            return {};
         return bytesOf (saved);
     }
 
@@ -193,7 +194,8 @@ protected:
         juce::StringArray arguments{"--seconds", "1", "--quiet", "--out", out.getFullPathName()};
         if (state != juce::File())
             arguments.addArray ({"--state", state.getFullPathName()});
-        runHost ("render", arguments, "wrote ");
+        if (! runHost ("render", arguments, "wrote "))
+            return;
 
         juce::AudioBuffer<float> audio;
         double rate = 0.0;
