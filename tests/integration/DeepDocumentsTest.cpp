@@ -148,7 +148,8 @@ protected:
     juce::File product = home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar");
 
     /** Runs the harness's `command` on the plug-in with `arguments`. True when it ends in time
-        (else it is stopped), with exit code 0 and `done` in its output (a crash ends it without). */
+        (else it is stopped), with exit code 0 and with `done` in its output, which a crash cuts
+        off. */
     bool runHost (const juce::String& command, const juce::StringArray& arguments,
                   const juce::String& done)
     {
