@@ -74,6 +74,404 @@ struct Section
 
 constexpr Section sections[] = {
     {"<!--", "-->", true}, {"<![CDATA[", "]]>", true}, {"<?", "?>", false}};
+
+/** Follows JUCE 7.0.5's XmlDocument through a text, step for step and with the same character
+    functions, building nothing: the levels it reaches are the levels the parser's recursion
+    (and then the tree's destruction) reaches. Each member mirrors the parser's function of the
+    same purpose; where the parser carries on after an error, so does this. It stops at the first
+    element deeper than the limit, and where it cannot keep up with the parser: a document type
+    declaration (refused before parsing anyway), a reference the parser would read past the end
+    of its text, and a content loop that never advances. */
+class NestingFollower
+{
+public:
+    using Pointer = juce::String::CharPointerType;
+
+    NestingFollower (Pointer text, int limit) noexcept : input (text), maxDepth (limit) {}
+
+    /** The parser's document: an optional header, then one root element. */
+    bool followDocument()
+    {
+        if (input.isEmpty())
+            return true; // nothing is parsed
+
+        skipNextWhiteSpace();
+        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<?xml"), 5) ==
+            0)
+        {
+            const auto headerEnd =
+                juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
+            if (headerEnd.isEmpty())
+                return true; // a malformed header: nothing is parsed
+            input = headerEnd + 2;
+            skipNextWhiteSpace();
+        }
+
+        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<!DOCTYPE"),
+                                                   9) == 0)
+            return false;
+
+        (void)element (1);
+        return ! lost;
+    }
+
+private:
+    Pointer input;
+    const int maxDepth;
+    bool outOfData = false;
+    bool lost = false; ///< too deep, or the parser cannot be followed from here
+
+    static bool isIdentifierChar (juce::juce_wchar c) noexcept
+    {
+        // The parser's own table for the first 160 characters, its character class beyond.
+        static constexpr uint32_t legalChars[] = {0, 0x7ff6000, 0x87fffffe, 0x7fffffe, 0};
+        const auto u = static_cast<uint32_t> (c);
+        if (u < std::size (legalChars) * 32)
+            return (legalChars[u >> 5] & (1u << (u & 31))) != 0;
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' ||
+               c == '.';
+    }
+
+    static Pointer endOfToken (Pointer p) noexcept
+    {
+        while (isIdentifierChar (*p))
+            ++p;
+        return p;
+    }
+
+    juce::juce_wchar readNextChar() noexcept
+    {
+        const auto c = input.getAndAdvance();
+        if (c == 0)
+        {
+            outOfData = true;
+            --input;
+        }
+        return c;
+    }
+
+    /** Blanks, comments and processing instructions, which the parser skips alike: between
+        elements and inside a tag. */
+    void skipNextWhiteSpace()
+    {
+        for (;;)
+        {
+            input.incrementToEndOfWhitespace();
+            if (input.isEmpty())
+            {
+                outOfData = true;
+                return;
+            }
+            if (*input == '<')
+            {
+                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                {
+                    input += 4;
+                    const int closeComment = input.indexOf (juce::CharPointer_ASCII ("-->"));
+                    if (closeComment < 0)
+                    {
+                        outOfData = true;
+                        return;
+                    }
+                    input += closeComment + 3;
+                    continue;
+                }
+                if (input[1] == '?')
+                {
+                    input += 2;
+                    const int closeBracket = input.indexOf (juce::CharPointer_ASCII ("?>"));
+                    if (closeBracket < 0)
+                    {
+                        outOfData = true;
+                        return;
+                    }
+                    input += closeBracket + 2;
+                    continue;
+                }
+            }
+            return;
+        }
+    }
+
+    /** An element at `level`, its attributes and (unless it closes itself) its content. True
+        when the parser makes an element, however it ends. */
+    bool element (int level)
+    {
+        skipNextWhiteSpace();
+        if (outOfData || *input != '<')
+            return false;
+
+        ++input;
+        auto end = endOfToken (input);
+        if (end == input)
+        {
+            // The parser allows blanks (and so comments) between "<" and the name.
+            skipNextWhiteSpace();
+            end = endOfToken (input);
+            if (end == input)
+                return false;
+        }
+        if (level > maxDepth)
+        {
+            lost = true;
+            return false;
+        }
+        input = end;
+
+        for (;;)
+        {
+            skipNextWhiteSpace();
+            const auto c = *input;
+            if (c == '/' && input[1] == '>')
+            {
+                input += 2;
+                break;
+            }
+            if (c == '>')
+            {
+                ++input;
+                content (level);
+                break;
+            }
+            if (! isIdentifierChar (c))
+                break;
+
+            input = endOfToken (input);
+            skipNextWhiteSpace();
+            if (readNextChar() != '=')
+                break;
+            skipNextWhiteSpace();
+            if (*input != '"' && *input != '\'')
+                break;
+            quotedString();
+            if (lost)
+                break;
+        }
+        return true;
+    }
+
+    /** An attribute value from its opening quote: it ends at the same quote, but a reference
+        inside it reads as far as the reference does, quotes and ">" included. */
+    void quotedString()
+    {
+        const auto quote = readNextChar();
+        while (! outOfData && ! lost)
+        {
+            const auto c = readNextChar();
+            if (c == quote)
+                return;
+            --input;
+
+            if (c == '&')
+            {
+                (void)reference();
+                continue;
+            }
+            for (;;)
+            {
+                const auto character = *input;
+                if (character == quote)
+                {
+                    ++input;
+                    return;
+                }
+                if (character == '&')
+                    break;
+                if (character == 0)
+                {
+                    outOfData = true;
+                    break;
+                }
+                ++input;
+            }
+        }
+    }
+
+    /** A reference from its "&". Returns the name of one that is neither predefined nor numeric:
+        without a document type the parser expands it to that name. */
+    juce::String reference()
+    {
+        ++input;
+        struct Predefined
+        {
+            const char* name;
+            int length;
+        };
+        static constexpr Predefined predefined[] = {
+            {"amp;", 4}, {"quot;", 5}, {"apos;", 5}, {"lt;", 3}, {"gt;", 3}};
+        for (const auto& p : predefined)
+            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (p.name), p.length) == 0)
+            {
+                input += p.length;
+                return {};
+            }
+
+        if (*input == '#')
+        {
+            ++input;
+            if (*input == 'x' || *input == 'X')
+            {
+                ++input;
+                int numChars = 0;
+                while (*input != ';')
+                {
+                    if (juce::CharacterFunctions::getHexDigitValue (*input) < 0 || ++numChars > 8)
+                        break;
+                    ++input;
+                }
+                // The parser steps over whatever ended the digits, the text's end included, and
+                // would go on reading behind it.
+                if (input.isEmpty())
+                {
+                    lost = true;
+                    return {};
+                }
+                ++input;
+            }
+            else if (*input >= '0' && *input <= '9')
+            {
+                int numChars = 0;
+                for (;;)
+                {
+                    const auto c = *input;
+                    if (c == 0)
+                        return {};
+                    if (c == ';' || ++numChars > 12)
+                        break;
+                    ++input;
+                }
+                ++input;
+            }
+            return {};
+        }
+
+        const auto nameStart = input;
+        const int closingSemiColon = input.indexOf (static_cast<juce::juce_wchar> (';'));
+        if (closingSemiColon < 0)
+        {
+            outOfData = true;
+            return {};
+        }
+        input += closingSemiColon + 1;
+        return juce::String (nameStart, static_cast<size_t> (closingSemiColon));
+    }
+
+    /** The content of an element at `level`, up to its closing tag (any closing tag). */
+    void content (int level)
+    {
+        while (! lost)
+        {
+            const auto preWhitespaceInput = input;
+            skipNextWhiteSpace();
+            if (outOfData)
+                return;
+
+            if (*input == '<')
+            {
+                const auto c1 = input[1];
+                if (c1 == '/')
+                {
+                    const int closeTag = input.indexOf (static_cast<juce::juce_wchar> ('>'));
+                    if (closeTag >= 0)
+                        input += closeTag + 1;
+                    return;
+                }
+                if (c1 == '!' && juce::CharacterFunctions::compareUpTo (
+                                     input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
+                {
+                    input += 9;
+                    for (;;)
+                    {
+                        const auto c0 = *input;
+                        if (c0 == 0)
+                        {
+                            outOfData = true;
+                            break;
+                        }
+                        if (c0 == ']' && input[1] == ']' && input[2] == '>')
+                        {
+                            input += 3;
+                            break;
+                        }
+                        ++input;
+                    }
+                }
+                else if (! element (level + 1))
+                {
+                    return;
+                }
+            }
+            else if (! text (preWhitespaceInput, level))
+            {
+                return;
+            }
+
+            // The parser starts its next turn where this one started (text that begins after a
+            // processing instruction does that): it would go round forever.
+            if (input == preWhitespaceInput && ! outOfData)
+                lost = true;
+        }
+    }
+
+    /** A run of text from `from` inside an element at `level`; false where the parser leaves the
+        element's content. */
+    bool text (Pointer from, int level)
+    {
+        input = from;
+        for (;;)
+        {
+            const auto c = *input;
+            if (c == '<')
+            {
+                if (input[1] != '!' || input[2] != '-' || input[3] != '-')
+                    return true;
+                input += 4;
+                const int closeComment = input.indexOf (juce::CharPointer_ASCII ("-->"));
+                if (closeComment < 0)
+                {
+                    outOfData = true;
+                    return false;
+                }
+                input += closeComment + 3;
+                continue;
+            }
+            if (c == 0)
+            {
+                outOfData = true;
+                return false;
+            }
+            if (c == '&')
+            {
+                const auto name = reference();
+                if (lost)
+                    return false;
+                // The parser reads such a name as elements, children of this one.
+                if (name.startsWithChar ('<') && name[1] != 0)
+                {
+                    const auto oldInput = input;
+                    const auto oldOutOfData = outOfData;
+                    input = name.getCharPointer();
+                    outOfData = false;
+                    while (! lost && element (level + 1))
+                    {
+                    }
+                    input = oldInput;
+                    outOfData = oldOutOfData;
+                    if (lost)
+                        return false;
+                }
+                continue;
+            }
+            while (*input != '<' && *input != '&' && *input != 0)
+                ++input;
+        }
+    }
+};
+/** `nestsWithin` of the string the parser gets. */
+bool stringNestsWithin (const juce::String& text, int maxDepth)
+{
+    return NestingFollower (text.getCharPointer(), maxDepth).followDocument();
+}
 } // namespace
 
 namespace OutsideXml
@@ -113,6 +511,10 @@ bool isDecodableUtf8 (const char* text, size_t size) noexcept
         // as two bytes for "<", would turn into markup no byte-wise reading has seen.
         static constexpr uint32_t lowest[] = {0, 0x80, 0x800, 0x10000};
         if (c < lowest[extra] || c > 0x10ffff)
+            return false;
+        // A surrogate is half of a UTF-16 pair, no character: JUCE's string holds it, but text
+        // that carries one is no UTF-8 any writer of ours made.
+        if (c >= 0xd800 && c <= 0xdfff)
             return false;
         i += extra + 1;
     }
@@ -191,7 +593,17 @@ bool holdsDeclaration (const char* text, size_t size) noexcept
     return false;
 }
 
-std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size)
+bool nestsWithin (const char* text, size_t size, int maxDepth)
+{
+    if (text == nullptr)
+        return true;
+    size = textLength (text, size);
+    if (size > static_cast<size_t> (INT_MAX) || ! isDecodableUtf8 (text, size))
+        return false;
+    return stringNestsWithin (juce::String::fromUTF8 (text, static_cast<int> (size)), maxDepth);
+}
+
+std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxDepth)
 {
     if (text == nullptr)
         return nullptr;
@@ -200,15 +612,20 @@ std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size)
         return nullptr;
     if (! isDecodableUtf8 (text, size) || holdsDeclaration (text, size))
         return nullptr;
-    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (size)));
+
+    // The nesting is followed in exactly the string the parser gets.
+    const auto string = juce::String::fromUTF8 (text, static_cast<int> (size));
+    if (! stringNestsWithin (string, maxDepth))
+        return nullptr;
+    return juce::parseXML (string);
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
 {
-    return parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth);
 }
 
-std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size)
+std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size, int maxDepth)
 {
     if (data == nullptr || size <= 8)
         return nullptr;
@@ -221,6 +638,6 @@ std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t siz
     const auto declared = static_cast<uint32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
     if (declared == 0 || declared > static_cast<uint32_t> (INT_MAX))
         return nullptr;
-    return parse (bytes + 8, juce::jmin (static_cast<size_t> (declared), size - 8));
+    return parse (bytes + 8, juce::jmin (static_cast<size_t> (declared), size - 8), maxDepth);
 }
 } // namespace OutsideXml

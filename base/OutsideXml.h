@@ -11,14 +11,17 @@
     external entities from disk; and JUCE's string turns bytes that are not UTF-8 into other
     characters, "<" among them. None of our documents carries a declaration, and everything we
     write is UTF-8, so documents that do not fit are refused before they are parsed. The five
-    predefined entities and numeric character references work as always. Any thread; the checks
-    allocate nothing, parsing does. */
+    predefined entities and numeric character references work as always. JUCE's parser also
+    recurses once per element level, and so does deleting the tree it builds: every document is
+    followed through the parser's own steps first and refused when it would nest deeper than its
+    reader allows. Any thread; `isDecodableUtf8` and `holdsDeclaration` allocate nothing, the
+    nesting check and parsing do. */
 namespace OutsideXml
 {
 /** True when `text` (up to `size` bytes or its first zero byte) is a sequence of complete UTF-8
-    characters in their shortest form, up to U+10FFFF: text that JUCE's string holds byte for byte
-    as it was written, so the markup the parser meets is the markup the checks here saw. Never
-    reads past `size`. */
+    characters in their shortest form, up to U+10FFFF and none of them a surrogate (U+D800 to
+    U+DFFF): text that JUCE's string holds byte for byte as it was written, so the markup the
+    parser meets is the markup the checks here saw. Never reads past `size`. */
 bool isDecodableUtf8 (const char* text, size_t size) noexcept;
 
 /** True when `text` (up to `size` bytes or its first zero byte) holds a document type or entity
@@ -26,15 +29,27 @@ bool isDecodableUtf8 (const char* text, size_t size) noexcept;
     CDATA section, processing instructions and attribute values included. */
 bool holdsDeclaration (const char* text, size_t size) noexcept;
 
+/** True when JUCE's parser, reading the XML `text` (up to `size` bytes or its first zero byte),
+    makes no element deeper than `maxDepth` levels (the root is level 1), whether the document
+    then parses or not, and comes to an end. The text is followed through the parser's own steps,
+    its leniencies included: a comment or processing instruction inside a tag, "/>" or ">" inside
+    attribute values, CDATA sections and comments in content, and an entity reference whose
+    unknown name starts with "<" (the parser reads that name as elements). False as well for
+    what cannot be followed that far: text that is not decodable UTF-8, a document type
+    declaration, text the parser would read past its end or go round in forever. The check
+    recurses once per level: keep `maxDepth` small. */
+bool nestsWithin (const char* text, size_t size, int maxDepth);
+
 /** The root element of the XML `text` (up to `size` bytes or its first zero byte); null when it
-    is not decodable UTF-8, holds a declaration or does not parse. */
-std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size);
+    is not decodable UTF-8, holds a declaration, does not nest within `maxDepth` levels (see
+    `nestsWithin`) or does not parse. */
+std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxDepth);
 
 /** `parse` of a whole string. */
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth);
 
 /** The root element of a binary XML chunk ("VC2!", a 32-bit little-endian text length, the
     text): the text as JUCE's chunk reader takes it (its declared length, cut to the data), through
     `parse`. Null when the data is no such chunk or `parse` refuses it. Never reads past `size`. */
-std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size, int maxDepth);
 } // namespace OutsideXml

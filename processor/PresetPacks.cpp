@@ -4,6 +4,7 @@
 #include "base/DataFolders.h"
 #include "processor/ArchiveFiles.h"
 #include "processor/PresetFiles.h"
+#include "processor/StructureDocument.h"
 
 namespace
 {
@@ -69,6 +70,22 @@ bool moveContents (const juce::File& from, const juce::File& to)
         {
             return false;
         }
+    }
+    return true;
+}
+
+/** True when every update document directly in `folder` that the rack could choose is one it
+    takes. One it would refuse must not be installed: it would be read again at every start (and
+    the rack would fall back to its built-in document anyway). */
+bool takesEveryUpdateDocument (const juce::File& folder)
+{
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.txt"))
+    {
+        const int number = StructureDocument::updateNumber (file);
+        if (number >= StructureDocument::firstUpdateNumber &&
+            number <= StructureDocument::lastUpdateNumber &&
+            StructureDocument::readUpdate (file) == nullptr)
+            return false;
     }
     return true;
 }
@@ -197,7 +214,7 @@ UpdateInstall installUpdate (const juce::String& path)
         return result;
 
     juce::String readMeText;
-    bool ok = ArchiveFiles::extractAll (*zip, work).wasOk();
+    bool ok = ArchiveFiles::extractAll (*zip, work).wasOk() && takesEveryUpdateDocument (work);
     if (ok)
     {
         const auto readMe = ArchiveFiles::childFile (work, archive.getFileNameWithoutExtension() +

@@ -58,5 +58,7 @@ struct UpdateInstall
     beside Updates and moved into Updates only when all of them extracted. A read-me named after
     the archive ("<archive name>_ReadMe.txt") becomes the success message and is not installed.
     A file that is not a zip archive, an archive without entries, an entry that would land outside
-    the folder, and any write failure leave Updates as it was. */
+    the folder, an update document (directly in the archive, numbered 101 to 199) that the rack
+    would not take (`StructureDocument::readUpdate`), and any write failure leave Updates as it
+    was. */
 UpdateInstall installUpdate (const juce::String& path);

@@ -7,7 +7,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
-#include <cstring>
 
 // Made at build time from resources/DefaultStructure.xml.
 extern const char* const builtInStructurePieces[];
@@ -46,21 +45,6 @@ int leadingInt (const juce::String& text) noexcept
     return (int)juce::jmin (value, (long long)INT_MAX);
 }
 
-/** Position just past `end` searched from `from`, or `size` when it is missing. */
-size_t skipPast (const char* text, size_t size, size_t from, const char* end) noexcept
-{
-    const size_t n = std::strlen (end);
-    for (size_t i = from; i + n <= size; ++i)
-        if (std::memcmp (text + i, end, n) == 0)
-            return i + n;
-    return size;
-}
-
-bool startsWithAt (const char* text, size_t size, size_t at, const char* prefix) noexcept
-{
-    const size_t n = std::strlen (prefix);
-    return at + n <= size && std::memcmp (text + at, prefix, n) == 0;
-}
 } // namespace
 
 namespace StructureDocument
@@ -102,102 +86,36 @@ juce::String builtInText()
     return text;
 }
 
-bool nestingWithin (const char* text, size_t size, int maxDepth) noexcept
-{
-    int depth = 0;
-    size_t i = 0;
-    while (i < size)
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        if (startsWithAt (text, size, i, "<!--"))
-        {
-            i = skipPast (text, size, i + 4, "-->");
-        }
-        else if (startsWithAt (text, size, i, "<![CDATA["))
-        {
-            i = skipPast (text, size, i + 9, "]]>");
-        }
-        else if (startsWithAt (text, size, i, "<?"))
-        {
-            i = skipPast (text, size, i + 2, "?>");
-        }
-        else if (startsWithAt (text, size, i, "<!"))
-        {
-            i = skipPast (text, size, i + 2, ">");
-        }
-        else if (startsWithAt (text, size, i, "</"))
-        {
-            depth = juce::jmax (0, depth - 1);
-            i = skipPast (text, size, i + 2, ">");
-        }
-        else
-        {
-            // An opening tag: up to its '>' outside quoted attribute values.
-            char quote = 0;
-            size_t j = i + 1;
-            for (; j < size; ++j)
-            {
-                const char c = text[j];
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-            }
-            const bool selfClosing = j < size && j > i + 1 && text[j - 1] == '/';
-            if (! selfClosing && ++depth > maxDepth)
-                return false;
-            i = j + 1;
-        }
-    }
-    return true;
-}
-
 std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText)
 {
     juce::MemoryOutputStream binary;
     if (! juce::Base64::convertFromBase64 (binary, storedText))
         return nullptr;
 
-    const auto* data = static_cast<const char*> (binary.getData());
     const size_t size = binary.getDataSize();
     if (size <= 8 || size > (size_t)INT_MAX)
         return nullptr;
 
-    // Bound the nesting of exactly the text the chunk reader will parse: the parser and the
-    // element tree recurse once per level.
-    const auto declared = (uint32_t)juce::ByteOrder::littleEndianInt (data + 4);
-    const size_t length = juce::jmin ((size_t)declared, size - 8);
-    if (! nestingWithin (data + 8, length, maxNestingDepth))
-        return nullptr;
+    // Text that is not UTF-8, declares a document type or entities, or nests deeper than the
+    // limit is refused there.
+    return OutsideXml::parseBinaryChunk (binary.getData(), size, maxNestingDepth);
+}
 
-    // Text that is not UTF-8, or that declares a document type or entities, is refused there.
-    return OutsideXml::parseBinaryChunk (data, size);
+std::unique_ptr<juce::XmlElement> readUpdate (const juce::File& file)
+{
+    juce::String text;
+    if (file == juce::File() || BoundedFile::readText (file, maxUpdateFileSize, text).failed())
+        return nullptr;
+    auto root = decode (text);
+    if (root == nullptr || ! root->hasTagName ("DFX"))
+        return nullptr;
+    return root;
 }
 
 std::unique_ptr<juce::XmlElement> load (const juce::File& updatesFolder)
 {
-    const auto update = chooseUpdate (updatesFolder);
-    juce::String text;
-    if (update != juce::File() && BoundedFile::readText (update, maxUpdateFileSize, text).wasOk())
-    {
-        auto root = decode (text);
-        if (root != nullptr && root->hasTagName ("DFX"))
-            return root;
-    }
+    if (auto root = readUpdate (chooseUpdate (updatesFolder)))
+        return root;
 
     // The built-in document stands in for an update that cannot be used: without it the rack
     // would stay empty and the plug-in would pass everything ungated.

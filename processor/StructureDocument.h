@@ -40,8 +40,9 @@ juce::String builtInText();
     or nests deeper than `maxNestingDepth`. */
 std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText);
 
-/** True when the XML text nests elements no deeper than `maxDepth`. */
-bool nestingWithin (const char* text, size_t size, int maxDepth) noexcept;
+/** The root element of an update file as the rack takes it: null when the file is larger than
+    `maxUpdateFileSize`, cannot be read, does not decode or has a root other than "DFX". */
+std::unique_ptr<juce::XmlElement> readUpdate (const juce::File& file);
 
 /** The document the rack reads: the chosen update document when it can be read, decodes and
     has the root "DFX"; otherwise the built-in document. */

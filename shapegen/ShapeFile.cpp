@@ -15,31 +15,6 @@ namespace
 {
 constexpr int maxXmlDepth = 64;
 
-// JUCE's parser recurses once per nesting level; refuse documents that would exhaust the stack.
-// Counting tag openings over-estimates the depth of odd documents, which only makes us refuse
-// garbage sooner.
-bool nestsWithin (const char* text, size_t length, int maxDepth) noexcept
-{
-    int depth = 0;
-    for (size_t i = 0; i + 1 < length; ++i)
-    {
-        if (text[i] == '<')
-        {
-            const char next = text[i + 1];
-            if (next == '/')
-                depth = depth > 0 ? depth - 1 : 0;
-            else if (next != '?' && next != '!')
-                if (++depth > maxDepth)
-                    return false;
-        }
-        else if (text[i] == '/' && text[i + 1] == '>')
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-        }
-    }
-    return true;
-}
-
 juce::Result failure (const juce::File& file, const juce::String& why)
 {
     return juce::Result::fail ("Couldn't save \"" + file.getFileName() + "\": " + why);
@@ -57,12 +32,10 @@ std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t s
     // A chunk cut short would load as part of a document: refuse it whole instead.
     if (static_cast<size_t> (declared) > size - 8)
         return nullptr;
-    const size_t textLength = static_cast<size_t> (declared);
-    if (! nestsWithin (bytes + 8, textLength, maxXmlDepth))
-        return nullptr;
 
-    // Text that is not UTF-8, or that declares a document type or entities, is refused there.
-    return OutsideXml::parseBinaryChunk (data, size);
+    // Text that is not UTF-8, declares a document type or entities, or nests deeper than any
+    // document of ours is refused there.
+    return OutsideXml::parseBinaryChunk (data, size, maxXmlDepth);
 }
 
 juce::Result writeBinaryXmlFile (const juce::XmlElement& xml, const juce::File& file)

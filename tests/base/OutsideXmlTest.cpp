@@ -20,9 +20,12 @@ std::string repeated (const std::string& piece, int count)
     return text;
 }
 
+/** The nesting limit of our preset, state and shape readers. */
+constexpr int depth = 64;
+
 std::unique_ptr<juce::XmlElement> parseBytes (const std::string& text)
 {
-    return OutsideXml::parse (text.data(), text.size());
+    return OutsideXml::parse (text.data(), text.size(), depth);
 }
 } // namespace
 
@@ -37,7 +40,7 @@ TEST_P (OutsideXmlForms, DeclarationsAreRefusedAndEverythingElseParses)
     EXPECT_EQ (parseBytes (text) != nullptr, form.loads) << text;
 
     const auto chunk = hostilexml::chunkOf (text);
-    EXPECT_EQ (OutsideXml::parseBinaryChunk (chunk.getData(), chunk.getSize()) != nullptr,
+    EXPECT_EQ (OutsideXml::parseBinaryChunk (chunk.getData(), chunk.getSize(), depth) != nullptr,
                form.loads);
 }
 
@@ -98,9 +101,11 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (OutsideXmlText, PredefinedEntitiesAndCharacterReferencesDecode)
 {
-    const auto root = OutsideXml::parse (juce::String (
-        R"(<r n="Tom &amp; Jerry &lt;Live&gt; &quot;1&quot; &apos;2&apos; &#38;&#x26;&#233;">)"
-        R"(a &lt; b</r>)"));
+    const auto root = OutsideXml::parse (
+        juce::String (
+            R"(<r n="Tom &amp; Jerry &lt;Live&gt; &quot;1&quot; &apos;2&apos; &#38;&#x26;&#233;">)"
+            R"(a &lt; b</r>)"),
+        depth);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getStringAttribute ("n"),
                juce::String::fromUTF8 ("Tom & Jerry <Live> \"1\" '2' &&\xc3\xa9"));
@@ -110,7 +115,7 @@ TEST (OutsideXmlText, PredefinedEntitiesAndCharacterReferencesDecode)
     juce::XmlElement written ("r");
     const auto name = juce::String::fromUTF8 ("<\"&'>\xe2\x82\xac");
     written.setAttribute ("n", name);
-    const auto back = OutsideXml::parse (written.toString());
+    const auto back = OutsideXml::parse (written.toString(), depth);
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getStringAttribute ("n"), name);
 }
@@ -132,7 +137,10 @@ TEST (OutsideXmlText, TextThatIsNotUtf8IsRefused)
         {"<r a=\"\xc0\xbc\"/>", false},               // "<" in two bytes
         {"<r a=\"\xe0\x80\xbc\"/>", false},           // "<" in three bytes
         {"<r a=\"\xf0\x8f\xbf\xbf\"/>", false},       // U+FFFF in four bytes
-        {"<r a=\"\xed\xa0\x80\"/>", true},            // a surrogate: written back unchanged
+        {"<r a=\"\xed\xa0\x80\"/>", false},           // U+D800, the first surrogate
+        {"<r a=\"\xed\xbf\xbf\"/>", false},           // U+DFFF, the last surrogate
+        {"<r a=\"\xed\x9f\xbf\"/>", true},            // U+D7FF, just below them
+        {"<r a=\"\xee\x80\x80\"/>", true},            // U+E000, just above them
         {std::string ("<r/>\xf0\x9f\x8e", 7), false}, // cut short by the end
     };
     for (const auto& c : cases)
@@ -152,21 +160,21 @@ TEST (OutsideXmlChunk, ReadsTheTextAsJuceDoes)
 {
     const auto chunk = hostilexml::chunkOf (ours);
     const auto* bytes = static_cast<const char*> (chunk.getData());
-    const auto root = OutsideXml::parseBinaryChunk (bytes, chunk.getSize());
+    const auto root = OutsideXml::parseBinaryChunk (bytes, chunk.getSize(), depth);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "PRESET");
 
     // Not ours, too short, a length of zero or one that reads negative: nothing.
-    EXPECT_EQ (OutsideXml::parseBinaryChunk (bytes, 8), nullptr);
-    EXPECT_EQ (OutsideXml::parseBinaryChunk (nullptr, 100), nullptr);
+    EXPECT_EQ (OutsideXml::parseBinaryChunk (bytes, 8, depth), nullptr);
+    EXPECT_EQ (OutsideXml::parseBinaryChunk (nullptr, 100, depth), nullptr);
     juce::MemoryBlock other (chunk);
     other[0] = 'X';
-    EXPECT_EQ (OutsideXml::parseBinaryChunk (other.getData(), other.getSize()), nullptr);
+    EXPECT_EQ (OutsideXml::parseBinaryChunk (other.getData(), other.getSize(), depth), nullptr);
     for (const uint32_t declared : {0u, 0x80000000u, 0xffffffffu})
     {
         juce::MemoryBlock lying (chunk);
         lying.copyFrom (&declared, 4, 4);
-        EXPECT_EQ (OutsideXml::parseBinaryChunk (lying.getData(), lying.getSize()), nullptr)
+        EXPECT_EQ (OutsideXml::parseBinaryChunk (lying.getData(), lying.getSize(), depth), nullptr)
             << declared;
     }
 
@@ -175,11 +183,12 @@ TEST (OutsideXmlChunk, ReadsTheTextAsJuceDoes)
     juce::MemoryBlock longer (chunk);
     const uint32_t huge = 0x7fffffff;
     longer.copyFrom (&huge, 4, 4);
-    EXPECT_NE (OutsideXml::parseBinaryChunk (longer.getData(), longer.getSize()), nullptr);
+    EXPECT_NE (OutsideXml::parseBinaryChunk (longer.getData(), longer.getSize(), depth), nullptr);
 
     auto trailing = hostilexml::chunkOf (ours + hostilexml::givenDeclaration);
     const auto ownLength = (uint32_t)ours.size();
     trailing.copyFrom (&ownLength, 4, 4);
-    EXPECT_NE (OutsideXml::parseBinaryChunk (trailing.getData(), trailing.getSize()), nullptr);
+    EXPECT_NE (OutsideXml::parseBinaryChunk (trailing.getData(), trailing.getSize(), depth),
+               nullptr);
 }
 } // namespace outside_xml_test

@@ -1,8 +1,9 @@
-// Every reader of outside XML, each fed every hostile declaration form: a document with a
-// document type or entity declaration is refused and changes nothing (state, files on disk),
-// while a declaration inside a comment or CDATA section, and the predefined entities and
-// character references, still load. It lives with the editor's tests: this executable links
-// every reader, the shape library's listing included.
+// Every reader of outside XML, each fed every hostile form: a document with a document type or
+// entity declaration, with a surrogate, or nesting deeper than the reader allows however its
+// markup hides that, is refused and changes nothing (state, files on disk), while a declaration
+// inside a comment or CDATA section, the predefined entities and character references, and the
+// parser's leniencies a few levels deep still load. It lives with the editor's tests: this
+// executable links every reader, the shape library's listing included.
 
 #include "base/DataFolders.h"
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
@@ -228,9 +229,16 @@ public:
         EXPECT_TRUE (update.replaceWithText (hostilexml::storedFormOf (text)));
         const auto written = bytesOf (update);
 
+        const bool took = newInstanceRunsTheUpdate();
+        EXPECT_EQ (bytesOf (update), written);
+        return took;
+    }
+
+protected:
+    static bool newInstanceRunsTheUpdate()
+    {
         ZelmAudioProcessor processor;
         runBlock (processor);
-        EXPECT_EQ (bytesOf (update), written);
 
         const auto name = juce::String::fromUTF8 (processor.getEngine()->rackName);
         if (name == "Updated")
@@ -239,6 +247,45 @@ public:
         EXPECT_EQ (name, quellarProductName);
         EXPECT_FALSE (processor.getEngine()->children.empty());
         return false;
+    }
+};
+
+/** An update archive dropped on the editor: installed only when the rack takes its document. */
+class UpdateArchiveReader : public UpdateDocumentReader
+{
+public:
+    bool read (const std::string& text) override
+    {
+        const auto work = getUpdatesFolder().getSiblingFile ("Work");
+        work.createDirectory();
+        const auto stored = hostilexml::storedFormOf (text);
+        const auto archive = work.getChildFile ("QORV Quellar_UPDATE_150.zip");
+        juce::ZipFile::Builder builder;
+        builder.addEntry (
+            new juce::MemoryInputStream (stored.toRawUTF8(), stored.getNumBytesAsUTF8(), true), 9,
+            "QORV Quellar_UPDATE_150.txt", juce::Time::getCurrentTime());
+        {
+            juce::FileOutputStream out (archive);
+            EXPECT_TRUE (builder.writeToStream (out, nullptr));
+        }
+
+        const auto update = getUpdatesFolder().getChildFile ("QORV Quellar_UPDATE_150.txt");
+        const auto installed = installUpdate (archive.getFullPathName());
+        if (installed.installed)
+        {
+            EXPECT_EQ (installed.title, "New update Successfully installed");
+            EXPECT_EQ (update.loadFileAsString(), stored);
+        }
+        else
+        {
+            // Told as any update that cannot be installed, and nothing is left behind.
+            EXPECT_EQ (installed.title, "Couldn't Install update");
+            EXPECT_EQ (
+                getUpdatesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        }
+        const bool took = newInstanceRunsTheUpdate();
+        EXPECT_EQ (took, installed.installed);
+        return took;
     }
 };
 
@@ -311,6 +358,7 @@ const std::vector<ReaderKind>& readers()
         {"PresetFile", [] { return std::make_unique<PresetFileReader>(); }},
         {"PresetPack", [] { return std::make_unique<PresetPackReader>(); }},
         {"UpdateDocument", [] { return std::make_unique<UpdateDocumentReader>(); }},
+        {"UpdateArchive", [] { return std::make_unique<UpdateArchiveReader>(); }},
         {"ShapeLibrary", [] { return std::make_unique<ShapeLibraryReader>(); }},
         {"Clipboard", [] { return std::make_unique<ClipboardReader>(); }},
     };

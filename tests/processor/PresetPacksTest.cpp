@@ -1,6 +1,8 @@
 #include "processor/PresetPacks.h"
 #include "ArchiveFixtures.h"
 #include "base/DataFolders.h"
+#include "processor/StructureDocument.h"
+#include "support/HostileXml.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -246,12 +248,26 @@ TEST_F (PresetPacksTest, ADamagedEntryFailsAndKeepsTheOlderPreset)
 //==================================================================================================
 // Update installation
 
+/** An update document the rack takes, in its stored form. */
+juce::String document()
+{
+    return StructureDocument::builtInText();
+}
+
+/** The stored form of the built-in document with `content` put inside its root. */
+juce::String documentHolding (const std::string& content)
+{
+    const auto root = StructureDocument::decode (StructureDocument::builtInText());
+    hostilexml::Form form{"", false, {}, {}, content, {}};
+    return hostilexml::storedFormOf (hostilexml::apply (form, hostilexml::textOf (*root)));
+}
+
 TEST_F (PresetPacksTest, AnUpdateIsInstalledWithItsReadMe)
 {
     updates.getChildFile ("QORV Quellar_UPDATE_105.txt").replaceWithText ("older");
     const auto path =
         put ("QORV Quellar_UPDATE_105.zip",
-             zipOf ({{"QORV Quellar_UPDATE_105.txt", bytesOf ("document")},
+             zipOf ({{"QORV Quellar_UPDATE_105.txt", bytesOf (document())},
                      {"Docs/", {}},
                      {"Docs/notes.txt", bytesOf ("notes")},
                      {"QORV Quellar_UPDATE_105_ReadMe.txt", bytesOf ("What's new")}}));
@@ -263,7 +279,7 @@ TEST_F (PresetPacksTest, AnUpdateIsInstalledWithItsReadMe)
                "What's new\n\nPlease save and reload your project to apply changes.\n\n");
     EXPECT_EQ (listTree (updates),
                (std::set<std::string>{"Docs", "Docs/notes.txt", "QORV Quellar_UPDATE_105.txt"}));
-    EXPECT_EQ (updates.getChildFile ("QORV Quellar_UPDATE_105.txt").loadFileAsString(), "document");
+    EXPECT_EQ (updates.getChildFile ("QORV Quellar_UPDATE_105.txt").loadFileAsString(), document());
     // No work folder is left beside Updates.
     EXPECT_EQ (listTree (getProductDataFolder()).count ("Updates"), 1u);
     for (const auto& name : listTree (getProductDataFolder()))
@@ -272,8 +288,9 @@ TEST_F (PresetPacksTest, AnUpdateIsInstalledWithItsReadMe)
 
 TEST_F (PresetPacksTest, AnUpdateWithoutReadMeShowsAnEmptyText)
 {
-    const auto r = installUpdate (put ("QORV Quellar_UPDATE_106.zip",
-                                       zipOf ({{"QORV Quellar_UPDATE_106.txt", bytesOf ("d")}})));
+    const auto r =
+        installUpdate (put ("QORV Quellar_UPDATE_106.zip",
+                            zipOf ({{"QORV Quellar_UPDATE_106.txt", bytesOf (document())}})));
     EXPECT_TRUE (r.installed);
     EXPECT_EQ (r.message, "");
 }
@@ -349,7 +366,34 @@ INSTANTIATE_TEST_SUITE_P (
                           b[second] ^= 0x01;
                           return zip;
                       }},
-        RefusedUpdate{"AFolder", nullptr}),
+        RefusedUpdate{"AFolder", nullptr},
+        // Update documents the rack would not take, which it would meet at every start.
+        RefusedUpdate{"UndecodableDocument",
+                      [] (auto&) {
+                          return zipOf ({{"QORV Quellar_UPDATE_105.txt", bytesOf ("d")}});
+                      }},
+        RefusedUpdate{"DocumentOfAnotherKind",
+                      [] (auto&)
+                      {
+                          return zipOf ({{"QORV Quellar_UPDATE_105.txt",
+                                          bytesOf (hostilexml::storedFormOf ("<PRESET/>"))}});
+                      }},
+        RefusedUpdate{"DeepDocument",
+                      [] (auto&)
+                      {
+                          return zipOf ({{"QORV Quellar_UPDATE_105.txt",
+                                          bytesOf (documentHolding (
+                                              hostilexml::nestedPast ("<a <?p/>?>>", 40)))}});
+                      }},
+        // Refused although another document in it is fine, and whatever number it has in range.
+        RefusedUpdate{"OneOfTwoDocumentsDeep",
+                      [] (auto&)
+                      {
+                          return zipOf ({{"QORV Quellar_UPDATE_105.txt", bytesOf (document())},
+                                         {"QORV Quellar_UPDATE_101b.txt",
+                                          bytesOf (documentHolding (
+                                              hostilexml::nestedPast ("<a <!--/>-->>", 40)))}});
+                      }}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (PresetPacksTest, AnUpdateFailsWhenUpdatesCannotBeWritten)

@@ -124,7 +124,7 @@ void feedEveryReader (const juce::XmlElement* e)
 
 void feedText (const juce::String& text)
 {
-    const auto e = OutsideXml::parse (text);
+    const auto e = OutsideXml::parse (text, 64);
     feedEveryReader (e.get());
     if (e != nullptr)
         for (auto* child : e->getChildIterator())
@@ -288,6 +288,9 @@ TEST (Fuzz, RandomMutations)
     mutateAndFeed (sampleDocuments(), "<>/=\" -0123456789.eEnaiSHPAO_xf\xc3\xff", 1500, random);
     // The declaration forms, with the characters of declarations and references among the edits.
     mutateAndFeed (declarationDocuments(), "<>/=\" -!&;%[]#0123456789aDEOCTYP", 1500, random);
+    // And with the markup the parser nests its own way: quotes, processing instructions,
+    // comments, CDATA sections and references (the nesting forms are among the documents).
+    mutateAndFeed (declarationDocuments(), "<>/=\"' ?!-[]&;#xCDATa", 1500, random);
 }
 
 class FuzzChunks : public testing::Test

@@ -41,6 +41,23 @@ inline std::string expansionBomb()
     return dtd + "]>";
 }
 
+/** `piece` `count` times over. */
+inline std::string repeated (const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+/** Elements opened by `opening`, nested `levels` deep inside the root and closed again: deeper
+    than any reader allows (64 levels), while a count of tags that does not follow the parser's
+    own reading of `opening` finds it shallow. */
+inline std::string nestedPast (const std::string& opening, int levels = 70)
+{
+    return repeated (opening, levels) + repeated ("</a>", levels);
+}
+
 inline const std::vector<Form>& forms()
 {
     static const std::vector<Form> all{
@@ -117,6 +134,30 @@ inline const std::vector<Form>& forms()
          "N=\"&amp;&lt;&gt;&quot;&apos;&#38;&#x3C;&#233;\"",
          {},
          {}},
+        // Nesting the parser builds although the markup reads as closed or hidden to a plain
+        // count of tags: "/>" in a value, a processing instruction or comment inside a tag that
+        // holds "/>", closing tags inside a CDATA section or comment.
+        {"SelfClosingMarksInValues", false, {}, {}, nestedPast ("<a x=\"/>\">"), {}},
+        {"ProcessingInstructionsInTags", false, {}, {}, nestedPast ("<a <?p/>?>>"), {}},
+        {"CommentsInTags", false, {}, {}, nestedPast ("<a <!--/>-->>"), {}},
+        {"ClosingTagsInCdata", false, {}, {}, nestedPast ("<a><![CDATA[</a>]]>"), {}},
+        {"ClosingTagsInComments", false, {}, {}, nestedPast ("<a><!--</a>-->"), {}},
+        // An unknown entity's name that starts with "<" is read as elements, which nest inside
+        // it; the unknown "&z;" after it clears the parser's error for the unclosed ones.
+        {"ElementsInAnEntityName", false, {}, {}, "&" + repeated ("<a x=\"/>\">", 70) + ";&z;", {}},
+        // The same leniencies a few levels deep load as they always did.
+        {"NestingQuirksWithinTheLimit",
+         true,
+         {},
+         {},
+         "<a x=\"/>\"><a <?p/>?>><a <!--/>-->><![CDATA[</a>]]><!--</a>-->&<b x=\"/>\"/>;"
+         "</a></a></a>",
+         {}},
+        // UTF-16 surrogates written as UTF-8: the first and the last, then the characters on
+        // either side of them, which are fine.
+        {"FirstSurrogate", false, {}, "N=\"\xed\xa0\x80\"", {}, {}},
+        {"LastSurrogate", false, {}, "N=\"\xed\xbf\xbf\"", {}, {}},
+        {"AroundTheSurrogates", true, {}, "N=\"\xed\x9f\xbf\xee\x80\x80\"", {}, {}},
     };
     return all;
 }

@@ -1,0 +1,276 @@
+// The built deliverables meet documents nested tens of thousands of levels deep in markup that a
+// plain count of tags reads as closed (which once overflowed the stack in JUCE's XML reader): as
+// a host's state chunk, as "INIT.txt" in the Presets folder, and as update documents. Each runs in
+// a harness process of its own under a time limit, so a crash or a hang fails the case instead of
+// the whole run. The document is refused: the plug-in starts, keeps the state a new instance has,
+// leaves the file as it was and renders.
+
+#include "EffectUpdateDocument.h"
+#include "HostKit.h"
+#include "support/HostileXml.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace deep_documents_test
+{
+namespace
+{
+enum class Format
+{
+    vst3,
+    vst2
+};
+
+enum class Source
+{
+    stateChunk,
+    initPreset,
+    updateWithInstructions,
+    updateWithComments
+};
+
+struct Case
+{
+    Format format;
+    Source source;
+};
+
+/** Far beyond any stack: the harness process would not survive the parser's recursion. */
+constexpr int presetLevels = 40000;
+constexpr int updateLevels = 100000;
+
+/** A generous limit for one harness run (start, one call, exit) on a loaded machine. */
+constexpr int runTimeoutMs = 120000;
+
+juce::String pluginPath (Format f)
+{
+    return f == Format::vst3 ? QUELLAR_VST3_PATH : QUELLAR_VST2_PATH;
+}
+
+/** A preset nested `presetLevels` deep, every level's tag closed by a "/>" in a value. */
+std::string deepPreset()
+{
+    return "<PRESET>" + hostilexml::repeated ("<a x=\"/>\">", presetLevels) + "</PRESET>";
+}
+
+/** The built-in structure with `opening` nested `updateLevels` deep inside its root. */
+std::string deepUpdate (const std::string& opening)
+{
+    const auto builtIn = effectupdate::builtInStructure();
+    if (builtIn == nullptr)
+        return {};
+    hostilexml::Form form{"", false, {}, {}, hostilexml::repeated (opening, updateLevels), {}};
+    return hostilexml::apply (form, hostilexml::textOf (*builtIn));
+}
+
+/** The preset file text of `document` under the name "INIT", as the plug-in writes it. */
+juce::String initPresetText (const std::string& document)
+{
+    const auto chunk = hostilexml::chunkOf (document);
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (chunk, true), 9, "INIT.xml",
+                      juce::Time::getCurrentTime());
+    juce::MemoryOutputStream zip;
+    builder.writeToStream (zip, nullptr);
+    return "QORV Quellar_PRESET:" + juce::Base64::toBase64 (zip.getData(), zip.getDataSize()) +
+           ":ENDINIT";
+}
+
+/** `hostState` with the plug-in's own chunk, which runs to the end of the data the plug-in gets,
+    replaced by `chunk` of any length. The data in front of it holds the chunk's length, big-endian
+    (the bank header of JUCE's VST3 component state, the chunk set of its VST2 host); JUCE's VST3
+    host keeps that data as Base64 in "IComponent" of its own XML. Empty when the layout is not
+    that. */
+juce::MemoryBlock withPluginChunk (const juce::MemoryBlock& hostState,
+                                   const juce::MemoryBlock& chunk)
+{
+    const auto replaceIn = [&chunk] (juce::MemoryBlock& data)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+        for (size_t i = 4; i + 8 <= data.getSize(); ++i)
+            if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+            {
+                if (juce::ByteOrder::bigEndianInt (bytes + i - 4) != data.getSize() - i)
+                    return false;
+                data.setSize (i - 4);
+                juce::MemoryOutputStream out (data, true);
+                out.writeIntBigEndian ((int)chunk.getSize());
+                out.write (chunk.getData(), chunk.getSize());
+                return true;
+            }
+        return false;
+    };
+
+    if (auto outer =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+    {
+        if (auto* component = outer->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock inner;
+            if (! inner.fromBase64Encoding (component->getAllSubText()) || ! replaceIn (inner))
+                return {};
+            component->deleteAllTextElements();
+            component->addTextElement (inner.toBase64Encoding());
+            juce::MemoryBlock state;
+            juce::AudioProcessor::copyXmlToBinary (*outer, state);
+            return state;
+        }
+    }
+
+    juce::MemoryBlock state (hostState);
+    return replaceIn (state) ? state : juce::MemoryBlock();
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    (void)file.loadFileAsData (data);
+    return data;
+}
+
+std::string caseName (const testing::TestParamInfo<Case>& info)
+{
+    static const char* const sources[] = {"StateChunk", "InitPreset", "UpdateWithInstructions",
+                                          "UpdateWithComments"};
+    return std::string (info.param.format == Format::vst3 ? "Vst3" : "Vst2") +
+           sources[(int)info.param.source];
+}
+} // namespace
+
+class DeepDocuments : public testing::TestWithParam<Case>
+{
+protected:
+    TempHome home;
+    juce::File product = home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar");
+
+    /** Runs the harness's `command` on the plug-in with `arguments`. True when it ends in time
+        (else it is stopped), with exit code 0 and with `done` in its output, which a crash cuts
+        off. */
+    bool runHost (const juce::String& command, const juce::StringArray& arguments,
+                  const juce::String& done)
+    {
+        juce::StringArray line{QUELLAR_HOST_PATH, command, "--plugin",
+                               pluginPath (GetParam().format)};
+        line.addArray (arguments);
+        juce::ChildProcess host;
+        if (! host.start (line))
+        {
+            ADD_FAILURE() << "the harness did not start";
+            return false;
+        }
+        if (! host.waitForProcessToFinish (runTimeoutMs))
+        {
+            host.kill();
+            ADD_FAILURE() << line.joinIntoString (" ") << ": still running after " << runTimeoutMs
+                          << " ms";
+            return false;
+        }
+        const auto output = host.readAllProcessOutput();
+        const bool ok = host.getExitCode() == 0 && output.contains (done);
+        EXPECT_TRUE (ok) << line.joinIntoString (" ") << " ended without \"" << done << "\":\n"
+                         << output;
+        return ok;
+    }
+
+    juce::MemoryBlock savedState (const juce::File& load)
+    {
+        const auto saved = home.path().getChildFile ("saved.state");
+        (void)saved.deleteFile();
+        juce::StringArray arguments{"--save", saved.getFullPathName()};
+        if (load != juce::File())
+            arguments.addArray ({"--load", load.getFullPathName()});
+        if (! runHost ("state", arguments, "saved "))
+            return {};
+        return bytesOf (saved);
+    }
+
+    /** Renders the demo signal after restoring `state` (if any): finite and not silent. */
+    void expectRenders (const juce::File& state)
+    {
+        const auto out = home.path().getChildFile ("out.wav");
+        juce::StringArray arguments{"--seconds", "1", "--quiet", "--out", out.getFullPathName()};
+        if (state != juce::File())
+            arguments.addArray ({"--state", state.getFullPathName()});
+        if (! runHost ("render", arguments, "wrote "))
+            return;
+
+        juce::AudioBuffer<float> audio;
+        double rate = 0.0;
+        const auto read = hostkit::readWav (out, audio, rate);
+        ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
+        int nonFinite = 0;
+        float peak = 0.0f;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                const float v = audio.getSample (ch, i);
+                nonFinite += std::isfinite (v) ? 0 : 1;
+                peak = std::isfinite (v) ? juce::jmax (peak, std::abs (v)) : peak;
+            }
+        EXPECT_EQ (nonFinite, 0);
+        EXPECT_GT (peak, 0.0f);
+    }
+};
+
+TEST_P (DeepDocuments, AreRefusedAndThePluginKeepsRendering)
+{
+    // What a new instance holds without the document: the Presets folder exists (so no INIT
+    // preset is written) and holds no INIT.txt, and there is no update.
+    ASSERT_TRUE (product.getChildFile ("Presets").createDirectory());
+    const auto reference = savedState ({});
+    ASSERT_GT (reference.getSize(), 0u);
+
+    juce::File written;
+    juce::File state;
+    switch (GetParam().source)
+    {
+    case Source::stateChunk:
+    {
+        const auto deep = withPluginChunk (reference, hostilexml::chunkOf (deepPreset()));
+        ASSERT_GT (deep.getSize(), 0u) << "the host state does not hold the plug-in's chunk";
+        state = home.path().getChildFile ("deep.state");
+        ASSERT_TRUE (state.replaceWithData (deep.getData(), deep.getSize()));
+        break;
+    }
+    case Source::initPreset:
+        written = product.getChildFile ("Presets").getChildFile ("INIT.txt");
+        ASSERT_TRUE (written.replaceWithText (initPresetText (deepPreset())));
+        break;
+    case Source::updateWithInstructions:
+    case Source::updateWithComments:
+    {
+        const auto document = deepUpdate (
+            GetParam().source == Source::updateWithInstructions ? "<a <?p/>?>>" : "<a <!--/>-->>");
+        ASSERT_FALSE (document.empty());
+        ASSERT_TRUE (product.getChildFile ("Updates").createDirectory());
+        written = product.getChildFile ("Updates").getChildFile ("QORV Quellar_UPDATE_150.txt");
+        ASSERT_TRUE (written.replaceWithText (hostilexml::storedFormOf (document)));
+        // Within the size an update may have: it is the nesting that must refuse it.
+        ASSERT_LE (written.getSize(), 2 * 1024 * 1024);
+        break;
+    }
+    }
+    const auto before = written != juce::File() ? bytesOf (written) : juce::MemoryBlock();
+
+    EXPECT_EQ (savedState (state), reference) << "the document changed the plug-in's state";
+    expectRenders (state);
+
+    if (written != juce::File())
+        EXPECT_EQ (bytesOf (written), before) << "the file was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, DeepDocuments,
+                          testing::Values (Case{Format::vst3, Source::stateChunk},
+                                           Case{Format::vst3, Source::initPreset},
+                                           Case{Format::vst3, Source::updateWithInstructions},
+                                           Case{Format::vst3, Source::updateWithComments},
+                                           Case{Format::vst2, Source::stateChunk},
+                                           Case{Format::vst2, Source::initPreset},
+                                           Case{Format::vst2, Source::updateWithInstructions},
+                                           Case{Format::vst2, Source::updateWithComments}),
+                          caseName);
+} // namespace deep_documents_test
