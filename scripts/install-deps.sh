@@ -7,6 +7,7 @@
 # Stereo x8, LV2 build); lsp-plugins-vst: the independent VST2 plug-in an integration test loads.
 # libxdamage-dev: the harness's editor command (the screen tests) follows the plug-in's drawing
 # through the DAMAGE extension.
+# patch: the configure step applies cmake/patches to copies of JUCE sources in the build tree.
 set -euo pipefail
 
 SUDO=""
@@ -19,7 +20,7 @@ $SUDO apt-get update
 # dpkg's unsafe-io leaves out its fsync of every unpacked file, which takes most of the install
 # time of several hundred packages; a crash mid-install is repaired by running this again.
 $SUDO apt-get install -y --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
-    build-essential cmake ninja-build ccache pkg-config python3 \
+    build-essential cmake ninja-build ccache pkg-config python3 patch \
     juce-modules-source \
     libgtest-dev libgmock-dev libbenchmark-dev \
     unicode-data \

@@ -304,4 +304,22 @@ juce::Result loadState (juce::AudioPluginInstance& plugin, const juce::File& fil
     plugin.setStateInformation (state.getData(), (int)state.getSize());
     return juce::Result::ok();
 }
+
+juce::Result loadComponentState (juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    if (plugin.getPluginDescription().pluginFormatName != "VST3")
+        return juce::Result::fail ("component state is a VST3 plug-in's");
+    juce::MemoryBlock component;
+    if (! file.loadFileAsData (component))
+        return juce::Result::fail ("cannot read " + file.getFullPathName());
+
+    // JUCE's VST3 host keeps a plug-in's state as this element, the component's bytes in Base64;
+    // restoring it ends in IComponent::setState with exactly those bytes.
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    plugin.setStateInformation (hostState.getData(), (int)hostState.getSize());
+    return juce::Result::ok();
+}
 } // namespace hostkit

@@ -74,4 +74,9 @@ juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& a
 /** Saves and restores the plug-in's state chunk. */
 juce::Result saveState (juce::AudioPluginInstance& plugin, const juce::File& file);
 juce::Result loadState (juce::AudioPluginInstance& plugin, const juce::File& file);
+
+/** Hands the file's bytes, unchanged, to a VST3 plug-in's IComponent::setState, as a host does
+    when it opens a project: through JUCE's hosting, wrapped as its own saved state wraps them,
+    with no edit-controller state beside them. Fails for anything but a VST3. */
+juce::Result loadComponentState (juce::AudioPluginInstance& plugin, const juce::File& file);
 } // namespace hostkit

@@ -36,6 +36,8 @@ const char* const usage =
     "  --state FILE       render: restore this state chunk first\n"
     "  --save FILE        state: write the state chunk here\n"
     "  --load FILE        state: restore this state chunk (before --save)\n"
+    "  --component FILE   state, render: hand this file's bytes as they are to the VST3's\n"
+    "                     IComponent::setState, as a host opening a project does (after --load)\n"
     "  --script FILE      editor: mouse actions, one a line, relative to the editor: move X Y,\n"
     "                     press [B], release [B], drag X Y, wheel N, wait MS, shot FILE,\n"
     "                     resize W H, params FILE, until COND [COND ...] (until all hold at once;\n"
@@ -305,6 +307,17 @@ int render (const Args& args)
             return 1;
         }
     }
+    if (args.values["component"].isNotEmpty())
+    {
+        auto result = hostkit::loadComponentState (
+            *plugin,
+            juce::File::getCurrentWorkingDirectory().getChildFile (args.values["component"]));
+        if (result.failed())
+        {
+            std::cerr << "error: " << result.getErrorMessage() << "\n";
+            return 1;
+        }
+    }
 
     // A terminal shows one line redrawn in place; a pipe or a log gets one line per step.
     const bool terminal = isatty (fileno (stderr)) != 0;
@@ -353,6 +366,16 @@ int state (const Args& args)
             return 1;
         }
         std::cout << "restored " << args.values["load"] << "\n";
+    }
+    if (args.values["component"].isNotEmpty())
+    {
+        auto r = hostkit::loadComponentState (*plugin, cwd.getChildFile (args.values["component"]));
+        if (r.failed())
+        {
+            std::cerr << "error: " << r.getErrorMessage() << "\n";
+            return 1;
+        }
+        std::cout << "handed " << args.values["component"] << " to the component\n";
     }
     if (args.values["save"].isNotEmpty())
     {
