@@ -73,9 +73,9 @@ public:
     juce::String getSelectedText() const;
 
     /** The name as drawn: "INIT" or "* INIT *" (or the unlisted name shown, wrapped the same
-        way) with nothing selected, else the selected item
-        (mode 3: without tag and folder), wrapped as "* name *" while the edited mark is on. An
-        index outside the list is first brought back into it. */
+        way) with nothing selected, else the selected item (mode 3: without tag and folder),
+        wrapped as "* name *" while the edited mark is on. An index outside the list is first
+        brought back into it. */
     juce::String getShownText();
 
     /** Mode 3: opens the text field for naming a preset. */
