@@ -240,8 +240,8 @@ TEST_F (EditorControlsScreens, TheWheelAfterADoubleClickOnASteppedNoteKnobTurnsO
 {
     // A structure from an update document whose SUB threshold knob (host parameter 0, at 0) is
     // a "Note" knob of 13 steps, 1/12 apart, with the wheel preference on. A double click right
-    // of its centre sends note 0 + 12, 12/127, snapped to 1/12; a wheel notch up then moves it
-    // from there, never below it.
+    // of its centre sends note 0 + 12, 12/127, snapped to 1/12; one wheel notch up then turns it
+    // on from there, by less than a step: it stays at 1/12 or reaches 2/12, never goes back.
     auto root = effectupdate::builtInStructure();
     ASSERT_NE (root, nullptr);
     const std::function<juce::XmlElement*(juce::XmlElement&)> findKnob =
@@ -267,10 +267,9 @@ TEST_F (EditorControlsScreens, TheWheelAfterADoubleClickOnASteppedNoteKnobTurnsO
     const juce::Point<int> rightOfCentre (viewX (0.1745f) + 6, viewY (0.457f));
     juce::String script = waitForTheEditor() + params ("before.txt") + "SHOT before.png\n";
     script << "move " << rightOfCentre.x << " " << rightOfCentre.y << "\n"
-           << "press\nrelease\npress\nrelease\n"
+           << "double\n"
            << "until param 0 > 0.05\n"
            << params ("clicked.txt") << "wheel 1\n"
-           << "move 300 370\n" // handled only after the notch
            << params ("turned.txt") << "SHOT turned.png\n";
     ASSERT_TRUE (runEditorScript (display, home, script));
     shot ("before.png");
