@@ -141,8 +141,16 @@ void ZELM_SG_SELECTOR::setSelectedIndex (int index)
     selectedIndex = index < 0 ? 0 : juce::jmin (index, items.size() - 1);
     if (items.isEmpty())
         selectedIndex = -1;
+    unlistedName = {};
     repaint();
     nameCommitted = false;
+}
+
+void ZELM_SG_SELECTOR::showUnlistedName (const juce::String& name)
+{
+    selectedIndex = -1;
+    unlistedName = name;
+    repaint();
 }
 
 void ZELM_SG_SELECTOR::setInitShown (bool shown)
@@ -647,7 +655,11 @@ void ZELM_SG_SELECTOR::handleMouseDown()
 juce::String ZELM_SG_SELECTOR::getShownText()
 {
     if (selectedIndex == -1)
+    {
+        if (unlistedName.isNotEmpty())
+            return initShown ? "* " + unlistedName + " *" : unlistedName;
         return initShown ? juce::translate ("* INIT *") : juce::translate ("INIT");
+    }
 
     selectedIndex = juce::jlimit (0, items.size() - 1, selectedIndex);
     auto text = items[selectedIndex];
@@ -714,7 +726,7 @@ void ZELM_SG_SELECTOR::paint (juce::Graphics& g)
                                                  juce::Colours::transparentBlack, 0.0f,
                                                  0.5f * (float)h, false));
         g.fillRect (bounds);
-        if (! items.isEmpty())
+        if (! items.isEmpty() || (selectedIndex == -1 && unlistedName.isNotEmpty()))
         {
             const auto text = getShownText();
             float height = 0.68f * 0.9f * (float)h;

@@ -59,6 +59,11 @@ public:
     void setSelectedIndex (int index);
     int getSelectedIndex() const noexcept { return selectedIndex; }
 
+    /** Selects no item and shows the name in place of "INIT" (the preset that stays loaded
+        when its file has gone); an empty name shows "INIT". Any later selection of an index
+        forgets it. */
+    void showUnlistedName (const juce::String& name);
+
     /** The edited mark: the name shows as "* name *". Repaints only on a change. */
     void setInitShown (bool shown);
     bool isInitShown() const noexcept { return initShown; }
@@ -67,9 +72,10 @@ public:
         when nothing valid is selected. */
     juce::String getSelectedText() const;
 
-    /** The name as drawn: "INIT" or "* INIT *" with nothing selected, else the selected item
-        (mode 3: without tag and folder), wrapped as "* name *" while the edited mark is on. An
-        index outside the list is first brought back into it. */
+    /** The name as drawn: "INIT" or "* INIT *" (or the unlisted name shown, wrapped the same
+        way) with nothing selected, else the selected item (mode 3: without tag and folder),
+        wrapped as "* name *" while the edited mark is on. An index outside the list is first
+        brought back into it. */
     juce::String getShownText();
 
     /** Mode 3: opens the text field for naming a preset. */
@@ -176,6 +182,7 @@ private:
     bool audioRunning = true;
     bool nameCommitted = false;
     juce::String enteredName;
+    juce::String unlistedName;
     juce::String caption;
     bool captionChanged = false;
     int nameByteLimit = -1;

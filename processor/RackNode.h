@@ -397,9 +397,10 @@ public:
 
     /** Loads a preset file: `productName` (the rack name when empty) heads the expected header.
         A failure posts its code (514..519, 521, 522; 517 also when the chunk is not a "PRESET"
-        element) with the name of the preset that stays loaded as its payload, and changes
-        nothing else. On success the unlocked host-bound controls are reset, the
-        preset read with locks respected and `applyPreset` called. Returns the code posted, or 0.
+        element) with the name of the preset that stays loaded as its payload and its edited
+        flag (`presetBarFlagA`) as int value, and changes nothing else. On success the unlocked
+        host-bound controls are reset, the preset read with locks respected and `applyPreset`
+        called. Returns the code posted, or 0.
         Audio thread inside the command drain, or the message thread before any block. */
     int loadPresetFile (const juce::String& path, const juce::String& productName = {});
 

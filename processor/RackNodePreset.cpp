@@ -190,12 +190,12 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
         productName.isNotEmpty() ? productName : juce::String::fromUTF8 (rackName));
 
     // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
-    // as the editor's own preset names travel), so that it shows that one again instead of the
-    // one that failed.
+    // as the editor's own preset names travel) and, as int value, whether it is edited, so that
+    // it shows that one again instead of the one that failed.
     const auto refuse = [this] (int failure)
     {
-        postPayload (0, failure, -1, -1, -1, -1,
-                     CommandPayload::fromString (currentPresetName, 512));
+        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f, presetBarFlagA ? 1 : 0, 0, {},
+              CommandPayload::fromString (currentPresetName, 512));
         return failure;
     };
 

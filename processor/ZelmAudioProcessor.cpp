@@ -742,6 +742,7 @@ void ZelmAudioProcessor::handleGuiCommands() noexcept
     // freeing whatever typed data or payload a handler did not take over.
     const size_t count = incomingCommands.size();
     presetLoadFailed = false;
+    keepEditedMark = false;
     for (size_t i = 0; i < count; ++i)
     {
         auto* record = incomingCommands[i].get();
@@ -793,6 +794,7 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
                                                            : juce::String()) != 0;
             record.payload = {};
         }
+        keepEditedMark = presetLoadFailed;
         break;
 
     case CommandCode::savePresetFile:
@@ -848,6 +850,13 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break;
 
     case CommandCode::presetBarFlagA:
+        // Only the bar's clearing behind a failed load is passed over; a mark set by an edit
+        // always counts.
+        if (keepEditedMark && record.intValue == 0)
+        {
+            keepEditedMark = false;
+            break;
+        }
         if (engine != nullptr)
             engine->presetBarFlagA = record.intValue == 1;
         break;

@@ -360,6 +360,9 @@ private:
     /** Within one drain of incomingCommands: the last preset load failed, so the preset name
         that follows it is not taken. Audio thread. */
     bool presetLoadFailed = false;
+    /** Likewise: the edited mark that the bar clears behind that load is not cleared, since the
+        preset that stays loaded keeps its edits. Audio thread. */
+    bool keepEditedMark = false;
 
     std::atomic<int> attachedExchanges{0};
 

@@ -286,9 +286,9 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
         else
             showAlert ("Could not load Preset...(error " + juce::String (code - 513) + ")");
         // The bar showed the chosen preset as it asked for it; the processor kept the one
-        // that is loaded and names it here.
+        // that is loaded and names it here, with its edited flag.
         if (record.payload && presetBar != nullptr)
-            presetBar->showLoadedPreset (record.payload.toString());
+            presetBar->showLoadedPreset (record.payload.toString(), record.intValue == 1);
         record.payload = {};
         break;
     }

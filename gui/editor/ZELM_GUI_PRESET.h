@@ -35,13 +35,14 @@ public:
     void setEditedMark (bool edited);
 
     /** Refills the preset selector from the preset files of this rack under the Presets folder
-        and selects the preset named (an optional "category/" in front is ignored); with no name
-        the selection index stays. */
-    void rebuildPresetList (const juce::String& nameToSelect = {});
+        and selects the preset named (an optional "category/" in front is ignored); with no name,
+        or one that is not listed, the selection index stays. Returns whether it was selected. */
+    bool rebuildPresetList (const juce::String& nameToSelect = {});
 
     /** A chosen preset did not load: shows the preset that stays loaded (its name as the
-        processor keeps it) with the list read afresh, and its favourite mark. */
-    void showLoadedPreset (const juce::String& name);
+        processor keeps it, and whether it is edited) with the list read afresh, and its
+        favourite mark. When its file has gone the name still shows, with no item selected. */
+    void showLoadedPreset (const juce::String& name, bool edited);
 
     /** Imports the pack at path and shows what happened. */
     void importPresetPack (const juce::String& path);

@@ -31,7 +31,7 @@ juce::String tagOf (const juce::String& text)
 }
 } // namespace
 
-void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
+bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 {
     auto& selector = *presetSelector;
     selector.clearItems();
@@ -93,13 +93,17 @@ void ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     if (selected != -1)
         selector.setSelectedIndex (selected);
     selector.repaint();
+    return selected != -1;
 }
 
-void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name)
+void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name, bool edited)
 {
-    rebuildPresetList (name);
+    // The index kept by an unsuccessful search would point at whatever preset sits there now.
+    if (! rebuildPresetList (name))
+        presetSelector->showUnlistedName (PresetItemText::afterLastSlash (name));
     auto item = presetSelector->getItems()[presetSelector->getSelectedIndex()];
     favourite = ZELM_SG_SELECTOR::isInPresetCategory (item, 2);
+    setEditedMark (edited);
     repaint();
 }
 

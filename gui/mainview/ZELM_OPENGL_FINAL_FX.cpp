@@ -465,20 +465,26 @@ void ZELM_OPENGL_FINAL_FX::syncBoundParameters (const HostParameterList* entries
 //==================================================================================================
 // Value editing
 
-bool ZELM_OPENGL_FINAL_FX::changeBoxValue (int index, int gesture, float value)
+float ZELM_OPENGL_FINAL_FX::valueToSend (const GuiFeedSnapshot& box, float value) noexcept
 {
-    auto* b = boxAt (index);
-    if (boundParameters == nullptr || b == nullptr)
-        return false;
-
     value = std::isnan (value) ? 0.0f : std::clamp (value, 0.0f, 1.0f);
-    const float s48 = b->style[48];
+    const float s48 = box.style[48];
     if (s48 > 0.0f && s48 < 1.0f)
     {
         const int n = (int)std::floor (s48 * 100.0f);
         if (n >= 3)
             value = stepIndexToNormalised (normalisedToStepIndex (value, n), n);
     }
+    return value;
+}
+
+bool ZELM_OPENGL_FINAL_FX::changeBoxValue (int index, int gesture, float value)
+{
+    auto* b = boxAt (index);
+    if (boundParameters == nullptr || b == nullptr)
+        return false;
+
+    value = valueToSend (*b, value);
 
     auto* entry = entryOf (*b);
     if (entry == nullptr)

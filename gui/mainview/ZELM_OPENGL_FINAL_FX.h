@@ -140,6 +140,10 @@ public:
         repaints), false otherwise or when nothing was done. */
     bool changeBoxValue (int index, int gesture, float value);
 
+    /** The value `changeBoxValue` sends for the box: clamped to 0..1 (NaN as 0) and snapped to
+        the box's steps. */
+    static float valueToSend (const GuiFeedSnapshot& box, float value) noexcept;
+
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;

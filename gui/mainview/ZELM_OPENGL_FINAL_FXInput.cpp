@@ -320,9 +320,17 @@ void ZELM_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent& event)
         }
 
         const float defaultValue = b->defaultValue;
+        // The wheel turns a stepped knob on from its own base, not from the knob, which shows
+        // the value just sent only once the processor's feed brings it back.
+        const float s48 = b->style[48];
+        const bool stepped = s48 > 0.0f && s48 < 1.0f && (int)std::floor (s48 * 100.0f) > 2;
+        const float sent = valueToSend (*b, value);
         changeBoxValue (i, gestureNone, value);
         sendGuiCommand (guiEdited);
-        wheelValue = std::isnan (defaultValue) ? 0.0f : std::clamp (defaultValue, 0.0f, 1.0f);
+        if (stepped)
+            wheelValue = sent;
+        else
+            wheelValue = std::isnan (defaultValue) ? 0.0f : std::clamp (defaultValue, 0.0f, 1.0f);
         wheelValueBox = i;
         dragging = false;
         return;

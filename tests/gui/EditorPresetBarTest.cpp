@@ -120,6 +120,58 @@ TEST_F (EditorPresetBar, APresetThatNoLongerLoadsIsReportedAndTheLoadedOneStaysS
     }
 }
 
+TEST_F (EditorPresetBar, AFailedLoadLeavesTheShownPresetAndItsEditedMark)
+{
+    // "Beta" is loaded, edited or not, when another choice is made; each case spoils a file
+    // first. Menu items: 1 "INIT", 2 "Alpha", 3 "Beta".
+    const struct
+    {
+        const char* what;
+        bool edited;
+        const char* spoiled;
+        int choice;
+        const char* shown; // afterwards
+        int selectedIndex; // in the list read afresh
+        bool flag; // the processor's edited flag
+        bool dialog;
+    } cases[] = {
+        {"edited, another preset's file gone", true, "Alpha", 2, "* Beta *", 1, true, true},
+        {"clean, another preset's file gone", false, "Alpha", 2, "Beta", 1, false, true},
+        {"edited, its own file gone", true, "Beta", 3, "* Beta *", -1, true, true},
+        {"clean, its own file gone", false, "Beta", 3, "Beta", -1, false, true},
+        {"edited, another preset loads", true, "", 2, "Alpha", 1, false, false},
+    };
+    cycle();
+    for (const auto& c : cases)
+    {
+        for (const char* name : {"Alpha", "Beta"})
+        {
+            bar().getSelector().commitEnteredName (name);
+            cycle (4);
+        }
+        if (c.edited)
+        {
+            editor->getMainPanel()->postCommandMessage (5070); // a knob was turned
+            cycle();
+        }
+        ASSERT_EQ (bar().getSelector().getShownText(), c.edited ? "* Beta *" : "Beta") << c.what;
+        ASSERT_EQ (processor->getEngine()->presetBarFlagA, c.edited) << c.what;
+        dialogs.requests.clear();
+
+        getPresetsFolder().getChildFile (juce::String (c.spoiled) + ".txt").deleteFile();
+        bar().getSelector().applyPresetMenuResult (c.choice);
+        cycle (4);
+
+        EXPECT_EQ (dialogs.requests.size(), c.dialog ? 1u : 0u) << c.what;
+        EXPECT_EQ (bar().getSelector().getShownText(), c.shown) << c.what;
+        EXPECT_EQ (bar().getSelector().getSelectedIndex(), c.selectedIndex) << c.what;
+        EXPECT_EQ (processor->getEngine()->presetBarFlagA, c.flag) << c.what;
+
+        for (const char* name : {"Alpha", "Beta"})
+            getPresetsFolder().getChildFile (juce::String (name) + ".txt").deleteFile();
+    }
+}
+
 TEST_F (EditorPresetBar, WithoutBlocksTheBarRefusesAndTheMetersDrop)
 {
     cycle();

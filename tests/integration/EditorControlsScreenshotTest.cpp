@@ -1,10 +1,12 @@
 #include "EditorScreens.h"
+#include "EffectUpdateDocument.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace editor_controls_screenshot_test
 {
@@ -233,6 +235,7 @@ TEST_F (EditorControlsScreens, TheClickThatClosesThePresetMenuLeavesTheThreshold
         EXPECT_EQ (after[(size_t)(2 * band)].value, before[(size_t)(2 * band)].value)
             << "band " << band;
 }
+
 TEST_F (EditorControlsScreens, TheParameterFileOfAVst3SaysWhichValuesItCannotShow)
 {
     // JUCE's VST3 hosting never hears of the values the plug-in changes by itself, so the file
@@ -256,6 +259,59 @@ TEST_F (EditorControlsScreens, TheParameterFileOfAVst3SaysWhichValuesItCannotSho
         // The comment is no parameter line: every parameter is still read.
         EXPECT_GE (readParameters (file ("values.txt")).size(), 21u);
     }
+}
+
+TEST_F (EditorControlsScreens, TheWheelAfterADoubleClickOnASteppedNoteKnobTurnsOnFromTheNoteSent)
+{
+    // A structure from an update document whose SUB threshold knob (host parameter 0, at 0) is
+    // a "Note" knob of 13 steps, 1/12 apart, with the wheel preference on. A double click right
+    // of its centre sends note 0 + 12, 12/127, snapped to 1/12; one wheel notch up then turns it
+    // on from there, by less than a step: it stays at 1/12 or reaches 2/12, never goes back.
+    auto root = effectupdate::builtInStructure();
+    ASSERT_NE (root, nullptr);
+    const std::function<juce::XmlElement*(juce::XmlElement&)> findKnob =
+        [&findKnob] (juce::XmlElement& e) -> juce::XmlElement*
+    {
+        if (e.getStringAttribute ("F").startsWith ("*SUB Thr:"))
+            return &e;
+        for (auto* child : e.getChildIterator())
+            if (auto* found = findKnob (*child))
+                return found;
+        return nullptr;
+    };
+    auto* knob = findKnob (*root);
+    ASSERT_NE (knob, nullptr);
+    knob->setAttribute ("F", knob->getStringAttribute ("F").replace ("*SUB Thr:", "*SUB Note:"));
+    knob->setAttribute ("I48", 13500); // 0.135: 13 steps
+    ASSERT_NE (effectupdate::writeUpdate (home.appData(), *root), juce::File());
+    const auto preferences =
+        home.appData().getChildFile ("QORV/QORV Quellar/Preferences/MouseWheel.txt");
+    ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preferences.replaceWithText ("ON"));
+
+    const juce::Point<int> rightOfCentre (viewX (0.1745f) + 6, viewY (0.457f));
+    juce::String script = waitForTheEditor() + params ("before.txt") + "SHOT before.png\n";
+    script << "move " << rightOfCentre.x << " " << rightOfCentre.y << "\n"
+           << "double\n"
+           << "until param 0 > 0.05\n"
+           << params ("clicked.txt") << "wheel 1\n"
+           << params ("turned.txt") << "SHOT turned.png\n";
+    ASSERT_TRUE (runEditorScript (display, home, script));
+    shot ("before.png");
+    shot ("turned.png");
+
+    const auto before = readParameters (file ("before.txt"));
+    const auto clicked = readParameters (file ("clicked.txt"));
+    const auto turned = readParameters (file ("turned.txt"));
+    ASSERT_FALSE (before.empty());
+    ASSERT_FALSE (clicked.empty());
+    ASSERT_FALSE (turned.empty());
+    EXPECT_EQ (before[0].value, 0.0f);
+    // The parameter (0 to 100 in steps of 0.01) holds k / 12 to the nearest 1/10000.
+    EXPECT_NEAR (clicked[0].value, 1.0f / 12.0f, 1e-4f);
+    EXPECT_GT (turned[0].reports, clicked[0].reports); // the notch was sent
+    EXPECT_GE (turned[0].value, clicked[0].value);
+    EXPECT_LE (turned[0].value, 2.0f / 12.0f + 1e-4f);
 }
 } // namespace
 } // namespace editor_controls_screenshot_test

@@ -65,5 +65,52 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
     expectGrey (pixel (settings, 668, 18), 0xad, 10, "cog ring");
     expectGrey (pixel (help, 668, 18), 0, 10, "no cog in the help panel");
 }
+
+TEST (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
+{
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    screentest::KeptScreenshots kept;
+    // A listed preset whose text ends without its end mark: choosing it fails (error 2). With
+    // the Presets folder there before the first start no INIT preset is written, so the menu's
+    // "All Presets (1)" holds "Alpha" alone.
+    const auto presets =
+        home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (presets.getChildFile ("Alpha.txt").replaceWithText ("QORV Quellar_PRESET:AAAA"));
+
+    // Switching GATE INVERT (host parameter 16) on is an edit: the name shows as "* INIT *".
+    // The menu opens under the name (its dark ground over the band displays), its first item
+    // opens the sub-menu beside it (the same ground), "Alpha" is chosen. The alert comes up in
+    // the screen's middle (its blue-grey ground) and its OK button closes it.
+    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    script << "SHOT clean.png\n"
+           << "move 1404 119\npress\nuntil param 16 = 1\nrelease\n"
+           << "SHOT edited.png\n"
+           << "move 448 25\npress\nrelease\n"
+           << waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) << "move 360 55\n"
+           << waitForColour ({725, 58, 30, 8}, "0C0C0C", 2) << "move 720 55\npress\nrelease\n"
+           << waitForColour ({800, 440, 340, 160}, "263238", 3, 27000)
+           << "move 959 581\npress\nrelease\n"
+           << waitForColour ({800, 440, 340, 160}, "000000", 2) << "SHOT failed.png\n";
+    const bool ran = runEditorScript (display, home, script);
+    for (const char* name : {"clean.png", "edited.png", "failed.png"})
+        kept.keep (home.path().getChildFile (name), name);
+    ASSERT_TRUE (ran);
+
+    const auto load = [&] (const char* name)
+    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
+    const auto clean = load ("clean.png"), edited = load ("edited.png");
+    const auto failed = load ("failed.png");
+    ASSERT_TRUE (clean.isValid() && edited.isValid() && failed.isValid());
+
+    // The preset selector's name field, inside its bounds whatever the frame leaves of the
+    // editor's width: the two stars show, and after the failed load the field is as it was.
+    const juce::Rectangle<int> name (300, 9, 290, 33);
+    EXPECT_GT (differingPixels (clean, edited, name, 30), 20);
+    EXPECT_EQ (differingPixels (edited, failed, name, 30), 0);
+}
 } // namespace
 } // namespace preset_bar_screenshot_test

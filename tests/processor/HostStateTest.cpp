@@ -442,6 +442,73 @@ TEST_F (HostState, APresetNameIsTakenOnlyWhenTheLoadBeforeItInTheSameDrainSuccee
     EXPECT_EQ (rack().currentPresetName, "Saved");
 }
 
+TEST_F (HostState, TheEditedFlagIsClearedOnlyByALoadThatSucceeded)
+{
+    send (CommandCode::savePresetFile, 0, presets().getChildFile ("Kick.txt").getFullPathName());
+    ASSERT_EQ (savedNames(), (std::vector<juce::String>{"Kick"}));
+    const auto kick = presets().getChildFile ("Kick.txt").getFullPathName();
+    const auto gone = presets().getChildFile ("Gone.txt").getFullPathName();
+
+    // What the preset bar posts for one choice: the load, the name and the cleared mark; an
+    // empty path stands for an edit on the main view (the mark set).
+    const auto post = [this] (const juce::String& path)
+    {
+        auto& out = exchange->getOutgoing();
+        if (path.isEmpty())
+        {
+            out.postInt (1, CommandCode::presetBarFlagA, 0, 0, 0, 0, 1);
+            return;
+        }
+        out.postPayload (1, CommandCode::loadPresetFile, 0, 0, 0, 0,
+                         CommandPayload::fromString (path, 512));
+        out.postPayload (
+            1, CommandCode::setPresetName, 0, 0, 0, 0,
+            CommandPayload::fromString (juce::File (path).getFileNameWithoutExtension(), 512));
+        out.postInt (1, CommandCode::presetBarFlagA, 0, 0, 0, 0, 0);
+    };
+    const struct
+    {
+        const char* what;
+        bool editedBefore;
+        std::vector<juce::String> posts; // one drain
+        bool edited;
+        std::vector<int> failures; // the edited flags the failure records carry
+    } cases[] = {
+        {"edited, a vanished file", true, {gone}, true, {1}},
+        {"clean, a vanished file", false, {gone}, false, {0}},
+        {"edited, a file that loads", true, {kick}, false, {}},
+        {"edited, a vanished file, then one that loads", true, {gone, kick}, false, {1}},
+        {"edited, a file that loads, then a vanished one", true, {kick, gone}, false, {0}},
+        {"clean, a vanished file, then an edit", false, {gone, ""}, true, {0}},
+        {"clean, an edit, then a vanished file", false, {"", gone}, true, {1}},
+    };
+    for (const auto& c : cases)
+    {
+        send (CommandCode::presetBarFlagA, c.editedBefore ? 1 : 0);
+        for (const auto& path : c.posts)
+            post (path);
+        ASSERT_TRUE (exchange->exchangeCommands (recorder()));
+        runBlock();
+        EXPECT_EQ (rack().presetBarFlagA, c.edited) << c.what;
+
+        std::vector<int> failures;
+        ASSERT_TRUE (exchange->exchangeCommands (
+            [&] (CommandRecord& r)
+            {
+                if (r.code == CommandCode::presetPathInvalid)
+                    failures.push_back (r.intValue);
+                r.active = false;
+            }));
+        EXPECT_EQ (failures, c.failures) << c.what;
+    }
+
+    // A cleared mark in a later drain (a save's) counts again.
+    send (CommandCode::presetBarFlagA, 1);
+    send (CommandCode::loadPresetFile, 0, gone);
+    send (CommandCode::presetBarFlagA, 0);
+    EXPECT_FALSE (rack().presetBarFlagA);
+}
+
 namespace
 {
 /** Gives every host parameter a value away from its default, as a host does between blocks:

@@ -266,7 +266,8 @@ bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProces
 }
 
 /** Mouse actions as real input, each handled by the editor before the next: move X Y,
-    press [button], release [button], drag X Y, wheel N (positive up), wait MS, shot FILE,
+    press [button], release [button], double [button] (two clicks at once), drag X Y, wheel N
+    (positive up), wait MS, shot FILE,
     resize W H, params FILE (each parameter's value and how many values the plug-in reported for
     it); and until CONDITION [CONDITION ...], which waits until every condition holds at once
     (see parseConditions). Coordinates are relative to the editor's top-left corner. */
@@ -297,12 +298,24 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
         const auto origin = window.getScreenPosition();
         const auto at = [&] { return " at " + juce::String (since (openedAt)) + " ms"; };
         if (verb == "move" || verb == "drag" || verb == "press" || verb == "release" ||
-            verb == "wheel")
+            verb == "wheel" || verb == "double")
         {
             if (verb == "move" || verb == "drag")
                 input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
             else if (verb == "wheel")
                 input.wheel (words[1].getIntValue());
+            else if (verb == "double")
+            {
+                // Both clicks go out together: waiting for the editor between them can take
+                // longer than a double click may on a busy machine.
+                if (words.size() > 1)
+                    button = words[1].getIntValue();
+                for (int click = 0; click < 2; ++click)
+                {
+                    input.button (button, true);
+                    input.button (button, false);
+                }
+            }
             else
             {
                 if (words.size() > 1)
@@ -314,7 +327,7 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
             // window has taken any size the editor asked for on it (a drag of its corner).
             if (! watch.waitUntilSettled (patienceMs))
                 return fail (line + ": " + watch.getFailure());
-            if (verb == "press" || verb == "release")
+            if (verb == "press" || verb == "release" || verb == "double")
                 std::cout << verb << " " << button << " with the editor at " << origin.x << ","
                           << origin.y << " handled" << at() << std::endl;
         }

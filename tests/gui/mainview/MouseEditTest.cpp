@@ -163,6 +163,47 @@ TEST_F (MouseEdit, DoubleClickSetsTheDefaultOrMovesANoteByAnOctave)
     }
 }
 
+TEST_F (MouseEdit, WheelAfterADoubleClickOnASteppedKnobTurnsOnFromTheValueSent)
+{
+    // A knob of 13 steps (1/12 apart), as a structure from an update document has for its
+    // "Note", at note 60. The knob itself shows the value sent only once the processor's feed
+    // brings it back: when the wheel turns right after the double click it still shows 60/127.
+    struct Case
+    {
+        const char* label;
+        float defaultValue;
+        float side;  ///< pointer offset from the centre
+        float notch; ///< wheel deltaY: 0.1 moves 0.01665, 0.5 moves 0.08325 (one step: 0.0833)
+        int clicked; ///< step sent by the double click
+        int turned;  ///< step sent by the wheel
+    };
+    const Case cases[] = {
+        {"Note", 0.0f, 10.0f, 0.1f, 7, 7},   // note 72: 0.5669 snaps to 7/12
+        {"Note", 0.0f, 10.0f, 0.5f, 7, 8},   // one notch of a step's size: one step up
+        {"Note", 0.0f, -10.0f, -0.1f, 5, 5}, // note 48: 0.3780 snaps to 5/12
+        {"Rate", 0.3f, 10.0f, -0.1f, 4, 4},  // the default 0.3 snaps to 4/12
+    };
+    view->applyPreferenceToView (7, true);
+    for (const auto& k : cases)
+    {
+        setLabel (box (knob), k.label);
+        box (knob).style[48] = 0.135f; // 13 steps
+        box (knob).defaultValue = k.defaultValue;
+        box (knob).currentIn = 60.0f / 127.0f;
+        view->wheelValueBox = -1;
+        recorder.events.clear();
+
+        view->mouseDoubleClick (mouse (c.translated (k.side, 0.0f)));
+        view->mouseWheelMove (mouse (c), {0.0f, k.notch, false, false, false});
+
+        // Each value sent is k / 12, one float division.
+        const auto sent = recorder.values();
+        ASSERT_EQ (sent.size(), 2u) << k.label << " " << k.notch;
+        EXPECT_NEAR (sent[0], (float)k.clicked / 12.0f, 1e-6f) << k.label << " " << k.notch;
+        EXPECT_NEAR (sent[1], (float)k.turned / 12.0f, 1e-6f) << k.label << " " << k.notch;
+    }
+}
+
 TEST_F (MouseEdit, WheelActsOnlyWithThePreferenceAndOnEveryKnobUnderThePointer)
 {
     box (knob).currentIn = 0.5f;
