@@ -246,7 +246,8 @@ bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProces
 }
 
 /** Mouse actions as real input, each handled by the editor before the next: move X Y,
-    press [button], release [button], drag X Y, wheel N (positive up), wait MS, shot FILE,
+    press [button], release [button], click [button] (both at once), drag X Y, wheel N
+    (positive up), key NAME (pressed and released: Escape, Return, Tab, space), wait MS, shot FILE,
     resize W H, params FILE (each parameter's value and how many values the plug-in reported for
     it); and until CONDITION [CONDITION ...], which waits until every condition holds at once
     (see parseConditions). Coordinates are relative to the editor's top-left corner. */
@@ -277,16 +278,25 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
         const auto origin = window.getScreenPosition();
         const auto at = [&] { return " at " + juce::String (since (openedAt)) + " ms"; };
         if (verb == "move" || verb == "drag" || verb == "press" || verb == "release" ||
-            verb == "wheel")
+            verb == "click" || verb == "wheel" || verb == "key")
         {
             if (verb == "move" || verb == "drag")
                 input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
             else if (verb == "wheel")
                 input.wheel (words[1].getIntValue());
+            else if (verb == "key")
+            {
+                if (! input.key (words[1]))
+                    return fail ("unknown key: " + line);
+            }
             else
             {
                 if (words.size() > 1)
                     button = words[1].getIntValue();
+                // A click goes out as one input, press and release together, as a quick hand
+                // makes it: the editor may see the release before it has handled the press.
+                if (verb == "click")
+                    input.button (button, true);
                 input.button (button, verb == "press");
             }
             input.flush();
@@ -294,7 +304,7 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
             // window has taken any size the editor asked for on it (a drag of its corner).
             if (! watch.waitUntilSettled (patienceMs))
                 return fail (line + ": " + watch.getFailure());
-            if (verb == "press" || verb == "release")
+            if (verb == "press" || verb == "release" || verb == "click")
                 std::cout << verb << " " << button << " with the editor at " << origin.x << ","
                           << origin.y << " handled" << at() << std::endl;
         }
