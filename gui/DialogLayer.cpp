@@ -59,6 +59,7 @@ public:
     /** The menu is up: the shield follows the keys its windows receive. */
     void menuShown()
     {
+        hadFocus = programHasFocus();
         watchMenuWindows();
         // Sub-menus open later, each a window of its own.
         startTimer (50);
@@ -80,7 +81,7 @@ public:
         if (taken)
             return;
         if (! juce::ComponentPeer::getCurrentModifiersRealtime().isAnyMouseButtonDown() &&
-            (closingKey || ! juce::Process::isForegroundProcess()))
+            (closingKey || (hadFocus && ! programHasFocus())))
         {
             // Closed by a key, or by the focus going to another program, with no button held:
             // no press is on its way.
@@ -201,7 +202,22 @@ private:
         }
     }
 
-    void timerCallback() override { watchMenuWindows(); }
+    /** As JUCE judges it when it closes a menu for the focus gone elsewhere. */
+    static bool programHasFocus()
+    {
+        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+            return true;
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (juce::ComponentPeer::getPeer (i)->isFocused())
+                return true;
+        return false;
+    }
+
+    void timerCallback() override
+    {
+        hadFocus = hadFocus || programHasFocus();
+        watchMenuWindows();
+    }
 
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
@@ -242,6 +258,7 @@ private:
     bool taken = false;      ///< a press that closed the menu is held
     bool forgetting = false; ///< the shield is ending the run of clicks
     bool closingKey = false; ///< the last key the menu received would close it
+    bool hadFocus = false;   ///< the program had the focus while the menu was open
     bool retiring = false;
     std::vector<juce::Component::SafePointer<juce::Component>> menuWindows;
 };
