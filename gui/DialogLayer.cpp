@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 /** Lies over the editor while one of its menus is open and takes the click that closes it. JUCE
@@ -10,13 +13,22 @@ namespace
     the window manager restacks the host's window on a click (X11), JUCE closes the menu on the
     restacking, before the click itself arrives: so after a menu closed without a choice, the
     first press to come is taken too, unless the pointer has left the place where it was when the
-    menu closed. The shield goes then, or when a press it took is released. Invisible.
+    menu closed. A menu closed by a key (Escape) or by the program losing the focus, with no
+    button held, leaves nothing to take: the shield goes at once. Otherwise it goes when the
+    pointer has left, or when a press it took is released. Invisible.
+
+    A press it takes starts no run of clicks: JUCE counts a press within the double-click time
+    at the same place as the second click of a double-click, whichever component had the first,
+    so the shield ends the run before it goes (see forgetClick).
 
     On a busy machine the program handles the pointer's moves and presses late, while the pointer
     itself has gone on: the press that closed the menu may still be on its way behind moves from
     where the pointer was before. So the pointer has left only once a move that has caught up
     with it says so. */
-class MenuClickShield : public juce::Component, private juce::ComponentListener
+class MenuClickShield : public juce::Component,
+                        private juce::ComponentListener,
+                        private juce::KeyListener,
+                        private juce::Timer
 {
 public:
     /** Covers the editor that owner lies in (owner's top-level component outside an editor);
@@ -39,11 +51,25 @@ public:
     {
         if (host != nullptr)
             host->removeComponentListener (this);
+        for (auto& window : menuWindows)
+            if (window != nullptr)
+                window->removeKeyListener (this);
+    }
+
+    /** The menu is up: the shield follows the keys its windows receive. */
+    void menuShown()
+    {
+        hadFocus = programHasFocus();
+        watchMenuWindows();
+        // Sub-menus open later, each a window of its own.
+        startTimer (50);
     }
 
     /** The menu has closed with the item chosen, 0 when dismissed. */
     void menuClosed (int choice)
     {
+        if (retiring)
+            return;
         if (choice != 0)
         {
             // Chosen in the menu: no click outside it is waiting.
@@ -51,16 +77,34 @@ public:
             return;
         }
         closed = true;
+        stopTimer();
+        if (taken)
+            return;
+        if (! juce::ComponentPeer::getCurrentModifiersRealtime().isAnyMouseButtonDown() &&
+            (closingKey || (hadFocus && ! programHasFocus())))
+        {
+            // Closed by a key, or by the focus going to another program, with no button held:
+            // no press is on its way.
+            retire();
+            return;
+        }
         closedWhere = pointer();
     }
 
     bool hitTest (int, int) override { return armed; }
 
-    void mouseDown (const juce::MouseEvent&) override { taken = true; }
-
-    void mouseUp (const juce::MouseEvent&) override
+    void mouseDown (const juce::MouseEvent&) override
     {
+        if (! forgetting)
+            taken = true;
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (forgetting)
+            return;
         taken = false;
+        forgetClick (e);
         retire();
     }
 
@@ -103,10 +147,85 @@ private:
 
     void pointerMoved (const juce::MouseEvent& e)
     {
+        if (forgetting)
+            return;
         const auto now = pointer();
         if (closed && ! taken && now.getDistanceFrom (closedWhere) >= near &&
             e.getScreenPosition().toFloat().getDistanceFrom (now) < near)
             retire();
+    }
+
+    /** Ends the run of clicks that the taken press began. JUCE keeps the last presses of the
+        mouse and counts the next one as a double-click when it follows the latest soon enough,
+        near it and with the same button; a press of another button in between ends the run.
+        So the shield, still lying over the editor, gives the mouse a press and release of the
+        middle button where the taken one was released, and takes them itself. */
+    void forgetClick (const juce::MouseEvent& e)
+    {
+        auto* peer = getPeer();
+        if (peer == nullptr || ! e.source.isMouse() || e.source.isDragging())
+            return;
+        const auto at = peer->getComponent().getLocalPoint (this, e.position);
+        const auto keys = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+        const auto when = e.eventTime.toMilliseconds();
+        const juce::Component::SafePointer<MenuClickShield> self (this);
+        forgetting = true;
+        for (const bool down : {true, false})
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                    down ? keys.withFlags (juce::ModifierKeys::middleButtonModifier)
+                                         : keys,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, when);
+            if (self == nullptr || ! juce::ComponentPeer::isValidPeer (peer))
+                return;
+        }
+        forgetting = false;
+    }
+
+    /** Keys reach the topmost of the menu's windows (a sub-menu's while one is open). */
+    void watchMenuWindows()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        {
+            auto* window = modal.getModalComponent (i);
+            if (window == nullptr || window == host || window->isParentOf (this))
+                continue;
+            const bool known = std::any_of (menuWindows.begin(), menuWindows.end(),
+                                            [window] (const auto& w) { return w == window; });
+            if (! known)
+            {
+                window->addKeyListener (this);
+                menuWindows.emplace_back (window);
+            }
+        }
+    }
+
+    /** As JUCE judges it when it closes a menu for the focus gone elsewhere. */
+    static bool programHasFocus()
+    {
+        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+            return true;
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (juce::ComponentPeer::getPeer (i)->isFocused())
+                return true;
+        return false;
+    }
+
+    void timerCallback() override
+    {
+        hadFocus = hadFocus || programHasFocus();
+        watchMenuWindows();
+    }
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        // The keys with which a menu closes without a click; others (arrows) only move in it.
+        closingKey = key.isKeyCode (juce::KeyPress::escapeKey) ||
+                     key.isKeyCode (juce::KeyPress::returnKey) ||
+                     key.isKeyCode (juce::KeyPress::spaceKey);
+        return false;
     }
 
     void retire()
@@ -135,9 +254,13 @@ private:
     juce::Component* host;
     juce::Point<float> closedWhere; ///< the pointer when the menu closed without a choice
     bool armed = true;
-    bool closed = false; ///< without a choice
-    bool taken = false;  ///< a press that closed the menu is held
+    bool closed = false;     ///< without a choice
+    bool taken = false;      ///< a press that closed the menu is held
+    bool forgetting = false; ///< the shield is ending the run of clicks
+    bool closingKey = false; ///< the last key the menu received would close it
+    bool hadFocus = false;   ///< the program had the focus while the menu was open
     bool retiring = false;
+    std::vector<juce::Component::SafePointer<juce::Component>> menuWindows;
 };
 
 class JuceDialogLayer : public DialogLayer
@@ -180,6 +303,8 @@ public:
                                  if (onChoice)
                                      onChoice (result);
                              });
+        if (auto* s = shield.getComponent())
+            s->menuShown();
     }
 };
 

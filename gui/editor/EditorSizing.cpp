@@ -56,8 +56,26 @@ Layout initialLayout (int smallestUserHeight, int userWidth, double aspect,
     {
         layout.width = std::max (userWidth, layout.minWidth);
         layout.height = std::max (layout.minHeight, toSize (layout.width / layout.ratio));
+        layout.fitted = true;
     }
     return layout;
+}
+
+Size cornerMaximum (int sizeWidth, int sizeHeight, int screenRight, int screenBottom, int left,
+                    int top, int minWidth, int minHeight) noexcept
+{
+    // In 64 bits: the edges and corners come from any display layout.
+    const auto most = [] (int size, int edge, int from, int least)
+    {
+        const long long reach = (long long)edge - (long long)from;
+        const long long limit = std::min ((long long)size, reach);
+        const long long lowest = std::clamp (least, 1, maxSize);
+        return (int)std::clamp (limit, lowest, (long long)maxSize);
+    };
+    Size size;
+    size.width = most (sizeWidth, screenRight, left, minWidth);
+    size.height = most (sizeHeight, screenBottom, top, minHeight);
+    return size;
 }
 
 int widthForHeight (int height, double ratio) noexcept

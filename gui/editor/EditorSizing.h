@@ -29,6 +29,8 @@ struct Layout
     int minWidth = 0;
     int minHeight = 200;
     double ratio = 0.0;
+    /** The size was brought down to fit the display: it is the screen's, not a size to keep. */
+    bool fitted = false;
 };
 
 /** The window's first size. smallestUserHeight is the smallest display user-area height and
@@ -38,6 +40,20 @@ struct Layout
     width, the height following at the ratio: every part of the editor stays on the screen. */
 Layout initialLayout (int smallestUserHeight, int userWidth, double aspect,
                       int storedHeight) noexcept;
+
+struct Size
+{
+    int width = 0, height = 0;
+};
+
+/** The largest width and height the resize corner may give the window: no more than the width
+    and height of the user area that limits the first size (sizeWidth x sizeHeight), and no more
+    than reaches from the window's top-left corner (left, top) to the right and bottom edges of
+    the user area of the display the window is on (screenRight, screenBottom), so that the corner
+    stays on the screen; never below the minimum size (minWidth x minHeight). All in pixels of
+    the screen. */
+Size cornerMaximum (int sizeWidth, int sizeHeight, int screenRight, int screenBottom, int left,
+                    int top, int minWidth, int minHeight) noexcept;
 
 /** The width going with a height at a fixed ratio (0.5 when the ratio is 0). */
 int widthForHeight (int height, double ratio) noexcept;

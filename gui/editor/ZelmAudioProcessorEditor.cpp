@@ -113,7 +113,17 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
     boundsConstrainer.setSizeLimits (layout.minWidth, layout.minHeight,
                                      std::numeric_limits<int>::max(),
                                      std::numeric_limits<int>::max());
+    // The corner grows the window only as far as the screen goes: beyond it the corner, the
+    // settings and the help would be out of reach, and the window could not be made smaller.
+    // The host's own window keeps the editor's limits.
+    resizableCorner = std::make_unique<juce::ResizableCornerComponent> (this, &cornerConstrainer);
+    juce::Component::addChildComponent (resizableCorner.get());
+    resizableCorner->setAlwaysOnTop (true);
     setBounds (getX(), getY(), layout.width, layout.height);
+    // A height brought down to fit this screen is not the user's: it is neither reported nor
+    // remembered, so a larger screen gets the remembered one again.
+    if (layout.fitted)
+        lastHeight = layout.height;
 
     // The main panel sees every record first; what it leaves (502 to 504) then goes to
     // the shape editor, so a shape change that arrives ahead of the generator copy it belongs to
@@ -151,6 +161,32 @@ void ZelmAudioProcessorEditor::resized()
 {
     if (mainPanel != nullptr)
         mainPanel->setBounds (0, 0, getWidth(), getHeight());
+}
+
+void ZelmAudioProcessorEditor::CornerConstrainer::resizeStart()
+{
+    const auto& own = editor.boundsConstrainer;
+    setFixedAspectRatio (own.getFixedAspectRatio());
+    setMinimumOnscreenAmounts (own.getMinimumWhenOffTheTop(), own.getMinimumWhenOffTheLeft(),
+                               own.getMinimumWhenOffTheBottom(), own.getMinimumWhenOffTheRight());
+    // The same display's user area as limits the first size; and the corner stays on the one
+    // the window is on.
+    const auto sizeArea = smallestUserArea();
+    auto screen = sizeArea;
+    auto topLeft = sizeArea.getTopLeft();
+    if (editor.isShowing())
+    {
+        const auto bounds = editor.getScreenBounds();
+        topLeft = bounds.getTopLeft();
+        if (const auto* display =
+                juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+            if (! display->userArea.isEmpty())
+                screen = display->userArea;
+    }
+    const auto most = EditorSizing::cornerMaximum (
+        sizeArea.getWidth(), sizeArea.getHeight(), screen.getRight(), screen.getBottom(), topLeft.x,
+        topLeft.y, own.getMinimumWidth(), own.getMinimumHeight());
+    setSizeLimits (own.getMinimumWidth(), own.getMinimumHeight(), most.width, most.height);
 }
 
 void ZelmAudioProcessorEditor::applyRememberedHeight (int height)
@@ -350,8 +386,9 @@ juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
             ZelmAudioProcessorEditor::widestUserAreaWidth());
         editor->applyRememberedHeight (limited);
         // The editor reports only heights that differ from this one: the processor keeps it
-        // itself, or the next saved state would lose it.
-        processor.setEditorHeight (limited);
+        // itself, or the next saved state would lose it. It keeps the host's height, not the
+        // one brought down to fit this screen, which the next session on a larger one wants.
+        processor.setEditorHeight (EditorSizing::limitHostHeight (height, EditorSizing::maxSize));
     }
 
     for (int index = 0; index < PreferenceFlag::count; ++index)

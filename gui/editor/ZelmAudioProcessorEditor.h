@@ -76,6 +76,18 @@ public:
     static int widestUserAreaWidth();
 
 private:
+    /** The resize corner's limits: the editor's own, and no larger than the screen allows (see
+        EditorSizing::cornerMaximum), worked out as each drag of the corner begins. */
+    class CornerConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit CornerConstrainer (ZelmAudioProcessorEditor& e) : editor (e) {}
+        void resizeStart() override;
+
+    private:
+        ZelmAudioProcessorEditor& editor;
+    };
+
     void timerCallback() override;
     void flushCommands();
     int currentDisplaySignature() const;
@@ -86,6 +98,7 @@ private:
     std::unique_ptr<CurveBank> curveBankCopy;
     std::unique_ptr<ZELM_GUI_MAIN> mainPanel;
     juce::ComponentBoundsConstrainer boundsConstrainer;
+    CornerConstrainer cornerConstrainer{*this};
     CommandExchange::Dispatcher dispatcher;      // the main panel
     CommandExchange::Dispatcher frameDispatcher; // then the shape editor
 

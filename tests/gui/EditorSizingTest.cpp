@@ -69,6 +69,61 @@ INSTANTIATE_TEST_SUITE_P (
         // No display: the window is kept within the X server's 16-bit sizes.
         SizingCase{1000000, 1000000, 6.5, -1, 32767, 6155, 1064}));
 
+TEST (EditorSizing, ASizeBroughtDownToTheDisplayIsMarkedAsFitted)
+{
+    // The built-in structure's aspect (ratio 3.8735): the screen's size is not the user's.
+    const struct
+    {
+        int userHeight, userWidth, storedHeight;
+        bool fitted;
+    } cases[] = {
+        {1040, 1920, -1, false},  {1040, 1920, 390, false}, {1040, 1514, -1, false},
+        {1040, 1513, -1, true},   {1024, 1280, -1, true},   {1024, 1280, 390, true},
+        {1024, 1280, 300, false}, {800, 600, -1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (
+            EditorSizing::initialLayout (c.userHeight, c.userWidth, 4.46097, c.storedHeight).fitted,
+            c.fitted)
+            << c.userWidth << " x " << c.userHeight << ", stored " << c.storedHeight;
+}
+
+TEST (EditorSizing, TheCornerReachesNoFurtherThanTheScreen)
+{
+    const struct
+    {
+        const char* what;
+        int sizeWidth, sizeHeight, screenRight, screenBottom, left, top;
+        int width, height;
+    } cases[] = {
+        // At the screen's corner: the user area's size.
+        {"1280 x 1024 at its corner", 1280, 1024, 1280, 1024, 0, 0, 1280, 1024},
+        {"1920 x 1040 at its corner", 1920, 1040, 1920, 1040, 0, 0, 1920, 1040},
+        // Further in: only as far as the user area's right and bottom edges.
+        {"1920 x 1040 at 300, 200", 1920, 1040, 1920, 1040, 300, 200, 1620, 840},
+        // A task bar at the top: the user area starts lower, the bottom edge stays.
+        {"under a task bar", 1920, 1000, 1920, 1040, 0, 40, 1920, 1000},
+        // On a second, larger display to the right: the first size's display limits the size,
+        // the one the window is on its corner.
+        {"on a larger second display", 1280, 1024, 1280 + 2560, 1440, 1280 + 1500, 100, 1060, 1024},
+        {"at the left of a larger display", 1280, 1024, 1280 + 2560, 1440, 1280, 0, 1280, 1024},
+        // Partly off the screen's left or top: the size is still the user area's at most.
+        {"off the left and the top", 1280, 1024, 1280, 1024, -500, -300, 1280, 1024},
+        // Too near the edges for the minimum: the minimum holds.
+        {"at the bottom right", 1280, 1024, 1280, 1024, 1000, 900, 774, 200},
+        {"beyond the screen", 1280, 1024, 1280, 1024, 3000, 3000, 774, 200},
+        // No display known: the X server's 16-bit sizes.
+        {"no display", 1000000, 1000000, 1000000, 1000000, 0, 0, 32767, 32767},
+    };
+    for (const auto& c : cases)
+    {
+        const auto most = EditorSizing::cornerMaximum (c.sizeWidth, c.sizeHeight, c.screenRight,
+                                                       c.screenBottom, c.left, c.top, 774, 200);
+        EXPECT_EQ (most.width, c.width) << c.what;
+        EXPECT_EQ (most.height, c.height) << c.what;
+    }
+}
+
 TEST (EditorSizing, AspectFourStaysValid)
 {
     EXPECT_DOUBLE_EQ (EditorSizing::saneAspect (4.0), 4.0);

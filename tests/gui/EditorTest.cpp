@@ -151,6 +151,43 @@ TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
                                         300, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
     EXPECT_EQ (processor->getEditorHeight(), editor->getHeight());
 }
+TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
+{
+    // 1000 rows at the window's ratio are wider than the test display: the window opens lower,
+    // but neither the height file nor the processor takes that height. A host's 1000 alike.
+    editor.reset();
+    const auto folder = getPreferencesFolder();
+    EditorHeightFile::save (folder, 1000);
+    openEditor();
+    if (editor->getHeight() >= 1000)
+        GTEST_SKIP() << "the display is wide enough for 1000 rows";
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+    EXPECT_EQ (processor->getEditorHeight(), 0);
+
+    // A size the user then gives the window is remembered as before.
+    editor->setSize (editor->getWidth(), 300);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
+    EXPECT_EQ (processor->getEditorHeight(), 300);
+
+    editor.reset();
+    EditorHeightFile::save (folder, 1000);
+    processor->getEngine()->pendingEditorState = true;
+    processor->getEngine()->pendingEditorHeight = 1000;
+    openEditor();
+    ASSERT_LT (editor->getHeight(), 1000);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), 1000);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+}
+
 TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
 {
     for (const size_t count : {size_t{3100}, size_t{3101}})

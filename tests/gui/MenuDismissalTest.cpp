@@ -2,12 +2,14 @@
 // menu closes it and does nothing else.
 
 #include "GuiTestSupport.h"
+#include "RealButtons.h"
 #include "gui/DialogLayer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace menu_dismissal_test
 {
@@ -15,9 +17,15 @@ namespace
 {
 struct Pad : juce::Component
 {
-    int presses = 0, releases = 0;
-    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    int presses = 0, releases = 0, doubleClicks = 0;
+    int clicks = 0; ///< the count of the last press: 2 for the second of a double-click
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        ++presses;
+        clicks = e.getNumberOfClicks();
+    }
     void mouseUp (const juce::MouseEvent&) override { ++releases; }
+    void mouseDoubleClick (const juce::MouseEvent&) override { ++doubleClicks; }
 };
 
 /** A window with a menu opener at its top and a pad far below it, on the display; the menu
@@ -102,15 +110,19 @@ protected:
         return juce::Desktop::getMousePosition() == where;
     }
 
+    /** When the events sent here are made: 10 ms apart, whatever time the program takes. */
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+
     /** A mouse event through the window's own mouse dispatch, as a real mouse drives it. */
     void send (juce::Point<float> at, bool held)
     {
+        eventTime += 10;
         window.getPeer()->handleMouseEvent (
             juce::MouseInputSource::InputSourceType::mouse, at,
             held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
                  : juce::ModifierKeys(),
             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::Time::currentTimeMillis());
+            eventTime);
     }
 
     /** The pointer to the pad, a press and a release there; with `handled`, the program handles
@@ -134,10 +146,12 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
     enum class Close
     {
         byAClick,
-        byAClickAndAQuickSecondOne,     ///< the second before the program has seen the menu close
-        byTheProgramJustBeforeTheClick, ///< as on a window manager's restacking at the press
-        byTheProgramBeforeALateClick,   ///< handled after the pointer has gone on from it
-        byTheProgramThenClickElsewhere  ///< than where the pointer was as it closed
+        byAClickAndAQuickSecondOne,      ///< the second before the program has seen the menu close
+        byTheProgramJustBeforeTheClick,  ///< as on a window manager's restacking at the press
+        byTheProgramBeforeALateClick,    ///< handled after the pointer has gone on from it
+        byTheProgramThenClickElsewhere,  ///< than where the pointer was as it closed
+        byTheProgramAsTheButtonGoesDown, ///< the restacking at a press of the real button
+        byEscapeThenAClickInPlace        ///< no click closed it
     };
     struct Case
     {
@@ -151,10 +165,19 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
         {"closed by the program as the click is made", Close::byTheProgramJustBeforeTheClick},
         {"closed by the program, the click handled late", Close::byTheProgramBeforeALateClick},
         {"closed by the program, then a click elsewhere", Close::byTheProgramThenClickElsewhere, 1},
+        {"closed by the program as the button goes down", Close::byTheProgramAsTheButtonGoesDown},
+        // A menu closed by a key leaves nothing to take: the click after it is the user's.
+        {"closed by Escape, then a click where the pointer was", Close::byEscapeThenAClickInPlace,
+         1},
     };
     for (const auto& k : cases)
     {
-        pad.presses = pad.releases = 0;
+        if (k.close == Close::byTheProgramAsTheButtonGoesDown && ! realButtonsAvailable())
+        {
+            std::cout << "[  SKIPPED ] " << k.name << ": no real buttons on this display\n";
+            continue;
+        }
+        pad.presses = pad.releases = pad.doubleClicks = pad.clicks = 0;
         answer = -1;
         // The pointer waits beside the pad.
         send ({200.0f, 250.0f}, false);
@@ -194,6 +217,28 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
             drainMessages();
             break;
         }
+        case Close::byTheProgramAsTheButtonGoesDown:
+            // The real button goes down on the pad; the program closes the menu before it
+            // handles that press, as JUCE does on the window manager's restacking of the window
+            // that the press brings about.
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+            ASSERT_TRUE (pressRealButton (true)) << k.name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+            ASSERT_TRUE (pressRealButton (false)) << k.name;
+            drainMessages();
+            // Both are handled once the display has answered a round trip after them.
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+            break;
+        case Close::byEscapeThenAClickInPlace:
+            send (pad.getBounds().getCentre().toFloat(), false);
+            drainMessages();
+            window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            drainMessages();
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+                << k.name;
+            clickPad();
+            break;
         case Close::byTheProgramThenClickElsewhere:
             ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 250))))
                 << k.name;
@@ -209,12 +254,22 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
         EXPECT_EQ (pad.presses, k.reached) << k.name;
         EXPECT_EQ (pad.releases, k.reached) << k.name;
 
-        // The next click is an ordinary one.
+        // A click that reached the pad here is the user's first.
+        if (k.reached > 0)
+            EXPECT_EQ (pad.clicks, 1) << k.name;
+
+        // The next click is an ordinary one, at once: after a press that closed the menu a
+        // single click, which starts no double-click; after the user's first click on the pad
+        // the second of a double-click.
         clickPad (k.close != Close::byAClickAndAQuickSecondOne);
         drainMessages();
         EXPECT_EQ (answer, 0) << k.name;
         EXPECT_EQ (pad.presses, k.reached + 1) << k.name;
         EXPECT_EQ (pad.releases, k.reached + 1) << k.name;
+        EXPECT_EQ (pad.clicks, k.reached + 1) << k.name;
+        EXPECT_EQ (pad.doubleClicks, k.reached) << k.name;
+        // The next case begins beyond the double-click time.
+        eventTime += 1000;
     }
 }
 } // namespace

@@ -313,5 +313,62 @@ TEST_F (EditorControlsScreens, TheWheelAfterADoubleClickOnASteppedNoteKnobTurnsO
     EXPECT_GE (turned[0].value, clicked[0].value);
     EXPECT_LE (turned[0].value, 2.0f / 12.0f + 1e-4f);
 }
+
+/** The preset menu, open under the preset name: its dark ground over the band displays, right of
+    its longest item. */
+const juce::Rectangle<int> presetMenuGround (615, 75, 50, 20);
+
+/** Until the preset menu shows, and until it has gone (the band displays show where its ground
+    was). */
+juce::String untilPresetMenuOpen()
+{
+    return waitForColour (presetMenuGround, "0C0C0C", 2);
+}
+
+juce::String untilPresetMenuClosed()
+{
+    return "until area 615 75 50 20 not 0C0C0C 2 100\n";
+}
+
+TEST_F (EditorControlsScreens, AKnobGrabbedRightAfterTheClickThatClosedTheMenuKeepsItsValue)
+{
+    // The SUB threshold (host parameter 0) turned up 43 pixels from 0 (to 0.2494), the preset
+    // menu opened, and closed by a quick click on the knob; the knob is clicked again at once,
+    // as quickly, well within the double-click time after that click (each click is handled
+    // before the next goes out). A double-click would reset it to 0.
+    const juce::Point<int> knob (viewX (bandLeft (0) + 0.045f), viewY (0.46f));
+    const juce::Point<int> presetName (448, 25);
+    juce::String script = waitForTheEditor();
+    script << "move " << knob.x << " " << knob.y << "\npress\nmove " << knob.x << " " << knob.y - 43
+           << "\nuntil param 0 > 0.2\nrelease\n"
+           << params ("before.txt") << click (presetName) << untilPresetMenuOpen() << "move "
+           << knob.x << " " << knob.y << "\nclick\nclick\n"
+           << params ("after.txt") << untilPresetMenuClosed() << "SHOT knob-kept.png\n";
+    ASSERT_TRUE (runEditorScript (display, home, script));
+    shot ("knob-kept.png");
+
+    const auto before = readParameters (file ("before.txt"));
+    const auto after = readParameters (file ("after.txt"));
+    ASSERT_FALSE (before.empty() || after.empty());
+    EXPECT_NEAR (before[0].value, 43.0f * 0.0058f, 1.0e-3f);
+    EXPECT_EQ (after[0].value, before[0].value);
+}
+
+TEST_F (EditorControlsScreens, AfterTheMenuClosesByEscapeTheNextClickOpensItAgain)
+{
+    // Escape closes the preset menu without a click; the next click on the preset name is the
+    // user's and opens the menu again, and Escape closes it once more.
+    const juce::Point<int> presetName (448, 25);
+    const auto menuOpen = untilPresetMenuOpen(), menuClosed = untilPresetMenuClosed();
+    juce::String script = waitForTheEditor();
+    script << click (presetName) << menuOpen << "SHOT menu-open.png\nkey Escape\n"
+           << menuClosed << click (presetName) << menuOpen << "SHOT menu-again.png\nkey Escape\n"
+           << menuClosed;
+    ASSERT_TRUE (runEditorScript (display, home, script));
+    const auto open = shot ("menu-open.png"), again = shot ("menu-again.png");
+    ASSERT_TRUE (open.isValid() && again.isValid());
+    // The same menu both times (its items from 300 to 665 across, 45 to 95 down).
+    EXPECT_LT (differingPixels (open, again, {300, 45, 365, 50}, 30), 10);
+}
 } // namespace
 } // namespace editor_controls_screenshot_test

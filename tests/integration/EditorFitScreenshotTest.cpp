@@ -31,6 +31,12 @@ juce::Colour pixel (const juce::Image& image, int x, int y)
     return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
 }
 
+/** The height file in the home's data folder. */
+juce::File heightFile (const TempHome& home)
+{
+    return home.appData().getChildFile ("QORV/QORV Quellar/Preferences/last_resized_H.txt");
+}
+
 juce::Image loadShot (const TempHome& home, const char* name)
 {
     return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name));
@@ -69,13 +75,12 @@ struct Opened
 Opened openOn (const PrivateDisplay& display, const TempHome& home, const char* plugin,
                int storedHeight, const juce::String& script)
 {
-    const auto heightFile =
-        home.appData().getChildFile ("QORV/QORV Quellar/Preferences/last_resized_H.txt");
-    heightFile.deleteFile();
+    const auto stored = heightFile (home);
+    stored.deleteFile();
     if (storedHeight > 0)
     {
-        heightFile.getParentDirectory().createDirectory();
-        heightFile.replaceWithText (juce::String (storedHeight));
+        stored.getParentDirectory().createDirectory();
+        stored.replaceWithText (juce::String (storedHeight));
     }
     const auto file = home.path().getChildFile ("script.txt");
     file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
@@ -232,6 +237,75 @@ TEST (EditorScreens, LatchedSwitchesAndKnobValuesShowOnA1280x1024Screen)
     // Both stay on the screen: the whole editor is 1280 wide.
     EXPECT_GT (lightPixels (after, {1236, 0, 44, 44}), 40);
 }
+
+class EditorOnASmallScreen : public testing::TestWithParam<const char*>
+{
+protected:
+    bool vst3() const { return juce::String (GetParam()).endsWith (".vst3"); }
+};
+
+TEST_P (EditorOnASmallScreen, KeepsTheHeightRememberedFromALargerScreen)
+{
+    // 390 rows (1510 wide) do not fit 1280 columns: the window opens 1280 x 330, a size of the
+    // screen's, not the user's. The file keeps 390 for the next session on the larger screen.
+    PrivateDisplay display ("1280x1024");
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    const auto opened =
+        openOn (display, home, GetParam(), 390, "until 555 3 " + juce::String (barGround) + " 3\n");
+    EXPECT_NEAR (opened.width, 1280, vst3() ? 4 : 0);
+    EXPECT_NEAR (opened.height, 330, vst3() ? 1 : 0);
+    EXPECT_EQ (heightFile (home).loadFileAsString(), "390");
+}
+
+TEST_P (EditorOnASmallScreen, TheResizeCornerKeepsTheWindowOnTheScreen)
+{
+    // The editor opens 1280 x 330 at the screen's corner, as wide as the screen: its resize
+    // corner (the 18-pixel square at its bottom right) can make it no larger. Dragged 400 rows
+    // down (and as far right as the screen goes), the window keeps its size, its settings cog
+    // in the bar's last 44 columns and its corner where it was; dragged from there up and left
+    // it shrinks, and the user's new height is remembered.
+    PrivateDisplay display ("1280x1024");
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    const juce::Rectangle<int> cog (1236, 0, 44, 44);
+    juce::String script =
+        "until 555 3 " + juce::String (barGround) + " 3" + untilLight (cog, 40) + "\n";
+    script << "move 1272 322\npress\ndrag 1276 522\ndrag 1279 722\nrelease\n"
+           << "until 555 3 " << barGround << " 3" << untilLight (cog, 40) << "\n"
+           << "SHOT grown.png\n"
+           << "move 1272 322\npress\ndrag 1100 280\ndrag 900 200\nrelease\n"
+           // The bar's ground where the cog was: the window has shrunk.
+           << "until area 1236 0 44 44 not a8a8a8 88 41\n"
+           << "SHOT shrunk.png\n";
+    const auto opened = openOn (display, home, GetParam(), 0, script);
+    screentest::KeptScreenshots kept;
+    kept.keep (home.path().getChildFile ("grown.png"),
+               vst3() ? "corner-1280x1024-grown-vst3.png" : "corner-1280x1024-grown.png");
+    kept.keep (home.path().getChildFile ("shrunk.png"),
+               vst3() ? "corner-1280x1024-shrunk-vst3.png" : "corner-1280x1024-shrunk.png");
+
+    const auto grown = loadShot (home, "grown.png");
+    ASSERT_TRUE (grown.isValid());
+    // After the long drag: the cog at the screen's right end, and nothing of the editor below
+    // its 330 rows (the screen's black root window).
+    EXPECT_GT (lightPixels (grown, cog), 40);
+    EXPECT_EQ (lightPixels (grown, {0, 340, 1280, 684}), 0);
+    // The drag back from the corner at (1272, 322) by 372 columns and 122 rows: 908 columns,
+    // the height following at the ratio (908 / 3.8735 = 234.4).
+    EXPECT_NEAR (opened.width, 908, vst3() ? 4 : 1);
+    EXPECT_NEAR (opened.height, 234, vst3() ? 2 : 1);
+    EXPECT_EQ (heightFile (home).loadFileAsString().getIntValue(), opened.height);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorOnASmallScreen,
+                          testing::Values (QUELLAR_VST2_PATH, QUELLAR_VST3_PATH),
+                          [] (const testing::TestParamInfo<const char*>& info) {
+                              return std::string (
+                                  juce::String (info.param).endsWith (".vst3") ? "Vst3" : "Vst2");
+                          });
 
 /** A size a host gives without keeping the ratio, and where the bar and the view go in it. */
 struct FreeSize

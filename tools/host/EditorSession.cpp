@@ -266,8 +266,9 @@ bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProces
 }
 
 /** Mouse actions as real input, each handled by the editor before the next: move X Y,
-    press [button], release [button], double [button] (two clicks at once), drag X Y, wheel N
-    (positive up), wait MS, shot FILE,
+    press [button], release [button], click [button] (both at once), double [button] (two
+    clicks at once), drag X Y, wheel N (positive up), key NAME (pressed and released: Escape,
+    Return, Tab, space), wait MS, shot FILE,
     resize W H, params FILE (each parameter's value and how many values the plug-in reported for
     it); and until CONDITION [CONDITION ...], which waits until every condition holds at once
     (see parseConditions). Coordinates are relative to the editor's top-left corner. */
@@ -298,36 +299,44 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
         const auto origin = window.getScreenPosition();
         const auto at = [&] { return " at " + juce::String (since (openedAt)) + " ms"; };
         if (verb == "move" || verb == "drag" || verb == "press" || verb == "release" ||
-            verb == "wheel" || verb == "double")
+            verb == "click" || verb == "double" || verb == "wheel" || verb == "key")
         {
             if (verb == "move" || verb == "drag")
                 input.moveTo (origin.x + words[1].getIntValue(), origin.y + words[2].getIntValue());
             else if (verb == "wheel")
                 input.wheel (words[1].getIntValue());
-            else if (verb == "double")
+            else if (verb == "key")
             {
-                // Both clicks go out together: waiting for the editor between them can take
-                // longer than a double click may on a busy machine.
-                if (words.size() > 1)
-                    button = words[1].getIntValue();
-                for (int click = 0; click < 2; ++click)
-                {
-                    input.button (button, true);
-                    input.button (button, false);
-                }
+                if (! input.key (words[1]))
+                    return fail ("unknown key: " + line);
             }
             else
             {
                 if (words.size() > 1)
                     button = words[1].getIntValue();
-                input.button (button, verb == "press");
+                // A click goes out as one input, press and release together, as a quick hand
+                // makes it: the editor may see the release before it has handled the press. A
+                // double click is two of them together: waiting for the editor between them can
+                // take longer than a double click may on a busy machine.
+                if (verb == "click" || verb == "double")
+                {
+                    for (int n = verb == "double" ? 2 : 1; n > 0; --n)
+                    {
+                        input.button (button, true);
+                        input.button (button, false);
+                    }
+                }
+                else
+                {
+                    input.button (button, verb == "press");
+                }
             }
             input.flush();
             // The next input goes out only once the editor has handled this one, and the host's
             // window has taken any size the editor asked for on it (a drag of its corner).
             if (! watch.waitUntilSettled (patienceMs))
                 return fail (line + ": " + watch.getFailure());
-            if (verb == "press" || verb == "release" || verb == "double")
+            if (verb == "press" || verb == "release" || verb == "click" || verb == "double")
                 std::cout << verb << " " << button << " with the editor at " << origin.x << ","
                           << origin.y << " handled" << at() << std::endl;
         }

@@ -27,6 +27,9 @@ public:
     void button (int number, bool down);
     /** Turns the wheel by `notches`, positive away from the user. */
     void wheel (int notches);
+    /** Presses and releases the key of that name ("Escape", "Return", "Tab", "space"); false
+        for a name it does not know. */
+    bool key (const juce::String& name);
     /** Sends what is queued and returns once the window system has taken it: what it makes of
         the input has been dealt out to the windows. */
     void flush();

@@ -57,6 +57,30 @@ void Input::wheel (int notches)
     send (MOUSEEVENTF_WHEEL, 0, 0, DWORD (notches * WHEEL_DELTA));
 }
 
+bool Input::key (const juce::String& name)
+{
+    WORD code = 0;
+    if (name == "Escape")
+        code = VK_ESCAPE;
+    else if (name == "Return")
+        code = VK_RETURN;
+    else if (name == "Tab")
+        code = VK_TAB;
+    else if (name == "space")
+        code = VK_SPACE;
+    else
+        return false;
+    for (const DWORD flags : {DWORD (0), DWORD (KEYEVENTF_KEYUP)})
+    {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = flags;
+        ::SendInput (1, &input, sizeof (input));
+    }
+    return true;
+}
+
 void Input::flush() {}
 
 bool writeScreenshot (const juce::File& file)

@@ -121,6 +121,18 @@ void Input::wheel (int notches)
     }
 }
 
+bool Input::key (const juce::String& name)
+{
+    const KeySym symbol = XStringToKeysym (name.toRawUTF8());
+    const KeyCode code =
+        symbol != NoSymbol ? XKeysymToKeycode (xDisplay (display), symbol) : (KeyCode)0;
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent (xDisplay (display), code, True, 0);
+    XTestFakeKeyEvent (xDisplay (display), code, False, 0);
+    return true;
+}
+
 void Input::flush()
 {
     // The server handles a fake input within its request and deals the events out to the

@@ -1,0 +1,11 @@
+#pragma once
+
+// The display's own mouse button, for tests that need a press the window system itself deals out
+// (X11 with its XTest extension; elsewhere there is none).
+
+/** Whether pressRealButton can work on this display. */
+bool realButtonsAvailable();
+
+/** Presses or releases the display's left button where its pointer is, and returns once the
+    display has dealt the event out; false when there is no such button. */
+bool pressRealButton (bool down);
