@@ -4,13 +4,13 @@
 // keeps what it had and renders.
 
 #include "EffectUpdateDocument.h"
+#include "HarnessRuns.h"
 #include "HostKit.h"
 #include "support/HostileXml.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace declared_documents_test
@@ -48,46 +48,28 @@ std::string declared (const std::string& document)
 }
 
 /** `hostState` with the plug-in's own chunk replaced, in place, by `chunk` (which must not be
-    longer): JUCE's VST3 host keeps the component state as Base64 in "IComponent" of its own
-    XML, the VST2 host a program chunk; both hold ours from "VC2!" on. The chunk's own length
-    field ends its text, so the bytes left over are zeros and nothing else moves. */
+    longer): both hosts' data hold ours from "VC2!" on. The chunk's own length field ends its text,
+    so the bytes left over are zeros and nothing else moves. */
 juce::MemoryBlock withPluginChunk (const juce::MemoryBlock& hostState,
                                    const juce::MemoryBlock& chunk)
 {
-    const auto replaceIn = [&chunk] (juce::MemoryBlock& data)
-    {
-        const auto* bytes = static_cast<const char*> (data.getData());
-        for (size_t i = 0; i + 8 <= data.getSize(); ++i)
-            if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-            {
-                const size_t own = 8 + juce::ByteOrder::littleEndianInt (bytes + i + 4) + 1;
-                if (own < chunk.getSize() || i + own > data.getSize())
-                    return false;
-                std::memset (static_cast<char*> (data.getData()) + i, 0, own);
-                data.copyFrom (chunk.getData(), (int)i, chunk.getSize());
-                return true;
-            }
-        return false;
-    };
-
-    if (auto outer =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-    {
-        if (auto* component = outer->getChildByName ("IComponent"))
+    return harnessruns::withPluginData (
+        hostState,
+        [&chunk] (juce::MemoryBlock& data)
         {
-            juce::MemoryBlock inner;
-            if (! inner.fromBase64Encoding (component->getAllSubText()) || ! replaceIn (inner))
-                return {};
-            component->deleteAllTextElements();
-            component->addTextElement (inner.toBase64Encoding());
-            juce::MemoryBlock state;
-            juce::AudioProcessor::copyXmlToBinary (*outer, state);
-            return state;
-        }
-    }
-
-    juce::MemoryBlock state (hostState);
-    return replaceIn (state) ? state : juce::MemoryBlock();
+            const auto* bytes = static_cast<const char*> (data.getData());
+            for (size_t i = 0; i + 8 <= data.getSize(); ++i)
+                if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+                {
+                    const size_t own = 8 + juce::ByteOrder::littleEndianInt (bytes + i + 4) + 1;
+                    if (own < chunk.getSize() || i + own > data.getSize())
+                        return false;
+                    std::memset (static_cast<char*> (data.getData()) + i, 0, own);
+                    data.copyFrom (chunk.getData(), (int)i, chunk.getSize());
+                    return true;
+                }
+            return false;
+        });
 }
 
 std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
@@ -106,18 +88,6 @@ juce::StringArray parameterNames (juce::AudioPluginInstance& plugin)
     return names;
 }
 
-/** The preset file text of `document` under the name "INIT", as the plug-in writes it. */
-juce::String initPresetText (const std::string& document)
-{
-    const auto chunk = hostilexml::chunkOf (document);
-    juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream (chunk, true), 9, "INIT.xml",
-                      juce::Time::getCurrentTime());
-    juce::MemoryOutputStream zip;
-    builder.writeToStream (zip, nullptr);
-    return "QORV Quellar_PRESET:" + juce::Base64::toBase64 (zip.getData(), zip.getDataSize()) +
-           ":ENDINIT";
-}
 std::string caseName (const testing::TestParamInfo<Case>& info)
 {
     static const char* const sources[] = {"StateChunk", "InitPreset", "UpdateDocument"};
@@ -146,17 +116,7 @@ protected:
         auto audio = hostkit::makeDemoSignal (48000.0, 1.0);
         const auto result = hostkit::render (plugin, audio, {});
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-        int nonFinite = 0;
-        float peak = 0.0f;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-            {
-                const float v = audio.getSample (ch, i);
-                nonFinite += std::isfinite (v) ? 0 : 1;
-                peak = std::isfinite (v) ? juce::jmax (peak, std::abs (v)) : peak;
-            }
-        EXPECT_EQ (nonFinite, 0);
-        EXPECT_GT (peak, 0.0f);
+        harnessruns::expectFiniteAndAudible (audio);
     }
 };
 
@@ -180,8 +140,8 @@ TEST_P (DeclaredDocuments, AreRefusedAndThePluginKeepsRendering)
         break;
     case Source::initPreset:
         written = product.getChildFile ("Presets").getChildFile ("INIT.txt");
-        ASSERT_TRUE (written.replaceWithText (
-            initPresetText (declared (R"(<PRESET><Preset_Data SHO="1"/></PRESET>)"))));
+        ASSERT_TRUE (written.replaceWithText (hostilexml::initPresetTextOf (
+            declared (R"(<PRESET><Preset_Data SHO="1"/></PRESET>)"))));
         break;
     case Source::updateDocument:
     {

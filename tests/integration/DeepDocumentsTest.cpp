@@ -6,13 +6,13 @@
 // leaves the file as it was and renders.
 
 #include "EffectUpdateDocument.h"
+#include "HarnessRuns.h"
 #include "HostKit.h"
 #include "support/HostileXml.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace deep_documents_test
@@ -67,19 +67,6 @@ std::string deepUpdate (const std::string& opening)
     return hostilexml::apply (form, hostilexml::textOf (*builtIn));
 }
 
-/** The preset file text of `document` under the name "INIT", as the plug-in writes it. */
-juce::String initPresetText (const std::string& document)
-{
-    const auto chunk = hostilexml::chunkOf (document);
-    juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream (chunk, true), 9, "INIT.xml",
-                      juce::Time::getCurrentTime());
-    juce::MemoryOutputStream zip;
-    builder.writeToStream (zip, nullptr);
-    return "QORV Quellar_PRESET:" + juce::Base64::toBase64 (zip.getData(), zip.getDataSize()) +
-           ":ENDINIT";
-}
-
 /** `hostState` with the plug-in's own chunk, which runs to the end of the data the plug-in gets,
     replaced by `chunk` of any length. The data in front of it holds the chunk's length, big-endian
     (the bank header of JUCE's VST3 component state, the chunk set of its VST2 host); JUCE's VST3
@@ -88,41 +75,24 @@ juce::String initPresetText (const std::string& document)
 juce::MemoryBlock withPluginChunk (const juce::MemoryBlock& hostState,
                                    const juce::MemoryBlock& chunk)
 {
-    const auto replaceIn = [&chunk] (juce::MemoryBlock& data)
-    {
-        const auto* bytes = static_cast<const char*> (data.getData());
-        for (size_t i = 4; i + 8 <= data.getSize(); ++i)
-            if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-            {
-                if (juce::ByteOrder::bigEndianInt (bytes + i - 4) != data.getSize() - i)
-                    return false;
-                data.setSize (i - 4);
-                juce::MemoryOutputStream out (data, true);
-                out.writeIntBigEndian ((int)chunk.getSize());
-                out.write (chunk.getData(), chunk.getSize());
-                return true;
-            }
-        return false;
-    };
-
-    if (auto outer =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-    {
-        if (auto* component = outer->getChildByName ("IComponent"))
+    return harnessruns::withPluginData (
+        hostState,
+        [&chunk] (juce::MemoryBlock& data)
         {
-            juce::MemoryBlock inner;
-            if (! inner.fromBase64Encoding (component->getAllSubText()) || ! replaceIn (inner))
-                return {};
-            component->deleteAllTextElements();
-            component->addTextElement (inner.toBase64Encoding());
-            juce::MemoryBlock state;
-            juce::AudioProcessor::copyXmlToBinary (*outer, state);
-            return state;
-        }
-    }
-
-    juce::MemoryBlock state (hostState);
-    return replaceIn (state) ? state : juce::MemoryBlock();
+            const auto* bytes = static_cast<const char*> (data.getData());
+            for (size_t i = 4; i + 8 <= data.getSize(); ++i)
+                if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+                {
+                    if (juce::ByteOrder::bigEndianInt (bytes + i - 4) != data.getSize() - i)
+                        return false;
+                    data.setSize (i - 4);
+                    juce::MemoryOutputStream out (data, true);
+                    out.writeIntBigEndian ((int)chunk.getSize());
+                    out.write (chunk.getData(), chunk.getSize());
+                    return true;
+                }
+            return false;
+        });
 }
 
 juce::MemoryBlock bytesOf (const juce::File& file)
@@ -156,23 +126,10 @@ protected:
         juce::StringArray line{QUELLAR_HOST_PATH, command, "--plugin",
                                pluginPath (GetParam().format)};
         line.addArray (arguments);
-        juce::ChildProcess host;
-        if (! host.start (line))
-        {
-            ADD_FAILURE() << "the harness did not start";
-            return false;
-        }
-        if (! host.waitForProcessToFinish (runTimeoutMs))
-        {
-            host.kill();
-            ADD_FAILURE() << line.joinIntoString (" ") << ": still running after " << runTimeoutMs
-                          << " ms";
-            return false;
-        }
-        const auto output = host.readAllProcessOutput();
-        const bool ok = host.getExitCode() == 0 && output.contains (done);
+        const auto run = harnessruns::run (line, runTimeoutMs);
+        const bool ok = run.finished && run.exitCode == 0 && run.output.contains (done);
         EXPECT_TRUE (ok) << line.joinIntoString (" ") << " ended without \"" << done << "\":\n"
-                         << output;
+                         << run.output;
         return ok;
     }
 
@@ -202,17 +159,7 @@ protected:
         double rate = 0.0;
         const auto read = hostkit::readWav (out, audio, rate);
         ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
-        int nonFinite = 0;
-        float peak = 0.0f;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-            {
-                const float v = audio.getSample (ch, i);
-                nonFinite += std::isfinite (v) ? 0 : 1;
-                peak = std::isfinite (v) ? juce::jmax (peak, std::abs (v)) : peak;
-            }
-        EXPECT_EQ (nonFinite, 0);
-        EXPECT_GT (peak, 0.0f);
+        harnessruns::expectFiniteAndAudible (audio);
     }
 };
 
@@ -238,7 +185,7 @@ TEST_P (DeepDocuments, AreRefusedAndThePluginKeepsRendering)
     }
     case Source::initPreset:
         written = product.getChildFile ("Presets").getChildFile ("INIT.txt");
-        ASSERT_TRUE (written.replaceWithText (initPresetText (deepPreset())));
+        ASSERT_TRUE (written.replaceWithText (hostilexml::initPresetTextOf (deepPreset())));
         break;
     case Source::updateWithInstructions:
     case Source::updateWithComments:

@@ -4,13 +4,12 @@
 // process of its own, which must render and end within its time, and nothing in the data folders
 // changes.
 
+#include "HarnessRuns.h"
 #include "HostKit.h"
 #include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace special_files_test
 {
@@ -106,38 +105,21 @@ TEST_P (SpecialFiles, LeaveThePluginRunningAndRendering)
     const auto updatesBefore = contentsOf (updates);
 
     const auto out = home.path().getChildFile ("out.wav");
-    juce::ChildProcess host;
-    ASSERT_TRUE (host.start (juce::StringArray{
-        "/bin/sh", "-c",
-        juce::String ("ulimit -v ") + addressSpaceLimitKb + " && exec \"$0\" \"$@\"",
-        QUELLAR_HOST_PATH, "render", "--plugin", pluginPath (GetParam().format), "--seconds", "1",
-        "--out", out.getFullPathName(), "--quiet"}));
-    const bool ended = host.waitForProcessToFinish (patienceMs);
-    if (! ended)
-    {
-        // A process waiting to open a FIFO still ends when killed.
-        (void)host.kill();
-        FAIL() << "the harness did not finish within " << patienceMs / 1000 << " s";
-    }
-    const auto output = host.readAllProcessOutput();
-    ASSERT_EQ (host.getExitCode(), 0u) << output;
+    const auto run = harnessruns::run (
+        {"/bin/sh", "-c",
+         juce::String ("ulimit -v ") + addressSpaceLimitKb + " && exec \"$0\" \"$@\"",
+         QUELLAR_HOST_PATH, "render", "--plugin", pluginPath (GetParam().format), "--seconds", "1",
+         "--out", out.getFullPathName(), "--quiet"},
+        patienceMs);
+    ASSERT_TRUE (run.finished) << run.output;
+    ASSERT_EQ (run.exitCode, 0u) << run.output;
 
     juce::AudioBuffer<float> audio;
     double rate = 0.0;
     const auto read = hostkit::readWav (out, audio, rate);
     ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     ASSERT_GT (audio.getNumSamples(), 0);
-    int nonFinite = 0;
-    float peak = 0.0f;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const float v = audio.getSample (ch, i);
-            nonFinite += std::isfinite (v) ? 0 : 1;
-            peak = std::isfinite (v) ? juce::jmax (peak, std::abs (v)) : peak;
-        }
-    EXPECT_EQ (nonFinite, 0);
-    EXPECT_GT (peak, 0.0f);
+    harnessruns::expectFiniteAndAudible (audio);
 
     EXPECT_EQ (contentsOf (presets), presetsBefore);
     EXPECT_EQ (contentsOf (updates), updatesBefore);

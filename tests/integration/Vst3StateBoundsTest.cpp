@@ -1,3 +1,4 @@
+#include "HarnessRuns.h"
 #include "HostKit.h"
 #include "support/TempHome.h"
 
@@ -21,38 +22,12 @@ constexpr size_t bankHeaderSize = 160;       // fxBank up to its chunk
 constexpr size_t bankChunkSizeAt = 156;      // the chunk's size inside the fxBank
 constexpr size_t trailerIdentifierSize = 15; // "JUCEPrivateData", after its length
 
-struct HostRun
-{
-    bool finished = false;
-    juce::uint32 exitCode = 255;
-    juce::String output;
-};
-
-/** Runs the harness; a run that has not ended after a minute is stopped and counts as a hang.
-    A process killed by a signal reads as exit code 0 here, so callers also check what it
-    printed last. */
-HostRun runHost (const juce::StringArray& args)
+/** Runs the harness; a run that has not ended after a minute counts as a hang. */
+harnessruns::Run runHost (const juce::StringArray& args)
 {
     juce::StringArray command{QUELLAR_HOST_PATH};
     command.addArray (args);
-    juce::ChildProcess host;
-    HostRun run;
-    if (! host.start (command))
-    {
-        run.output = "the harness did not start";
-        return run;
-    }
-    // The harness says little with --quiet, so the pipe never fills while it runs.
-    if (! host.waitForProcessToFinish (60000))
-    {
-        host.kill();
-        run.output = "the harness did not end within a minute";
-        return run;
-    }
-    run.finished = true;
-    run.output = host.readAllProcessOutput();
-    run.exitCode = host.getExitCode();
-    return run;
+    return harnessruns::run (command, 60000);
 }
 
 /** The component's bytes inside the state JUCE's VST3 host saves. */
@@ -92,6 +67,16 @@ juce::MemoryBlock slice (const juce::MemoryBlock& m, size_t from, size_t to)
 size_t trailerLengthAt (const juce::MemoryBlock& m)
 {
     return m.getSize() - trailerIdentifierSize - 8;
+}
+
+/** `m` with its trailer's length 4 GiB longer than it is. */
+juce::MemoryBlock withTrailerFourGiBTooLong (juce::MemoryBlock m)
+{
+    const auto at = trailerLengthAt (m);
+    juce::uint64 length = 0;
+    std::memcpy (&length, static_cast<const char*> (m.getData()) + at, 8);
+    writeLittleEndian64 (m, at, juce::ByteOrder::swapIfBigEndian (length) + (1ULL << 32));
+    return m;
 }
 
 struct PresetBlob
@@ -183,16 +168,7 @@ const StateCase stateCases[] = {
      },
      false},
     {"TrailerLengthFourGiBTooLong",
-     [] (const juce::MemoryBlock& good)
-     {
-         auto m = good;
-         const auto at = trailerLengthAt (m);
-         juce::uint64 length = 0;
-         std::memcpy (&length, static_cast<const char*> (m.getData()) + at, 8);
-         writeLittleEndian64 (m, at, juce::ByteOrder::swapIfBigEndian (length) + (1ULL << 32));
-         return m;
-     },
-     false},
+     [] (const juce::MemoryBlock& good) { return withTrailerFourGiBTooLong (good); }, false},
     {"TrailerLengthNegative",
      [] (const juce::MemoryBlock& good)
      {
@@ -205,12 +181,8 @@ const StateCase stateCases[] = {
     {"UnwrappedChunkTrailerLengthFourGiBTooLong",
      [] (const juce::MemoryBlock& good)
      {
-         auto m = slice (good, vstwHeaderSize + bankHeaderSize, good.getSize());
-         const auto at = trailerLengthAt (m);
-         juce::uint64 length = 0;
-         std::memcpy (&length, static_cast<const char*> (m.getData()) + at, 8);
-         writeLittleEndian64 (m, at, juce::ByteOrder::swapIfBigEndian (length) + (1ULL << 32));
-         return m;
+         return withTrailerFourGiBTooLong (
+             slice (good, vstwHeaderSize + bankHeaderSize, good.getSize()));
      },
      false},
 };

@@ -210,4 +210,17 @@ inline juce::String storedFormOf (const std::string& text)
     const auto chunk = chunkOf (text);
     return juce::Base64::toBase64 (chunk.getData(), chunk.getSize());
 }
+/** The preset file text of the document under the name "INIT", as the plug-in writes it: the
+    chunk zipped as "INIT.xml", in Base64 between the product's markers. */
+inline juce::String initPresetTextOf (const std::string& text)
+{
+    const auto chunk = chunkOf (text);
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (chunk, true), 9, "INIT.xml",
+                      juce::Time::getCurrentTime());
+    juce::MemoryOutputStream zip;
+    builder.writeToStream (zip, nullptr);
+    return "QORV Quellar_PRESET:" + juce::Base64::toBase64 (zip.getData(), zip.getDataSize()) +
+           ":ENDINIT";
+}
 } // namespace hostilexml

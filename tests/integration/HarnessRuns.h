@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+/** What the tests that meet hostile input through the built deliverables share: a harness run in
+    a process of its own under a time limit (a crash or a hang is seen from outside), the check
+    that audio came out, and the plug-in's own data inside a host's saved state. */
+namespace harnessruns
+{
+struct Run
+{
+    bool finished = false; ///< ended within its time; a run that did not is stopped
+    juce::uint32 exitCode = 255;
+    juce::String output;
+};
+
+/** Runs `command` (the harness and its arguments, or a shell line that starts it) and waits at
+    most `timeoutMs` for it to end. A process killed by a signal reads as exit code 0 here, so
+    callers also check what it printed last. The harness says little with --quiet, so its pipe
+    never fills while it runs. */
+inline Run run (const juce::StringArray& command, int timeoutMs)
+{
+    juce::ChildProcess host;
+    Run result;
+    if (! host.start (command))
+    {
+        result.output = "the harness did not start";
+        return result;
+    }
+    if (! host.waitForProcessToFinish (timeoutMs))
+    {
+        // A process waiting to open a FIFO still ends when killed.
+        (void)host.kill();
+        result.output = command.joinIntoString (" ") + ": still running after " +
+                        juce::String (timeoutMs) + " ms";
+        return result;
+    }
+    result.finished = true;
+    result.output = host.readAllProcessOutput();
+    result.exitCode = host.getExitCode();
+    return result;
+}
+
+/** Every sample of `audio` is finite and some are not zero. */
+inline void expectFiniteAndAudible (const juce::AudioBuffer<float>& audio)
+{
+    int nonFinite = 0;
+    float peak = 0.0f;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const float v = audio.getSample (ch, i);
+            nonFinite += std::isfinite (v) ? 0 : 1;
+            peak = std::isfinite (v) ? juce::jmax (peak, std::abs (v)) : peak;
+        }
+    EXPECT_EQ (nonFinite, 0);
+    EXPECT_GT (peak, 0.0f);
+}
+
+/** `hostState` with `edit` applied to the data the plug-in itself saved: JUCE's VST3 host keeps
+    the component state as Base64 in "IComponent" of its own XML, its VST2 host the plug-in's
+    chunk as it is. Empty when `edit` fails. */
+inline juce::MemoryBlock withPluginData (const juce::MemoryBlock& hostState,
+                                         const std::function<bool (juce::MemoryBlock&)>& edit)
+{
+    if (auto outer =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+    {
+        if (auto* component = outer->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock inner;
+            if (! inner.fromBase64Encoding (component->getAllSubText()) || ! edit (inner))
+                return {};
+            component->deleteAllTextElements();
+            component->addTextElement (inner.toBase64Encoding());
+            juce::MemoryBlock state;
+            juce::AudioProcessor::copyXmlToBinary (*outer, state);
+            return state;
+        }
+    }
+
+    juce::MemoryBlock state (hostState);
+    return edit (state) ? state : juce::MemoryBlock();
+}
+} // namespace harnessruns
