@@ -83,7 +83,7 @@ TEST (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
 
     // Switching GATE INVERT (host parameter 16) on is an edit: the name shows as "* INIT *".
     // The menu opens under the name (its dark ground over the band displays), its first item
-    // opens the sub-menu beside it (the same ground), "Alpha" is chosen. The alert comes up in
+    // opens the sub-menu beside it (the same ground), "Alpha" is chosen with Return once it shows lit. The alert comes up in
     // the screen's middle (its blue-grey ground) and its OK button closes it.
     juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
     script << "SHOT clean.png\n"
@@ -91,7 +91,12 @@ TEST (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
            << "SHOT edited.png\n"
            << "move 448 25\npress\nrelease\n"
            << waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) << "move 360 55\n"
-           << waitForColour ({725, 58, 30, 8}, "0C0C0C", 2) << "move 720 55\npress\nrelease\n"
+           << waitForColour ({725, 58, 30, 8}, "0C0C0C", 2)
+           // The menu lights the item under the pointer in its own time, and reads its buttons
+           // from the display when it gets round to a click: on a loaded machine a quick click
+           // is over by then. Return chooses the lit item whenever the menu handles it.
+           << "move 720 55\n" << waitForColour ({735, 48, 20, 14}, "555555", 2, 250)
+           << "key Return\n"
            << waitForColour ({800, 440, 340, 160}, "263238", 3, 27000)
            << "move 959 581\npress\nrelease\n"
            << waitForColour ({800, 440, 340, 160}, "000000", 2) << "SHOT failed.png\n";
