@@ -84,8 +84,7 @@ public:
             (closingKey || (hadFocus && ! programHasFocus())))
         {
             // Closed by a key, or by the focus going to another program, with no button held:
-            // no press is on its way, and the last one starts no double-click.
-            forgetLastPress();
+            // no press is on its way.
             retire();
             return;
         }
@@ -166,39 +165,19 @@ private:
         auto* peer = getPeer();
         if (peer == nullptr || ! e.source.isMouse() || e.source.isDragging())
             return;
-        endRunOfClicks (*peer, peer->getComponent().getLocalPoint (this, e.position),
-                        e.eventTime.toMilliseconds());
-    }
-
-    /** Ends the run of clicks of the last press, wherever it went: a press the open menu held
-        off from the editor (it closed the menu before the shield could take it) still counts
-        for JUCE, and the next one on the same spot would be its double-click. */
-    void forgetLastPress()
-    {
-        auto* peer = getPeer();
-        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-        if (peer == nullptr || mouse.isDragging())
-            return;
-        const auto at = peer->globalToLocal (mouse.getLastMouseDownPosition());
-        if (peer->getComponent().getLocalBounds().toFloat().contains (at))
-            endRunOfClicks (*peer, at, juce::Time::currentTimeMillis());
-    }
-
-    /** A press and release of the middle button at `at` (in the window), which the shield takes
-        itself. */
-    void endRunOfClicks (juce::ComponentPeer& peer, juce::Point<float> at, juce::int64 when)
-    {
+        const auto at = peer->getComponent().getLocalPoint (this, e.position);
         const auto keys = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+        const auto when = e.eventTime.toMilliseconds();
         const juce::Component::SafePointer<MenuClickShield> self (this);
         forgetting = true;
         for (const bool down : {true, false})
         {
-            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                   down ? keys.withFlags (juce::ModifierKeys::middleButtonModifier)
-                                        : keys,
-                                   juce::MouseInputSource::defaultPressure,
-                                   juce::MouseInputSource::defaultOrientation, when);
-            if (self == nullptr || ! juce::ComponentPeer::isValidPeer (&peer))
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                    down ? keys.withFlags (juce::ModifierKeys::middleButtonModifier)
+                                         : keys,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, when);
+            if (self == nullptr || ! juce::ComponentPeer::isValidPeer (peer))
                 return;
         }
         forgetting = false;
