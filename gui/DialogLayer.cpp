@@ -1,5 +1,7 @@
 #include "gui/DialogLayer.h"
 
+#include "gui/HostFocus.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -13,8 +15,11 @@ namespace
     the window manager restacks the host's window on a click (X11), JUCE closes the menu on the
     restacking, before the click itself arrives: so after a menu closed without a choice, the
     first press to come is taken too, unless the pointer has left the place where it was when the
-    menu closed. A menu closed by a key (Escape) or by the program losing the focus, with no
-    button held, leaves nothing to take: the shield goes at once. Otherwise it goes when the
+    menu closed. A menu closed by a key (Escape) or by the focus going to another program, with
+    no button held, leaves nothing to take: the shield goes at once. The focus gone to the host's
+    window around the editor is another matter: a window manager gives it the focus on a click
+    inside it, and JUCE closes the menu on that before it has handled the press, which a quick
+    click has already released: that press is on its way. Otherwise the shield goes when the
     pointer has left, or when a press it took is released. Invisible.
 
     A press it takes starts no run of clicks: JUCE counts a press within the double-click time
@@ -81,7 +86,7 @@ public:
         if (taken)
             return;
         if (! juce::ComponentPeer::getCurrentModifiersRealtime().isAnyMouseButtonDown() &&
-            (closingKey || (hadFocus && ! programHasFocus())))
+            (closingKey || focusWentElsewhere()))
         {
             // Closed by a key, or by the focus going to another program, with no button held:
             // no press is on its way.
@@ -211,6 +216,16 @@ private:
             if (juce::ComponentPeer::getPeer (i)->isFocused())
                 return true;
         return false;
+    }
+
+    /** The focus has left the program while the menu was open, and not for a window around the
+        editor. */
+    bool focusWentElsewhere()
+    {
+        if (! hadFocus || programHasFocus())
+            return false;
+        auto* peer = getPeer();
+        return peer == nullptr || ! focusIsOnAWindowAround (*peer);
     }
 
     void timerCallback() override

@@ -1,6 +1,7 @@
 // The program's own dialog layer with JUCE's pop-up menus on a real display: a click that closes a
 // menu closes it and does nothing else.
 
+#include "ForeignWindow.h"
 #include "GuiTestSupport.h"
 #include "RealButtons.h"
 #include "gui/DialogLayer.h"
@@ -56,25 +57,63 @@ protected:
         opener.setBounds (10, 10, 60, 20);
         window.addAndMakeVisible (pad);
         pad.setBounds (250, 200, 100, 80);
-        // JUCE closes a menu by itself while none of the program's components has the keyboard
-        // focus, as when the user switches to another program: wait until the window has it.
         window.setWantsKeyboardFocus (true);
+        ASSERT_TRUE (waitForTheFocus()) << "the window never got the focus";
+    }
+
+    /** JUCE closes a menu by itself while none of the program's windows has the focus, as when
+        the user switches to another program: this waits until the window has it, and the window
+        component the keyboard focus as well when it wants that. The window is mapped when the
+        server is ready: it asks for the focus until then. */
+    bool waitForTheFocus()
+    {
         auto* peer = window.getPeer();
+        const bool keys = window.getWantsKeyboardFocus();
         const auto focused = [&]
         {
             return juce::Process::isForegroundProcess() && peer->isFocused() &&
-                   window.hasKeyboardFocus (true);
+                   (! keys || window.hasKeyboardFocus (true));
         };
-        // The window is mapped when the server is ready: ask for the focus until then.
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         while (! focused() && juce::Time::getMillisecondCounter() < deadline)
         {
             drainMessages();
             peer->grabFocus();
-            window.grabKeyboardFocus();
+            if (keys)
+                window.grabKeyboardFocus();
             juce::Thread::sleep (5);
         }
-        ASSERT_TRUE (focused()) << "the window never got the focus";
+        return focused();
+    }
+
+    /** Waits until no menu is open; false if one stays. */
+    bool waitForTheMenuToClose()
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0 &&
+               juce::Time::getMillisecondCounter() < deadline)
+        {
+            drainMessages();
+            juce::Thread::sleep (5);
+        }
+        drainMessages();
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+    }
+
+    /** The second, ordinary click of each case, at once: a single click after a press that
+        closed the menu, or the second of a double-click after the user's first click on the pad
+        (`reached`: the presses that reached the pad before it). */
+    void expectAnOrdinaryClickAfter (int reached, const char* name, bool handled = true)
+    {
+        clickPad (handled);
+        drainMessages();
+        EXPECT_EQ (answer, 0) << name;
+        EXPECT_EQ (pad.presses, reached + 1) << name;
+        EXPECT_EQ (pad.releases, reached + 1) << name;
+        EXPECT_EQ (pad.clicks, reached + 1) << name;
+        EXPECT_EQ (pad.doubleClicks, reached) << name;
+        // The next case begins beyond the double-click time.
+        eventTime += 1000;
     }
 
     void TearDown() override
@@ -258,18 +297,62 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
         if (k.reached > 0)
             EXPECT_EQ (pad.clicks, 1) << k.name;
 
-        // The next click is an ordinary one, at once: after a press that closed the menu a
-        // single click, which starts no double-click; after the user's first click on the pad
-        // the second of a double-click.
-        clickPad (k.close != Close::byAClickAndAQuickSecondOne);
-        drainMessages();
-        EXPECT_EQ (answer, 0) << k.name;
-        EXPECT_EQ (pad.presses, k.reached + 1) << k.name;
-        EXPECT_EQ (pad.releases, k.reached + 1) << k.name;
-        EXPECT_EQ (pad.clicks, k.reached + 1) << k.name;
-        EXPECT_EQ (pad.doubleClicks, k.reached) << k.name;
-        // The next case begins beyond the double-click time.
-        eventTime += 1000;
+        expectAnOrdinaryClickAfter (k.reached, k.name,
+                                    k.close != Close::byAClickAndAQuickSecondOne);
+    }
+}
+
+TEST_F (MenuDismissal, AMenuClosedAsTheFocusLeavesTakesAPressOnlyWhenTheFocusWentAroundTheWindow)
+{
+    // The window lies in another program's window, as an editor in its host's. A click inside
+    // the host's window makes a window manager give that window the focus, and JUCE closes the
+    // menu on the focus leaving before it handles the press, which a quick click has already
+    // released: that press closed the menu. The focus gone to a window elsewhere (the user
+    // switching to another program) comes with no press of this program's.
+    // As an editor in a host, no component of the window's has the keyboard focus (a focused
+    // component keeps JUCE's menus open whatever window has the display's focus).
+    ForeignWindow host (100, 100, 400, 300), elsewhere (600, 100, 100, 100);
+    if (! host.isOpen() || ! elsewhere.isOpen())
+        GTEST_SKIP() << "needs an X display";
+    window.giveAwayKeyboardFocus();
+    window.removeFromDesktop();
+    window.setWantsKeyboardFocus (false);
+    window.setTopLeftPosition (0, 0);
+    window.addToDesktop (0, host.nativeHandle());
+    // Out of the host's window before that goes.
+    const struct Unembed
+    {
+        juce::Component& c;
+        ~Unembed() { c.removeFromDesktop(); }
+    } unembed{window};
+    ASSERT_NE (window.getPeer(), nullptr);
+    window.setVisible (true);
+    ASSERT_TRUE (waitForTheFocus()) << "the window in the host's never got the focus";
+
+    struct Case
+    {
+        const char* name;
+        ForeignWindow* focus;
+        int reached; ///< presses that reach the pad before the next, ordinary click
+    };
+    const Case cases[] = {
+        {"the focus gone to the host's window, the click handled after", &host, 0},
+        {"the focus gone to another program's, then a click in place", &elsewhere, 1},
+    };
+    for (const auto& k : cases)
+    {
+        ASSERT_TRUE (waitForTheFocus()) << k.name;
+        pad.presses = pad.releases = pad.doubleClicks = pad.clicks = 0;
+        answer = -1;
+        ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+        send (pad.getBounds().getCentre().toFloat(), false);
+        ASSERT_TRUE (openMenu()) << k.name;
+        ASSERT_TRUE (k.focus->takeFocus()) << k.name;
+        ASSERT_TRUE (waitForTheMenuToClose()) << k.name;
+        clickPad();
+        EXPECT_EQ (pad.presses, k.reached) << k.name;
+        EXPECT_EQ (pad.releases, k.reached) << k.name;
+        expectAnOrdinaryClickAfter (k.reached, k.name);
     }
 }
 } // namespace

@@ -332,7 +332,7 @@ juce::String untilPresetMenuClosed()
 
 // Off until the knob keeps its value in every order in which a loaded machine handles the two
 // clicks: in about two runs of five the second click still arrives as a double-click.
-TEST_F (EditorControlsScreens, DISABLED_AKnobGrabbedRightAfterTheClickThatClosedTheMenuKeepsItsValue)
+TEST_F (EditorControlsScreens, AKnobGrabbedRightAfterTheClickThatClosedTheMenuKeepsItsValue)
 {
     // The SUB threshold (host parameter 0) turned up 43 pixels from 0 (to 0.2494), the preset
     // menu opened, and closed by a quick click on the knob; the knob is clicked again at once,

@@ -354,11 +354,11 @@ TEST (ShapeGeneratorNodeTriggers, QuarterBitsFollowTheBar)
     EXPECT_EQ (run.bits[0] & 0x1ffc, 0x1ffc);
     // An eighth but not a quarter.
     const auto eighth = static_cast<size_t> (12000);
-    int32_t near = 0;
+    int32_t nearby = 0;
     for (size_t n = eighth - 1; n <= eighth + 1; ++n)
-        near |= run.bits[n];
-    EXPECT_NE (near & TRIGGER_EIGHTH, 0);
-    EXPECT_EQ (near & TRIGGER_QUARTER, 0);
+        nearby |= run.bits[n];
+    EXPECT_NE (nearby & TRIGGER_EIGHTH, 0);
+    EXPECT_EQ (nearby & TRIGGER_QUARTER, 0);
 }
 
 TEST (ShapeGeneratorNodeTriggers, OneSegmentFiresOncePerWrapAndColumnsOnEachColumn)

@@ -1,0 +1,25 @@
+#pragma once
+
+// A window of another program's, as far as the program under test can tell: made on the test's
+// own connection to the display (X11; elsewhere there is none). The window manager leaves it
+// alone, as it does the test's own windows.
+class ForeignWindow
+{
+public:
+    /** Shown at the screen position; isOpen() says whether that worked. */
+    ForeignWindow (int x, int y, int width, int height);
+    ~ForeignWindow();
+    ForeignWindow (const ForeignWindow&) = delete;
+    ForeignWindow& operator= (const ForeignWindow&) = delete;
+
+    bool isOpen() const { return window != 0; }
+
+    /** The native window, for a component to lie in (Component::addToDesktop). */
+    void* nativeHandle() const { return reinterpret_cast<void*> (window); }
+
+    /** Gives it the display's keyboard focus; true once the display says it has it. */
+    bool takeFocus();
+
+private:
+    unsigned long window = 0;
+};
