@@ -193,14 +193,14 @@ double Voice::max_loop_filter_gain (const FilterCoefs& c, double k) noexcept
     Grid den;
     for (std::size_t i = 0; i < s_arr.size(); ++i)
     {
-        const double s = s_arr[i];
-        num[i] = (n0 - s * (n1 - s * n2)) * (m0 - s * m1);
-        den[i] = (d0 - s * (d1 - s * d2)) * (q0 - s * q1);
+        const Gain g = gain_at (s_arr[i]);
+        num[i] = g.num;
+        den[i] = g.den;
     }
     std::size_t best = 1;
     for (std::size_t i = 2; i <= nbr_pts; ++i)
     {
-        if (num[i] * den[best] > num[best] * den[i])
+        if (above ({num[i], den[i]}, {num[best], den[best]}))
             best = i;
     }
     const Gain best_g{num[best], den[best]};
