@@ -150,6 +150,22 @@ private:
         return c;
     }
 
+    /** Steps over the comment or processing instruction whose opening, `openingLength`
+        characters, the input is at, and past its `closing`; out of data, and false, when it
+        never closes. */
+    bool skipSection (int openingLength, const char* closing)
+    {
+        input += openingLength;
+        const int end = input.indexOf (juce::CharPointer_ASCII (closing));
+        if (end < 0)
+        {
+            outOfData = true;
+            return false;
+        }
+        input += end + (int)std::strlen (closing);
+        return true;
+    }
+
     /** Blanks, comments and processing instructions, which the parser skips alike: between
         elements and inside a tag. */
     void skipNextWhiteSpace()
@@ -166,26 +182,14 @@ private:
             {
                 if (input[1] == '!' && input[2] == '-' && input[3] == '-')
                 {
-                    input += 4;
-                    const int closeComment = input.indexOf (juce::CharPointer_ASCII ("-->"));
-                    if (closeComment < 0)
-                    {
-                        outOfData = true;
+                    if (! skipSection (4, "-->"))
                         return;
-                    }
-                    input += closeComment + 3;
                     continue;
                 }
                 if (input[1] == '?')
                 {
-                    input += 2;
-                    const int closeBracket = input.indexOf (juce::CharPointer_ASCII ("?>"));
-                    if (closeBracket < 0)
-                    {
-                        outOfData = true;
+                    if (! skipSection (2, "?>"))
                         return;
-                    }
-                    input += closeBracket + 2;
                     continue;
                 }
             }
@@ -425,14 +429,8 @@ private:
             {
                 if (input[1] != '!' || input[2] != '-' || input[3] != '-')
                     return true;
-                input += 4;
-                const int closeComment = input.indexOf (juce::CharPointer_ASCII ("-->"));
-                if (closeComment < 0)
-                {
-                    outOfData = true;
+                if (! skipSection (4, "-->"))
                     return false;
-                }
-                input += closeComment + 3;
                 continue;
             }
             if (c == 0)

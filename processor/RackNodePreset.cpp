@@ -1,8 +1,8 @@
 // The "PRESET" element on the rack and the preset files of the preset bar.
 
 #include "processor/RackNode.h"
-#include "base/BoundedFile.h"
 
+#include "base/BoundedFile.h"
 #include "base/CommandRecord.h"
 #include "processor/ArchiveFiles.h"
 #include "processor/PresetFiles.h"

@@ -104,7 +104,7 @@ std::unique_ptr<juce::XmlElement> decode (const juce::String& storedText)
 std::unique_ptr<juce::XmlElement> readUpdate (const juce::File& file)
 {
     juce::String text;
-    if (file == juce::File() || BoundedFile::readText (file, maxUpdateFileSize, text).failed())
+    if (BoundedFile::readText (file, maxUpdateFileSize, text).failed())
         return nullptr;
     auto root = decode (text);
     if (root == nullptr || ! root->hasTagName ("DFX"))

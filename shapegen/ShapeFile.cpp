@@ -74,11 +74,7 @@ juce::Result writeShapeFile (const Shape& shape, const juce::File& file)
 
 std::unique_ptr<Shape> loadShapeFile (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
-        return nullptr;
-    if (file.getSize() > maxShapeFileBytes)
-        return nullptr;
-
+    // Missing, too large, or no regular file: no shape.
     juce::MemoryBlock data;
     if (! BoundedFile::read (file, maxShapeFileBytes, data).wasOk())
         return nullptr;

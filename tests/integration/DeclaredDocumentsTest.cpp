@@ -17,11 +17,7 @@ namespace declared_documents_test
 {
 namespace
 {
-enum class Format
-{
-    vst3,
-    vst2
-};
+using harnessruns::Format;
 
 enum class Source
 {
@@ -35,11 +31,6 @@ struct Case
     Format format;
     Source source;
 };
-
-juce::File pathOf (Format f)
-{
-    return f == Format::vst3 ? juce::File (QUELLAR_VST3_PATH) : juce::File (QUELLAR_VST2_PATH);
-}
 
 /** A document of ours with the reported declaration and an attribute that uses it. */
 std::string declared (const std::string& document)
@@ -91,7 +82,7 @@ juce::StringArray parameterNames (juce::AudioPluginInstance& plugin)
 std::string caseName (const testing::TestParamInfo<Case>& info)
 {
     static const char* const sources[] = {"StateChunk", "InitPreset", "UpdateDocument"};
-    return std::string (info.param.format == Format::vst3 ? "Vst3" : "Vst2") +
+    return harnessruns::formatName (info.param.format) +
            sources[(int)info.param.source];
 }
 } // namespace
@@ -105,7 +96,7 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
-        auto plugin = hostkit::loadPlugin (pathOf (GetParam().format), 48000.0, 512, error);
+        auto plugin = hostkit::loadPlugin (juce::File (harnessruns::pluginPath (GetParam().format)), 48000.0, 512, error);
         EXPECT_NE (plugin, nullptr) << error;
         return plugin;
     }

@@ -19,11 +19,7 @@ namespace deep_documents_test
 {
 namespace
 {
-enum class Format
-{
-    vst3,
-    vst2
-};
+using harnessruns::Format;
 
 enum class Source
 {
@@ -45,11 +41,6 @@ constexpr int updateLevels = 100000;
 
 /** A generous limit for one harness run (start, one call, exit) on a loaded machine. */
 constexpr int runTimeoutMs = 120000;
-
-juce::String pluginPath (Format f)
-{
-    return f == Format::vst3 ? QUELLAR_VST3_PATH : QUELLAR_VST2_PATH;
-}
 
 /** A preset nested `presetLevels` deep, every level's tag closed by a "/>" in a value. */
 std::string deepPreset()
@@ -106,7 +97,7 @@ std::string caseName (const testing::TestParamInfo<Case>& info)
 {
     static const char* const sources[] = {"StateChunk", "InitPreset", "UpdateWithInstructions",
                                           "UpdateWithComments"};
-    return std::string (info.param.format == Format::vst3 ? "Vst3" : "Vst2") +
+    return harnessruns::formatName (info.param.format) +
            sources[(int)info.param.source];
 }
 } // namespace
@@ -124,7 +115,7 @@ protected:
                   const juce::String& done)
     {
         juce::StringArray line{QUELLAR_HOST_PATH, command, "--plugin",
-                               pluginPath (GetParam().format)};
+                               harnessruns::pluginPath (GetParam().format)};
         line.addArray (arguments);
         const auto run = harnessruns::run (line, runTimeoutMs);
         const bool ok = run.finished && run.exitCode == 0 && run.output.contains (done);
@@ -154,12 +145,7 @@ protected:
             arguments.addArray ({"--state", state.getFullPathName()});
         if (! runHost ("render", arguments, "wrote "))
             return;
-
-        juce::AudioBuffer<float> audio;
-        double rate = 0.0;
-        const auto read = hostkit::readWav (out, audio, rate);
-        ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
-        harnessruns::expectFiniteAndAudible (audio);
+        harnessruns::expectRenderedFile (out);
     }
 };
 

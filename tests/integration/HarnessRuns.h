@@ -1,17 +1,38 @@
 #pragma once
 
+#include "HostKit.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 
-/** What the tests that meet hostile input through the built deliverables share: a harness run in
-    a process of its own under a time limit (a crash or a hang is seen from outside), the check
-    that audio came out, and the plug-in's own data inside a host's saved state. */
+/** What the tests that meet hostile input through the built deliverables share: the two
+    deliverables, a harness run in a process of its own under a time limit (a crash or a hang is
+    seen from outside), the check that audio came out, and the plug-in's own data inside a host's
+    saved state. */
 namespace harnessruns
 {
+enum class Format
+{
+    vst3,
+    vst2
+};
+
+inline const char* pluginPath (Format f)
+{
+    return f == Format::vst3 ? QUELLAR_VST3_PATH : QUELLAR_VST2_PATH;
+}
+
+/** How a case's name begins: "Vst3" or "Vst2". */
+inline std::string formatName (Format f)
+{
+    return f == Format::vst3 ? "Vst3" : "Vst2";
+}
+
 struct Run
 {
     bool finished = false; ///< ended within its time; a run that did not is stopped
@@ -60,6 +81,18 @@ inline void expectFiniteAndAudible (const juce::AudioBuffer<float>& audio)
         }
     EXPECT_EQ (nonFinite, 0);
     EXPECT_GT (peak, 0.0f);
+}
+
+/** The harness's rendered file reads, holds audio, and every sample is finite and some are not
+    zero. */
+inline void expectRenderedFile (const juce::File& wav)
+{
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    const auto read = hostkit::readWav (wav, audio, rate);
+    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
+    ASSERT_GT (audio.getNumSamples(), 0);
+    expectFiniteAndAudible (audio);
 }
 
 /** `hostState` with `edit` applied to the data the plug-in itself saved: JUCE's VST3 host keeps

@@ -15,11 +15,7 @@ namespace special_files_test
 {
 namespace
 {
-enum class Format
-{
-    vst3,
-    vst2
-};
+using harnessruns::Format;
 
 enum class Special
 {
@@ -33,11 +29,6 @@ struct Case
     Format format;
     Special special;
 };
-
-const char* pluginPath (Format f)
-{
-    return f == Format::vst3 ? QUELLAR_VST3_PATH : QUELLAR_VST2_PATH;
-}
 
 /** Long enough for a loaded machine to start the harness and render a second; a plug-in that
     waits on a FIFO never gets there. */
@@ -62,7 +53,7 @@ juce::StringArray contentsOf (const juce::File& folder)
 std::string caseName (const testing::TestParamInfo<Case>& info)
 {
     static const char* const specials[] = {"FifoInit", "FifoUpdate", "InitLinkedToDevZero"};
-    return std::string (info.param.format == Format::vst3 ? "Vst3" : "Vst2") +
+    return harnessruns::formatName (info.param.format) +
            specials[(int)info.param.special];
 }
 } // namespace
@@ -108,18 +99,13 @@ TEST_P (SpecialFiles, LeaveThePluginRunningAndRendering)
     const auto run = harnessruns::run (
         {"/bin/sh", "-c",
          juce::String ("ulimit -v ") + addressSpaceLimitKb + " && exec \"$0\" \"$@\"",
-         QUELLAR_HOST_PATH, "render", "--plugin", pluginPath (GetParam().format), "--seconds", "1",
+         QUELLAR_HOST_PATH, "render", "--plugin", harnessruns::pluginPath (GetParam().format), "--seconds", "1",
          "--out", out.getFullPathName(), "--quiet"},
         patienceMs);
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
 
-    juce::AudioBuffer<float> audio;
-    double rate = 0.0;
-    const auto read = hostkit::readWav (out, audio, rate);
-    ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
-    ASSERT_GT (audio.getNumSamples(), 0);
-    harnessruns::expectFiniteAndAudible (audio);
+    ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));
 
     EXPECT_EQ (contentsOf (presets), presetsBefore);
     EXPECT_EQ (contentsOf (updates), updatesBefore);

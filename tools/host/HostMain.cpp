@@ -245,6 +245,21 @@ int info (const Args& args)
     return 0;
 }
 
+/** Restores the file that the option `name` gives (relative to the working folder), when it is
+    given, with `restore`; false, with the error printed, when that fails. */
+bool restoreIfGiven (const Args& args, const char* name, juce::AudioPluginInstance& plugin,
+                     juce::Result (*restore) (juce::AudioPluginInstance&, const juce::File&))
+{
+    const auto value = args.values[name];
+    if (value.isEmpty())
+        return true;
+    const auto result =
+        restore (plugin, juce::File::getCurrentWorkingDirectory().getChildFile (value));
+    if (result.failed())
+        std::cerr << "error: " << result.getErrorMessage() << "\n";
+    return result.wasOk();
+}
+
 bool applyParams (const Args& args, hostkit::RenderOptions& options)
 {
     for (const auto& p : args.params)
@@ -298,27 +313,9 @@ int render (const Args& args)
         return 1;
     }
 
-    if (args.values["state"].isNotEmpty())
-    {
-        auto result = hostkit::loadState (
-            *plugin, juce::File::getCurrentWorkingDirectory().getChildFile (args.values["state"]));
-        if (result.failed())
-        {
-            std::cerr << "error: " << result.getErrorMessage() << "\n";
-            return 1;
-        }
-    }
-    if (args.values["component"].isNotEmpty())
-    {
-        auto result = hostkit::loadComponentState (
-            *plugin,
-            juce::File::getCurrentWorkingDirectory().getChildFile (args.values["component"]));
-        if (result.failed())
-        {
-            std::cerr << "error: " << result.getErrorMessage() << "\n";
-            return 1;
-        }
-    }
+    if (! restoreIfGiven (args, "state", *plugin, hostkit::loadState) ||
+        ! restoreIfGiven (args, "component", *plugin, hostkit::loadComponentState))
+        return 1;
 
     // A terminal shows one line redrawn in place; a pipe or a log gets one line per step.
     const bool terminal = isatty (fileno (stderr)) != 0;
@@ -358,26 +355,14 @@ int state (const Args& args)
         return 1;
     }
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (! restoreIfGiven (args, "load", *plugin, hostkit::loadState))
+        return 1;
     if (args.values["load"].isNotEmpty())
-    {
-        auto r = hostkit::loadState (*plugin, cwd.getChildFile (args.values["load"]));
-        if (r.failed())
-        {
-            std::cerr << "error: " << r.getErrorMessage() << "\n";
-            return 1;
-        }
         std::cout << "restored " << args.values["load"] << "\n";
-    }
+    if (! restoreIfGiven (args, "component", *plugin, hostkit::loadComponentState))
+        return 1;
     if (args.values["component"].isNotEmpty())
-    {
-        auto r = hostkit::loadComponentState (*plugin, cwd.getChildFile (args.values["component"]));
-        if (r.failed())
-        {
-            std::cerr << "error: " << r.getErrorMessage() << "\n";
-            return 1;
-        }
         std::cout << "handed " << args.values["component"] << " to the component\n";
-    }
     if (args.values["save"].isNotEmpty())
     {
         const auto file = cwd.getChildFile (args.values["save"]);
