@@ -18,13 +18,23 @@ juce::Colour pixel (const juce::Image& image, int x, int y)
     return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
 }
 
-TEST (PresetBarScreens, HelpAndSettingsPanels)
+/** The editor on a display of its own, in a home folder of its own. */
+class PresetBarScreens : public testing::Test
 {
+protected:
     PrivateDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     TempHome home;
     screentest::KeptScreenshots kept;
+
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    }
+};
+
+TEST_F (PresetBarScreens, HelpAndSettingsPanels)
+{
     // The veil that covers the editor while it opens has cleared when the NOISE GATE switch of
     // the main view shows its full green and the settings toggle its full grey. Then the help
     // and settings toggles, the mouse moved away after each (the harness sends each input once
@@ -66,13 +76,8 @@ TEST (PresetBarScreens, HelpAndSettingsPanels)
     expectGrey (pixel (help, 668, 18), 0, 10, "no cog in the help panel");
 }
 
-TEST (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
+TEST_F (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
 {
-    PrivateDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
-    TempHome home;
-    screentest::KeptScreenshots kept;
     // A listed preset whose text ends without its end mark: choosing it fails (error 2). With
     // the Presets folder there before the first start no INIT preset is written, so the menu's
     // "All Presets (1)" holds "Alpha" alone.
