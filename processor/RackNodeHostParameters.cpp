@@ -11,6 +11,26 @@
 #include <cmath>
 #include <set>
 
+namespace
+{
+/** `range` as it is, except that a value that is not a finite number snaps to the parameter's
+    present value. Every value a host sets, and every value a text converts to, passes the snap
+    after JUCE's clamp, which lets NaN through: so a NaN value, or a text reading "nan" or "inf",
+    leaves the parameter as it was, and a host never reads or shows a NaN. */
+juce::NormalisableRange<float> keepingValueWhenNotFinite (const juce::NormalisableRange<float>& range,
+                                                          const juce::AudioParameterFloat& parameter)
+{
+    juce::NormalisableRange<float> kept (
+        range.start, range.end, nullptr, nullptr,
+        [plain = range, &parameter] (float, float, float v)
+        { return std::isfinite (v) ? plain.snapToLegalValue (v) : parameter.get(); });
+    kept.interval = range.interval;
+    kept.skew = range.skew;
+    kept.symmetricSkew = range.symmetricSkew;
+    return kept;
+}
+} // namespace
+
 int getUnitStepCount (int32_t unit, const char*& unitText) noexcept
 {
     unitText = "%";
@@ -144,6 +164,7 @@ std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGe
             juce::ParameterID (id, 1), name, range, range.convertFrom0to1 (position),
             juce::AudioParameterFloatAttributes().withLabel (unitText).withCategory (
                 juce::AudioProcessorParameter::genericParameter));
+        entry->floatParameter->range = keepingValueWhenNotFinite (range, *entry->floatParameter);
         entry->isChoice = false;
     }
     else

@@ -34,6 +34,27 @@ bool differentTempo (double a, double b) noexcept
     return std::isnan (a) || std::isnan (b) || a != b;
 }
 
+/** True when one of the samples is NaN. No branch inside the loop: the compiler turns it into
+    wide compares, so a clean block pays only for one pass over it. */
+bool containsNan (const float* samples, int n) noexcept
+{
+    int found = 0;
+    for (int i = 0; i < n; ++i)
+        found |= samples[i] != samples[i] ? 1 : 0;
+    return found != 0;
+}
+
+/** Replaces every NaN in the channel by silence. */
+void silenceNans (juce::AudioBuffer<float>& buffer, int channel, int n) noexcept
+{
+    if (! containsNan (buffer.getReadPointer (channel), n))
+        return;
+    auto* samples = buffer.getWritePointer (channel);
+    for (int i = 0; i < n; ++i)
+        if (std::isnan (samples[i]))
+            samples[i] = 0.0f;
+}
+
 /** Tells the processor core it is in a spin loop (cheaper for a sibling hyper-thread). */
 inline void spinPause() noexcept
 {
@@ -187,9 +208,17 @@ void ZelmAudioProcessor::createEngine()
     engine = std::make_unique<RackNode> (0, 0, -1, curveBank.get(), &generatorNodes, nullptr);
 }
 
+double ZelmAudioProcessor::engineRateFor (double hostSampleRate) noexcept
+{
+    // NaN would pass any comparison-based limit, and +inf would pass into the effects' set-up.
+    if (! std::isfinite (hostSampleRate))
+        return minimumSampleRate;
+    return juce::jlimit (minimumSampleRate, maximumSampleRate, hostSampleRate);
+}
+
 int ZelmAudioProcessor::latencyForRate (double hostSampleRate) noexcept
 {
-    const double rate = juce::jmax (hostSampleRate, minimumSampleRate);
+    const double rate = engineRateFor (hostSampleRate);
     return (int)(rate * lookaheadMs * 0.001);
 }
 
@@ -201,7 +230,7 @@ const juce::String ZelmAudioProcessor::getName() const
 
 void ZelmAudioProcessor::prepareToPlay (double hostSampleRate, int /*samplesPerBlock*/)
 {
-    sampleRate = juce::jmax (hostSampleRate, minimumSampleRate);
+    sampleRate = engineRateFor (hostSampleRate);
     if (sampleRate > 0.0)
         msPerSample = 1000.0 / sampleRate;
 
@@ -609,6 +638,13 @@ void ZelmAudioProcessor::renderBlock (juce::AudioPlayHead::CurrentPositionInfo& 
         return;
 
     const int n = buffer.getNumSamples();
+
+    // A NaN from the host would stay in the crossovers' and followers' state for good, and every
+    // later sample of its channel would be NaN: it counts as silence. Infinite and huge samples
+    // stay as they are; the effects and the clip below handle them.
+    silenceNans (buffer, 0, n);
+    silenceNans (buffer, 1, n);
+
     if (transportFollow == 0 && position.isPlaying)
     {
         ownClock.samples = position.timeInSamples;

@@ -48,10 +48,20 @@ public:
     /** Lowest rate the engine runs at; slower host rates are raised to it. */
     static constexpr double minimumSampleRate = 44100.0;
 
+    /** Highest rate the engine runs at: the highest at which floor (rate x 19 ms) is still
+        8192 samples, all the product effect's lookahead lines hold (the next double above it
+        gives 8193). Faster host rates are lowered to it. */
+    static constexpr double maximumSampleRate = 431210.52631578938;
+
     /** Lookahead of the product effect, reported as latency when the preference is on. */
     static constexpr double lookaheadMs = 19.0;
 
-    /** Latency in samples for a rate: floor (rate x 19 ms), the rate raised to 44100 first. */
+    /** The rate the engine runs at for a host rate: the host rate limited to
+        [minimumSampleRate, maximumSampleRate]; a rate that is not a finite number counts as
+        the lowest. */
+    static double engineRateFor (double hostSampleRate) noexcept;
+
+    /** Latency in samples for a rate: floor (rate x 19 ms), of the rate the engine runs at. */
     static int latencyForRate (double hostSampleRate) noexcept;
 
     //==============================================================================

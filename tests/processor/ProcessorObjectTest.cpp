@@ -1,8 +1,15 @@
 #include "processor/ZelmAudioProcessor.h"
 #include "base/PreferenceFlags.h"
+#include "mfx/pi/qllr/Quellar.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <vector>
 
 namespace processor_object_test
 {
@@ -72,10 +79,18 @@ struct LatencyCase
 {
     double rate;
     int samples;
+    double engineRate; ///< the rate the engine runs at for this host rate
 };
+
+void PrintTo (const LatencyCase& c, std::ostream* os)
+{
+    *os << std::setprecision (17) << c.rate << " Hz";
+}
 
 class LatencyRule : public testing::TestWithParam<LatencyCase>
 {
+protected:
+    TempHome home;
 };
 
 TEST_P (LatencyRule, NineteenMillisecondsTruncated)
@@ -83,11 +98,57 @@ TEST_P (LatencyRule, NineteenMillisecondsTruncated)
     EXPECT_EQ (ZelmAudioProcessor::latencyForRate (GetParam().rate), GetParam().samples);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, LatencyRule,
-                          testing::Values (LatencyCase { 22050.0, 837 }, LatencyCase { 44100.0, 837 },
-                                           LatencyCase { 48000.0, 912 }, LatencyCase { 88200.0, 1675 },
-                                           LatencyCase { 96000.0, 1824 }, LatencyCase { 192000.0, 3648 },
-                                           LatencyCase { 0.0, 837 }));
+TEST_P (LatencyRule, PrepareRunsTheEngineAtItsRateAndTheOutputStaysFinite)
+{
+    ZelmAudioProcessor p;
+    EXPECT_NO_THROW (p.prepareToPlay (GetParam().rate, 512));
+    EXPECT_EQ (p.getEngineSampleRate(), GetParam().engineRate);
+    EXPECT_EQ (p.getLatencySamples(), GetParam().samples);
+
+    // A second of a half-scale 440 Hz tone at the engine's rate, in 512-sample blocks.
+    const double rate = GetParam().engineRate;
+    const int total = static_cast<int> (rate);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int nonFinite = 0;
+    for (int start = 0; start < total; start += 512)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto v = static_cast<float> (0.5 * std::sin (2.0 * M_PI * 440.0 * (start + i) / rate));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                nonFinite += std::isfinite (buffer.getSample (ch, i)) ? 0 : 1;
+    }
+    EXPECT_EQ (nonFinite, 0);
+}
+
+constexpr double highestRate = ZelmAudioProcessor::maximumSampleRate;
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P (
+    Rates, LatencyRule,
+    testing::Values (LatencyCase{22050.0, 837, 44100.0}, LatencyCase{44100.0, 837, 44100.0},
+                     LatencyCase{48000.0, 912, 48000.0}, LatencyCase{88200.0, 1675, 88200.0},
+                     LatencyCase{96000.0, 1824, 96000.0}, LatencyCase{192000.0, 3648, 192000.0},
+                     LatencyCase{0.0, 837, 44100.0}, LatencyCase{384000.0, 7296, 384000.0},
+                     LatencyCase{431210.5, 8192, 431210.5}, LatencyCase{highestRate, 8192, highestRate},
+                     LatencyCase{431211.0, 8192, highestRate}, LatencyCase{1.0e6, 8192, highestRate},
+                     LatencyCase{3.0e38, 8192, highestRate}, LatencyCase{infinite, 837, 44100.0},
+                     LatencyCase{-infinite, 837, 44100.0},
+                     LatencyCase{std::numeric_limits<double>::quiet_NaN(), 837, 44100.0}));
+
+TEST (HighestRate, IsTheLastWhoseNineteenMillisecondsFitTheLookahead)
+{
+    const int capacity = mfx::pi::qllr::Quellar::lookahead_capacity;
+    EXPECT_EQ ((int)(highestRate * ZelmAudioProcessor::lookaheadMs * 0.001), capacity);
+    EXPECT_EQ ((int)(std::nextafter (highestRate, infinite) * ZelmAudioProcessor::lookaheadMs * 0.001),
+               capacity + 1);
+}
 
 TEST_F (ProcessorObjectTest, LatencyFollowsThePreferenceAtEveryPrepare)
 {
@@ -127,7 +188,7 @@ TEST_F (ProcessorObjectTest, HostIsToldOfALatencyChangeOnlyOnce)
     p.removeListener (&counter);
 }
 
-TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndLetsNanThrough)
+TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndTakesNanInputAsSilence)
 {
     ZelmAudioProcessor p;
     p.prepareToPlay (48000.0, 130);
@@ -150,12 +211,123 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndLetsNanThrough)
 
     EXPECT_EQ (buffer.getSample (0, 0), 1.0f);
     EXPECT_EQ (buffer.getSample (1, 65), -1.0f);
-    EXPECT_TRUE (std::isnan (buffer.getSample (0, 129)));
+    EXPECT_EQ (buffer.getSample (0, 129), 0.0f);
+    EXPECT_EQ (buffer.getSample (2, 129), 0.0f);
     EXPECT_EQ (buffer.getSample (0, 7), 0.25f);
     EXPECT_EQ (buffer.getSample (0, 3), 1.0f);
     EXPECT_EQ (buffer.getSample (1, 4), -1.0f);
     EXPECT_EQ (buffer.getSample (2, 3), 3.0f);
     EXPECT_EQ (buffer.getSample (3, 4), -3.0f);
+}
+
+TEST_F (ProcessorObjectTest, NanInputIsProcessedAsSilenceAndNeverStaysInTheOutput)
+{
+    // Two instances on the built-in structure, all bands gating: one gets NaN samples, the other
+    // silence in their place. Every output sample, extra outputs included, must be the same,
+    // and finite, for two seconds.
+    const double rate = 48000.0;
+    const int block = 512;
+    const int total = 2 * static_cast<int> (rate);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Hole
+    {
+        int channel, sample;
+    };
+    // One lone sample, one at a block's end, and a whole block of the right channel.
+    std::vector<Hole> holes{{0, 1000}, {0, 10 * block - 1}};
+    for (int i = 0; i < block; ++i)
+        holes.push_back ({1, 30 * block + i});
+
+    ZelmAudioProcessor withNan, withSilence;
+    for (auto* p : {&withNan, &withSilence})
+    {
+        p->prepareToPlay (rate, block);
+        for (const auto& entry : p->getHostParameters())
+            if (entry != nullptr && juce::String (entry->name).endsWith (" Thr"))
+                entry->parameter()->setValue (0.3f);
+    }
+
+    juce::AudioBuffer<float> a (4, block), b (4, block);
+    juce::MidiBuffer midi;
+    int nonFinite = 0, different = 0;
+    for (int start = 0; start < total; start += block)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const auto tone =
+                static_cast<float> (0.5 * std::sin (2.0 * M_PI * 220.0 * (start + i) / rate));
+            for (int ch = 0; ch < 4; ++ch)
+            {
+                a.setSample (ch, i, ch < 2 ? tone : 0.0f);
+                b.setSample (ch, i, ch < 2 ? tone : 0.0f);
+            }
+        }
+        for (const auto& h : holes)
+            if (h.sample >= start && h.sample < start + block)
+            {
+                a.setSample (h.channel, h.sample - start, nan);
+                b.setSample (h.channel, h.sample - start, 0.0f);
+            }
+
+        withNan.processBlock (a, midi);
+        withSilence.processBlock (b, midi);
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                nonFinite += std::isfinite (a.getSample (ch, i)) ? 0 : 1;
+                different += std::memcmp (a.getReadPointer (ch, i), b.getReadPointer (ch, i),
+                                          sizeof (float)) == 0 ? 0 : 1;
+            }
+    }
+    EXPECT_EQ (nonFinite, 0);
+    EXPECT_EQ (different, 0);
+}
+
+TEST_F (ProcessorObjectTest, HostParametersRefuseValuesAndTextsThatAreNotFinite)
+{
+    ZelmAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    int floats = 0;
+    for (const auto& entry : p.getHostParameters())
+    {
+        ASSERT_NE (entry, nullptr);
+        auto& parameter = *entry->parameter();
+        // Away from the default, so that a value taken instead of refused would show.
+        parameter.setValue (0.37f);
+        const float before = parameter.getValue();
+        const auto text = parameter.getCurrentValueAsText();
+
+        for (const char* t : {"nan", "NaN", "inf", "-inf"})
+            EXPECT_EQ (parameter.getValueForText (t), before) << entry->name << " text " << t;
+
+        parameter.setValue (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (parameter.getValue(), before) << entry->name;
+        EXPECT_EQ (parameter.getCurrentValueAsText(), text) << entry->name;
+
+        if (entry->isChoice)
+            continue;
+        ++floats;
+
+        // Finite values and texts convert as a plain parameter of the same range converts them.
+        const auto& range = entry->floatParameter->getNormalisableRange();
+        juce::AudioParameterFloat plain (juce::ParameterID ("plain", 1), "plain",
+                                         juce::NormalisableRange<float> (range.start, range.end,
+                                                                         range.interval, range.skew,
+                                                                         range.symmetricSkew),
+                                         range.start);
+        auto& reference = static_cast<juce::AudioProcessorParameter&> (plain);
+        for (const float v : {0.0f, 1.0e-7f, 0.123456f, 0.5f, 0.99999f, 1.0f, -0.5f, 2.0f})
+        {
+            parameter.setValue (v);
+            reference.setValue (v);
+            EXPECT_EQ (parameter.getValue(), reference.getValue()) << entry->name << " " << v;
+            EXPECT_EQ (entry->floatParameter->get(), plain.get()) << entry->name << " " << v;
+        }
+        for (const char* t : {"0", "12.345", "-30", "100", "150", "1e3", "abc", ""})
+            EXPECT_EQ (parameter.getValueForText (t), reference.getValueForText (t))
+                << entry->name << " text " << t;
+    }
+    EXPECT_GT (floats, 0);
 }
 
 TEST_F (ProcessorObjectTest, ZeroLengthAndOneChannelBlocksAreHarmless)
