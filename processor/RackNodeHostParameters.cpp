@@ -29,6 +29,53 @@ juce::NormalisableRange<float> keepingValueWhenNotFinite (const juce::Normalisab
     kept.symmetricSkew = range.symmetricSkew;
     return kept;
 }
+
+/** JUCE's choice parameter, except that it keeps its choice for a value or a text that is not a
+    finite number (JUCE's own rounds a NaN to the first choice). Every value a host sets passes
+    the range's snap; this class hands out the choice's own range with a snap that keeps the
+    present choice for such a value, and refuses a text that names no choice and reads as such a
+    number. Finite values and every other text convert exactly as JUCE's choice converts them. */
+class HostChoiceParameter final : public juce::AudioParameterChoice
+{
+public:
+    HostChoiceParameter (const juce::ParameterID& id, const juce::String& name,
+                         const juce::StringArray& choiceTexts, int defaultIndex)
+        : juce::AudioParameterChoice (
+              id, name, choiceTexts, defaultIndex,
+              juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+                  [this] (const juce::String& text) { return indexForText (text); })),
+          keptRange (keepingChoiceWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange()))
+    {
+    }
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override
+    {
+        return keptRange;
+    }
+
+private:
+    int indexForText (const juce::String& text) const
+    {
+        const int index = choices.indexOf (text);
+        return index < 0 && ! std::isfinite (text.getDoubleValue()) ? getIndex() : index;
+    }
+
+    juce::NormalisableRange<float> keepingChoiceWhenNotFinite (
+        const juce::NormalisableRange<float>& own) const
+    {
+        juce::NormalisableRange<float> kept (
+            own.start, own.end, [own] (float, float, float v) { return own.convertFrom0to1 (v); },
+            [own] (float, float, float v) { return own.convertTo0to1 (v); },
+            [own, this] (float, float, float v)
+            { return std::isfinite (v) ? own.snapToLegalValue (v) : static_cast<float> (getIndex()); });
+        kept.interval = own.interval;
+        kept.skew = own.skew;
+        kept.symmetricSkew = own.symmetricSkew;
+        return kept;
+    }
+
+    juce::NormalisableRange<float> keptRange;
+};
 } // namespace
 
 int getUnitStepCount (int32_t unit, const char*& unitText) noexcept
@@ -179,7 +226,7 @@ std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGe
         }
         const int defaultIndex = normalisedToStepIndex (p.SG_GUI_POS_DEFAULT, steps);
         entry->choiceParameter =
-            new juce::AudioParameterChoice (juce::ParameterID (id, 1), name, choices, defaultIndex);
+            new HostChoiceParameter (juce::ParameterID (id, 1), name, choices, defaultIndex);
         entry->isChoice = true;
     }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace processor_object_test
@@ -287,13 +288,14 @@ TEST_F (ProcessorObjectTest, HostParametersRefuseValuesAndTextsThatAreNotFinite)
 {
     ZelmAudioProcessor p;
     p.prepareToPlay (48000.0, 512);
-    int floats = 0;
+    int floats = 0, choices = 0;
     for (const auto& entry : p.getHostParameters())
     {
         ASSERT_NE (entry, nullptr);
         auto& parameter = *entry->parameter();
-        // Away from the default, so that a value taken instead of refused would show.
-        parameter.setValue (0.37f);
+        // Away from the default and from the first choice, so that a value taken instead of
+        // refused would show.
+        parameter.setValue (entry->isChoice ? 1.0f : 0.37f);
         const float before = parameter.getValue();
         const auto text = parameter.getCurrentValueAsText();
 
@@ -304,29 +306,46 @@ TEST_F (ProcessorObjectTest, HostParametersRefuseValuesAndTextsThatAreNotFinite)
         EXPECT_EQ (parameter.getValue(), before) << entry->name;
         EXPECT_EQ (parameter.getCurrentValueAsText(), text) << entry->name;
 
+        // Finite values and every other text convert as a plain parameter of the same kind,
+        // range or choices converts them.
+        std::unique_ptr<juce::RangedAudioParameter> plain;
         if (entry->isChoice)
-            continue;
-        ++floats;
-
-        // Finite values and texts convert as a plain parameter of the same range converts them.
-        const auto& range = entry->floatParameter->getNormalisableRange();
-        juce::AudioParameterFloat plain (juce::ParameterID ("plain", 1), "plain",
-                                         juce::NormalisableRange<float> (range.start, range.end,
-                                                                         range.interval, range.skew,
-                                                                         range.symmetricSkew),
-                                         range.start);
-        auto& reference = static_cast<juce::AudioProcessorParameter&> (plain);
-        for (const float v : {0.0f, 1.0e-7f, 0.123456f, 0.5f, 0.99999f, 1.0f, -0.5f, 2.0f})
+        {
+            ++choices;
+            plain = std::make_unique<juce::AudioParameterChoice> (
+                juce::ParameterID ("plain", 1), "plain", entry->choiceParameter->choices, 0);
+        }
+        else
+        {
+            ++floats;
+            const auto& range = entry->floatParameter->getNormalisableRange();
+            plain = std::make_unique<juce::AudioParameterFloat> (
+                juce::ParameterID ("plain", 1), "plain",
+                juce::NormalisableRange<float> (range.start, range.end, range.interval, range.skew,
+                                                range.symmetricSkew),
+                range.start);
+        }
+        auto& reference = static_cast<juce::AudioProcessorParameter&> (*plain);
+        for (const float v : {0.0f, 1.0e-7f, 0.123456f, 0.5f, 0.7f, 0.99999f, 1.0f, -0.5f, 2.0f})
         {
             parameter.setValue (v);
             reference.setValue (v);
             EXPECT_EQ (parameter.getValue(), reference.getValue()) << entry->name << " " << v;
-            EXPECT_EQ (entry->floatParameter->get(), plain.get()) << entry->name << " " << v;
+            EXPECT_EQ (parameter.getCurrentValueAsText(), reference.getCurrentValueAsText())
+                << entry->name << " " << v;
         }
-        for (const char* t : {"0", "12.345", "-30", "100", "150", "1e3", "abc", ""})
+        const auto firstText = parameter.getText (0.0f, 128);
+        const auto lastText = parameter.getText (1.0f, 128);
+        for (const juce::String t : {"0", "12.345", "-30", "100", "150", "1e3", "abc", "", "7",
+                                      firstText.toRawUTF8(), lastText.toRawUTF8()})
+        {
+            parameter.setValue (0.5f);
+            reference.setValue (0.5f);
             EXPECT_EQ (parameter.getValueForText (t), reference.getValueForText (t))
                 << entry->name << " text " << t;
+        }
     }
+    EXPECT_GT (choices, 0);
     EXPECT_GT (floats, 0);
 }
 
