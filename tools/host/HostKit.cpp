@@ -1,6 +1,7 @@
 #include "HostKit.h"
 
 #include "NativeLibrary.h"
+#include "PluginProbe.h"
 
 #include <cmath>
 
@@ -159,12 +160,26 @@ std::string progressText (double fractionDone, bool terminal)
     return terminal ? "\r" + text : text + "\n";
 }
 
-juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
-                     const RenderOptions& options)
+juce::Result setParameterFromText (juce::AudioPluginInstance& plugin, const juce::String& name,
+                                   const juce::String& text)
 {
-    if (options.blockSize < 1)
-        return juce::Result::fail ("block size must be at least 1");
+    auto* p = findParameter (plugin, name);
+    if (p == nullptr)
+        return juce::Result::fail ("no parameter named \"" + name + "\"");
+    if (plugin.getPluginDescription().pluginFormatName == "VST")
+    {
+        // JUCE's VST2 hosting converts texts itself; a host's text entry goes to the plug-in.
+        if (probe::vst2ParameterFromText (plugin.getPlatformSpecificData(),
+                                          p->getParameterIndex(), text.toStdString()) == 0)
+            return juce::Result::fail ("the plug-in did not take the text for \"" + name + "\"");
+        return juce::Result::ok();
+    }
+    p->setValueNotifyingHost (p->getValueForText (text));
+    return juce::Result::ok();
+}
 
+juce::Result applyParameters (juce::AudioPluginInstance& plugin, const RenderOptions& options)
+{
     for (const auto& [name, value] : options.parameters)
     {
         auto* p = findParameter (plugin, name);
@@ -172,6 +187,24 @@ juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
             return juce::Result::fail ("no parameter named \"" + name + "\"");
         p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
     }
+    for (const auto& [name, text] : options.parameterTexts)
+    {
+        const auto result = setParameterFromText (plugin, name, text);
+        if (result.failed())
+            return result;
+    }
+    return juce::Result::ok();
+}
+
+juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
+                     const RenderOptions& options)
+{
+    if (options.blockSize < 1)
+        return juce::Result::fail ("block size must be at least 1");
+
+    const auto applied = applyParameters (plugin, options);
+    if (applied.failed())
+        return applied;
 
     const int channels = juce::jmax (plugin.getTotalNumInputChannels(),
                                      plugin.getTotalNumOutputChannels(), audio.getNumChannels());

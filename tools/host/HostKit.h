@@ -46,6 +46,8 @@ struct RenderOptions
     int blockSize = 512;
     /** Normalised values set before rendering, by parameter name. */
     std::vector<std::pair<juce::String, float>> parameters;
+    /** Texts set after the values, by parameter name, as setParameterFromText sets them. */
+    std::vector<std::pair<juce::String, juce::String>> parameterTexts;
     /** Called now and then with the fraction done (0..1). */
     std::function<void (double)> progress;
 };
@@ -54,6 +56,15 @@ struct RenderOptions
     (a carriage return first; the caller ends the output with a newline); anywhere else (a pipe,
     a log file) each step is a line of its own. */
 std::string progressText (double fractionDone, bool terminal);
+
+/** Sets the parameter called `name` from `text` as a host's text entry does, through the
+    plug-in's own conversion: a VST2's effString2Parameter; for a VST3, the value its
+    getParamValueByString gives, set as a host sets a value. */
+juce::Result setParameterFromText (juce::AudioPluginInstance& plugin, const juce::String& name,
+                                   const juce::String& text);
+
+/** Sets the options' parameter values (clamped to 0..1, NaN as it is), then their texts. */
+juce::Result applyParameters (juce::AudioPluginInstance& plugin, const RenderOptions& options);
 
 /** Processes `audio` in place, in host blocks of `blockSize` (the last one shorter), after
     applying the parameter settings. The plug-in must already be prepared. */

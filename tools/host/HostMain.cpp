@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <limits>
 
 #include <unistd.h>
 
@@ -32,7 +33,12 @@ const char* const usage =
     "  --in FILE          render: input WAV (default: tone bursts over noise)\n"
     "  --seconds S        render: length of the synthesised demo (default 8)\n"
     "  --out FILE         render: output WAV (default quellar-demo.wav)\n"
-    "  --param NAME=V     set a parameter to normalised value V first (repeatable)\n"
+    "  --param NAME=V     set a parameter to normalised value V first (repeatable; info too)\n"
+    "  --param-text NAME=TEXT  then set a parameter from a text, through the plug-in's own\n"
+    "                     conversion as a host's text entry does (repeatable; info too)\n"
+    "  --host-rate HZ     render: prepare the plug-in at this rate instead of the audio's, which\n"
+    "                     the file keeps (nan and inf are read as such)\n"
+    "  --nan-at N         render: a NaN replaces the left input's sample N\n"
     "  --state FILE       render: restore this state chunk first\n"
     "  --save FILE        state: write the state chunk here\n"
     "  --load FILE        state: restore this state chunk (before --save)\n"
@@ -55,6 +61,7 @@ struct Args
     juce::String command;
     juce::StringPairArray values;
     juce::StringArray params;
+    juce::StringArray paramTexts;
     bool quiet = false;
     bool noAudio = false;
 };
@@ -85,6 +92,8 @@ bool parse (int argc, char** argv, Args& args)
         const juce::String v (argv[++i]);
         if (a == "--param")
             args.params.add (v);
+        else if (a == "--param-text")
+            args.paramTexts.add (v);
         else
             args.values.set (a.substring (2), v);
     }
@@ -164,6 +173,33 @@ void printProbe (const juce::File& path)
     }
 }
 
+bool applyParams (const Args& args, hostkit::RenderOptions& options)
+{
+    for (const auto& p : args.params)
+    {
+        if (! p.containsChar ('='))
+        {
+            std::cerr << "--param wants NAME=VALUE, got " << p << "\n";
+            return false;
+        }
+        options.parameters.emplace_back (
+            p.upToLastOccurrenceOf ("=", false, false),
+            p.fromLastOccurrenceOf ("=", false, false).getFloatValue());
+    }
+    for (const auto& p : args.paramTexts)
+    {
+        if (! p.containsChar ('='))
+        {
+            std::cerr << "--param-text wants NAME=TEXT, got " << p << "\n";
+            return false;
+        }
+        // The name has no "=" of its own; the text may.
+        options.parameterTexts.emplace_back (p.upToFirstOccurrenceOf ("=", false, false),
+                                             p.fromFirstOccurrenceOf ("=", false, false));
+    }
+    return true;
+}
+
 int info (const Args& args)
 {
     const auto path = pluginPath (args);
@@ -224,6 +260,16 @@ int info (const Args& args)
 
     std::cout << "sample rate: " << rate << "\nlatency: " << plugin->getLatencySamples() << "\n";
 
+    hostkit::RenderOptions settings;
+    if (! applyParams (args, settings))
+        return 2;
+    const auto applied = hostkit::applyParameters (*plugin, settings);
+    if (applied.failed())
+    {
+        std::cerr << "error: " << applied.getErrorMessage() << "\n";
+        return 1;
+    }
+
     std::cout << "programs: " << plugin->getNumPrograms() << "\n";
     for (int i = 0; i < plugin->getNumPrograms(); ++i)
         std::cout << "program " << i << ": \"" << plugin->getProgramName (i) << "\"\n";
@@ -260,22 +306,6 @@ bool restoreIfGiven (const Args& args, const char* name, juce::AudioPluginInstan
     return result.wasOk();
 }
 
-bool applyParams (const Args& args, hostkit::RenderOptions& options)
-{
-    for (const auto& p : args.params)
-    {
-        if (! p.containsChar ('='))
-        {
-            std::cerr << "--param wants NAME=VALUE, got " << p << "\n";
-            return false;
-        }
-        options.parameters.emplace_back (
-            p.upToLastOccurrenceOf ("=", false, false),
-            p.fromLastOccurrenceOf ("=", false, false).getFloatValue());
-    }
-    return true;
-}
-
 int render (const Args& args)
 {
     juce::AudioBuffer<float> audio;
@@ -300,13 +330,28 @@ int render (const Args& args)
         audio = hostkit::makeDemoSignal (rate, seconds);
     }
 
+    if (args.values["nan-at"].isNotEmpty())
+    {
+        const int at = args.values["nan-at"].getIntValue();
+        if (at < 0 || at >= audio.getNumSamples())
+        {
+            std::cerr << "--nan-at " << at << " is not a sample of the input\n";
+            return 2;
+        }
+        audio.setSample (0, at, std::numeric_limits<float>::quiet_NaN());
+    }
+
     hostkit::RenderOptions options;
     options.blockSize = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
     if (! applyParams (args, options))
         return 2;
 
+    const double hostRate = args.values["host-rate"].isEmpty()
+                                ? rate
+                                : args.values["host-rate"].getDoubleValue();
+
     juce::String error;
-    auto plugin = hostkit::loadPlugin (pluginPath (args), rate, options.blockSize, error);
+    auto plugin = hostkit::loadPlugin (pluginPath (args), hostRate, options.blockSize, error);
     if (plugin == nullptr)
     {
         std::cerr << "error: " << error << "\n";

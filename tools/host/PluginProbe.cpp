@@ -53,6 +53,16 @@ std::string fourCC (int32_t code)
     return s;
 }
 
+intptr_t vst2ParameterFromText (void* effect, int index, const std::string& text)
+{
+    auto* e = static_cast<AEffect*> (effect);
+    if (e == nullptr || e->magic != kEffectMagic || e->dispatcher == nullptr)
+        return 0;
+    // The dispatcher takes a writable pointer, as the interface declares it.
+    std::string copy (text);
+    return e->dispatcher (e, effString2Parameter, index, 0, copy.data(), 0.0f);
+}
+
 Vst2Identity readVst2 (const std::string& libraryPath)
 {
     Vst2Identity id;

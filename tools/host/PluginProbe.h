@@ -55,6 +55,12 @@ Vst2Identity readVst2 (const std::string& libraryPath);
 bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangement,
                              int outputArrangement, std::string* error = nullptr);
 
+/** Hands `text` to a VST2 plug-in object's effString2Parameter for parameter `index`, as a
+    host's text entry does, and returns what the plug-in answered (1 when it took the text).
+    `effect` is the loaded plug-in object (JUCE's hosting gives it as the instance's
+    platform-specific data). */
+intptr_t vst2ParameterFromText (void* effect, int index, const std::string& text);
+
 /** Loads the library inside a .vst3 bundle (or a bare .so) and reads its factory. */
 Vst3Identity readVst3 (const std::string& modulePath);
 

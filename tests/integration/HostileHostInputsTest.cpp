@@ -1,0 +1,202 @@
+// What a careless or hostile host hands the built deliverables, one row of the table a form: NaN
+// input samples, sample rates that are not finite or absurdly high, parameter values and texts
+// that are not finite numbers. The harness runs in a process of its own under a time limit, so
+// an abort or a hang is seen from outside; the plug-in must end the run as a working plug-in
+// (its audio finite at every sample, its latency not negative, its parameters where they were).
+
+#include "HarnessRuns.h"
+#include "HostKit.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace hostile_host_inputs_test
+{
+namespace
+{
+using harnessruns::Format;
+
+/** Long enough for a loaded machine to start the harness and render a few seconds twice. */
+constexpr int patienceMs = 120000;
+
+enum class Kind
+{
+    /** The input (a tone with a gap of digital silence) rendered with `options` and without:
+        every output sample finite, and both renders the same to the bit (the options may only
+        change what counts as silence). */
+    sameAsWithout,
+    /** A second of the demo rendered with `options`: finite and audible output, the reported
+        latency `latency`. */
+    renders,
+    /** The parameter list after `options` (with `info`) is the list before them. */
+    parametersKept
+};
+
+struct HostInput
+{
+    Format format;
+    const char* name;
+    Kind kind;
+    juce::StringArray options;
+    int latency = -1; ///< renders: the latency the plug-in reports (19 ms of the engine's rate)
+};
+
+void PrintTo (const HostInput& c, std::ostream* os)
+{
+    *os << harnessruns::formatName (c.format) << c.name;
+}
+
+constexpr double rate = 48000.0;
+
+/** The tone with a gap: a half-scale 220 Hz tone, exact zeros from 1 s to 1.5 s, the tone again
+    to 3 s. A NaN inside the gap, taken as silence, changes nothing. */
+juce::AudioBuffer<float> toneWithGap()
+{
+    const int n = 3 * static_cast<int> (rate);
+    juce::AudioBuffer<float> audio (2, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const bool gap = i >= static_cast<int> (rate) && i < static_cast<int> (1.5 * rate);
+        const auto v =
+            gap ? 0.0f : static_cast<float> (0.5 * std::sin (2.0 * M_PI * 220.0 * i / rate));
+        audio.setSample (0, i, v);
+        audio.setSample (1, i, v);
+    }
+    return audio;
+}
+
+/** Inside the gap. */
+const char* const nanInGap = "60000";
+
+const HostInput hostInputs[] = {
+    {Format::vst3, "NanInputSample", Kind::sameAsWithout, {"--nan-at", nanInGap}},
+    {Format::vst2, "NanInputSample", Kind::sameAsWithout, {"--nan-at", nanInGap}},
+    // A rate that is not finite runs as 44100 Hz; one above what the lookahead holds as the
+    // highest rate it holds (8192 samples of latency).
+    {Format::vst3, "RateInfinite", Kind::renders, {"--host-rate", "inf"}, 837},
+    {Format::vst2, "RateInfinite", Kind::renders, {"--host-rate", "inf"}, 837},
+    {Format::vst3, "RateNan", Kind::renders, {"--host-rate", "nan"}, 837},
+    {Format::vst2, "RateNan", Kind::renders, {"--host-rate", "nan"}, 837},
+    {Format::vst3, "Rate3e38", Kind::renders, {"--host-rate", "3e38"}, 8192},
+    {Format::vst2, "Rate3e38", Kind::renders, {"--host-rate", "3e38"}, 8192},
+    // JUCE's VST3 hosting keeps the value it sets in its own cache, so only the VST2 shows what
+    // the plug-in did with a value; texts go to the plug-in's conversion in both.
+    {Format::vst2, "ParameterValueNan", Kind::parametersKept, {"--param", "MID Thr=nan"}},
+    {Format::vst3, "ParameterTextNan", Kind::parametersKept, {"--param-text", "MID Thr=nan"}},
+    {Format::vst2, "ParameterTextNan", Kind::parametersKept, {"--param-text", "MID Thr=nan"}},
+    {Format::vst3, "ParameterTextInf", Kind::parametersKept, {"--param-text", "MID Thr=inf"}},
+    {Format::vst2, "ParameterTextInf", Kind::parametersKept, {"--param-text", "MID Thr=-inf"}},
+};
+
+/** Runs the harness's `command` with the plug-in of `format`; the run must end within its time,
+    successfully, and say it got to `doneWord`. */
+void runHarness (const char* command, Format format, const juce::StringArray& options,
+                 const char* doneWord, harnessruns::Run& run)
+{
+    juce::StringArray arguments{QUELLAR_HOST_PATH, command, "--plugin",
+                                harnessruns::pluginPath (format), "--quiet"};
+    arguments.addArray (options);
+    run = harnessruns::run (arguments, patienceMs);
+    ASSERT_TRUE (run.finished) << run.output;
+    ASSERT_EQ (run.exitCode, 0u) << run.output;
+    ASSERT_TRUE (run.output.contains (doneWord)) << "the harness died:\n" << run.output;
+}
+
+/** The latency in the render's last line, "wrote ... latency N)". */
+int latencyOf (const juce::String& output)
+{
+    const auto tail = output.fromLastOccurrenceOf ("latency ", false, false);
+    return tail.isEmpty() ? -2 : tail.getIntValue();
+}
+
+/** The parameter lines `info` prints. */
+juce::StringArray parameterLines (const juce::String& output)
+{
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("param "))
+            lines.add (line);
+    return lines;
+}
+
+juce::AudioBuffer<float> readBack (const juce::File& wav)
+{
+    juce::AudioBuffer<float> audio;
+    double fileRate = 0.0;
+    const auto read = hostkit::readWav (wav, audio, fileRate);
+    EXPECT_TRUE (read.wasOk()) << read.getErrorMessage();
+    return audio;
+}
+} // namespace
+
+class HostileHostInputs : public testing::TestWithParam<HostInput>
+{
+protected:
+    TempHome home;
+};
+
+TEST_P (HostileHostInputs, LeaveThePluginWorking)
+{
+    const auto& c = GetParam();
+    switch (c.kind)
+    {
+    case Kind::sameAsWithout:
+    {
+        const auto input = home.path().getChildFile ("in.wav");
+        ASSERT_TRUE (hostkit::writeWav (input, toneWithGap(), rate).wasOk());
+        const auto plain = home.path().getChildFile ("plain.wav");
+        const auto hostile = home.path().getChildFile ("hostile.wav");
+        harnessruns::Run run;
+        ASSERT_NO_FATAL_FAILURE (runHarness (
+            "render", c.format, {"--in", input.getFullPathName(), "--out", plain.getFullPathName()},
+            "wrote", run));
+        auto options = c.options;
+        options.addArray ({"--in", input.getFullPathName(), "--out", hostile.getFullPathName()});
+        ASSERT_NO_FATAL_FAILURE (runHarness ("render", c.format, options, "wrote", run));
+
+        const auto a = readBack (plain);
+        const auto b = readBack (hostile);
+        ASSERT_EQ (b.getNumSamples(), 3 * static_cast<int> (rate));
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+        ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+        harnessruns::expectFiniteAndAudible (b);
+        int different = 0;
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            different += std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
+                                      sizeof (float) * (size_t)b.getNumSamples()) == 0
+                             ? 0
+                             : 1;
+        EXPECT_EQ (different, 0) << "channels whose output differs";
+        break;
+    }
+    case Kind::renders:
+    {
+        const auto out = home.path().getChildFile ("out.wav");
+        auto options = c.options;
+        options.addArray ({"--seconds", "1", "--out", out.getFullPathName()});
+        harnessruns::Run run;
+        ASSERT_NO_FATAL_FAILURE (runHarness ("render", c.format, options, "wrote", run));
+        EXPECT_EQ (latencyOf (run.output), c.latency) << run.output;
+        ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));
+        break;
+    }
+    case Kind::parametersKept:
+    {
+        harnessruns::Run before, after;
+        ASSERT_NO_FATAL_FAILURE (runHarness ("info", c.format, {}, "parameters:", before));
+        ASSERT_NO_FATAL_FAILURE (runHarness ("info", c.format, c.options, "parameters:", after));
+        const auto lines = parameterLines (before.output);
+        ASSERT_GT (lines.size(), 0);
+        EXPECT_EQ (parameterLines (after.output), lines);
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, HostileHostInputs, testing::ValuesIn (hostInputs),
+                          [] (const testing::TestParamInfo<HostInput>& info)
+                          { return harnessruns::formatName (info.param.format) + info.param.name; });
+} // namespace hostile_host_inputs_test
