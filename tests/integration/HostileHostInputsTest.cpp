@@ -88,7 +88,7 @@ const HostInput hostInputs[] = {
     {Format::vst3, "ParameterTextNan", Kind::parametersKept, {"--param-text", "MID Thr=nan"}},
     {Format::vst2, "ParameterTextNan", Kind::parametersKept, {"--param-text", "MID Thr=nan"}},
     {Format::vst3, "ParameterTextInf", Kind::parametersKept, {"--param-text", "MID Thr=inf"}},
-    {Format::vst2, "ParameterTextInf", Kind::parametersKept, {"--param-text", "MID Thr=-inf"}},
+    {Format::vst2, "ParameterTextInf", Kind::parametersKept, {"--param-text", "MID Thr=inf"}},
 };
 
 /** Runs the harness's `command` with the plug-in of `format`; the run must end within its time,
