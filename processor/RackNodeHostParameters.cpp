@@ -17,13 +17,15 @@ namespace
     present value. Every value a host sets, and every value a text converts to, passes the snap
     after JUCE's clamp, which lets NaN through: so a NaN value, or a text reading "nan" or "inf",
     leaves the parameter as it was, and a host never reads or shows a NaN. */
-juce::NormalisableRange<float> keepingValueWhenNotFinite (const juce::NormalisableRange<float>& range,
-                                                          const juce::AudioParameterFloat& parameter)
+juce::NormalisableRange<float>
+keepingValueWhenNotFinite (const juce::NormalisableRange<float>& range,
+                           const juce::AudioParameterFloat& parameter)
 {
-    juce::NormalisableRange<float> kept (
-        range.start, range.end, nullptr, nullptr,
-        [plain = range, &parameter] (float, float, float v)
-        { return std::isfinite (v) ? plain.snapToLegalValue (v) : parameter.get(); });
+    juce::NormalisableRange<float> kept (range.start, range.end, nullptr, nullptr,
+                                         [plain = range, &parameter] (float, float, float v) {
+                                             return std::isfinite (v) ? plain.snapToLegalValue (v)
+                                                                      : parameter.get();
+                                         });
     kept.interval = range.interval;
     kept.skew = range.skew;
     kept.symmetricSkew = range.symmetricSkew;
@@ -44,7 +46,8 @@ public:
               id, name, choiceTexts, defaultIndex,
               juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
                   [this] (const juce::String& text) { return indexForText (text); })),
-          keptRange (keepingChoiceWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange()))
+          keptRange (
+              keepingChoiceWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange()))
     {
     }
 
@@ -60,14 +63,16 @@ private:
         return index < 0 && ! std::isfinite (text.getDoubleValue()) ? getIndex() : index;
     }
 
-    juce::NormalisableRange<float> keepingChoiceWhenNotFinite (
-        const juce::NormalisableRange<float>& own) const
+    juce::NormalisableRange<float>
+    keepingChoiceWhenNotFinite (const juce::NormalisableRange<float>& own) const
     {
         juce::NormalisableRange<float> kept (
             own.start, own.end, [own] (float, float, float v) { return own.convertFrom0to1 (v); },
             [own] (float, float, float v) { return own.convertTo0to1 (v); },
-            [own, this] (float, float, float v)
-            { return std::isfinite (v) ? own.snapToLegalValue (v) : static_cast<float> (getIndex()); });
+            [own, this] (float, float, float v) {
+                return std::isfinite (v) ? own.snapToLegalValue (v)
+                                         : static_cast<float> (getIndex());
+            });
         kept.interval = own.interval;
         kept.skew = own.skew;
         kept.symmetricSkew = own.symmetricSkew;

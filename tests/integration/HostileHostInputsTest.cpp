@@ -50,6 +50,7 @@ void PrintTo (const HostInput& c, std::ostream* os)
 }
 
 constexpr double rate = 48000.0;
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
 
 /** The tone with a gap: a half-scale 220 Hz tone, exact zeros from 1 s to 1.5 s, the tone again
     to 3 s. A NaN inside the gap, taken as silence, changes nothing. */
@@ -60,8 +61,7 @@ juce::AudioBuffer<float> toneWithGap()
     for (int i = 0; i < n; ++i)
     {
         const bool gap = i >= static_cast<int> (rate) && i < static_cast<int> (1.5 * rate);
-        const auto v =
-            gap ? 0.0f : static_cast<float> (0.5 * std::sin (2.0 * M_PI * 220.0 * i / rate));
+        const auto v = gap ? 0.0f : static_cast<float> (0.5 * std::sin (twoPi * 220.0 * i / rate));
         audio.setSample (0, i, v);
         audio.setSample (1, i, v);
     }
@@ -165,10 +165,12 @@ TEST_P (HostileHostInputs, LeaveThePluginWorking)
         harnessruns::expectFiniteAndAudible (b);
         int different = 0;
         for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            different += std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
-                                      sizeof (float) * (size_t)b.getNumSamples()) == 0
-                             ? 0
-                             : 1;
+        {
+            const auto bytes = sizeof (float) * (size_t)b.getNumSamples();
+            const bool same =
+                std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), bytes) == 0;
+            different += same ? 0 : 1;
+        }
         EXPECT_EQ (different, 0) << "channels whose output differs";
         break;
     }
@@ -197,6 +199,7 @@ TEST_P (HostileHostInputs, LeaveThePluginWorking)
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, HostileHostInputs, testing::ValuesIn (hostInputs),
-                          [] (const testing::TestParamInfo<HostInput>& info)
-                          { return harnessruns::formatName (info.param.format) + info.param.name; });
+                          [] (const testing::TestParamInfo<HostInput>& info) {
+                              return harnessruns::formatName (info.param.format) + info.param.name;
+                          });
 } // namespace hostile_host_inputs_test

@@ -16,6 +16,8 @@ namespace processor_object_test
 {
 namespace
 {
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+
 juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
 {
     juce::AudioProcessor::BusesLayout layout;
@@ -116,7 +118,7 @@ TEST_P (LatencyRule, PrepareRunsTheEngineAtItsRateAndTheOutputStaysFinite)
     {
         for (int i = 0; i < 512; ++i)
         {
-            const auto v = static_cast<float> (0.5 * std::sin (2.0 * M_PI * 440.0 * (start + i) / rate));
+            const auto v = static_cast<float> (0.5 * std::sin (twoPi * 440.0 * (start + i) / rate));
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
         }
@@ -137,18 +139,20 @@ INSTANTIATE_TEST_SUITE_P (
                      LatencyCase{48000.0, 912, 48000.0}, LatencyCase{88200.0, 1675, 88200.0},
                      LatencyCase{96000.0, 1824, 96000.0}, LatencyCase{192000.0, 3648, 192000.0},
                      LatencyCase{0.0, 837, 44100.0}, LatencyCase{384000.0, 7296, 384000.0},
-                     LatencyCase{431210.5, 8192, 431210.5}, LatencyCase{highestRate, 8192, highestRate},
-                     LatencyCase{431211.0, 8192, highestRate}, LatencyCase{1.0e6, 8192, highestRate},
-                     LatencyCase{3.0e38, 8192, highestRate}, LatencyCase{infinite, 837, 44100.0},
-                     LatencyCase{-infinite, 837, 44100.0},
+                     LatencyCase{431210.5, 8192, 431210.5},
+                     LatencyCase{highestRate, 8192, highestRate},
+                     LatencyCase{431211.0, 8192, highestRate},
+                     LatencyCase{1.0e6, 8192, highestRate}, LatencyCase{3.0e38, 8192, highestRate},
+                     LatencyCase{infinite, 837, 44100.0}, LatencyCase{-infinite, 837, 44100.0},
                      LatencyCase{std::numeric_limits<double>::quiet_NaN(), 837, 44100.0}));
 
 TEST (HighestRate, IsTheLastWhoseNineteenMillisecondsFitTheLookahead)
 {
     const int capacity = mfx::pi::qllr::Quellar::lookahead_capacity;
     EXPECT_EQ ((int)(highestRate * ZelmAudioProcessor::lookaheadMs * 0.001), capacity);
-    EXPECT_EQ ((int)(std::nextafter (highestRate, infinite) * ZelmAudioProcessor::lookaheadMs * 0.001),
-               capacity + 1);
+    EXPECT_EQ (
+        (int)(std::nextafter (highestRate, infinite) * ZelmAudioProcessor::lookaheadMs * 0.001),
+        capacity + 1);
 }
 
 TEST_F (ProcessorObjectTest, LatencyFollowsThePreferenceAtEveryPrepare)
@@ -256,7 +260,7 @@ TEST_F (ProcessorObjectTest, NanInputIsProcessedAsSilenceAndNeverStaysInTheOutpu
         for (int i = 0; i < block; ++i)
         {
             const auto tone =
-                static_cast<float> (0.5 * std::sin (2.0 * M_PI * 220.0 * (start + i) / rate));
+                static_cast<float> (0.5 * std::sin (twoPi * 220.0 * (start + i) / rate));
             for (int ch = 0; ch < 4; ++ch)
             {
                 a.setSample (ch, i, ch < 2 ? tone : 0.0f);
@@ -276,8 +280,9 @@ TEST_F (ProcessorObjectTest, NanInputIsProcessedAsSilenceAndNeverStaysInTheOutpu
             for (int i = 0; i < block; ++i)
             {
                 nonFinite += std::isfinite (a.getSample (ch, i)) ? 0 : 1;
-                different += std::memcmp (a.getReadPointer (ch, i), b.getReadPointer (ch, i),
-                                          sizeof (float)) == 0 ? 0 : 1;
+                const bool same = std::memcmp (a.getReadPointer (ch, i),
+                                               b.getReadPointer (ch, i), sizeof (float)) == 0;
+                different += same ? 0 : 1;
             }
     }
     EXPECT_EQ (nonFinite, 0);
@@ -337,7 +342,7 @@ TEST_F (ProcessorObjectTest, HostParametersRefuseValuesAndTextsThatAreNotFinite)
         const auto firstText = parameter.getText (0.0f, 128);
         const auto lastText = parameter.getText (1.0f, 128);
         for (const juce::String t : {"0", "12.345", "-30", "100", "150", "1e3", "abc", "", "7",
-                                      firstText.toRawUTF8(), lastText.toRawUTF8()})
+                                     firstText.toRawUTF8(), lastText.toRawUTF8()})
         {
             parameter.setValue (0.5f);
             reference.setValue (0.5f);

@@ -169,8 +169,8 @@ juce::Result setParameterFromText (juce::AudioPluginInstance& plugin, const juce
     if (plugin.getPluginDescription().pluginFormatName == "VST")
     {
         // JUCE's VST2 hosting converts texts itself; a host's text entry goes to the plug-in.
-        if (probe::vst2ParameterFromText (plugin.getPlatformSpecificData(),
-                                          p->getParameterIndex(), text.toStdString()) == 0)
+        if (probe::vst2ParameterFromText (plugin.getPlatformSpecificData(), p->getParameterIndex(),
+                                          text.toStdString()) == 0)
             return juce::Result::fail ("the plug-in did not take the text for \"" + name + "\"");
         return juce::Result::ok();
     }

@@ -346,9 +346,8 @@ int render (const Args& args)
     if (! applyParams (args, options))
         return 2;
 
-    const double hostRate = args.values["host-rate"].isEmpty()
-                                ? rate
-                                : args.values["host-rate"].getDoubleValue();
+    const double hostRate =
+        args.values["host-rate"].isEmpty() ? rate : args.values["host-rate"].getDoubleValue();
 
     juce::String error;
     auto plugin = hostkit::loadPlugin (pluginPath (args), hostRate, options.blockSize, error);
