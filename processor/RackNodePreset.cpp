@@ -2,7 +2,6 @@
 
 #include "processor/RackNode.h"
 
-#include "base/BoundedFile.h"
 #include "base/CommandRecord.h"
 #include "processor/ArchiveFiles.h"
 #include "processor/PresetFiles.h"
@@ -199,20 +198,15 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
         return failure;
     };
 
+    // Read in memory: instances starting together all load INIT.txt, and a chunk file beside it
+    // would be one file they share.
     juce::String trailer;
-    int code = unwrapPresetFile (file, header, trailer);
+    juce::MemoryBlock chunk;
+    const int code = readPresetChunk (file, header, trailer, chunk);
     if (code != PresetFileCode::ok)
         return refuse (code);
 
-    const auto chunkFile = presetChunkFile (file);
-    if (! chunkFile.existsAsFile())
-        return refuse (CommandCode::presetXmlMissing);
-
-    juce::MemoryBlock chunk;
-    const bool read = BoundedFile::read (chunkFile, maxPresetFileBytes, chunk).wasOk();
-    (void)chunkFile.deleteFile();
-
-    const auto root = read ? readBinaryXmlChunk (chunk.getData(), chunk.getSize()) : nullptr;
+    const auto root = readBinaryXmlChunk (chunk.getData(), chunk.getSize());
     // Anything but a preset (another kind of chunk, or none) must not touch the rack.
     if (root == nullptr || root->getTagName() != "PRESET")
         return refuse (CommandCode::presetLoadError4);
