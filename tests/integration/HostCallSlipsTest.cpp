@@ -49,7 +49,7 @@ const LongBlock longBlocks[] = {
     {64, 4096, false},
     {1, 8192, false},
     {0, 512, false},
-    {64, 4096, true},
+    {64, 4000, true},
 };
 
 struct StateStream
@@ -82,17 +82,19 @@ TEST_P (Vst3LongBlocks, KeepTheHarnessRunningAndEqualTheSameAudioInPreparedBlock
 {
     const auto& c = GetParam();
     // Playing: at 65536 Hz and 120 bpm every block's time in samples, seconds and quarter notes
-    // is an exact binary fraction wherever it is counted from; 3 s cross a bar line (at 2 s)
-    // inside a block.
+    // is an exact binary fraction wherever it is counted from; the bar line at 2 s falls inside
+    // a block of 4000 samples.
     const juce::String rate = c.playing ? "65536" : "48000";
     const juce::String seconds = c.playing ? "3" : "0.5";
     auto render = [&] (int block, const juce::File& out)
     {
-        juce::StringArray args{"render",    "--quiet",      "--plugin",
-                               QUELLAR_VST3_PATH, "--rate", rate,
-                               "--seconds", seconds,        "--prepared",
-                               juce::String (c.prepared), "--block", juce::String (block),
-                               "--out",     out.getFullPathName()};
+        juce::StringArray args{"render",     "--quiet",
+                               "--plugin",   QUELLAR_VST3_PATH,
+                               "--rate",     rate,
+                               "--seconds",  seconds,
+                               "--prepared", juce::String (c.prepared),
+                               "--block",    juce::String (block),
+                               "--out",      out.getFullPathName()};
         args.addArray (gatingParameters());
         if (c.playing)
             args.add ("--playing");
@@ -142,9 +144,9 @@ TEST (Vst2Suspended, ProcessCallKeepsTheHarnessRunningAndTheOutputFinite)
 {
     TempHome home;
     const auto out = home.path().getChildFile ("out.wav");
-    const auto run = runHost ({"slip", "--quiet", "--form", "suspended-process", "--plugin",
-                               QUELLAR_VST2_PATH, "--seconds", "1", "--out",
-                               out.getFullPathName()});
+    const auto run =
+        runHost ({"slip", "--quiet", "--form", "suspended-process", "--plugin", QUELLAR_VST2_PATH,
+                  "--seconds", "1", "--out", out.getFullPathName()});
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     ASSERT_TRUE (run.output.contains ("while suspended")) << "the harness died:\n" << run.output;
@@ -162,8 +164,7 @@ protected:
 TEST_P (Vst3StateStreams, SaveTheWholeStateOrReportAFailure)
 {
     const auto& c = GetParam();
-    const auto run =
-        runHost ({"slip", "--quiet", "--form", c.form, "--plugin", QUELLAR_VST3_PATH});
+    const auto run = runHost ({"slip", "--quiet", "--form", c.form, "--plugin", QUELLAR_VST3_PATH});
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     const auto line = run.output.fromFirstOccurrenceOf ("getState: ", false, false)
@@ -182,8 +183,7 @@ TEST_P (Vst3StateStreams, SaveTheWholeStateOrReportAFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, Vst3StateStreams, testing::ValuesIn (stateStreams),
-                          [] (const testing::TestParamInfo<StateStream>& info)
-                          {
+                          [] (const testing::TestParamInfo<StateStream>& info) {
                               return info.param.savesAll ? std::string ("ShortWrites")
                                                          : std::string ("StreamTooSmall");
                           });

@@ -513,8 +513,9 @@ int slip (const Args& args)
         std::vector<float> right (audio.getReadPointer (1), audio.getReadPointer (1) + n);
         std::string error;
         const int middle = (n / juce::jmax (1, block)) / 2;
-        if (! probe::vst2ProcessWithSuspendedBlock (hostkit::binaryOf (path).getFullPathName().toStdString(),
-                                                    rate, block, middle, left, right, error))
+        if (! probe::vst2ProcessWithSuspendedBlock (
+                hostkit::binaryOf (path).getFullPathName().toStdString(), rate, block, middle, left,
+                right, error))
         {
             std::cerr << "error: " << error << "\n";
             return 1;
@@ -560,9 +561,10 @@ int slip (const Args& args)
             std::cerr << "error: the state saved into a stream that takes all failed\n";
             return 1;
         }
-        const auto save = form == "short-writes"
-                              ? probe::vst3SaveState (component, -1, 7)
-                              : probe::vst3SaveState (component, (int64_t)whole.bytes.size() - 1, 0);
+        const auto save =
+            form == "short-writes"
+                ? probe::vst3SaveState (component, -1, 7)
+                : probe::vst3SaveState (component, (int64_t)whole.bytes.size() - 1, 0);
         std::cout << "getState: " << save.result << ", " << save.bytes.size() << " bytes, "
                   << (save.bytes == whole.bytes ? "same" : "different") << "\n";
         return 0;

@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst2.x/aeffectx.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -75,7 +76,8 @@ public:
     Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
     Steinberg::uint32 PLUGIN_API release() override { return --references; }
 
-    Steinberg::tresult PLUGIN_API read (void*, Steinberg::int32, Steinberg::int32* numBytesRead) override
+    Steinberg::tresult PLUGIN_API read (void*, Steinberg::int32,
+                                        Steinberg::int32* numBytesRead) override
     {
         if (numBytesRead != nullptr)
             *numBytesRead = 0;
@@ -98,7 +100,8 @@ public:
         return Steinberg::kResultOk;
     }
 
-    Steinberg::tresult PLUGIN_API seek (Steinberg::int64, Steinberg::int32, Steinberg::int64*) override
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64, Steinberg::int32,
+                                        Steinberg::int64*) override
     {
         return Steinberg::kNotImplemented;
     }
@@ -283,15 +286,15 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
     for (size_t start = 0, block = 0; start < total; start += (size_t)blockSize, ++block)
     {
         const auto n = std::min ((size_t)blockSize, total - start);
-        std::copy_n (left.begin() + (long)start, n, in[0].begin());
-        std::copy_n (right.begin() + (long)start, n, in[1].begin());
+        std::copy_n (left.begin() + (std::ptrdiff_t)start, n, in[0].begin());
+        std::copy_n (right.begin() + (std::ptrdiff_t)start, n, in[1].begin());
         if ((int)block == suspendedBlock)
             suspend();
         effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
         if ((int)block == suspendedBlock)
             resume();
-        std::copy_n (out[0].begin(), n, left.begin() + (long)start);
-        std::copy_n (out[1].begin(), n, right.begin() + (long)start);
+        std::copy_n (out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
+        std::copy_n (out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
     }
 
     suspend();
