@@ -36,7 +36,9 @@ juce::StringArray gatingParameters()
 struct LongBlock
 {
     int prepared; ///< setupProcessing's maximum
-    int sent;     ///< the samples of each process call
+    /** The samples of each process call: a multiple of the prepared size, since the output
+        depends on where blocks begin and the pieces must begin where the prepared blocks do. */
+    int sent;
     bool playing; ///< a playing transport, which moves on within the block
 };
 
@@ -49,7 +51,7 @@ const LongBlock longBlocks[] = {
     {64, 4096, false},
     {1, 8192, false},
     {0, 512, false},
-    {64, 4000, true},
+    {64, 4032, true},
 };
 
 struct StateStream
@@ -83,7 +85,7 @@ TEST_P (Vst3LongBlocks, KeepTheHarnessRunningAndEqualTheSameAudioInPreparedBlock
     const auto& c = GetParam();
     // Playing: at 65536 Hz and 120 bpm every block's time in samples, seconds and quarter notes
     // is an exact binary fraction wherever it is counted from; the bar line at 2 s falls inside
-    // a block of 4000 samples.
+    // a block of 4032 samples.
     const juce::String rate = c.playing ? "65536" : "48000";
     const juce::String seconds = c.playing ? "3" : "0.5";
     auto render = [&] (int block, const juce::File& out)
