@@ -42,32 +42,52 @@ function(quellar_patched_juce_source module_dir relative patch_file out_dir)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
 endfunction()
 
-# JUCE's VST3 client reads the VST2-compatible state a host hands to IComponent::setState (the
-# "VstW" header, the fxBank, a "VST3" preset blob and JUCE's private-data trailer) with offsets
-# and lengths taken from the data and never checked against its size: one flipped bit in a saved
-# project crashes the host. The patch checks each of them and refuses a state that does not fit;
-# a state that fits is read exactly as before.
-function(quellar_patch_juce_vst3_client)
-    set(wrapper_target juce_audio_plugin_client_VST3)
+# Compiles the plug-in client unit `unit` (e.g. juce_audio_plugin_client_VST3.cpp) of the wrapper
+# target `wrapper_target` from a build-tree copy whose wrapper source `wrapper` (relative to the
+# module) has `patch_file` applied.
+function(quellar_patch_juce_client wrapper_target unit wrapper patch_file)
     get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(module_dir "${modules}/juce_audio_plugin_client")
     set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
 
     # The client unit includes the wrapper by a relative path: it comes along.
-    file(MAKE_DIRECTORY "${out_dir}/VST3")
-    configure_file("${module_dir}/juce_audio_plugin_client_VST3.cpp"
-        "${out_dir}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
-    quellar_patched_juce_source("${module_dir}" "VST3/juce_VST3_Wrapper.cpp"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch" "${out_dir}")
+    get_filename_component(wrapper_dir "${wrapper}" DIRECTORY)
+    file(MAKE_DIRECTORY "${out_dir}/${wrapper_dir}")
+    configure_file("${module_dir}/${unit}" "${out_dir}/${unit}" COPYONLY)
+    quellar_patched_juce_source("${module_dir}" "${wrapper}" "${patch_file}" "${out_dir}")
 
     get_target_property(sources ${wrapper_target} INTERFACE_SOURCES)
-    set(unit "${module_dir}/juce_audio_plugin_client_VST3.cpp")
-    list(FIND sources "${unit}" index)
+    set(original_unit "${module_dir}/${unit}")
+    list(FIND sources "${original_unit}" index)
     if(index EQUAL -1)
-        message(FATAL_ERROR "${wrapper_target} does not compile ${unit}: the patch cannot "
-            "take its place")
+        message(FATAL_ERROR "${wrapper_target} does not compile ${original_unit}: the patch "
+            "cannot take its place")
     endif()
     list(REMOVE_AT sources ${index})
-    list(INSERT sources ${index} "${out_dir}/juce_audio_plugin_client_VST3.cpp")
+    list(INSERT sources ${index} "${out_dir}/${unit}")
     set_property(TARGET ${wrapper_target} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()
+
+# JUCE's VST3 client, mended where a host's input could make it fail:
+# - it reads the VST2-compatible state a host hands to IComponent::setState (the "VstW" header,
+#   the fxBank, a "VST3" preset blob and JUCE's private-data trailer) with offsets and lengths
+#   taken from the data and never checked against its size: one flipped bit in a saved project
+#   crashes the host. The patch checks each of them and refuses a state that does not fit; a
+#   state that fits is read exactly as before.
+# - a process call with more samples than setupProcessing's maximum overran the scratch buffers
+#   sized for that maximum; such a block is now processed in pieces of the prepared size (at
+#   least one sample), as the same audio in smaller blocks would be.
+# - getState ignored how many bytes the host's stream reported taken; it now writes the rest
+#   again until everything is taken, and reports a stream that fails or takes nothing as failed.
+function(quellar_patch_juce_vst3_client)
+    quellar_patch_juce_client(juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST3.cpp
+        "VST3/juce_VST3_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch")
+endfunction()
+
+# JUCE's VST2 client frees its channel lists when the host suspends it (effMainsChanged (0)); a
+# process call that came while suspended wrote through them. Such a call now resumes first, as
+# one that comes before the first resume always did.
+function(quellar_patch_juce_vst2_client)
+    quellar_patch_juce_client(juce_audio_plugin_client_VST juce_audio_plugin_client_VST2.cpp
+        "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
 endfunction()
