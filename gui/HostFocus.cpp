@@ -9,6 +9,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
+#if JUCE_LINUX
 namespace
 {
 /** The window below the root that holds `window` (the window manager's frame around a top-level
@@ -62,5 +66,27 @@ bool focusIsOnAWindowAround (juce::ComponentPeer& peer)
 #else
     juce::ignoreUnused (peer);
     return false;
+#endif
+}
+
+void handleWindowEventsLeftWaiting()
+{
+#if JUCE_LINUX
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    int waiting = 0, connection = -1;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        waiting = x->xEventsQueued (display, QueuedAlready);
+        connection = x->xConnectionNumber (display);
+    }
+    // As a message of its own: the events may close or delete what asked.
+    if (waiting > 0)
+        juce::MessageManager::callAsync (
+            [connection] { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection); });
 #endif
 }

@@ -14,3 +14,11 @@ class ComponentPeer;
     on no window, or on a window elsewhere), for the peer's own windows, and on systems other than
     X11, where no such move of the focus has been seen. Message thread. */
 bool focusIsOnAWindowAround (juce::ComponentPeer& peer);
+
+/** Has JUCE handle the display's events that wait in its connection's queue while nothing more is
+    left to read on the connection. JUCE handles the display's events only when the connection has
+    something to read, but a round trip made meanwhile on the same connection (the OpenGL thread
+    makes them at every frame) reads the waiting ones into the queue: in a host that sends the
+    editor nothing more, they then wait for the user's next move or click, seconds later, and are
+    handled in a heap. Nothing happens while none wait. X11 only. Message thread. */
+void handleWindowEventsLeftWaiting();

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "RealButtons.h"
 #include "gui/DialogLayer.h"
+#include "gui/HostFocus.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ struct Pad : juce::Component
 {
     int presses = 0, releases = 0, doubleClicks = 0;
     int clicks = 0; ///< the count of the last press: 2 for the second of a double-click
+    int moves = 0;
+    void mouseMove (const juce::MouseEvent&) override { ++moves; }
     void mouseDown (const juce::MouseEvent& e) override
     {
         ++presses;
@@ -395,6 +398,27 @@ TEST_F (MenuDismissal, APressHandledLateAfterAMenuActsWhereItWasMade)
     EXPECT_FALSE (mouse.isDragging());
     EXPECT_EQ (pad.presses, 1);
     EXPECT_EQ (pad.releases, 1);
+}
+TEST_F (MenuDismissal, EventsReadIntoTheQueueByARoundTripAreHandled)
+{
+    // A round trip on the program's connection to the display (the OpenGL thread makes them at
+    // every frame) reads the events that came before its answer into the connection's queue,
+    // and leaves nothing to read on the connection: JUCE looks at the queue only when there is.
+    if (! realButtonsAvailable())
+        GTEST_SKIP() << "needs the display's own pointer";
+    ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 250))));
+    pad.moves = 0;
+    const auto onPad = pad.getScreenBounds().getCentre();
+    ASSERT_TRUE (moveRealPointer (onPad.x, onPad.y));
+    ASSERT_EQ (juce::Desktop::getMousePosition(), onPad); // the round trip
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (pad.moves == 0 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        handleWindowEventsLeftWaiting();
+        drainMessages();
+        juce::Thread::sleep (5);
+    }
+    EXPECT_GT (pad.moves, 0);
 }
 } // namespace
 } // namespace menu_dismissal_test
