@@ -87,6 +87,7 @@ void handleWindowEventsLeftWaiting()
     // As a message of its own: the events may close or delete what asked.
     if (waiting > 0)
         juce::MessageManager::callAsync (
-            [connection] { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection); });
+            [connection]
+            { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection); });
 #endif
 }

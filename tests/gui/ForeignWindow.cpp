@@ -33,8 +33,9 @@ ForeignWindow::ForeignWindow (int x, int y, int width, int height, const Foreign
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
     const Window made = XCreateWindow (
-        display, parent != nullptr ? (Window)parent->window : DefaultRootWindow (display), x, y, (unsigned)width, (unsigned)height, 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        display, parent != nullptr ? (Window)parent->window : DefaultRootWindow (display), x, y,
+        (unsigned)width, (unsigned)height, 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
     if (made == 0)
         return;
     XMapRaised (display, made);
