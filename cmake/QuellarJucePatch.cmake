@@ -3,6 +3,8 @@
 # applied to the copy, and the deliverable compiles the copy in place of the original. The
 # system's JUCE stays as it is. A patch that no longer applies stops the configure.
 
+include_guard(GLOBAL)
+
 find_program(QUELLAR_PATCH_EXECUTABLE patch)
 if(NOT QUELLAR_PATCH_EXECUTABLE)
     message(FATAL_ERROR "'patch' is needed to mend JUCE's sources in the build tree "
@@ -90,4 +92,50 @@ endfunction()
 function(quellar_patch_juce_vst2_client)
     quellar_patch_juce_client(juce_audio_plugin_client_VST juce_audio_plugin_client_VST2.cpp
         "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
+endfunction()
+
+# JUCE's X11 windowing hands a pointer move to the components with the mouse buttons it believes
+# held when it handles the move; a query of the buttons held now (PopupMenu asks while a menu is
+# open) puts those in. A move the program handles late, after the user has pressed a button
+# elsewhere, then arrives as a press where the pointer was before: the drag that follows works
+# the control the pointer had only passed over. The patch drops from a move the buttons its own
+# state says were up; a move handled in time carries exactly what it did. Every target that
+# compiles juce_gui_basics compiles the patched unit.
+function(quellar_patch_juce_gui_basics)
+    set(module_target juce_gui_basics)
+    get_target_property(modules juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
+    set(module_dir "${modules}/juce_gui_basics")
+    set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_basics")
+    set(relative "native/x11/juce_linux_XWindowSystem.cpp")
+
+    quellar_patched_juce_source("${module_dir}" "${relative}"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch" "${out_dir}")
+
+    # The module's unit, beside the patched file: it includes that one by its relative path and
+    # every other of the module's files by the original's full path.
+    set(unit "${module_dir}/juce_gui_basics.cpp")
+    file(READ "${unit}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+    list(REMOVE_DUPLICATES includes)
+    foreach(include IN LISTS includes)
+        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
+        if(EXISTS "${module_dir}/${path}" AND NOT path STREQUAL relative)
+            string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
+        endif()
+    endforeach()
+    file(WRITE "${out_dir}/juce_gui_basics.cpp.new" "${text}")
+    configure_file("${out_dir}/juce_gui_basics.cpp.new" "${out_dir}/juce_gui_basics.cpp" COPYONLY)
+    file(REMOVE "${out_dir}/juce_gui_basics.cpp.new")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}")
+
+    get_target_property(sources ${module_target} INTERFACE_SOURCES)
+    list(FIND sources "${unit}" index)
+    if(index EQUAL -1)
+        message(FATAL_ERROR "${module_target} does not compile ${unit}: the patch cannot "
+            "take its place")
+    endif()
+    list(REMOVE_AT sources ${index})
+    list(INSERT sources ${index} "${out_dir}/juce_gui_basics.cpp")
+    set_property(TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
