@@ -85,8 +85,10 @@ void Voice::update_loop_gain() noexcept
     if (! (double (std::abs (fb)) * loop_peak > double (c)))
     {
         loop_gain = fb;
+        loop_scaled = false;
         return;
     }
+    loop_scaled = true;
     // c / peak, rounded towards zero where rounding to nearest would leave it above c.
     float g = float (double (c) / loop_peak);
     if (double (g) * loop_peak > double (c))
@@ -275,6 +277,7 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
     {
         k.copy_1_1_vlrauto (shared_buf, src[c], nbr_spl, in_gain_old, in_gain);
         Comb& comb = comb_arr[std::size_t (c)];
+        comb.set_precise (loop_scaled);
         float* const dst = scratch[c];
         if (! glide)
         {
@@ -327,9 +330,7 @@ void Voice::clear_buffers() noexcept
     for (Comb& comb : comb_arr)
     {
         comb.clear_delay();
-        comb.filter.clear_buffers();
-        comb.one_pole.clear_buffers();
-        comb.limiter.clear_buffers();
+        comb.clear_loop();
     }
     in_gain_old = in_gain;
     // The combs' own gain: the loop filter may have changed since they took it, and the next

@@ -24,6 +24,15 @@ namespace mfx::pi::hcomb
     as fb makes them; elsewhere it is c / peak, with the sign of fb. It follows the knobs
     continuously.
 
+    A loop brought to c / peak runs its filters' recursion in double (Comb::set_precise), on the
+    same float coefficients, so that it has the response the peak is taken from. At low filter
+    frequencies the poles lie next to the unit circle (1 + a1 + a2 is about (2 pi f / rate)^2 for a
+    filter at f, 4e-7 at 20 Hz and 192 kHz), and the round-off of a float recursion, raised by their
+    gain, comes to 1e-4 to 1e-2 of the filters' output at 20 to 80 Hz. The loop gain c leaves a
+    margin below 1 of only about 6.9 / (freq T) (4e-5 at 1.66 kHz over 100 s): the round-off could
+    hold a tone, let it grow or stick at a constant instead of letting it fall. In double it stays
+    under 1e-11. Loops that keep fb run in float as they always did.
+
     The owning effect writes the public fields (pitch, duration, negative, the filter values
     and coefficients, the gain ramp) and calls the steps below. reset() on the set-up thread;
     everything else on the audio thread. */
@@ -111,6 +120,8 @@ public:
     double loop_peak = 1;
     /** The combs' gain: fb, or c / loop_peak with the sign of fb (see the class). */
     float loop_gain = 0;
+    /** loop_gain is c / loop_peak: the combs run their filters in double (see the class). */
+    bool loop_scaled = false;
     float freq = 262;
     float in_gain_old = 1;
     /** The combs' gain of the previous block. */
