@@ -43,14 +43,15 @@ template <int nbr_voices, int rate = 48000> void bm_hypercomb (benchmark::State&
 {
     constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
     bm_effect<mfx::pi::hcomb::HyperComb> (
-        state, {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
-                {HyperCombDesc::Param_FLT_RESO, 0.5}},
+        state,
+        {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
+         {HyperCombDesc::Param_FLT_RESO, 0.5}},
         {}, double (rate));
 }
 
@@ -104,14 +105,15 @@ template <int nbr_voices, int rate = 48000> void bm_hypercomb_flat (benchmark::S
 {
     constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
     bm_effect<mfx::pi::hcomb::HyperComb> (
-        state, {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
-                {HyperCombDesc::Param_FLT_RESO, 0.0}},
+        state,
+        {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
+         {HyperCombDesc::Param_FLT_RESO, 0.0}},
         {}, double (rate));
 }
 

@@ -205,8 +205,8 @@ struct LoopCase
 std::ostream& operator<< (std::ostream& os, const LoopCase& c)
 {
     return os << c.rate << " Hz, " << c.duration << " s, filter " << c.flt_freq << " Hz reso "
-              << c.reso << " damp " << c.damp << ", polarity " << c.polarity << ", note "
-              << c.note << ", burst level " << c.level;
+              << c.reso << " damp " << c.damp << ", polarity " << c.polarity << ", note " << c.note
+              << ", burst level " << c.level;
 }
 
 class HyperCombLoop : public testing::TestWithParam<LoopCase>
