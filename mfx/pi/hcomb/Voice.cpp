@@ -89,9 +89,16 @@ void Voice::update_loop_gain() noexcept
         return;
     }
     loop_scaled = true;
-    // c / peak, rounded towards zero where rounding to nearest would leave it above c.
-    float g = float (double (c) / loop_peak);
-    if (double (g) * loop_peak > double (c))
+    // The fast power of two decides which loops are brought down, as it always has, but over
+    // the exponents c can have (-0.05 to 0: freq >= 20 Hz, T >= 10 s) its parabola runs above
+    // 2^x, and its logarithm falls short of the exponent by up to 3.8 %: a loop brought to c
+    // falls by 2^-10 only after up to 1.04 T. Brought to the exact power, which is below c, it
+    // falls in T.
+    const double ce = std::exp2 (
+        std::max (-10.0, -10 / (double (freq) * double (std::max (ring_floor, duration)))));
+    // ce / peak, rounded towards zero where rounding to nearest would leave it above ce.
+    float g = float (ce / loop_peak);
+    if (double (g) * loop_peak > ce)
         g = std::nextafter (g, 0.0f);
     loop_gain = (fb < 0) ? -g : g;
 }

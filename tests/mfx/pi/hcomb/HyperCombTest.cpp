@@ -279,10 +279,13 @@ TEST_P (HyperCombLoop, DiesAwayWithinItsRingTimeOnceTheInputIsSilent)
 
 // The loops the ceiling brings down, at low filter frequencies: the last four ring for T (the
 // shortest Duration at which each held a tone, grew or stuck at a constant before the filters'
-// recursion ran in double) and must fall by 60 dB within 4 T, the last within 4.5 T: its
-// slowest harmonic, DC, takes the 26.5-sample period and 78 samples of the filters' group
-// delay at DC per pass round the loop, which stretches T by 104.2 / 26.5 = 3.93, and the fast
-// power of two by up to 4 % more: 4.09 T (4.08 T measured).
+// recursion ran in double) and must fall by 60 dB within 4 T. The first three do so within
+// 0.7 T. The last is the slow one: its loop gain at DC is the ceiling itself (its filters peak
+// there), and DC takes the 26.50-sample period and 77.7 samples of the filters' group delay at
+// DC (87.7 of the damping's low-pass, -10.0 of the peak section) per pass round the loop, which
+// stretches T by 104.2 / 26.5 = 3.93: DC falls by 60.2 dB x 3.9967 / 3.93 = 61.2 dB between the
+// first window and the one that ends at 4 T, 1.2 dB more than asked (61.2 dB measured). The
+// first window also holds faster parts, which only lower the ratio.
 INSTANTIATE_TEST_SUITE_P (PeakAboveUnity, HyperCombLoop,
                           testing::Values (LoopCase{48000, 3, 4000, 0.3, 0.5, 1},
                                            LoopCase{44100, 8, 300, 0.6, 1, 1},
@@ -292,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P (PeakAboveUnity, HyperCombLoop,
                                            LoopCase{192000, 10, 20, 0, 0.5, 1, 92, 0.1f, 4},
                                            LoopCase{192000, 20, 80, 0, 0, 2, 48, 0.1f, 4},
                                            LoopCase{192000, 20, 20, 0, 0.5, 1, 24, 0.1f, 4},
-                                           LoopCase{44100, 30, 80, 0.3, 1, 1, 92, 0.1f, 4.5}));
+                                           LoopCase{44100, 30, 80, 0.3, 1, 1, 92, 0.1f, 4}));
 
 struct FilterCase
 {
@@ -489,7 +492,8 @@ INSTANTIATE_TEST_SUITE_P (
         VoiceCase{192000, 45, 0.02f, true, 20, 0.3f, 0}));
 
 // Where |fb| x peak would exceed that ceiling c = 2^(-10 / (f T)), T = max (10 s, Duration x the
-// voice's multiplier), the voice's comb gain is c / peak; each voice on its own. Two voices on a
+// voice's multiplier), taken with the fast power of two as fb is, the voice's comb gain is
+// ce / peak, ce the same power taken exactly; each voice on its own. Two voices on a
 // filter of resonance 0.1 (peak 1.0067) for 1.5 s: 440 Hz stays below the ceiling, 1.66 kHz is
 // brought to it; a third at 440 Hz with a multiplier of 10 rings for 15 s.
 TEST (HyperComb, EachVoiceIsBroughtToItsOwnCeilingOnlyWhereItExceedsIt)
@@ -528,7 +532,9 @@ TEST (HyperComb, EachVoiceIsBroughtToItsOwnCeilingOnlyWhereItExceedsIt)
     EXPECT_EQ (v0.comb_arr[0].gain, v0.fb);
     EXPECT_EQ (v0.comb_arr[1].gain, v0.fb);
 
-    // The ceilings with the fast power of two, as fb's own; the gains rounded to float.
+    // The ceilings with the fast power of two, as fb's own, decide; the gains come from the
+    // exact power, rounded to float. The two differ by 3.8 % of the exponent here (1.6e-5 and
+    // 4e-5 of the gain), more than the tolerance.
     const auto& v1 = rig.fx->use_voice (1);
     const auto& v2 = rig.fx->use_voice (2);
     ASSERT_NEAR (v2.duration, 15, 1e-4);
@@ -536,12 +542,16 @@ TEST (HyperComb, EachVoiceIsBroughtToItsOwnCeilingOnlyWhereItExceedsIt)
     const double c1 = double (fast_exp2 (-10 / (v1.freq * 10)));
     const double c2 = double (fast_exp2 (-10 / (v2.freq * v2.duration)));
     EXPECT_EQ (c2, double (-v2.fb));
+    EXPECT_GT (double (v1.fb) * peak, c1);
+    EXPECT_GT (double (-v2.fb) * peak, c2);
+    const double ce1 = std::exp2 (-10 / (double (v1.freq) * 10));
+    const double ce2 = std::exp2 (-10 / (double (v2.freq) * double (v2.duration)));
     for (int ch = 0; ch < 2; ++ch)
     {
         const double g1 = double (v1.comb_arr[std::size_t (ch)].gain);
         const double g2 = double (v2.comb_arr[std::size_t (ch)].gain);
-        EXPECT_NEAR (g1 * peak / c1, 1, 1.2e-5) << ch;
-        EXPECT_NEAR (-g2 * peak / c2, 1, 1.2e-5) << ch;
+        EXPECT_NEAR (g1 * peak / ce1, 1, 1.2e-5) << ch;
+        EXPECT_NEAR (-g2 * peak / ce2, 1, 1.2e-5) << ch;
     }
 }
 
