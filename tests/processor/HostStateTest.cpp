@@ -242,10 +242,10 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
     enum class Then
     {
         nothing,
-        load,       // a preset chosen in the bar: its load and its name
-        failedLoad, // the same for a preset whose file has gone
-        save,       // a preset saved from the bar: the save and its name
-        resize,     // the editor's corner dragged to 500 high
+        load,        // a preset chosen in the bar: its load and its name
+        failedLoad,  // the same for a preset whose file has gone
+        save,        // a preset saved from the bar: the save and its name
+        resize,      // the editor's corner dragged to 500 high
         restoreAgain // a project whose state holds no editor state ("LP" of two characters)
     };
     const struct
@@ -255,7 +255,7 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
         Then then;
         const char* savedName;
         int savedHeight;
-        bool pending; // what the next editor opens with
+        bool pending;                       // what the next editor opens with
         std::vector<juce::String> failures; // names the failure records carry
     } cases[] = {
         {"saved at once", 445, Then::nothing, "Alpha", 445, true, {}},
