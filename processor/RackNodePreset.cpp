@@ -191,10 +191,13 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
     // as the editor's own preset names travel) and, as int value, whether it is edited, so that
     // it shows that one again instead of the one that failed.
+    // While a restored editor state is pending, the editor shows its name, marked as edited.
     const auto refuse = [this] (int failure)
     {
-        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f, presetBarFlagA ? 1 : 0, 0, {},
-              CommandPayload::fromString (currentPresetName, 512));
+        const bool pending = pendingEditorState.load();
+        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
+              pending || presetBarFlagA ? 1 : 0, 0, {},
+              CommandPayload::fromString (pending ? pendingPresetName : currentPresetName, 512));
         return failure;
     };
 
@@ -211,6 +214,9 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     if (root == nullptr || root->getTagName() != "PRESET")
         return refuse (CommandCode::presetLoadError4);
 
+    // From here on the loaded preset's name is the one shown and saved, unless the preset
+    // carries an editor state of its own.
+    pendingEditorState = false;
     resetUnlockedControls();
     readPresetXml (root->getFirstChildElement(), true);
     applyPreset();

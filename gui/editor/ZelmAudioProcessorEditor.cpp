@@ -319,7 +319,9 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
     {
         mainPanel->setAudioRunning (running);
 
-        if (getHeight() != lastHeight)
+        // A host may hold the window at a size no user can give it while it embeds it (Ardour's
+        // VST3 window starts the editor at 1 x 1): only a height the editor allows is reported.
+        if (getHeight() != lastHeight && getHeight() >= boundsConstrainer.getMinimumHeight())
         {
             lastHeight = getHeight();
             mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,

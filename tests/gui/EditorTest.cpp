@@ -150,6 +150,32 @@ TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
     ASSERT_EQ (editor->getHeight(), EditorSizing::limitHostHeight (
                                         300, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
     EXPECT_EQ (processor->getEditorHeight(), editor->getHeight());
+
+    // A host that holds the window at 1 x 1 for a moment while it embeds it (Ardour's VST3
+    // window) gives it no size of the user's: the restored state stays, and so does the file.
+    const auto opened = editor->getBounds();
+    const auto heightFile = EditorHeightFile::location (getPreferencesFolder());
+    const bool hadFile = heightFile.existsAsFile();
+    const auto fileBefore = heightFile.loadFileAsString();
+    editor->setSize (1, 1);
+    tick();
+    tick();
+    editor->setBounds (opened);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_TRUE (processor->getEngine()->pendingEditorState);
+    EXPECT_EQ (processor->getEditorHeight(), opened.getHeight());
+    EXPECT_EQ (heightFile.existsAsFile(), hadFile);
+    EXPECT_EQ (heightFile.loadFileAsString(), fileBefore);
+
+    // The user's own size ends it.
+    editor->setSize (editor->getWidth(), opened.getHeight() + 20);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_FALSE (processor->getEngine()->pendingEditorState);
+    EXPECT_EQ (processor->getEditorHeight(), opened.getHeight() + 20);
 }
 TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
 {
