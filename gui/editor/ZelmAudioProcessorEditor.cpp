@@ -11,6 +11,7 @@
 #include "shapegen/CurveBank.h"
 #include "processor/RackNode.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace
@@ -125,6 +126,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
     if (layout.fitted)
         lastHeight = layout.height;
     widthFittedToScreen = layout.fitted;
+    screenHeight = layout.fitted ? layout.height : 0;
 
     // The main panel sees every record first; what it leaves (502 to 504) then goes to
     // the shape editor, so a shape change that arrives ahead of the generator copy it belongs to
@@ -198,6 +200,7 @@ void ZelmAudioProcessorEditor::applyRememberedHeight (int height, bool widthFitt
     setBounds (getX(), getY(), EditorSizing::widthForHeight (height, ratio), height);
     lastHeight = height;
     widthFittedToScreen = widthFitted;
+    screenHeight = widthFitted ? height : 0;
 }
 
 void ZelmAudioProcessorEditor::askForFittedHeight()
@@ -214,7 +217,7 @@ void ZelmAudioProcessorEditor::askForFittedHeight()
     if (height <= 0 || height == getHeight())
         return;
     answeredHostSize = getBounds();
-    lastHeight = height;
+    screenHeight = lastHeight = height;
     setSize (getWidth(), height);
 }
 
@@ -342,6 +345,11 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
         mainPanel->setAudioRunning (running);
 
         askForFittedHeight();
+        // A host may give the screen's height a pixel or two off, deriving it from the width
+        // at the ratio: that is still the screen's, not the user's.
+        if (widthFittedToScreen && screenHeight > 0 &&
+            std::abs (getHeight() - screenHeight) <= (int)EditorSizing::ratioTolerancePixels)
+            lastHeight = getHeight();
         // A size below the editor's smallest is none the user gave: a host's window passes
         // through one while it embeds the editor.
         if (getHeight() != lastHeight && getHeight() >= boundsConstrainer.getMinimumHeight())

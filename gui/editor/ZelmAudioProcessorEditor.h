@@ -106,8 +106,10 @@ private:
 
     int lastHeight = 0;
     /** The screen limits the window's width (see EditorSizing::heightToAskFor), until the user
-        drags the resize corner; and the last size the host gave that the editor answered. */
+        drags the resize corner; the height that goes with that width, the screen's; and the
+        last size the host gave that the editor answered. */
     bool widthFittedToScreen = false;
+    int screenHeight = 0;
     juce::Rectangle<int> answeredHostSize;
     uint32_t lastTickTime = 0;
     int displaySignature = 0;
