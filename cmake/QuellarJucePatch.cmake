@@ -11,7 +11,8 @@ if(NOT QUELLAR_PATCH_EXECUTABLE)
         "(Debian package 'patch', see scripts/install-deps.sh)")
 endif()
 
-# Writes `<out_dir>/<relative>`: JUCE's `<module_dir>/<relative>` with `patch_file` applied.
+# Writes `<out_dir>/<relative>`: JUCE's `<module_dir>/<relative>` with `patch_file` applied, and
+# then each further patch file given after `out_dir`, in turn.
 # JUCE's sources come with CRLF line ends; the copy and the patch use LF. The copy's includes of
 # "../" paths name the original's neighbours by their full path: every header stays the one the
 # rest of the build includes (JUCE's helpers are guarded by #pragma once, which goes by the file).
@@ -28,25 +29,31 @@ function(quellar_patched_juce_source module_dir relative patch_file out_dir)
     file(WRITE "${unpatched}" "${text}")
     file(REMOVE "${patched}")
 
-    execute_process(
-        COMMAND "${QUELLAR_PATCH_EXECUTABLE}" --batch --forward --fuzz=0 --silent
-                --no-backup-if-mismatch --reject-file=- -o "${patched}" "${unpatched}" "${patch_file}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${patch_file} does not apply to ${original}:\n${output}")
-    endif()
+    set(patch_files "${patch_file}" ${ARGN})
+    foreach(each IN LISTS patch_files)
+        if(EXISTS "${patched}")
+            file(RENAME "${patched}" "${unpatched}")
+        endif()
+        execute_process(
+            COMMAND "${QUELLAR_PATCH_EXECUTABLE}" --batch --forward --fuzz=0 --silent
+                    --no-backup-if-mismatch --reject-file=- -o "${patched}" "${unpatched}" "${each}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${each} does not apply to ${original}:\n${output}")
+        endif()
+    endforeach()
 
     # Unchanged output keeps its time stamp: a configure run does not rebuild the unit.
     configure_file("${patched}" "${copy}" COPYONLY)
     file(REMOVE "${unpatched}" "${patched}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" ${patch_files})
 endfunction()
 
 # Compiles the plug-in client unit `unit` (e.g. juce_audio_plugin_client_VST3.cpp) of the wrapper
 # target `wrapper_target` from a build-tree copy whose wrapper source `wrapper` (relative to the
-# module) has `patch_file` applied.
+# module) has `patch_file` applied, then each further patch file given after it, in turn.
 function(quellar_patch_juce_client wrapper_target unit wrapper patch_file)
     get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(module_dir "${modules}/juce_audio_plugin_client")
@@ -56,7 +63,7 @@ function(quellar_patch_juce_client wrapper_target unit wrapper patch_file)
     get_filename_component(wrapper_dir "${wrapper}" DIRECTORY)
     file(MAKE_DIRECTORY "${out_dir}/${wrapper_dir}")
     configure_file("${module_dir}/${unit}" "${out_dir}/${unit}" COPYONLY)
-    quellar_patched_juce_source("${module_dir}" "${wrapper}" "${patch_file}" "${out_dir}")
+    quellar_patched_juce_source("${module_dir}" "${wrapper}" "${patch_file}" "${out_dir}" ${ARGN})
 
     get_target_property(sources ${wrapper_target} INTERFACE_SOURCES)
     set(original_unit "${module_dir}/${unit}")
@@ -81,9 +88,15 @@ endfunction()
 #   least one sample), as the same audio in smaller blocks would be.
 # - getState ignored how many bytes the host's stream reported taken; it now writes the rest
 #   again until everything is taken, and reports a stream that fails or takes nothing as failed.
+# A second patch, applied after it, mends how the editor's view tells Ardour its smallest size:
+# Ardour takes the size a view reports right after it is attached as its window's smallest size
+# and asks nothing else, so a window could never be made smaller than it opened. In Ardour, that
+# one answer is the editor's smallest size; every other answer, and every other host's, is as
+# before.
 function(quellar_patch_juce_vst3_client)
     quellar_patch_juce_client(juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST3.cpp
-        "VST3/juce_VST3_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch")
+        "VST3/juce_VST3_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper_view_size.patch")
 endfunction()
 
 # JUCE's VST2 client frees its channel lists when the host suspends it (effMainsChanged (0)); a

@@ -76,6 +76,15 @@ TEST_F (EditorFixture, HeightReportsGoToTheProcessorAndTheFileOnlyInRange)
     EXPECT_EQ (processor->getEditorHeight(), 1200);
     EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
 
+    // A size below the smallest, which a host's window passes through as it embeds the editor,
+    // is no height of the user's: neither reported nor remembered.
+    editor->setSize (1, 1);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), 1200);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
+
     // The next editor takes the remembered height.
     editor.reset();
     openEditor();
@@ -212,6 +221,21 @@ TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
     processor->processBlock (buffer, midi);
     EXPECT_EQ (processor->getEditorHeight(), 1000);
     EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+
+    // A host that then makes the window taller, from its own size kept on a larger screen, is
+    // asked for the height of the width once; the host's height it insists on is its own.
+    const int width = editor->getWidth(), fitted = editor->getHeight();
+    const double ratio = editor->getBoundsConstrainer().getFixedAspectRatio();
+    editor->setSize (width, fitted + 100);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (editor->getHeight(), EditorSizing::heightToAskFor (width, fitted + 100, ratio));
+    EXPECT_EQ (processor->getEditorHeight(), 1000);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+    editor->setSize (width, fitted + 100);
+    tick();
+    EXPECT_EQ (editor->getHeight(), fitted + 100);
 }
 
 TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
