@@ -6,7 +6,9 @@
 // frames/s, under 13.3 us).
 // The comb bank's loop filter: its design alone (one knob move), and the module with the filter
 // frequency knob moving at every 64-sample call at 44.1 and 48 kHz, where the design runs once
-// per call; "rt_pct" is the share of real time one channel pair takes.
+// per call; "rt_pct" is the share of real time one channel pair takes. At 44.1 kHz also one and
+// eight voices with the filter still, at resonance 0.5 (loops brought down to their ceiling) and
+// at resonance 0 (loops that keep their feedback), and eight with the filter moving.
 
 #include "CatalogueBench.h"
 #include "mfx/pi/cpx/Compex.h"
@@ -36,19 +38,21 @@ void bm_compex_knee (benchmark::State& state)
     bm_effect<mfx::pi::cpx::Compex> (state, {{0, 0.25}, {2, -3.0}, {6, 2.0}});
 }
 
-// Voices 0 to nbr_voices - 1 on ("Pos").
-template <int nbr_voices> void bm_hypercomb (benchmark::State& state)
+// Voices 0 to nbr_voices - 1 on ("Pos"), the filter still at 4 kHz, resonance 0.5.
+template <int nbr_voices, int rate = 48000> void bm_hypercomb (benchmark::State& state)
 {
     constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
     bm_effect<mfx::pi::hcomb::HyperComb> (
-        state, {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
-                {HyperCombDesc::Param_FLT_RESO, 0.5}});
+        state,
+        {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
+         {HyperCombDesc::Param_FLT_RESO, 0.5}},
+        {}, double (rate));
 }
 
 // Settings taken in turn: eight frequencies from 20 Hz to 20 kHz, resonance 0.1, 0.4, 0.7 and 1,
@@ -85,6 +89,10 @@ template <int nbr_voices, int rate> void bm_hypercomb_filter_moving (benchmark::
         {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
          {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
          {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
          {HyperCombDesc::Param_FLT_RESO, 0.5}},
         {{HyperCombDesc::Param_FLT_FREQ, freqs, 1, false}}, double (rate));
     state.counters["rt_pct"] = benchmark::Counter (catalogue_bench::block / (rate * 100.0),
@@ -93,14 +101,20 @@ template <int nbr_voices, int rate> void bm_hypercomb_filter_moving (benchmark::
 }
 
 // As bm_hypercomb, with the loop filter at resonance 0: a loop as the feedback alone makes it.
-template <int nbr_voices> void bm_hypercomb_flat (benchmark::State& state)
+template <int nbr_voices, int rate = 48000> void bm_hypercomb_flat (benchmark::State& state)
 {
     constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
     bm_effect<mfx::pi::hcomb::HyperComb> (
-        state, {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
-                {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
-                {HyperCombDesc::Param_FLT_RESO, 0.0}});
+        state,
+        {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
+         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
+         {HyperCombDesc::Param_FLT_RESO, 0.0}},
+        {}, double (rate));
 }
 
 // Type "1A": sixteen sections per channel.
@@ -124,3 +138,8 @@ BENCHMARK (bm_hypercomb_filter_moving<1, 44100>);
 BENCHMARK (bm_hypercomb_filter_moving<1, 48000>);
 BENCHMARK (bm_hypercomb_filter_moving<4, 44100>);
 BENCHMARK (bm_hypercomb_filter_moving<4, 48000>);
+BENCHMARK (bm_hypercomb<1, 44100>);
+BENCHMARK (bm_hypercomb<8, 44100>);
+BENCHMARK (bm_hypercomb_filter_moving<8, 44100>);
+BENCHMARK (bm_hypercomb_flat<1, 44100>);
+BENCHMARK (bm_hypercomb_flat<8, 44100>);

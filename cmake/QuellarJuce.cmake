@@ -3,6 +3,10 @@
 # definitions through it; the module sources are never compiled twice into one binary.
 # Plug-in hosting lives elsewhere (tools/host): it must never end up inside the plug-in.
 
+include("${PROJECT_SOURCE_DIR}/cmake/QuellarJucePatch.cmake")
+# Pointer moves handled late keep the buttons they were made with (see cmake/patches).
+quellar_patch_juce_gui_basics()
+
 add_library(quellar_juce STATIC)
 
 target_link_libraries(quellar_juce

@@ -3,13 +3,16 @@
 # applied to the copy, and the deliverable compiles the copy in place of the original. The
 # system's JUCE stays as it is. A patch that no longer applies stops the configure.
 
+include_guard(GLOBAL)
+
 find_program(QUELLAR_PATCH_EXECUTABLE patch)
 if(NOT QUELLAR_PATCH_EXECUTABLE)
     message(FATAL_ERROR "'patch' is needed to mend JUCE's sources in the build tree "
         "(Debian package 'patch', see scripts/install-deps.sh)")
 endif()
 
-# Writes `<out_dir>/<relative>`: JUCE's `<module_dir>/<relative>` with `patch_file` applied.
+# Writes `<out_dir>/<relative>`: JUCE's `<module_dir>/<relative>` with `patch_file` applied, and
+# then each further patch file given after `out_dir`, in turn.
 # JUCE's sources come with CRLF line ends; the copy and the patch use LF. The copy's includes of
 # "../" paths name the original's neighbours by their full path: every header stays the one the
 # rest of the build includes (JUCE's helpers are guarded by #pragma once, which goes by the file).
@@ -26,48 +29,126 @@ function(quellar_patched_juce_source module_dir relative patch_file out_dir)
     file(WRITE "${unpatched}" "${text}")
     file(REMOVE "${patched}")
 
-    execute_process(
-        COMMAND "${QUELLAR_PATCH_EXECUTABLE}" --batch --forward --fuzz=0 --silent
-                --no-backup-if-mismatch --reject-file=- -o "${patched}" "${unpatched}" "${patch_file}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${patch_file} does not apply to ${original}:\n${output}")
-    endif()
+    set(patch_files "${patch_file}" ${ARGN})
+    foreach(each IN LISTS patch_files)
+        if(EXISTS "${patched}")
+            file(RENAME "${patched}" "${unpatched}")
+        endif()
+        execute_process(
+            COMMAND "${QUELLAR_PATCH_EXECUTABLE}" --batch --forward --fuzz=0 --silent
+                    --no-backup-if-mismatch --reject-file=- -o "${patched}" "${unpatched}" "${each}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${each} does not apply to ${original}:\n${output}")
+        endif()
+    endforeach()
 
     # Unchanged output keeps its time stamp: a configure run does not rebuild the unit.
     configure_file("${patched}" "${copy}" COPYONLY)
     file(REMOVE "${unpatched}" "${patched}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" ${patch_files})
 endfunction()
 
-# JUCE's VST3 client reads the VST2-compatible state a host hands to IComponent::setState (the
-# "VstW" header, the fxBank, a "VST3" preset blob and JUCE's private-data trailer) with offsets
-# and lengths taken from the data and never checked against its size: one flipped bit in a saved
-# project crashes the host. The patch checks each of them and refuses a state that does not fit;
-# a state that fits is read exactly as before.
-function(quellar_patch_juce_vst3_client)
-    set(wrapper_target juce_audio_plugin_client_VST3)
+# Compiles the plug-in client unit `unit` (e.g. juce_audio_plugin_client_VST3.cpp) of the wrapper
+# target `wrapper_target` from a build-tree copy whose wrapper source `wrapper` (relative to the
+# module) has `patch_file` applied, then each further patch file given after it, in turn.
+function(quellar_patch_juce_client wrapper_target unit wrapper patch_file)
     get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(module_dir "${modules}/juce_audio_plugin_client")
     set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
 
     # The client unit includes the wrapper by a relative path: it comes along.
-    file(MAKE_DIRECTORY "${out_dir}/VST3")
-    configure_file("${module_dir}/juce_audio_plugin_client_VST3.cpp"
-        "${out_dir}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
-    quellar_patched_juce_source("${module_dir}" "VST3/juce_VST3_Wrapper.cpp"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch" "${out_dir}")
+    get_filename_component(wrapper_dir "${wrapper}" DIRECTORY)
+    file(MAKE_DIRECTORY "${out_dir}/${wrapper_dir}")
+    configure_file("${module_dir}/${unit}" "${out_dir}/${unit}" COPYONLY)
+    quellar_patched_juce_source("${module_dir}" "${wrapper}" "${patch_file}" "${out_dir}" ${ARGN})
 
     get_target_property(sources ${wrapper_target} INTERFACE_SOURCES)
-    set(unit "${module_dir}/juce_audio_plugin_client_VST3.cpp")
+    set(original_unit "${module_dir}/${unit}")
+    list(FIND sources "${original_unit}" index)
+    if(index EQUAL -1)
+        message(FATAL_ERROR "${wrapper_target} does not compile ${original_unit}: the patch "
+            "cannot take its place")
+    endif()
+    list(REMOVE_AT sources ${index})
+    list(INSERT sources ${index} "${out_dir}/${unit}")
+    set_property(TARGET ${wrapper_target} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()
+
+# JUCE's VST3 client, mended where a host's input could make it fail:
+# - it reads the VST2-compatible state a host hands to IComponent::setState (the "VstW" header,
+#   the fxBank, a "VST3" preset blob and JUCE's private-data trailer) with offsets and lengths
+#   taken from the data and never checked against its size: one flipped bit in a saved project
+#   crashes the host. The patch checks each of them and refuses a state that does not fit; a
+#   state that fits is read exactly as before.
+# - a process call with more samples than setupProcessing's maximum overran the scratch buffers
+#   sized for that maximum; such a block is now processed in pieces of the prepared size (at
+#   least one sample), as the same audio in smaller blocks would be.
+# - getState ignored how many bytes the host's stream reported taken; it now writes the rest
+#   again until everything is taken, and reports a stream that fails or takes nothing as failed.
+# A second patch, applied after it, mends how the editor's view tells Ardour its smallest size:
+# Ardour takes the size a view reports right after it is attached as its window's smallest size
+# and asks nothing else, so a window could never be made smaller than it opened. In Ardour, that
+# one answer is the editor's smallest size; every other answer, and every other host's, is as
+# before.
+function(quellar_patch_juce_vst3_client)
+    quellar_patch_juce_client(juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST3.cpp
+        "VST3/juce_VST3_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper_view_size.patch")
+endfunction()
+
+# JUCE's VST2 client frees its channel lists when the host suspends it (effMainsChanged (0)); a
+# process call that came while suspended wrote through them. Such a call now resumes first, as
+# one that comes before the first resume always did.
+function(quellar_patch_juce_vst2_client)
+    quellar_patch_juce_client(juce_audio_plugin_client_VST juce_audio_plugin_client_VST2.cpp
+        "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
+endfunction()
+
+# JUCE's X11 windowing hands a pointer move to the components with the mouse buttons it believes
+# held when it handles the move; a query of the buttons held now (PopupMenu asks while a menu is
+# open) puts those in. A move the program handles late, after the user has pressed a button
+# elsewhere, then arrives as a press where the pointer was before: the drag that follows works
+# the control the pointer had only passed over. The patch drops from a move the buttons its own
+# state says were up; a move handled in time carries exactly what it did. Every target that
+# compiles juce_gui_basics compiles the patched unit.
+function(quellar_patch_juce_gui_basics)
+    set(module_target juce_gui_basics)
+    get_target_property(modules juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
+    set(module_dir "${modules}/juce_gui_basics")
+    set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_basics")
+    set(relative "native/x11/juce_linux_XWindowSystem.cpp")
+
+    quellar_patched_juce_source("${module_dir}" "${relative}"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch" "${out_dir}")
+
+    # The module's unit, beside the patched file: it includes that one by its relative path and
+    # every other of the module's files by the original's full path.
+    set(unit "${module_dir}/juce_gui_basics.cpp")
+    file(READ "${unit}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+    list(REMOVE_DUPLICATES includes)
+    foreach(include IN LISTS includes)
+        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
+        if(EXISTS "${module_dir}/${path}" AND NOT path STREQUAL relative)
+            string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
+        endif()
+    endforeach()
+    file(WRITE "${out_dir}/juce_gui_basics.cpp.new" "${text}")
+    configure_file("${out_dir}/juce_gui_basics.cpp.new" "${out_dir}/juce_gui_basics.cpp" COPYONLY)
+    file(REMOVE "${out_dir}/juce_gui_basics.cpp.new")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}")
+
+    get_target_property(sources ${module_target} INTERFACE_SOURCES)
     list(FIND sources "${unit}" index)
     if(index EQUAL -1)
-        message(FATAL_ERROR "${wrapper_target} does not compile ${unit}: the patch cannot "
+        message(FATAL_ERROR "${module_target} does not compile ${unit}: the patch cannot "
             "take its place")
     endif()
     list(REMOVE_AT sources ${index})
-    list(INSERT sources ${index} "${out_dir}/juce_audio_plugin_client_VST3.cpp")
-    set_property(TARGET ${wrapper_target} PROPERTY INTERFACE_SOURCES "${sources}")
+    list(INSERT sources ${index} "${out_dir}/juce_gui_basics.cpp")
+    set_property(TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()

@@ -17,6 +17,42 @@ juce::Result fail (const juce::String& why)
 {
     return juce::Result::fail (why);
 }
+
+/** Why entry `index` of `zip` may not be read, or an empty text when it may. */
+juce::String entryFault (juce::ZipFile& zip, int index, juce::int64 maxBytes)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr)
+        return "the archive has no such entry.";
+    if (entry->isSymbolicLink)
+        return "an entry is a symbolic link.";
+    if (isFolderEntry (entry->filename))
+        return "an entry is a folder.";
+    if (entry->uncompressedSize < 0 || entry->uncompressedSize > maxBytes)
+        return "an entry is too large.";
+    return {};
+}
+
+/** Streams `in` into `out`; true when `out` took everything and `in` gave exactly `declared`
+    bytes. */
+bool copyDeclared (juce::InputStream& in, juce::int64 declared, juce::OutputStream& out)
+{
+    juce::int64 copied = 0;
+    juce::HeapBlock<char> buffer (32768);
+    for (;;)
+    {
+        const int n = in.read (buffer.get(), 32768);
+        if (n <= 0)
+            break;
+        copied += n;
+        // Never trust the declared size alone: stop a stream that inflates past it.
+        if (copied > declared || ! out.write (buffer.get(), (size_t)n))
+            return false;
+    }
+    out.flush();
+    // A damaged entry inflates short (JUCE's reader stops quietly); its size gives it away.
+    return copied == declared;
+}
 } // namespace
 
 juce::File uniqueWorkFile (const juce::File& folder, const juce::String& suffix)
@@ -253,15 +289,9 @@ juce::File entryTarget (const juce::File& folder, const juce::String& storedName
 juce::Result extractEntry (juce::ZipFile& zip, int index, const juce::File& target,
                            juce::int64 maxBytes)
 {
-    const auto* entry = zip.getEntry (index);
-    if (entry == nullptr)
-        return fail ("the archive has no such entry.");
-    if (entry->isSymbolicLink)
-        return fail ("an entry is a symbolic link.");
-    if (isFolderEntry (entry->filename))
-        return fail ("an entry is a folder.");
-    if (entry->uncompressedSize < 0 || entry->uncompressedSize > maxBytes)
-        return fail ("an entry is too large.");
+    const auto fault = entryFault (zip, index, maxBytes);
+    if (fault.isNotEmpty())
+        return fail (fault);
     if (target == juce::File() || target.isDirectory())
         return fail ("a folder is in the way of an entry.");
 
@@ -274,38 +304,40 @@ juce::Result extractEntry (juce::ZipFile& zip, int index, const juce::File& targ
         return fail ("an entry cannot be read.");
 
     const auto work = uniqueWorkFile (folder, ".tmp");
-    juce::int64 copied = 0;
     bool written = false;
     {
         juce::FileOutputStream out (work, 16384);
         if (! out.failedToOpen())
-        {
-            written = true;
-            juce::HeapBlock<char> buffer (32768);
-            for (;;)
-            {
-                const int n = in->read (buffer.get(), 32768);
-                if (n <= 0)
-                    break;
-                copied += n;
-                // Never trust the declared size alone: stop a stream that inflates past it.
-                if (copied > entry->uncompressedSize || ! out.write (buffer.get(), (size_t)n))
-                {
-                    written = false;
-                    break;
-                }
-            }
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
+            written = copyDeclared (*in, zip.getEntry (index)->uncompressedSize, out) &&
+                      out.getStatus().wasOk();
     }
 
-    // A damaged entry inflates short (JUCE's reader stops quietly); its size gives it away.
-    if (written && copied == entry->uncompressedSize && replaceFile (work, target))
+    if (written && replaceFile (work, target))
         return juce::Result::ok();
 
     (void)work.deleteFile();
     return fail ("an entry cannot be extracted.");
+}
+
+juce::Result readEntry (juce::ZipFile& zip, int index, juce::int64 maxBytes,
+                        juce::MemoryBlock& data)
+{
+    const auto fault = entryFault (zip, index, maxBytes);
+    if (fault.isNotEmpty())
+        return fail (fault);
+
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    if (in == nullptr)
+        return fail ("an entry cannot be read.");
+
+    juce::MemoryBlock read;
+    {
+        juce::MemoryOutputStream out (read, false);
+        if (! copyDeclared (*in, zip.getEntry (index)->uncompressedSize, out))
+            return fail ("an entry cannot be extracted.");
+    }
+    data = std::move (read);
+    return juce::Result::ok();
 }
 
 juce::Result extractAll (juce::ZipFile& zip, const juce::File& folder)

@@ -72,6 +72,11 @@ bool isFolderEntry (const juce::String& storedName);
 [[nodiscard]] juce::Result extractEntry (juce::ZipFile& zip, int index, const juce::File& target,
                                          juce::int64 maxBytes);
 
+/** Reads entry `index` of `zip` into `data`, with the checks of `extractEntry`; nothing is
+    written anywhere. On failure `data` is left as it was. */
+[[nodiscard]] juce::Result readEntry (juce::ZipFile& zip, int index, juce::int64 maxBytes,
+                                      juce::MemoryBlock& data);
+
 /** Extracts every entry of `zip` in index order into `folder`, keeping stored sub-folders and
     replacing existing files. Every stored name is checked before anything is written: an entry
     that would land outside `folder`, or a symbolic link, refuses the whole archive. Extraction

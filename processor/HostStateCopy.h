@@ -14,8 +14,8 @@ class RackNode;
 
 /** What a host state save needs from the rack, copied into storage made ready beforehand: per
     preset-bound structure copy (drawing order) its slot and a copy of its source generator's
-    settings and morph set, the current preset name, and the value each host parameter had at
-    the last poll.
+    settings and morph set, the current preset name (or, while a restored editor state is
+    pending, its name and height), and the value each host parameter had at the last poll.
 
     The audio thread fills it at the end of a block when a save asked for it (`serve`), without
     allocating; the saving thread then owns it, builds the XML from it on its own thread and
@@ -63,8 +63,9 @@ public:
 
     /** Appends "Preset_Data" to `root` as the rack's own writer does, from the copy, with the
         values of the host parameters laid over it where the next block's poll would take them
-        (a value that differs from what the parameter held at the copy's poll). Nothing without
-        structure copies. */
+        (a value that differs from what the parameter held at the copy's poll). "GUIH" is the
+        pending editor state's height when one was pending, else `editorHeight` when above 0.
+        Nothing without structure copies. */
     void writePresetXml (juce::XmlElement& root, int32_t editorHeight,
                          const HostParameterList& parameters);
 
@@ -111,6 +112,7 @@ private:
     size_t neededPollValues = 0;
 
     char presetName[2048] = {};
+    int32_t pendingHeight = 0; ///< the pending editor state's height, or 0 when none is pending
 
     std::atomic<double> longestServeMicros{0.0};
 };

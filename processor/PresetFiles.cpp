@@ -39,6 +39,52 @@ bool extractSingleEntry (const juce::File& archive, const juce::File& target)
         return false;
     return ArchiveFiles::extractEntry (zip, 0, target, maxPresetFileBytes).wasOk();
 }
+
+/** `extractSingleEntry` for an archive in memory, into `data`. */
+bool readSingleEntry (const juce::MemoryBlock& archive, juce::MemoryBlock& data)
+{
+    juce::MemoryInputStream in (archive, false);
+    juce::ZipFile zip (in);
+    if (zip.getNumEntries() != 1)
+        return false;
+    return ArchiveFiles::readEntry (zip, 0, maxPresetFileBytes, data).wasOk();
+}
+
+/** Reads the preset file and checks its text up to the archive: `ok` with the Base64 body in
+    `body`, or the code of the first check that fails. `trailer` is set as `unwrapPresetFile`
+    says. */
+int readPresetText (const juce::File& presetFile, const juce::String& expectedHeader,
+                    juce::String& trailer, juce::String& body)
+{
+    using namespace PresetFileCode;
+
+    if (presetFile == juce::File() || ! presetFile.existsAsFile())
+        return missingFile;
+
+    // Nothing real comes near the cap; reading more would only let a stray file eat memory.
+    if (presetFile.getSize() > maxPresetFileBytes)
+        return badArchive;
+
+    // Checked and cleaned as UTF-8 first: JUCE's string scanning can overrun malformed text.
+    // An unreadable file, and anything but a regular file, reads as empty text.
+    juce::String content;
+    (void)ArchiveFiles::loadText (presetFile, maxPresetFileBytes, content);
+    if (content.length() < 10)
+        return tooShort;
+
+    const auto header = content.upToFirstOccurrenceOf (":", false, false);
+    const auto tail = content.fromLastOccurrenceOf (":", false, false);
+    trailer = tail.fromLastOccurrenceOf ("END", false, false);
+
+    if (! tail.startsWith ("END"))
+        return noEndMark;
+    if (header != expectedHeader)
+        return wrongHeader;
+
+    body =
+        content.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf (":", false, false);
+    return ok;
+}
 } // namespace
 
 juce::String presetFileHeader (const juce::String& rackName)
@@ -134,33 +180,13 @@ int unwrapPresetFile (const juce::File& presetFile, const juce::String& expected
 {
     using namespace PresetFileCode;
 
-    if (presetFile == juce::File() || ! presetFile.existsAsFile())
-        return missingFile;
+    juce::String body;
+    const int checked = readPresetText (presetFile, expectedHeader, trailer, body);
+    if (checked != ok)
+        return checked;
 
     const auto folder = presetFile.getParentDirectory();
     const auto chunkFile = presetChunkFile (presetFile);
-    // Nothing real comes near the cap; reading more would only let a stray file eat memory.
-    if (presetFile.getSize() > maxPresetFileBytes)
-        return badArchive;
-
-    // Checked and cleaned as UTF-8 first: JUCE's string scanning can overrun malformed text.
-    // An unreadable file, and anything but a regular file, reads as empty text.
-    juce::String content;
-    (void)ArchiveFiles::loadText (presetFile, maxPresetFileBytes, content);
-    if (content.length() < 10)
-        return tooShort;
-
-    const auto header = content.upToFirstOccurrenceOf (":", false, false);
-    const auto tail = content.fromLastOccurrenceOf (":", false, false);
-    trailer = tail.fromLastOccurrenceOf ("END", false, false);
-
-    if (! tail.startsWith ("END"))
-        return noEndMark;
-    if (header != expectedHeader)
-        return wrongHeader;
-
-    const auto body =
-        content.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf (":", false, false);
 
     int code = ok;
     const auto archive = ArchiveFiles::uniqueWorkFile (workFolder, ".zip");
@@ -205,6 +231,28 @@ int unwrapPresetFile (const juce::File& presetFile, const juce::String& expected
     }
 
     (void)archive.deleteFile();
+    return code;
+}
+
+int readPresetChunk (const juce::File& presetFile, const juce::String& expectedHeader,
+                     juce::String& trailer, juce::MemoryBlock& chunk)
+{
+    using namespace PresetFileCode;
+
+    juce::String body;
+    const int checked = readPresetText (presetFile, expectedHeader, trailer, body);
+    if (checked != ok)
+        return checked;
+
+    // Invalid Base64 still leaves what decoded before the fault in the archive; the code says
+    // whether that was a usable archive, but nobody loads from a failed read.
+    juce::MemoryOutputStream decoded;
+    const int code = juce::Base64::convertFromBase64 (decoded, body) ? ok : badBase64;
+    juce::MemoryBlock data;
+    if (! readSingleEntry (decoded.getMemoryBlock(), data))
+        return badArchive;
+    if (code == ok)
+        chunk = std::move (data);
     return code;
 }
 

@@ -12,9 +12,9 @@
     that repeats the preset's name (after an optional name prefix, before an optional tag).
 
     The processor reads and writes these on its audio thread while it handles the editor's
-    commands; the editor uses the same routines on the message thread. Work files are uniquely
-    named, so instances sharing a folder never collide, and every file is replaced only by a
-    complete new one.
+    commands; the editor uses the same routines on the message thread. Loading reads a preset's
+    chunk in memory and writes nothing; work files are uniquely named, so instances sharing a
+    folder never collide, and every file is replaced only by a complete new one.
 */
 
 /** The product name: it heads the built-in preset and names preset packs and updates. */
@@ -40,8 +40,8 @@ constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
 /** The header of a rack's preset files: the rack name followed by "_PRESET". */
 juce::String presetFileHeader (const juce::String& rackName);
 
-/** The chunk file that unwrapping leaves beside a preset: its name with ".xml". Only the
-    extension changes, whatever else the path holds. */
+/** The chunk file that `unwrapPresetFile` leaves beside a preset: its name with ".xml". Only
+    the extension changes, whatever else the path holds. `readPresetChunk` leaves none. */
 juce::File presetChunkFile (const juce::File& presetFile);
 
 /** True for a name a preset can be saved under and loaded again: not empty, not "." or "..",
@@ -74,7 +74,8 @@ bool isSavablePresetName (const juce::String& name);
     chunk to `presetChunkFile (presetFile)`, whatever name the archive stores. Returns a
     `PresetFileCode`; only on `ok` does the chunk file exist for the caller, who deletes it.
     `trailer` receives the text after the last "END" once the file has been read, also when a
-    later check fails. The preset file itself is never changed. */
+    later check fails. The preset file itself is never changed. The chunk file's name is fixed:
+    callers unwrapping one preset at once would share it, so loading uses `readPresetChunk`. */
 int unwrapPresetFile (const juce::File& presetFile, const juce::String& expectedHeader,
                       juce::String& trailer);
 
@@ -82,6 +83,13 @@ int unwrapPresetFile (const juce::File& presetFile, const juce::String& expected
     A work folder that cannot take the archive gives `noArchive`. */
 int unwrapPresetFile (const juce::File& presetFile, const juce::String& expectedHeader,
                       juce::String& trailer, const juce::File& workFolder);
+
+/** Reads the preset file `presetFile` as `unwrapPresetFile` does, but decodes its chunk into
+    `chunk` in memory and writes no file at all, so any number of instances may read one preset
+    at once. The same codes, except the two that come from writing: never `noArchive`, and a
+    preset file named "<name>.xml" reads like any other. `chunk` changes only on `ok`. */
+int readPresetChunk (const juce::File& presetFile, const juce::String& expectedHeader,
+                     juce::String& trailer, juce::MemoryBlock& chunk);
 
 //==================================================================================================
 /** Name of the built-in preset, and of its file "INIT.txt" in the Presets folder. */

@@ -76,14 +76,18 @@ bool moveContents (const juce::File& from, const juce::File& to)
 
 /** True when every update document directly in `folder` that the rack could choose is one it
     takes. One it would refuse must not be installed: it would be read again at every start (and
-    the rack would fall back to its built-in document anyway). */
+    the rack would fall back to its built-in document anyway). The rack chooses the highest
+    number above 0 and uses it only within its range: a document numbered outside the range is
+    never taken, and as the highest it would silently set aside the update in force. */
 bool takesEveryUpdateDocument (const juce::File& folder)
 {
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.txt"))
     {
         const int number = StructureDocument::updateNumber (file);
-        if (number >= StructureDocument::firstUpdateNumber &&
-            number <= StructureDocument::lastUpdateNumber &&
+        if (number <= 0)
+            continue;
+        if (number < StructureDocument::firstUpdateNumber ||
+            number > StructureDocument::lastUpdateNumber ||
             StructureDocument::readUpdate (file) == nullptr)
             return false;
     }

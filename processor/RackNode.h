@@ -500,7 +500,11 @@ public:
     int32_t lastNumerator = 0;
     int32_t lastDenominator = 0;
     double barLength = 2.0;
-    bool pendingEditorState = false;
+    /** The editor state a restored preset element handed over ("LP" and "GUIH"): the name and
+        height the next editor opens with and the next host state saves, until a preset is loaded
+        or saved or the editor is resized. The commands that end it do so on the audio thread,
+        while a new editor reads the flag on the message thread. */
+    std::atomic<bool> pendingEditorState{false};
     int32_t pendingEditorHeight = 0;
     juce::String pendingPresetName;
 

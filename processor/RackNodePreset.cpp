@@ -2,7 +2,6 @@
 
 #include "processor/RackNode.h"
 
-#include "base/BoundedFile.h"
 #include "base/CommandRecord.h"
 #include "processor/ArchiveFiles.h"
 #include "processor/PresetFiles.h"
@@ -192,31 +191,32 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
     // as the editor's own preset names travel) and, as int value, whether it is edited, so that
     // it shows that one again instead of the one that failed.
+    // While a restored editor state is pending, the editor shows its name, marked as edited.
     const auto refuse = [this] (int failure)
     {
-        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f, presetBarFlagA ? 1 : 0, 0, {},
-              CommandPayload::fromString (currentPresetName, 512));
+        const bool pending = pendingEditorState.load();
+        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
+              pending || presetBarFlagA ? 1 : 0, 0, {},
+              CommandPayload::fromString (pending ? pendingPresetName : currentPresetName, 512));
         return failure;
     };
 
+    // Read in memory: instances starting together all load INIT.txt, and a chunk file beside it
+    // would be one file they share.
     juce::String trailer;
-    int code = unwrapPresetFile (file, header, trailer);
+    juce::MemoryBlock chunk;
+    const int code = readPresetChunk (file, header, trailer, chunk);
     if (code != PresetFileCode::ok)
         return refuse (code);
 
-    const auto chunkFile = presetChunkFile (file);
-    if (! chunkFile.existsAsFile())
-        return refuse (CommandCode::presetXmlMissing);
-
-    juce::MemoryBlock chunk;
-    const bool read = BoundedFile::read (chunkFile, maxPresetFileBytes, chunk).wasOk();
-    (void)chunkFile.deleteFile();
-
-    const auto root = read ? readBinaryXmlChunk (chunk.getData(), chunk.getSize()) : nullptr;
+    const auto root = readBinaryXmlChunk (chunk.getData(), chunk.getSize());
     // Anything but a preset (another kind of chunk, or none) must not touch the rack.
     if (root == nullptr || root->getTagName() != "PRESET")
         return refuse (CommandCode::presetLoadError4);
 
+    // From here on the loaded preset's name is the one shown and saved, unless the preset
+    // carries an editor state of its own.
+    pendingEditorState = false;
     resetUnlockedControls();
     readPresetXml (root->getFirstChildElement(), true);
     applyPreset();

@@ -446,6 +446,8 @@ void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const juce::ScopedLock messageSide (exchangeLock);
         const auto heldSince = holdOffBlocks();
 
+        // An editor state left by an earlier restore is not this state's.
+        engine->pendingEditorState = false;
         engine->readPresetXml (root->getFirstChildElement(), false);
         engine->applyPreset();
 
@@ -808,7 +810,10 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break; // accepted; nothing follows from it
 
     case CommandCode::editorHeight:
+        // The user's own size: from now on the host state saves it and the current name.
         editorHeight = record.intValue;
+        if (engine != nullptr)
+            engine->pendingEditorState = false;
         break;
 
     case CommandCode::applyPresetAgain:
@@ -839,6 +844,8 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             const auto* prefix = record.typedData.get<const char>();
             const auto path = record.payload.toString();
             record.payload = {};
+            // The name the bar posts behind the save is the one shown and saved from now on.
+            engine->pendingEditorState = false;
             // A failed save has posted 520 from the rack; only a saved preset is announced.
             const auto saved = engine->savePresetFile (
                 path, prefix != nullptr ? juce::String::fromUTF8 (prefix) : juce::String());

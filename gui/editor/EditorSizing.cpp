@@ -97,6 +97,13 @@ int fitHostHeight (int height, double ratio, int tallestUserHeight, int widestUs
     return std::clamp (toSize (widestUserWidth / ratio), minHostHeight, limited);
 }
 
+int heightToAskFor (int width, int height, double ratio) noexcept
+{
+    if (! (ratio > 0.0) || width <= 0 || ! (height > width / ratio + ratioTolerancePixels))
+        return 0;
+    return std::max (minHostHeight, toSize (width / ratio));
+}
+
 int mainViewHeight (int width, int panelHeight, double aspect) noexcept
 {
     const double h = (double)std::max (width, 0) / saneAspect (aspect);

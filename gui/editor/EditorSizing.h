@@ -66,6 +66,13 @@ int limitHostHeight (int height, int tallestUserHeight) noexcept;
     width fits (the minimum height 200 at least). */
 int fitHostHeight (int height, double ratio, int tallestUserHeight, int widestUserWidth) noexcept;
 
+/** For a window whose width the screen limits (the first size or a host height brought down to
+    fit it): the height to ask the host for when it has made the window width x height, taller
+    than the width's height at the ratio by more than ratioTolerancePixels. The width's height
+    at the ratio, as the first size takes it (the minimum height at least); 0 when the height
+    is at the ratio or less, and the window keeps its size. */
+int heightToAskFor (int width, int height, double ratio) noexcept;
+
 /** Height of the main view in a panel of that width (the preset bar takes the rest), at most
     panelHeight and never negative. */
 int mainViewHeight (int width, int panelHeight, double aspect) noexcept;

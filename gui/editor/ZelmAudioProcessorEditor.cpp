@@ -11,6 +11,7 @@
 #include "shapegen/CurveBank.h"
 #include "processor/RackNode.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace
@@ -124,6 +125,8 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
     // remembered, so a larger screen gets the remembered one again.
     if (layout.fitted)
         lastHeight = layout.height;
+    widthFittedToScreen = layout.fitted;
+    screenHeight = layout.fitted ? layout.height : 0;
 
     // The main panel sees every record first; what it leaves (502 to 504) then goes to
     // the shape editor, so a shape change that arrives ahead of the generator copy it belongs to
@@ -165,6 +168,8 @@ void ZelmAudioProcessorEditor::resized()
 
 void ZelmAudioProcessorEditor::CornerConstrainer::resizeStart()
 {
+    // The size the user drags the window to is the user's, whatever the screen.
+    editor.widthFittedToScreen = false;
     const auto& own = editor.boundsConstrainer;
     setFixedAspectRatio (own.getFixedAspectRatio());
     setMinimumOnscreenAmounts (own.getMinimumWhenOffTheTop(), own.getMinimumWhenOffTheLeft(),
@@ -189,11 +194,31 @@ void ZelmAudioProcessorEditor::CornerConstrainer::resizeStart()
     setSizeLimits (own.getMinimumWidth(), own.getMinimumHeight(), most.width, most.height);
 }
 
-void ZelmAudioProcessorEditor::applyRememberedHeight (int height)
+void ZelmAudioProcessorEditor::applyRememberedHeight (int height, bool widthFitted)
 {
     const double ratio = boundsConstrainer.getFixedAspectRatio();
     setBounds (getX(), getY(), EditorSizing::widthForHeight (height, ratio), height);
     lastHeight = height;
+    widthFittedToScreen = widthFitted;
+    screenHeight = widthFitted ? height : 0;
+}
+
+void ZelmAudioProcessorEditor::askForFittedHeight()
+{
+    // A host may size the window itself, from a size it kept on a larger screen, say, and the
+    // screen then narrows it: a window of the width the screen allows, taller than what it
+    // shows. It is asked for the height that goes with that width, which is the screen's, not
+    // the user's, and so neither reported nor remembered. Each size the host gives is answered
+    // once: a host that keeps its size is not asked again and again.
+    if (! widthFittedToScreen || getBounds() == answeredHostSize)
+        return;
+    const int height = EditorSizing::heightToAskFor (getWidth(), getHeight(),
+                                                     boundsConstrainer.getFixedAspectRatio());
+    if (height <= 0 || height == getHeight())
+        return;
+    answeredHostSize = getBounds();
+    screenHeight = lastHeight = height;
+    setSize (getWidth(), height);
 }
 
 bool ZelmAudioProcessorEditor::exchangeCommands()
@@ -319,7 +344,15 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
     {
         mainPanel->setAudioRunning (running);
 
-        if (getHeight() != lastHeight)
+        askForFittedHeight();
+        // A host may give the screen's height a pixel or two off, deriving it from the width
+        // at the ratio: that is still the screen's, not the user's.
+        if (widthFittedToScreen && screenHeight > 0 &&
+            std::abs (getHeight() - screenHeight) <= (int)EditorSizing::ratioTolerancePixels)
+            lastHeight = getHeight();
+        // A size below the editor's smallest is none the user gave: a host's window passes
+        // through one while it embeds the editor.
+        if (getHeight() != lastHeight && getHeight() >= boundsConstrainer.getMinimumHeight())
         {
             lastHeight = getHeight();
             mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
@@ -380,11 +413,12 @@ juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
     // A height from the host state may come from another machine's display.
     if (height > 0)
     {
+        const int tallest = ZelmAudioProcessorEditor::tallestUserAreaHeight();
         const int limited = EditorSizing::fitHostHeight (
-            height, editor->getBoundsConstrainer().getFixedAspectRatio(),
-            ZelmAudioProcessorEditor::tallestUserAreaHeight(),
+            height, editor->getBoundsConstrainer().getFixedAspectRatio(), tallest,
             ZelmAudioProcessorEditor::widestUserAreaWidth());
-        editor->applyRememberedHeight (limited);
+        editor->applyRememberedHeight (limited,
+                                       limited < EditorSizing::limitHostHeight (height, tallest));
         // The editor reports only heights that differ from this one: the processor keeps it
         // itself, or the next saved state would lose it. It keeps the host's height, not the
         // one brought down to fit this screen, which the next session on a larger one wants.

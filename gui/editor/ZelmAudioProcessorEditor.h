@@ -33,8 +33,9 @@ public:
     void dispatchCommands();
 
     /** Sets the window to a height restored from the host state (already limited) and the width
-        going with it, and takes it as the height last reported. */
-    void applyRememberedHeight (int height);
+        going with it, and takes it as the height last reported. widthFitted: the height was
+        brought down so that the width fits the screen. */
+    void applyRememberedHeight (int height, bool widthFitted = false);
 
     /** One 1 ms tick at time now (ms): exchange, running flag, height report, display watch. */
     void tick (uint32_t now);
@@ -90,6 +91,7 @@ private:
 
     void timerCallback() override;
     void flushCommands();
+    void askForFittedHeight();
     int currentDisplaySignature() const;
 
     ZelmAudioProcessor& owner;
@@ -103,6 +105,12 @@ private:
     CommandExchange::Dispatcher frameDispatcher; // then the shape editor
 
     int lastHeight = 0;
+    /** The screen limits the window's width (see EditorSizing::heightToAskFor), until the user
+        drags the resize corner; the height that goes with that width, the screen's; and the
+        last size the host gave that the editor answered. */
+    bool widthFittedToScreen = false;
+    int screenHeight = 0;
+    juce::Rectangle<int> answeredHostSize;
     uint32_t lastTickTime = 0;
     int displaySignature = 0;
     int displayCountdown = -1;

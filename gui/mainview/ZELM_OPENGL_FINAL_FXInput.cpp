@@ -5,6 +5,7 @@
 #include "base/RadioGridCounts.h"
 #include "base/StepRules.h"
 #include "gui/DialogLayer.h"
+#include "gui/HostFocus.h"
 #include "gui/MillisecondClock.h"
 #include "shapegen/Shape.h"
 
@@ -427,6 +428,7 @@ void ZELM_OPENGL_FINAL_FX::mouseMove (const juce::MouseEvent& event)
 
 void ZELM_OPENGL_FINAL_FX::timerCallback()
 {
+    handleWindowEventsLeftWaiting();
     tick (MillisecondClock::current().now());
 }
 

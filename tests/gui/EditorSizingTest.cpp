@@ -166,6 +166,35 @@ TEST (EditorSizing, HostHeightWhoseWidthIsWiderThanEveryDisplayIsBroughtDown)
     }
 }
 
+TEST (EditorSizing, AWindowTheScreenNarrowsAsksForTheHeightOfItsWidth)
+{
+    const double ratio = EditorSizing::windowRatio (4.46097); // 3.8735
+    const struct
+    {
+        int width, height;
+        double ratio;
+        int asked;
+    } cases[] = {
+        // A host's 445 rows kept from a larger screen, the width the screen's: 1278 / 3.8735 =
+        // 329.9 and 1280 / 3.8735 = 330.5, truncated as the first size is.
+        {1278, 445, ratio, 329},
+        {1280, 445, ratio, 330},
+        // Within two pixels of the ratio, or lower than it: the size stays.
+        {1280, 332, ratio, 0},
+        {1280, 333, ratio, 330},
+        {1280, 330, ratio, 0},
+        {1280, 200, ratio, 0},
+        // Never below the smallest height.
+        {500, 400, ratio, 200},
+        // No ratio or no width: nothing to ask.
+        {1280, 445, 0.0, 0},
+        {0, 445, ratio, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (EditorSizing::heightToAskFor (c.width, c.height, c.ratio), c.asked)
+            << c.width << " x " << c.height << " at " << c.ratio;
+}
+
 TEST (EditorSizing, WidthForHeightUsesHalfWithoutRatio)
 {
     EXPECT_EQ (EditorSizing::widthForHeight (300, EditorSizing::windowRatio (6.5)), 1597);

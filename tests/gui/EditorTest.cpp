@@ -76,6 +76,15 @@ TEST_F (EditorFixture, HeightReportsGoToTheProcessorAndTheFileOnlyInRange)
     EXPECT_EQ (processor->getEditorHeight(), 1200);
     EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
 
+    // A size below the smallest, which a host's window passes through as it embeds the editor,
+    // is no height of the user's: neither reported nor remembered.
+    editor->setSize (1, 1);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), 1200);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "300");
+
     // The next editor takes the remembered height.
     editor.reset();
     openEditor();
@@ -150,6 +159,32 @@ TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
     ASSERT_EQ (editor->getHeight(), EditorSizing::limitHostHeight (
                                         300, ZelmAudioProcessorEditor::tallestUserAreaHeight()));
     EXPECT_EQ (processor->getEditorHeight(), editor->getHeight());
+
+    // A host that holds the window at 1 x 1 for a moment while it embeds it (Ardour's VST3
+    // window) gives it no size of the user's: the restored state stays, and so does the file.
+    const auto opened = editor->getBounds();
+    const auto heightFile = EditorHeightFile::location (getPreferencesFolder());
+    const bool hadFile = heightFile.existsAsFile();
+    const auto fileBefore = heightFile.loadFileAsString();
+    editor->setSize (1, 1);
+    tick();
+    tick();
+    editor->setBounds (opened);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_TRUE (processor->getEngine()->pendingEditorState);
+    EXPECT_EQ (processor->getEditorHeight(), opened.getHeight());
+    EXPECT_EQ (heightFile.existsAsFile(), hadFile);
+    EXPECT_EQ (heightFile.loadFileAsString(), fileBefore);
+
+    // The user's own size ends it.
+    editor->setSize (editor->getWidth(), opened.getHeight() + 20);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_FALSE (processor->getEngine()->pendingEditorState);
+    EXPECT_EQ (processor->getEditorHeight(), opened.getHeight() + 20);
 }
 TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
 {
@@ -186,6 +221,21 @@ TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
     processor->processBlock (buffer, midi);
     EXPECT_EQ (processor->getEditorHeight(), 1000);
     EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+
+    // A host that then makes the window taller, from its own size kept on a larger screen, is
+    // asked for the height of the width once; the host's height it insists on is its own.
+    const int width = editor->getWidth(), fitted = editor->getHeight();
+    const double ratio = editor->getBoundsConstrainer().getFixedAspectRatio();
+    editor->setSize (width, fitted + 100);
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (editor->getHeight(), EditorSizing::heightToAskFor (width, fitted + 100, ratio));
+    EXPECT_EQ (processor->getEditorHeight(), 1000);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+    editor->setSize (width, fitted + 100);
+    tick();
+    EXPECT_EQ (editor->getHeight(), fitted + 100);
 }
 
 TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)

@@ -24,17 +24,18 @@ bool isViewable (Window window)
 }
 } // namespace
 
-ForeignWindow::ForeignWindow (int x, int y, int width, int height)
+ForeignWindow::ForeignWindow (int x, int y, int width, int height, const ForeignWindow* parent)
 {
     auto* display = connection();
-    if (display == nullptr)
+    if (display == nullptr || (parent != nullptr && ! parent->isOpen()))
         return;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
     const Window made = XCreateWindow (
-        display, DefaultRootWindow (display), x, y, (unsigned)width, (unsigned)height, 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        display, parent != nullptr ? (Window)parent->window : DefaultRootWindow (display), x, y,
+        (unsigned)width, (unsigned)height, 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
     if (made == 0)
         return;
     XMapRaised (display, made);
@@ -72,7 +73,7 @@ bool ForeignWindow::takeFocus()
 
 #else
 
-ForeignWindow::ForeignWindow (int, int, int, int) {}
+ForeignWindow::ForeignWindow (int, int, int, int, const ForeignWindow*) {}
 ForeignWindow::~ForeignWindow() = default;
 bool ForeignWindow::takeFocus()
 {

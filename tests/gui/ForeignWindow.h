@@ -6,8 +6,10 @@
 class ForeignWindow
 {
 public:
-    /** Shown at the screen position; isOpen() says whether that worked. */
-    ForeignWindow (int x, int y, int width, int height);
+    /** Shown at the screen position, or inside parent's window at a position within it (as a
+        toolkit keeps windows of its own inside a top-level one); isOpen() says whether that
+        worked. */
+    ForeignWindow (int x, int y, int width, int height, const ForeignWindow* parent = nullptr);
     ~ForeignWindow();
     ForeignWindow (const ForeignWindow&) = delete;
     ForeignWindow& operator= (const ForeignWindow&) = delete;

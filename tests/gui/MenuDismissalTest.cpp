@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "RealButtons.h"
 #include "gui/DialogLayer.h"
+#include "gui/HostFocus.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ struct Pad : juce::Component
 {
     int presses = 0, releases = 0, doubleClicks = 0;
     int clicks = 0; ///< the count of the last press: 2 for the second of a double-click
+    int moves = 0;
+    void mouseMove (const juce::MouseEvent&) override { ++moves; }
     void mouseDown (const juce::MouseEvent& e) override
     {
         ++presses;
@@ -309,10 +312,13 @@ TEST_F (MenuDismissal, AMenuClosedAsTheFocusLeavesTakesAPressOnlyWhenTheFocusWen
     // menu on the focus leaving before it handles the press, which a quick click has already
     // released: that press closed the menu. The focus gone to a window elsewhere (the user
     // switching to another program) comes with no press of this program's.
+    // A toolkit may give the focus to a window of its own inside the host's, beside the one the
+    // window lies in (GTK does, as Ardour's VST2 window shows).
     // As an editor in a host, no component of the window's has the keyboard focus (a focused
     // component keeps JUCE's menus open whatever window has the display's focus).
     ForeignWindow host (100, 100, 400, 300), elsewhere (600, 100, 100, 100);
-    if (! host.isOpen() || ! elsewhere.isOpen())
+    ForeignWindow inside (0, 0, 1, 1, &host);
+    if (! host.isOpen() || ! elsewhere.isOpen() || ! inside.isOpen())
         GTEST_SKIP() << "needs an X display";
     window.giveAwayKeyboardFocus();
     window.removeFromDesktop();
@@ -337,6 +343,7 @@ TEST_F (MenuDismissal, AMenuClosedAsTheFocusLeavesTakesAPressOnlyWhenTheFocusWen
     };
     const Case cases[] = {
         {"the focus gone to the host's window, the click handled after", &host, 0},
+        {"the focus gone to a window inside the host's, the click handled after", &inside, 0},
         {"the focus gone to another program's, then a click in place", &elsewhere, 1},
     };
     for (const auto& k : cases)
@@ -354,6 +361,64 @@ TEST_F (MenuDismissal, AMenuClosedAsTheFocusLeavesTakesAPressOnlyWhenTheFocusWen
         EXPECT_EQ (pad.releases, k.reached) << k.name;
         expectAnOrdinaryClickAfter (k.reached, k.name);
     }
+}
+TEST_F (MenuDismissal, APressHandledLateAfterAMenuActsWhereItWasMade)
+{
+    // The user closes the menu with a key, passes the pointer over the window to the pad and
+    // presses there; a busy program handles the moves only once the button is down. JUCE reads
+    // the buttons held now while a menu is open and as it closes: the first of those moves must
+    // not become a press where the pointer passed.
+    if (! realButtonsAvailable())
+        GTEST_SKIP() << "needs the display's own pointer and buttons";
+    const auto passed = window.localPointToGlobal (juce::Point<int> (100, 250));
+    const auto onPad = pad.getScreenBounds().getCentre();
+    ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 250))));
+    ASSERT_TRUE (openMenu());
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitForTheMenuToClose());
+
+    // All of it before the program handles any.
+    ASSERT_TRUE (moveRealPointer (passed.x, passed.y));
+    ASSERT_TRUE (moveRealPointer (onPad.x, onPad.y));
+    ASSERT_TRUE (pressRealButton (true));
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (! mouse.isDragging() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        drainMessages();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (pressRealButton (false));
+    deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (mouse.isDragging() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        drainMessages();
+        juce::Thread::sleep (5);
+    }
+    EXPECT_FALSE (mouse.isDragging());
+    EXPECT_EQ (pad.presses, 1);
+    EXPECT_EQ (pad.releases, 1);
+}
+TEST_F (MenuDismissal, EventsReadIntoTheQueueByARoundTripAreHandled)
+{
+    // A round trip on the program's connection to the display (the OpenGL thread makes them at
+    // every frame) reads the events that came before its answer into the connection's queue,
+    // and leaves nothing to read on the connection: JUCE looks at the queue only when there is.
+    if (! realButtonsAvailable())
+        GTEST_SKIP() << "needs the display's own pointer";
+    ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 250))));
+    pad.moves = 0;
+    const auto onPad = pad.getScreenBounds().getCentre();
+    ASSERT_TRUE (moveRealPointer (onPad.x, onPad.y));
+    ASSERT_EQ (juce::Desktop::getMousePosition(), onPad); // the round trip
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (pad.moves == 0 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        handleWindowEventsLeftWaiting();
+        drainMessages();
+        juce::Thread::sleep (5);
+    }
+    EXPECT_GT (pad.moves, 0);
 }
 } // namespace
 } // namespace menu_dismissal_test

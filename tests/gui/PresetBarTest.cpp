@@ -3,15 +3,59 @@
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
 #include "gui/editor/ZELM_GUI_PRESET.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace preset_bar_test
 {
 namespace
 {
 const juce::String header ("QORV Quellar_PRESET");
+
+/** Ends the test program when it is still alive `seconds` after this was made and this has not
+    been destroyed yet: work that never ends then fails instead of hanging. */
+class Deadline
+{
+public:
+    explicit Deadline (int seconds)
+        : watcher (
+              [this, seconds]
+              {
+                  std::unique_lock<std::mutex> lock (mutex);
+                  if (! ended.wait_for (lock, std::chrono::seconds (seconds),
+                                        [this] { return done; }))
+                  {
+                      std::fprintf (stderr, "still running after %d s\n", seconds);
+                      std::abort();
+                  }
+              })
+    {
+    }
+
+    ~Deadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+        ended.notify_one();
+        watcher.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watcher;
+};
 
 class PresetBar : public testing::Test
 {
@@ -82,6 +126,41 @@ TEST_F (PresetBar, ListsThisRacksPresetsInKeyOrderWithInitFirst)
                juce::StringArray ({"Keys/init", "Bass", "Fav(A01)", "Pad", "pad 1", "Pad 2"}));
     ASSERT_EQ (bar.getSelector().getCategories().size(), 1u);
     EXPECT_EQ (bar.getSelector().getCategories()[0]->name, "Keys");
+}
+
+TEST_F (PresetBar, LinksAreFollowedButNoFolderIsWalkedTwice)
+{
+    if (const auto* why = specialfiles::whyNone())
+        GTEST_SKIP() << why;
+#if ! defined(_WIN32)
+    preset ("Keys/Pad");
+    // A shared folder linked in, and a preset file linked in from elsewhere.
+    const auto shared = home.path().getChildFile ("Shared");
+    writeTestPreset (shared.getChildFile ("Lead.txt"), header, "Lead");
+    writeTestPreset (home.path().getChildFile ("Elsewhere/Solo.txt"), header, "Solo");
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Shared"),
+                                         shared.getFullPathName().toRawUTF8()));
+    ASSERT_TRUE (specialfiles::makeLink (
+        presets.getChildFile ("Solo.txt"),
+        home.path().getChildFile ("Elsewhere/Solo.txt").getFullPathName().toRawUTF8()));
+    // Links back into the tree: two to the Presets folder itself, one from the shared folder by
+    // its absolute path, one relative from a category.
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("a"), "."));
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("b"), "."));
+    ASSERT_TRUE (specialfiles::makeLink (shared.getChildFile ("back"),
+                                         presets.getFullPathName().toRawUTF8()));
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Keys/up"), ".."));
+
+    const Deadline limit (60);
+    bar.rebuildPresetList ("Solo");
+    EXPECT_EQ (items(), juce::StringArray ({"Shared/Lead", "Keys/Pad", "Solo"}));
+    EXPECT_EQ (bar.getSelector().getSelectedText(), "Solo");
+    juce::StringArray categories;
+    for (const auto& category : bar.getSelector().getCategories())
+        categories.add (category->name);
+    categories.sort (false);
+    EXPECT_EQ (categories, juce::StringArray ({"Keys", "Shared"}));
+#endif
 }
 
 TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)

@@ -31,6 +31,15 @@ bool pressRealButton (bool down)
     return true;
 }
 
+bool moveRealPointer (int x, int y)
+{
+    if (! realButtonsAvailable())
+        return false;
+    XTestFakeMotionEvent (connection(), -1, x, y, 0);
+    XSync (connection(), False);
+    return true;
+}
+
 #else
 
 bool realButtonsAvailable()
@@ -39,6 +48,11 @@ bool realButtonsAvailable()
 }
 
 bool pressRealButton (bool)
+{
+    return false;
+}
+
+bool moveRealPointer (int, int)
 {
     return false;
 }

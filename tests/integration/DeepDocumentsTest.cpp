@@ -58,34 +58,6 @@ std::string deepUpdate (const std::string& opening)
     return hostilexml::apply (form, hostilexml::textOf (*builtIn));
 }
 
-/** `hostState` with the plug-in's own chunk, which runs to the end of the data the plug-in gets,
-    replaced by `chunk` of any length. The data in front of it holds the chunk's length, big-endian
-    (the bank header of JUCE's VST3 component state, the chunk set of its VST2 host); JUCE's VST3
-    host keeps that data as Base64 in "IComponent" of its own XML. Empty when the layout is not
-    that. */
-juce::MemoryBlock withPluginChunk (const juce::MemoryBlock& hostState,
-                                   const juce::MemoryBlock& chunk)
-{
-    return harnessruns::withPluginData (
-        hostState,
-        [&chunk] (juce::MemoryBlock& data)
-        {
-            const auto* bytes = static_cast<const char*> (data.getData());
-            for (size_t i = 4; i + 8 <= data.getSize(); ++i)
-                if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-                {
-                    if (juce::ByteOrder::bigEndianInt (bytes + i - 4) != data.getSize() - i)
-                        return false;
-                    data.setSize (i - 4);
-                    juce::MemoryOutputStream out (data, true);
-                    out.writeIntBigEndian ((int)chunk.getSize());
-                    out.write (chunk.getData(), chunk.getSize());
-                    return true;
-                }
-            return false;
-        });
-}
-
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -163,7 +135,8 @@ TEST_P (DeepDocuments, AreRefusedAndThePluginKeepsRendering)
     {
     case Source::stateChunk:
     {
-        const auto deep = withPluginChunk (reference, hostilexml::chunkOf (deepPreset()));
+        const auto deep =
+            harnessruns::withPluginChunk (reference, hostilexml::chunkOf (deepPreset()));
         ASSERT_GT (deep.getSize(), 0u) << "the host state does not hold the plug-in's chunk";
         state = home.path().getChildFile ("deep.state");
         ASSERT_TRUE (state.replaceWithData (deep.getData(), deep.getSize()));

@@ -140,6 +140,34 @@ TEST_F (EditorControlsScreens, ALatchedSoloStaysLitTwoSecondsAfterTheRelease)
     EXPECT_EQ (parameters[7].value, 1.0f);
 }
 
+TEST_F (EditorControlsScreens, EachShotShowsWhatTheInputBeforeItDid)
+{
+    // No wait between a click and its picture: the shot alone waits for frames drawn after the
+    // click. Band 0's solo switch, clicked four times, shows lit and unlit in turn; the clicks
+    // alternate between two points of its face too far apart to make a double click.
+    const auto face = soloFace (0);
+    juce::String script = waitForTheEditor();
+    for (int i = 1; i <= 4; ++i)
+    {
+        const int x = i % 2 == 1 ? face.getX() + 6 : face.getRight() - 6;
+        script << click ({x, face.getCentreY()}) << "SHOT solo-" << i << ".png\n";
+    }
+    ASSERT_TRUE (runEditorScript (display, home, script));
+
+    const auto lit = juce::Colour (0xfff0c020);
+    for (int i = 1; i <= 4; ++i)
+    {
+        const auto name = "solo-" + juce::String (i) + ".png";
+        const auto image = shot (name.toRawUTF8());
+        ASSERT_TRUE (image.isValid()) << name;
+        const int difference = largestChannelDifference (meanColour (image, face), lit);
+        if (i % 2 == 1)
+            EXPECT_LT (difference, 12) << name << ": lit";
+        else
+            EXPECT_GT (difference, 60) << name << ": unlit";
+    }
+}
+
 /** The direction of the light needle inside a threshold knob's cup, from the knob's centre, as a
     unit vector in screen coordinates (y down); the zero vector when no needle shows. */
 juce::Point<float> needleDirection (const juce::Image& image, juce::Point<float> centre)

@@ -300,6 +300,36 @@ TEST_P (EditorOnASmallScreen, TheResizeCornerKeepsTheWindowOnTheScreen)
     EXPECT_EQ (heightFile (home).loadFileAsString().getIntValue(), opened.height);
 }
 
+TEST_P (EditorOnASmallScreen, AHostThatMakesTheWindowTallerIsAskedForTheHeightOfItsWidth)
+{
+    // Opened 1280 x 330 from the larger screen's 390 rows, the window is as wide as the screen.
+    // The host then makes it 445 high, as Ardour does from the size it kept for its own window
+    // on a larger screen: the editor asks for the 330 rows that go with the width, which it
+    // neither reports nor remembers (the file keeps 390), and shows its bar at the top again.
+    PrivateDisplay display ("1280x1024");
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    juce::String script = "until 555 3 " + juce::String (barGround) + " 3\n";
+    // At 1280 x 445 as given, the bar would lie 57 rows down (the spare rows black above it).
+    script << "resize 1280 445\n"
+           << "until 555 3 " << barGround << " 3" << untilLight ({1236, 0, 44, 44}, 40) << "\n"
+           << "SHOT asked.png\n";
+    const auto opened = openOn (display, home, GetParam(), 390, script);
+    screentest::KeptScreenshots kept;
+    kept.keep (home.path().getChildFile ("asked.png"),
+               vst3() ? "editor-1280x1024-asked-vst3.png" : "editor-1280x1024-asked.png");
+    EXPECT_NEAR (opened.width, 1280, vst3() ? 4 : 0);
+    EXPECT_NEAR (opened.height, 330, vst3() ? 1 : 0);
+    EXPECT_EQ (heightFile (home).loadFileAsString(), "390");
+
+    // Nothing of the editor below its 330 rows, where at 445 rows its view would still be.
+    const auto shot = loadShot (home, "asked.png");
+    ASSERT_TRUE (shot.isValid());
+    EXPECT_GT (lightPixels (shot, {1236, 0, 44, 44}), 40);
+    EXPECT_EQ (lightPixels (shot, {0, 340, 1280, 110}), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, EditorOnASmallScreen,
                           testing::Values (QUELLAR_VST2_PATH, QUELLAR_VST3_PATH),
                           [] (const testing::TestParamInfo<const char*>& info) {

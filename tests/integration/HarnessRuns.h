@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 /** What the tests that meet hostile input through the built deliverables share: the two
@@ -119,5 +121,54 @@ inline juce::MemoryBlock withPluginData (const juce::MemoryBlock& hostState,
 
     juce::MemoryBlock state (hostState);
     return edit (state) ? state : juce::MemoryBlock();
+}
+
+/** The preset element of the plug-in's own chunk (see withPluginChunk) in a host's saved state;
+    null when there is none. */
+inline std::unique_ptr<juce::XmlElement> presetOf (const juce::MemoryBlock& hostState)
+{
+    std::unique_ptr<juce::XmlElement> preset;
+    (void)withPluginData (hostState,
+                          [&preset] (juce::MemoryBlock& data)
+                          {
+                              const auto* bytes = static_cast<const char*> (data.getData());
+                              for (size_t i = 0; i + 8 <= data.getSize(); ++i)
+                                  if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+                                  {
+                                      preset = juce::AudioProcessor::getXmlFromBinary (
+                                          bytes + i, (int)(data.getSize() - i));
+                                      break;
+                                  }
+                              return preset != nullptr;
+                          });
+    return preset;
+}
+
+/** `hostState` with the plug-in's own chunk, which runs to the end of the data the plug-in gets,
+    replaced by `chunk` of any length. The data in front of it holds the chunk's length, big-endian
+    (the bank header of JUCE's VST3 component state, the chunk set of its VST2 host); JUCE's VST3
+    host keeps that data as Base64 in "IComponent" of its own XML. Empty when the layout is not
+    that. */
+inline juce::MemoryBlock withPluginChunk (const juce::MemoryBlock& hostState,
+                                          const juce::MemoryBlock& chunk)
+{
+    return withPluginData (
+        hostState,
+        [&chunk] (juce::MemoryBlock& data)
+        {
+            const auto* bytes = static_cast<const char*> (data.getData());
+            for (size_t i = 4; i + 8 <= data.getSize(); ++i)
+                if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+                {
+                    if (juce::ByteOrder::bigEndianInt (bytes + i - 4) != data.getSize() - i)
+                        return false;
+                    data.setSize (i - 4);
+                    juce::MemoryOutputStream out (data, true);
+                    out.writeIntBigEndian ((int)chunk.getSize());
+                    out.write (chunk.getData(), chunk.getSize());
+                    return true;
+                }
+            return false;
+        });
 }
 } // namespace harnessruns

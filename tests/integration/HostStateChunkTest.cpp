@@ -1,3 +1,4 @@
+#include "HarnessRuns.h"
 #include "HostKit.h"
 #include "support/TempHome.h"
 
@@ -120,6 +121,88 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR (restored[i], expected[i], 1.0e-4f)
             << parameters[(int)i]->getName (64) << " (" << i << ")";
+}
+
+namespace
+{
+/** The component's bytes inside the state JUCE's VST3 host saves. */
+juce::MemoryBlock componentOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+        if (const auto* e = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (e->getAllSubText());
+    return component;
+}
+} // namespace
+
+// A host that opens a project and saves it again at once gives back the preset name and the
+// editor height the project held, the height as a restore limits it (16384 at most); a state whose
+// name has two characters or fewer, or with no height, holds no editor state, and the current name
+// ("INIT" in a new instance) is saved with no height. The harness hands the state over as a DAW
+// does: a VST3's component bytes to IComponent::setState, a VST2's chunk.
+TEST_P (HostStateChunk, ARestoredPresetNameAndEditorHeightAreSavedBackAsTheyCame)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    juce::MemoryBlock fresh;
+    plugin->getStateInformation (fresh);
+    plugin.reset();
+    const auto own = harnessruns::presetOf (fresh);
+    ASSERT_NE (own, nullptr);
+
+    const struct
+    {
+        const char* name;
+        const char* height; // "GUIH" as the project holds it; null: none
+        const char* savedName;
+        int savedHeight; // 0: none saved
+    } cases[] = {
+        {"Alpha", "445", "Alpha", 445},
+        {"Alpha", "20000", "Alpha", 16384},
+        {"Ab", "445", "INIT", 0},
+        {"Alpha", nullptr, "INIT", 0},
+    };
+    const bool vst3 = GetParam() == Format::vst3;
+    for (const auto& c : cases)
+    {
+        const juce::String what = juce::String (c.name) + ", " + (c.height ? c.height : "none");
+        juce::XmlElement preset (*own);
+        auto* data = preset.getFirstChildElement();
+        ASSERT_NE (data, nullptr);
+        data->setAttribute ("LP", c.name);
+        data->removeAttribute ("GUIH");
+        if (c.height != nullptr)
+            data->setAttribute ("GUIH", c.height);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (preset, chunk);
+        const auto project = harnessruns::withPluginChunk (fresh, chunk);
+        const auto handed = vst3 ? componentOf (project) : project;
+        ASSERT_GT (handed.getSize(), chunk.getSize()) << what;
+
+        const auto input = home.path().getChildFile ("project.state");
+        const auto output = home.path().getChildFile ("saved.state");
+        ASSERT_TRUE (input.replaceWithData (handed.getData(), handed.getSize()));
+        (void)output.deleteFile();
+        const auto run = harnessruns::run (
+            {QUELLAR_HOST_PATH, "state", "--plugin", pathOf (GetParam()).getFullPathName(),
+             vst3 ? "--component" : "--load", input.getFullPathName(), "--save",
+             output.getFullPathName()},
+            60000);
+        ASSERT_TRUE (run.finished && run.exitCode == 0 && run.output.contains ("saved "))
+            << what << ":\n"
+            << run.output;
+
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (output.loadFileAsData (saved)) << what;
+        const auto back = harnessruns::presetOf (saved);
+        ASSERT_NE (back, nullptr) << what;
+        const auto* backData = back->getFirstChildElement();
+        ASSERT_NE (backData, nullptr) << what;
+        EXPECT_EQ (backData->getStringAttribute ("LP"), juce::String (c.savedName)) << what;
+        EXPECT_EQ (backData->getIntAttribute ("GUIH", 0), c.savedHeight) << what;
+    }
 }
 
 /** How the host runs blocks before it sets the values it then saves. */

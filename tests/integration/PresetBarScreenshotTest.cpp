@@ -1,4 +1,6 @@
 #include "EditorScreens.h"
+#include "HarnessRuns.h"
+#include "support/HostileXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -121,6 +123,110 @@ TEST_F (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
     const juce::Rectangle<int> name (300, 9, 290, 33);
     EXPECT_GT (differingPixels (clean, edited, name, 30), 20);
     EXPECT_EQ (differingPixels (edited, failed, name, 30), 0);
+}
+TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorShowsTheLoadedOne)
+{
+    // Two presets: "Drums" with the SUB threshold at 0.7, "Vocals" as a new instance has it. The
+    // project holds the new instance's values with "Vocals" as its preset and 390 as the height.
+    juce::MemoryBlock fresh, raised;
+    int subThreshold = -1;
+    {
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST2_PATH), 48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        plugin->getStateInformation (fresh);
+        auto* sub = hostkit::findParameter (*plugin, "SUB Thr");
+        ASSERT_NE (sub, nullptr);
+        subThreshold = sub->getParameterIndex();
+        sub->beginChangeGesture();
+        sub->setValueNotifyingHost (0.7f);
+        sub->endChangeGesture();
+        plugin->getStateInformation (raised);
+    }
+    const auto presets =
+        home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
+    // The first start wrote the INIT preset: without it the menu's "All Presets (2)" holds
+    // "Drums" first, then "Vocals".
+    ASSERT_TRUE (presets.getChildFile ("INIT.txt").deleteFile());
+    const auto writePreset = [&] (const juce::MemoryBlock& state, const char* name)
+    {
+        auto preset = harnessruns::presetOf (state);
+        if (preset == nullptr || preset->getFirstChildElement() == nullptr)
+            return false;
+        // A preset file names no preset and no height.
+        preset->getFirstChildElement()->removeAttribute ("LP");
+        preset->getFirstChildElement()->removeAttribute ("GUIH");
+        return presets.getChildFile (juce::String (name) + ".txt")
+            .replaceWithText (hostilexml::presetTextOf (hostilexml::textOf (*preset), name));
+    };
+    ASSERT_TRUE (writePreset (raised, "Drums"));
+    ASSERT_TRUE (writePreset (fresh, "Vocals"));
+
+    auto project = harnessruns::presetOf (fresh);
+    ASSERT_NE (project, nullptr);
+    project->getFirstChildElement()->setAttribute ("LP", "Vocals");
+    project->getFirstChildElement()->setAttribute ("GUIH", 390);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*project, chunk);
+    const auto projectState = harnessruns::withPluginChunk (fresh, chunk);
+    const auto projectFile = home.path().getChildFile ("project.state");
+    ASSERT_TRUE (projectFile.replaceWithData (projectState.getData(), projectState.getSize()));
+
+    // The restored editor shows "* Vocals *" and the state saved at once gives it back. Then
+    // "Drums" is chosen from the menu as in the failed load above; the SUB threshold reaching
+    // the host says a block has taken the load and its name. The editor opened after it shows
+    // "Drums", as the one that loaded it did.
+    const auto statePath = [&] (const char* name)
+    { return home.path().getChildFile (name).getFullPathName(); };
+    const auto veilCleared = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    juce::String script = veilCleared;
+    script << "SHOT restored.png\n"
+           << "save " << statePath ("restored.state") << "\n"
+           << "move 448 25\npress\nrelease\n"
+           << waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) << "move 360 55\n"
+           << waitForColour ({725, 58, 30, 8}, "0C0C0C", 2) << "move 720 55\n"
+           << waitForColour ({735, 48, 20, 14}, "555555", 2, 250) << "key Return\n"
+           << "until param " << subThreshold << " > 0.6\n"
+           << "SHOT loaded.png\n"
+           << "save " << statePath ("loaded.state") << "\n"
+           << "reopen\n"
+           << veilCleared << "SHOT reopened.png\n";
+    const bool ran =
+        runEditorScript (display, home, script, {"--state", projectFile.getFullPathName()});
+    for (const char* name : {"restored.png", "loaded.png", "reopened.png"})
+        kept.keep (home.path().getChildFile (name), name);
+    ASSERT_TRUE (ran);
+
+    const auto savedPreset = [&] (const char* name)
+    {
+        juce::MemoryBlock state;
+        (void)home.path().getChildFile (name).loadFileAsData (state);
+        return harnessruns::presetOf (state);
+    };
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } saves[] = {{"restored.state", "Vocals"}, {"loaded.state", "Drums"}};
+    for (const auto& save : saves)
+    {
+        const auto preset = savedPreset (save.file);
+        ASSERT_NE (preset, nullptr) << save.file;
+        ASSERT_NE (preset->getFirstChildElement(), nullptr) << save.file;
+        EXPECT_EQ (preset->getFirstChildElement()->getStringAttribute ("LP"),
+                   juce::String (save.name))
+            << save.file;
+        EXPECT_EQ (preset->getFirstChildElement()->getIntAttribute ("GUIH"), 390) << save.file;
+    }
+
+    const auto load = [&] (const char* name)
+    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
+    const auto restored = load ("restored.png"), loaded = load ("loaded.png");
+    const auto reopened = load ("reopened.png");
+    ASSERT_TRUE (restored.isValid() && loaded.isValid() && reopened.isValid());
+    const juce::Rectangle<int> name (300, 9, 290, 33);
+    EXPECT_GT (differingPixels (restored, loaded, name, 30), 20);
+    EXPECT_EQ (differingPixels (loaded, reopened, name, 30), 0);
 }
 } // namespace
 } // namespace preset_bar_screenshot_test

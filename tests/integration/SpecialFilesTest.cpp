@@ -2,10 +2,12 @@
 // a FIFO as the update document "QORV Quellar_UPDATE_150.txt", and "INIT.txt" linked to
 // /dev/zero. Each is handled as a file that does not decode: the harness loads the plug-in in a
 // process of its own, which must render and end within its time, and nothing in the data folders
-// changes.
+// changes. And links that lead back into the Presets folder, which the editor lists: the editor
+// opens and closes within its time.
 
 #include "HarnessRuns.h"
 #include "HostKit.h"
+#include "PrivateDisplay.h"
 #include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
@@ -128,4 +130,50 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, SpecialFiles,
                                            Case{Format::vst2, Special::fifoUpdate},
                                            Case{Format::vst2, Special::initLinkedToDevZero}),
                           caseName);
+class PresetLinkCycles : public testing::TestWithParam<Format>
+{
+};
+
+TEST_P (PresetLinkCycles, LeaveTheEditorOpening)
+{
+    if (const auto* why = specialfiles::whyNone())
+        GTEST_SKIP() << why;
+#if ! defined(_WIN32)
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    const auto presets =
+        home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
+    const auto shared = home.path().getChildFile ("Shared");
+    ASSERT_TRUE (presets.getChildFile ("Keys").createDirectory());
+    ASSERT_TRUE (shared.createDirectory());
+    // Two links to the Presets folder itself, a shared folder linked in that links back by the
+    // absolute path, and a relative link back from a category.
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("a"), "."));
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("b"), "."));
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Shared"),
+                                         shared.getFullPathName().toRawUTF8()));
+    ASSERT_TRUE (specialfiles::makeLink (shared.getChildFile ("back"),
+                                         presets.getFullPathName().toRawUTF8()));
+    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Keys/up"), ".."));
+
+    harnessruns::Run run;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        run = harnessruns::run ({QUELLAR_HOST_PATH, "editor", "--plugin",
+                                 harnessruns::pluginPath (GetParam()), "--no-audio", "--seconds",
+                                 "0.2"},
+                                patienceMs);
+    }
+    ASSERT_TRUE (run.finished) << run.output;
+    EXPECT_EQ (run.exitCode, 0u) << run.output;
+    EXPECT_TRUE (run.output.contains ("editor closed: ")) << run.output;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, PresetLinkCycles,
+                          testing::Values (Format::vst3, Format::vst2),
+                          [] (const testing::TestParamInfo<Format>& info)
+                          { return harnessruns::formatName (info.param); });
 } // namespace special_files_test

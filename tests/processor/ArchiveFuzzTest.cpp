@@ -129,9 +129,17 @@ TEST_F (ArchiveFuzz, PresetReaderSurvivesDamage)
         else
             writeBytes (preset, mutate (bytesOf (text), random));
 
+        // Reading in memory gives what unwrapping gives, and writes nothing.
+        juce::String memoryTrailer;
+        juce::MemoryBlock memoryChunk;
+        const int memoryCode = readPresetChunk (preset, header(), memoryTrailer, memoryChunk);
+        ASSERT_EQ (listTree (folder), std::set<std::string>{"Deep.txt"}) << "round " << round;
+
         juce::String trailer;
         const int code = unwrapPresetFile (preset, header(), trailer);
         ASSERT_EQ (codes.count (code), 1u) << "round " << round << " gave " << code;
+        EXPECT_EQ (memoryCode, code) << "round " << round;
+        EXPECT_EQ (memoryTrailer, trailer) << "round " << round;
 
         auto names = listTree (home.path());
         names.erase ("Presets");
@@ -141,6 +149,9 @@ TEST_F (ArchiveFuzz, PresetReaderSurvivesDamage)
             ++successes;
             EXPECT_EQ (names.erase ("Presets/Deep.xml"), 1u) << "round " << round;
             EXPECT_LE (folder.getChildFile ("Deep.xml").getSize(), maxPresetFileBytes);
+            juce::MemoryBlock extracted;
+            folder.getChildFile ("Deep.xml").loadFileAsData (extracted);
+            EXPECT_EQ (memoryChunk, extracted) << "round " << round;
             folder.getChildFile ("Deep.xml").deleteFile();
         }
         ASSERT_TRUE (names.empty()) << "round " << round << " left " << *names.begin();

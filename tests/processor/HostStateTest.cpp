@@ -210,6 +210,126 @@ TEST_F (HostState, NamesWithMarkupCharactersComeBackThroughStateAndPresetFiles)
     EXPECT_EQ (rack().pendingPresetName, name);
 }
 
+// A host that opens a project and saves it again gives back the editor state it was handed, until
+// the user loads or saves a preset or resizes the editor; from then on the current name and height
+// are saved, and a new editor shows that name.
+TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEditorResized)
+{
+    send (CommandCode::savePresetFile, 0, presets().getChildFile ("Kick.txt").getFullPathName());
+    ASSERT_EQ (savedNames(), (std::vector<juce::String>{"Kick"}));
+    const auto kick = presets().getChildFile ("Kick.txt").getFullPathName();
+    const auto gone = presets().getChildFile ("Gone.txt").getFullPathName();
+    const auto snare = presets().getChildFile ("Snare.txt").getFullPathName();
+
+    // Our own state with the editor state a project holds.
+    const auto stateWith = [this] (const juce::String& name, int height)
+    {
+        const auto own = stateOf (processor);
+        auto root = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int)own.getSize());
+        auto* data = root->getFirstChildElement();
+        data->setAttribute ("LP", name);
+        data->setAttribute ("GUIH", height);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*root, chunk);
+        return chunk;
+    };
+    const auto postText = [this] (int32_t code, const juce::String& text)
+    {
+        exchange->getOutgoing().postPayload (1, code, 0, 0, 0, 0,
+                                             CommandPayload::fromString (text, 512));
+    };
+
+    enum class Then
+    {
+        nothing,
+        load,        // a preset chosen in the bar: its load and its name
+        failedLoad,  // the same for a preset whose file has gone
+        save,        // a preset saved from the bar: the save and its name
+        resize,      // the editor's corner dragged to 500 high
+        restoreAgain // a project whose state holds no editor state ("LP" of two characters)
+    };
+    const struct
+    {
+        const char* what;
+        int restoredHeight;
+        Then then;
+        const char* savedName;
+        int savedHeight;
+        bool pending;                       // what the next editor opens with
+        std::vector<juce::String> failures; // names the failure records carry
+    } cases[] = {
+        {"saved at once", 445, Then::nothing, "Alpha", 445, true, {}},
+        {"a height above any screen's", 20000, Then::nothing, "Alpha", 16384, true, {}},
+        {"a preset loaded", 445, Then::load, "Kick", 445, false, {}},
+        {"a load that failed", 445, Then::failedLoad, "Alpha", 445, true, {"Alpha"}},
+        {"a preset saved", 445, Then::save, "Snare", 445, false, {}},
+        {"the editor resized", 445, Then::resize, "INIT", 500, false, {}},
+        {"restored again without it", 445, Then::restoreAgain, "INIT", 445, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        send (CommandCode::setPresetName, 0, "INIT");
+        const auto restored = stateWith ("Alpha", c.restoredHeight);
+        processor.setStateInformation (restored.getData(), (int)restored.getSize());
+        ASSERT_TRUE (rack().pendingEditorState) << c.what;
+        // As an editor that opens now takes the height for the processor to keep.
+        processor.setEditorHeight (445);
+        runBlock();
+
+        switch (c.then)
+        {
+        case Then::nothing:
+            break;
+        case Then::load:
+        case Then::failedLoad:
+            postText (CommandCode::loadPresetFile, c.then == Then::load ? kick : gone);
+            postText (CommandCode::setPresetName, c.then == Then::load ? "Kick" : "Gone");
+            break;
+        case Then::save:
+            postText (CommandCode::savePresetFile, snare);
+            postText (CommandCode::setPresetName, "Snare");
+            break;
+        case Then::resize:
+            exchange->getOutgoing().postInt (1, CommandCode::editorHeight, 0, 0, 0, 0, 500);
+            break;
+        case Then::restoreAgain:
+        {
+            const auto without = stateWith ("ab", 445);
+            processor.setStateInformation (without.getData(), (int)without.getSize());
+            break;
+        }
+        }
+        ASSERT_TRUE (exchange->exchangeCommands (recorder()));
+        runBlock();
+
+        std::vector<juce::String> failures;
+        ASSERT_TRUE (exchange->exchangeCommands (
+            [&] (CommandRecord& r)
+            {
+                if (r.code == CommandCode::presetPathInvalid)
+                {
+                    failures.push_back (r.payload ? r.payload.toString() : "<none>");
+                    EXPECT_EQ (r.intValue, 1) << c.what << ": the edited mark";
+                }
+                r.active = false;
+            }));
+        EXPECT_EQ (failures, c.failures) << c.what;
+        EXPECT_EQ ((bool)rack().pendingEditorState, c.pending) << c.what;
+
+        // Saved twice: a save changes nothing of what the next one gives back.
+        for (int round = 0; round < 2; ++round)
+        {
+            const auto block = stateOf (processor);
+            const auto root =
+                juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+            ASSERT_NE (root, nullptr) << c.what;
+            const auto* data = root->getFirstChildElement();
+            EXPECT_EQ (data->getStringAttribute ("LP"), juce::String (c.savedName)) << c.what;
+            EXPECT_EQ (data->getIntAttribute ("GUIH"), c.savedHeight) << c.what;
+        }
+    }
+}
+
 struct BadChunk
 {
     const char* name;

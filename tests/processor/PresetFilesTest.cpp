@@ -89,6 +89,15 @@ TEST_P (UnwrapCodes, ProducesItsCodeAndLeavesOnlyWhatTheCallerLoads)
         folder.getChildFile ("Deep.xml").deleteFile();
     }
     EXPECT_EQ (snapshot (home.path()), outsideBefore);
+
+    // Reading in memory gives the same code, trailer and chunk, and writes nothing anywhere.
+    const juce::MemoryBlock kept ("kept", 4);
+    juce::MemoryBlock chunk (kept);
+    trailer = "untouched";
+    EXPECT_EQ (readPresetChunk (preset, header(), trailer, chunk), c.code);
+    EXPECT_EQ (trailer, juce::String (c.trailer));
+    EXPECT_EQ (chunk, c.code == PresetFileCode::ok ? presetChunk() : kept);
+    EXPECT_EQ (snapshot (home.path()), outsideBefore);
 }
 
 namespace
@@ -298,6 +307,34 @@ TEST_F (PresetFilesTest, APresetFileNamedXmlIsNotOverwrittenByItsChunk)
     juce::String trailer;
     EXPECT_EQ (unwrapPresetFile (preset, header(), trailer), PresetFileCode::badArchive);
     EXPECT_EQ (preset.loadFileAsString(), text);
+
+    // Read in memory, it is a preset like any other.
+    juce::MemoryBlock chunk;
+    EXPECT_EQ (readPresetChunk (preset, header(), trailer, chunk), PresetFileCode::ok);
+    EXPECT_EQ (chunk, presetChunk());
+    EXPECT_EQ (listTree (folder), std::set<std::string>{"Deep.xml"});
+}
+
+TEST_F (PresetFilesTest, ReadingInMemoryLeavesAFileOfTheChunksNameAlone)
+{
+    // Whatever lies where unwrapping would put the chunk (another instance's, say) stays.
+    const auto preset = folder.getChildFile ("INIT.txt");
+    preset.replaceWithText (validText ("INIT.xml", "INIT"));
+    const auto other = folder.getChildFile ("INIT.xml");
+    other.replaceWithText ("not ours");
+    const auto before = snapshot (home.path());
+
+    juce::String trailer;
+    juce::MemoryBlock chunk;
+    ASSERT_EQ (readPresetChunk (preset, header(), trailer, chunk), PresetFileCode::ok);
+    EXPECT_EQ (chunk, presetChunk());
+    EXPECT_EQ (snapshot (home.path()), before);
+
+    other.deleteFile();
+    other.createDirectory();
+    chunk.reset();
+    EXPECT_EQ (readPresetChunk (preset, header(), trailer, chunk), PresetFileCode::ok);
+    EXPECT_EQ (chunk, presetChunk());
 }
 
 //==================================================================================================

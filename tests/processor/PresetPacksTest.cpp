@@ -307,7 +307,8 @@ class RefusedUpdates : public PresetPacksTest, public testing::WithParamInterfac
 
 TEST_P (RefusedUpdates, LeaveUpdatesAsItWas)
 {
-    updates.getChildFile ("QORV Quellar_UPDATE_104.txt").replaceWithText ("installed");
+    const auto installed = updates.getChildFile ("QORV Quellar_UPDATE_104.txt");
+    installed.replaceWithText (document());
     juce::String path;
     if (GetParam().archive)
     {
@@ -331,6 +332,9 @@ TEST_P (RefusedUpdates, LeaveUpdatesAsItWas)
     EXPECT_EQ (snapshot (home.path()), before);
     for (const auto& name : listTree (home.path()))
         EXPECT_FALSE (isWorkFile (name)) << name;
+    // The rack still uses the update that was in force.
+    EXPECT_EQ (StructureDocument::chooseUpdate (updates), installed);
+    EXPECT_NE (StructureDocument::readUpdate (installed), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -393,6 +397,23 @@ INSTANTIATE_TEST_SUITE_P (
                                          {"QORV Quellar_UPDATE_101b.txt",
                                           bytesOf (documentHolding (
                                               hostilexml::nestedPast ("<a <!--/>-->>", 40)))}});
+                      }},
+        // A good document under a number the rack never takes: being the highest, it would set
+        // aside the update in force.
+        RefusedUpdate{"DocumentAboveRange",
+                      [] (auto&) {
+                          return zipOf ({{"QORV Quellar_UPDATE_200.txt", bytesOf (document())}});
+                      }},
+        RefusedUpdate{"DocumentBelowRange",
+                      [] (auto&) {
+                          return zipOf ({{"QORV Quellar_UPDATE_100.txt", bytesOf (document())}});
+                      }},
+        RefusedUpdate{"OverflowingNumberBesideAGoodDocument",
+                      [] (auto&)
+                      {
+                          return zipOf (
+                              {{"QORV Quellar_UPDATE_105.txt", bytesOf (document())},
+                               {"QORV Quellar_UPDATE_4294967401.txt", bytesOf (document())}});
                       }}),
     [] (const auto& info) { return std::string (info.param.name); });
 

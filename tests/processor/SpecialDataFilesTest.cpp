@@ -62,6 +62,15 @@ const Case cases[] = {
                     PresetFileCode::tooShort &&
                 ! presetChunkFile (fifo).exists();
      }},
+    {"InitPresetInMemory", "Presets/INIT.txt",
+     [] (const juce::File& fifo)
+     {
+         juce::String trailer;
+         juce::MemoryBlock chunk ("kept", 4);
+         return readPresetChunk (fifo, presetFileHeader (quellarProductName), trailer, chunk) ==
+                    PresetFileCode::tooShort &&
+                chunk == juce::MemoryBlock ("kept", 4);
+     }},
     {"PresetText", "Presets/a.txt",
      [] (const juce::File& fifo)
      {

@@ -210,17 +210,23 @@ inline juce::String storedFormOf (const std::string& text)
     const auto chunk = chunkOf (text);
     return juce::Base64::toBase64 (chunk.getData(), chunk.getSize());
 }
-/** The preset file text of the document under the name "INIT", as the plug-in writes it: the
-    chunk zipped as "INIT.xml", in Base64 between the product's markers. */
-inline juce::String initPresetTextOf (const std::string& text)
+/** The preset file text of the document under a preset's name, as the plug-in writes it: the
+    chunk zipped as "<name>.xml", in Base64 between the product's markers. */
+inline juce::String presetTextOf (const std::string& text, const juce::String& name)
 {
     const auto chunk = chunkOf (text);
     juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream (chunk, true), 9, "INIT.xml",
+    builder.addEntry (new juce::MemoryInputStream (chunk, true), 9, name + ".xml",
                       juce::Time::getCurrentTime());
     juce::MemoryOutputStream zip;
     builder.writeToStream (zip, nullptr);
     return "QORV Quellar_PRESET:" + juce::Base64::toBase64 (zip.getData(), zip.getDataSize()) +
-           ":ENDINIT";
+           ":END" + name;
+}
+
+/** The same under the name "INIT". */
+inline juce::String initPresetTextOf (const std::string& text)
+{
+    return presetTextOf (text, "INIT");
 }
 } // namespace hostilexml

@@ -265,17 +265,65 @@ bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProces
     return (n >= c.count) != c.negate;
 }
 
+/** The plug-in's editor in its window and what watches it on the screen. */
+struct OpenEditor
+{
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<screeninput::EditorWatch> watch;
+};
+
+/** Opens the editor at the screen's corner and waits until it is shown and drawn; says so, or
+    why not. */
+bool openEditor (OpenEditor& open, uint32_t openedAt)
+{
+    open.editor.reset (open.plugin.createEditorIfNeeded());
+    if (open.editor == nullptr)
+    {
+        std::cerr << "error: the plug-in has no editor\n";
+        return false;
+    }
+    open.editor->setTopLeftPosition (0, 0);
+    open.editor->addToDesktop (0);
+    open.editor->setVisible (true);
+
+    // Nothing is sent and nothing is shot before the window is on the screen, where it was
+    // put and at its size, with the focus, and every window of the plug-in has drawn.
+    open.watch = std::make_unique<screeninput::EditorWatch> (*open.editor, [] (int ms)
+                                                             { hostkit::pumpMessages (ms); });
+    if (! open.watch->waitUntilShown (patienceMs))
+    {
+        std::cerr << "error: " << open.watch->getFailure() << std::endl;
+        return false;
+    }
+    std::cout << "editor opened: " << open.editor->getWidth() << " x " << open.editor->getHeight()
+              << ", shown at " << since (openedAt) << " ms" << std::endl;
+    return true;
+}
+
+/** Closes the editor, as a host does when its window is closed. */
+void closeEditor (OpenEditor& open)
+{
+    if (open.editor != nullptr)
+        std::cout << "editor closed: " << open.editor->getWidth() << " x "
+                  << open.editor->getHeight() << std::endl;
+    open.watch.reset();
+    open.editor.reset();
+}
+
 /** Mouse actions as real input, each handled by the editor before the next: move X Y,
     press [button], release [button], click [button] (both at once), double [button] (two
     clicks at once), drag X Y, wheel N (positive up), key NAME (pressed and released: Escape,
     Return, Tab, space), wait MS, shot FILE,
     resize W H, params FILE (each parameter's value and how many values the plug-in reported for
-    it); and until CONDITION [CONDITION ...], which waits until every condition holds at once
-    (see parseConditions). Coordinates are relative to the editor's top-left corner. */
-bool runScript (const juce::StringArray& lines, juce::Component& window,
-                screeninput::EditorWatch& watch, const juce::File& base, uint32_t openedAt,
-                const ParameterWatch& parameters, const juce::AudioProcessor& plugin)
+    it), save FILE (the plug-in's state, as a host saves it), reopen (the editor closed and a new
+    one opened, shown and drawn); and until CONDITION [CONDITION ...], which waits until every
+    condition holds at once (see parseConditions). Coordinates are relative to the editor's
+    top-left corner. */
+bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::File& base,
+                uint32_t openedAt, const ParameterWatch& parameters)
 {
+    const juce::AudioProcessor& plugin = open.plugin;
     screeninput::Input input;
     if (! input.isOpen())
     {
@@ -296,6 +344,8 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
         auto words = juce::StringArray::fromTokens (line, " \t", "");
         words.removeEmptyStrings();
         const auto verb = words[0];
+        auto& window = *open.editor;
+        auto& watch = *open.watch;
         const auto origin = window.getScreenPosition();
         const auto at = [&] { return " at " + juce::String (since (openedAt)) + " ms"; };
         if (verb == "move" || verb == "drag" || verb == "press" || verb == "release" ||
@@ -400,6 +450,19 @@ bool runScript (const juce::StringArray& lines, juce::Component& window,
             if (! parameters.write (base.getChildFile (words[1])))
                 return fail ("cannot write " + words[1]);
         }
+        else if (verb == "save")
+        {
+            const auto saved = hostkit::saveState (open.plugin, base.getChildFile (words[1]));
+            if (saved.failed())
+                return fail (saved.getErrorMessage());
+            std::cout << "saved " << words[1] << at() << std::endl;
+        }
+        else if (verb == "reopen")
+        {
+            closeEditor (open);
+            if (! openEditor (open, openedAt))
+                return false;
+        }
         else
         {
             return fail ("unknown script action: " + verb);
@@ -436,35 +499,22 @@ int run (const Options& options)
         feeder = std::make_unique<AudioFeeder> (*plugin, options.sampleRate, options.blockSize);
 
     const uint32_t openedAt = juce::Time::getMillisecondCounter();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    if (editor == nullptr)
-    {
-        std::cerr << "error: the plug-in has no editor\n";
+    OpenEditor open{*plugin, nullptr, nullptr};
+    if (! openEditor (open, openedAt))
         return 1;
-    }
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    // Nothing is sent and nothing is shot before the window is on the screen, where it was
-    // put and at its size, with the focus, and every window of the plug-in has drawn.
-    screeninput::EditorWatch watch (*editor, [] (int ms) { hostkit::pumpMessages (ms); });
-    if (! watch.waitUntilShown (patienceMs))
-    {
-        std::cerr << "error: " << watch.getFailure() << std::endl;
-        return 1;
-    }
-    std::cout << "editor opened: " << editor->getWidth() << " x " << editor->getHeight()
-              << ", shown at " << since (openedAt) << " ms" << std::endl;
 
     bool ok = true;
     if (options.script.existsAsFile())
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok = runScript (lines, *editor, watch, juce::File::getCurrentWorkingDirectory(), openedAt,
-                        parameters, *plugin);
+        ok =
+            runScript (lines, open, juce::File::getCurrentWorkingDirectory(), openedAt, parameters);
     }
+    // A script that failed to reopen the editor has none left.
+    if (open.editor == nullptr)
+        return 1;
+    auto& watch = *open.watch;
 
     hostkit::pumpMessages ((int)(options.seconds * 1000.0));
     // What the last inputs set off (a resize the plug-in asks the host for, say) has landed
@@ -487,10 +537,7 @@ int run (const Options& options)
             ok = false;
         }
     }
-    std::cout << "editor closed: " << editor->getWidth() << " x " << editor->getHeight()
-              << std::endl;
-
-    editor.reset();
+    closeEditor (open);
     feeder.reset();
     plugin->releaseResources();
     return ok ? 0 : 1;

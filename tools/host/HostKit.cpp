@@ -196,6 +196,36 @@ juce::Result applyParameters (juce::AudioPluginInstance& plugin, const RenderOpt
     return juce::Result::ok();
 }
 
+namespace
+{
+/** A DAW's transport playing from the start at 120 bpm in 4/4, at the block the host is at. */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    explicit PlayingTransport (double rate) : sampleRate (rate) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        const double seconds = (double)samples / sampleRate;
+        const double quarters = seconds * 2.0;
+        info.setTimeInSamples (samples);
+        info.setTimeInSeconds (seconds);
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature{4, 4});
+        info.setPpqPosition (quarters);
+        info.setPpqPositionOfLastBarStart (std::floor (quarters / 4.0) * 4.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 samples = 0;
+
+private:
+    double sampleRate;
+};
+} // namespace
+
 juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
                      const RenderOptions& options)
 {
@@ -213,6 +243,10 @@ juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
     juce::AudioBuffer<float> block (channels, options.blockSize);
     juce::MidiBuffer midi;
 
+    PlayingTransport transport (plugin.getSampleRate());
+    if (options.playing)
+        plugin.setPlayHead (&transport);
+
     int lastReport = -1;
     for (int pos = 0; pos < total; pos += options.blockSize)
     {
@@ -223,6 +257,7 @@ juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
             block.copyFrom (ch, 0, audio, ch, pos, n);
 
         midi.clear();
+        transport.samples = pos;
         plugin.processBlock (block, midi);
 
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
@@ -239,6 +274,8 @@ juce::Result render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
         }
     }
 
+    if (options.playing)
+        plugin.setPlayHead (nullptr);
     return juce::Result::ok();
 }
 

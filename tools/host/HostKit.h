@@ -50,6 +50,9 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> parameterTexts;
     /** Called now and then with the fraction done (0..1). */
     std::function<void (double)> progress;
+    /** A DAW's playing transport, 120 bpm in 4/4 from the start, moved on by each block; without
+        it the plug-in gets no transport from the host. */
+    bool playing = false;
 };
 
 /** One step of the render progress, "rendering N%". On a terminal the step redraws the line

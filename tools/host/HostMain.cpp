@@ -23,6 +23,15 @@ const char* const usage =
     "  editor   open the plug-in's editor in a window on $DISPLAY (an X server with a window\n"
     "           manager), wait until it is shown and drawn, feed it audio blocks, play --script\n"
     "           (each input handled by the editor before the next), write --shot at the end\n"
+    "  slip     a call sequence a careless host makes, below JUCE's hosting layer (--form):\n"
+    "             suspended-process  VST2: the demo (--seconds, default 1) in --block blocks\n"
+    "                                through processReplacing, the middle one while suspended\n"
+    "                                (effMainsChanged 0); writes --out\n"
+    "             short-writes       VST3: IComponent::getState into a stream that takes at\n"
+    "                                most 7 bytes a write\n"
+    "             stream-too-small   VST3: the same into a stream one byte too small for it\n"
+    "           each state save prints \"getState: RESULT, N bytes, same|different\" (RESULT 0:\n"
+    "           kResultOk; same: the bytes are those of a save into a stream that takes all)\n"
     "  bench    realtime factor of our plug-in and of LSP's Multiband Gate Stereo x8 (LV2, all\n"
     "           eight bands on), stereo, 48 kHz, in 512- and 64-sample blocks (--seconds of the\n"
     "           demo signal, default 20)\n"
@@ -30,6 +39,8 @@ const char* const usage =
     "  --plugin PATH      .vst3 bundle or VST2 .so (default: the built VST3)\n"
     "  --rate HZ          sample rate (render: default the input file's, else 48000)\n"
     "  --block N          host block size (default 512)\n"
+    "  --prepared N       render: the block size the plug-in is prepared for (default --block)\n"
+    "  --playing          render: a playing transport, 120 bpm in 4/4 from the start\n"
     "  --in FILE          render: input WAV (default: tone bursts over noise)\n"
     "  --seconds S        render: length of the synthesised demo (default 8)\n"
     "  --out FILE         render: output WAV (default quellar-demo.wav)\n"
@@ -39,7 +50,7 @@ const char* const usage =
     "  --host-rate HZ     render: prepare the plug-in at this rate instead of the audio's, which\n"
     "                     the file keeps (nan and inf are read as such)\n"
     "  --nan-at N         render: a NaN replaces the left input's sample N\n"
-    "  --state FILE       render: restore this state chunk first\n"
+    "  --state FILE       render, editor: restore this state chunk first\n"
     "  --save FILE        state: write the state chunk here\n"
     "  --load FILE        state: restore this state chunk (before --save)\n"
     "  --component FILE   state, render: hand this file's bytes as they are to the VST3's\n"
@@ -47,7 +58,8 @@ const char* const usage =
     "  --script FILE      editor: mouse actions, one a line, relative to the editor: move X Y,\n"
     "                     press [B], release [B], click [B], double [B], drag X Y, wheel N,\n"
     "                     key NAME, wait MS, shot FILE, resize W H, params FILE,\n"
-    "                     until COND [COND ...] (until all hold at once;\n"
+    "                     save FILE (the state, as a host saves it), reopen (close the\n"
+    "                     editor, open a new one), until COND [COND ...] (until all hold at once;\n"
     "                     COND: X Y [not] RRGGBB TOL, a pixel's colour within TOL per channel;\n"
     "                     area X Y W H [not] RRGGBB TOL N, at least N pixels of the area;\n"
     "                     param I OP V, parameter I compared by = != < > to V; for a VST3,\n"
@@ -64,6 +76,7 @@ struct Args
     juce::StringArray paramTexts;
     bool quiet = false;
     bool noAudio = false;
+    bool playing = false;
 };
 
 bool parse (int argc, char** argv, Args& args)
@@ -82,6 +95,11 @@ bool parse (int argc, char** argv, Args& args)
         if (a == "--no-audio")
         {
             args.noAudio = true;
+            continue;
+        }
+        if (a == "--playing")
+        {
+            args.playing = true;
             continue;
         }
         if (! a.startsWith ("--") || i + 1 >= argc)
@@ -343,14 +361,17 @@ int render (const Args& args)
 
     hostkit::RenderOptions options;
     options.blockSize = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
+    options.playing = args.playing;
     if (! applyParams (args, options))
         return 2;
+    const int prepared = args.values["prepared"].isEmpty() ? options.blockSize
+                                                           : args.values["prepared"].getIntValue();
 
     const double hostRate =
         args.values["host-rate"].isEmpty() ? rate : args.values["host-rate"].getDoubleValue();
 
     juce::String error;
-    auto plugin = hostkit::loadPlugin (pluginPath (args), hostRate, options.blockSize, error);
+    auto plugin = hostkit::loadPlugin (pluginPath (args), hostRate, prepared, error);
     if (plugin == nullptr)
     {
         std::cerr << "error: " << error << "\n";
@@ -520,6 +541,84 @@ int bench (const Args& args)
     return rc;
 }
 
+/** The slip command: see the usage. */
+int slip (const Args& args)
+{
+    const auto path = pluginPath (args);
+    const auto form = args.values["form"];
+    if (form == "suspended-process")
+    {
+        const double rate = 48000.0;
+        const int block = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
+        const double seconds =
+            args.values["seconds"].isEmpty() ? 1.0 : args.values["seconds"].getDoubleValue();
+        auto audio = hostkit::makeDemoSignal (rate, seconds);
+        const int n = audio.getNumSamples();
+        std::vector<float> left (audio.getReadPointer (0), audio.getReadPointer (0) + n);
+        std::vector<float> right (audio.getReadPointer (1), audio.getReadPointer (1) + n);
+        std::string error;
+        const int middle = (n / juce::jmax (1, block)) / 2;
+        if (! probe::vst2ProcessWithSuspendedBlock (
+                hostkit::binaryOf (path).getFullPathName().toStdString(), rate, block, middle, left,
+                right, error))
+        {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+        }
+        audio.copyFrom (0, 0, left.data(), n);
+        audio.copyFrom (1, 0, right.data(), n);
+        const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (
+            args.values["out"].isEmpty() ? juce::String ("quellar-slip.wav") : args.values["out"]);
+        const auto written = hostkit::writeWav (out, audio, rate);
+        if (written.failed())
+        {
+            std::cerr << "error: " << written.getErrorMessage() << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << out.getFullPathName() << " (" << n << " samples, block " << middle
+                  << " of " << block << " while suspended)\n";
+        return 0;
+    }
+
+    if (form == "short-writes" || form == "stream-too-small")
+    {
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (path, 48000.0, 512, error);
+        if (plugin == nullptr || plugin->getPluginDescription().pluginFormatName != "VST3")
+        {
+            std::cerr << "error: " << (plugin == nullptr ? error : "not a VST3") << "\n";
+            return 1;
+        }
+        // The component JUCE's VST3 hosting holds.
+        struct ComponentOf : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                component = client.getIComponentPtr();
+            }
+            void* component = nullptr;
+        } visitor;
+        plugin->getExtensions (visitor);
+        auto* component = visitor.component;
+        const auto whole = probe::vst3SaveState (component, -1, 0);
+        if (whole.result != 0 || whole.bytes.empty())
+        {
+            std::cerr << "error: the state saved into a stream that takes all failed\n";
+            return 1;
+        }
+        const auto save =
+            form == "short-writes"
+                ? probe::vst3SaveState (component, -1, 7)
+                : probe::vst3SaveState (component, (int64_t)whole.bytes.size() - 1, 0);
+        std::cout << "getState: " << save.result << ", " << save.bytes.size() << " bytes, "
+                  << (save.bytes == whole.bytes ? "same" : "different") << "\n";
+        return 0;
+    }
+
+    std::cerr << "unknown --form \"" << form << "\"\n" << usage;
+    return 2;
+}
+
 int editor (const Args& args)
 {
     editorsession::Options options;
@@ -561,6 +660,8 @@ int main (int argc, char** argv)
         rc = editor (args);
     else if (args.command == "bench")
         rc = bench (args);
+    else if (args.command == "slip")
+        rc = slip (args);
     else
         std::cerr << usage;
     return rc;

@@ -2,10 +2,15 @@
 
 #include "NativeLibrary.h"
 
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst2.x/aeffectx.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace probe
 {
@@ -43,6 +48,78 @@ std::string hex (const Steinberg::TUID id)
     return out;
 }
 
+/** A host's stream for a state save that takes only so much: at most `perWrite` bytes a write
+    (0: no limit) and `capacity` in all (negative: no limit). Lives on the caller's stack. */
+class LimitedStream : public Steinberg::IBStream
+{
+public:
+    LimitedStream (int64_t capacityIn, int32_t perWriteIn)
+        : capacity (capacityIn), perWrite (perWriteIn)
+    {
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        static const DECLARE_UID (funknownId, 0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+        static const DECLARE_UID (streamId, 0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+        if (std::memcmp (iid, funknownId, sizeof (Steinberg::TUID)) == 0 ||
+            std::memcmp (iid, streamId, sizeof (Steinberg::TUID)) == 0)
+        {
+            addRef();
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return --references; }
+
+    Steinberg::tresult PLUGIN_API read (void*, Steinberg::int32,
+                                        Steinberg::int32* numBytesRead) override
+    {
+        if (numBytesRead != nullptr)
+            *numBytesRead = 0;
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes,
+                                         Steinberg::int32* numBytesWritten) override
+    {
+        int64_t n = std::max<Steinberg::int32> (0, numBytes);
+        if (perWrite > 0)
+            n = std::min<int64_t> (n, perWrite);
+        if (capacity >= 0)
+            n = std::min<int64_t> (n, capacity - (int64_t)taken.size());
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = (Steinberg::int32)std::max<int64_t> (0, n);
+        if (n <= 0)
+            return Steinberg::kResultFalse;
+        taken.append (static_cast<const char*> (buffer), (size_t)n);
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64, Steinberg::int32,
+                                        Steinberg::int64*) override
+    {
+        return Steinberg::kNotImplemented;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = (Steinberg::int64)taken.size();
+        return Steinberg::kResultOk;
+    }
+
+    std::string taken;
+
+private:
+    int64_t capacity;
+    int32_t perWrite;
+    Steinberg::uint32 references = 1;
+};
 } // namespace
 
 std::string fourCC (int32_t code)
@@ -164,6 +241,86 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
                                            reinterpret_cast<VstIntPtr> (&in), &out, 0.0f);
     effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
     return taken != 0;
+}
+
+bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampleRate,
+                                    int blockSize, int suspendedBlock, std::vector<float>& left,
+                                    std::vector<float>& right, std::string& error)
+{
+    native::Library lib (libraryPath);
+    using MainProc = AEffect* (*)(audioMasterCallback);
+    auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
+    if (main == nullptr)
+    {
+        error = lib.errorOr ("no VSTPluginMain export");
+        return false;
+    }
+    AEffect* effect = main (minimalHost);
+    if (effect == nullptr || effect->magic != kEffectMagic || effect->processReplacing == nullptr ||
+        blockSize < 1)
+    {
+        error = "VSTPluginMain returned no plug-in that processes";
+        return false;
+    }
+
+    auto call = [effect] (VstInt32 opcode, VstIntPtr value, float opt = 0.0f)
+    { return effect->dispatcher (effect, opcode, 0, value, nullptr, opt); };
+    auto resume = [&]
+    {
+        call (effMainsChanged, 1);
+        call (effStartProcess, 0);
+    };
+    auto suspend = [&]
+    {
+        call (effStopProcess, 0);
+        call (effMainsChanged, 0);
+    };
+
+    // Our input channels are the first two of the plug-in's; its others are silent.
+    const int channels = std::max ({2, (int)effect->numInputs, (int)effect->numOutputs});
+    std::vector<std::vector<float>> in ((size_t)channels, std::vector<float> ((size_t)blockSize));
+    std::vector<std::vector<float>> out ((size_t)channels, std::vector<float> ((size_t)blockSize));
+    std::vector<float*> inPointers, outPointers;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        inPointers.push_back (in[(size_t)ch].data());
+        outPointers.push_back (out[(size_t)ch].data());
+    }
+
+    call (effOpen, 0);
+    call (effSetSampleRate, 0, (float)sampleRate);
+    call (effSetBlockSize, blockSize);
+    resume();
+
+    const size_t total = std::min (left.size(), right.size());
+    for (size_t start = 0, block = 0; start < total; start += (size_t)blockSize, ++block)
+    {
+        const auto n = std::min ((size_t)blockSize, total - start);
+        std::copy_n (left.begin() + (std::ptrdiff_t)start, n, in[0].begin());
+        std::copy_n (right.begin() + (std::ptrdiff_t)start, n, in[1].begin());
+        if ((int)block == suspendedBlock)
+            suspend();
+        effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
+        if ((int)block == suspendedBlock)
+            resume();
+        std::copy_n (out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
+        std::copy_n (out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
+    }
+
+    suspend();
+    call (effClose, 0);
+    return true;
+}
+
+Vst3StateSave vst3SaveState (void* component, int64_t capacity, int32_t bytesPerWrite)
+{
+    Vst3StateSave save;
+    if (component == nullptr)
+        return save;
+    LimitedStream stream (capacity, bytesPerWrite);
+    save.result = static_cast<Steinberg::Vst::IComponent*> (component)->getState (&stream);
+    save.bytes = std::move (stream.taken);
+    return save;
 }
 
 Vst3Identity readVst3 (const std::string& modulePath)

@@ -61,6 +61,27 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
     platform-specific data). */
 intptr_t vst2ParameterFromText (void* effect, int index, const std::string& text);
 
+/** Processes `left` and `right` in place through a VST2 plug-in's own call table, in blocks of
+    `blockSize` samples at `sampleRate`, as a careless host does: resumed (effMainsChanged 1)
+    before the first block, suspended (effMainsChanged 0) before block `suspendedBlock`, which is
+    processed all the same, and resumed after it. False, with `error`, when the plug-in cannot be
+    driven at all. */
+bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampleRate,
+                                    int blockSize, int suspendedBlock, std::vector<float>& left,
+                                    std::vector<float>& right, std::string& error);
+
+struct Vst3StateSave
+{
+    int32_t result = -1; ///< what IComponent::getState answered (0: kResultOk)
+    std::string bytes;   ///< what the stream took
+};
+
+/** Saves a VST3 component's state (`component` is the IComponent a host holds, as JUCE's hosting
+    hands it out) into a stream that takes at most `bytesPerWrite` bytes a write (0: no limit) and
+    `capacity` bytes in all (negative: no limit), and reports each write's count as a host's
+    stream does; a write of which it takes nothing fails. */
+Vst3StateSave vst3SaveState (void* component, int64_t capacity, int32_t bytesPerWrite);
+
 /** Loads the library inside a .vst3 bundle (or a bare .so) and reads its factory. */
 Vst3Identity readVst3 (const std::string& modulePath);
 

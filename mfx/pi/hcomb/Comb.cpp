@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace mfx::pi::hcomb
 {
 
-// The loop's histories and coefficients, held in locals for the length of a block.
-struct Comb::LoopState
+// The loop's histories and coefficients, held in locals for the length of a block. The
+// filters' coefficients and output histories are of type R, the taps and the rest float.
+template <typename R> struct Comb::LoopState
 {
-    float b0, b1, b2, a1, a2;
-    float x1, x2, y1, y2;
-    float ob0, ob1, oa1;
-    float ox1, oy1;
+    R b0, b1, b2, a1, a2;
+    float x1, x2;
+    R y1, y2;
+    R ob0, ob1, oa1;
+    R ox1, oy1;
     float lim_state, lim_coef, lim_thr, lim_thr_sq;
     float* base;
     std::int32_t mask;
@@ -71,25 +74,61 @@ void Comb::clear_delay() noexcept
     write_pos = 0;
 }
 
-Comb::LoopState Comb::load_state() const noexcept
+void Comb::clear_loop() noexcept
 {
-    LoopState s;
-    s.b0 = filter.b[0];
-    s.b1 = filter.b[1];
-    s.b2 = filter.b[2];
-    s.a1 = filter.a[1];
-    s.a2 = filter.a[2];
+    filter.clear_buffers();
+    one_pole.clear_buffers();
+    limiter.clear_buffers();
+    y1_ = 0;
+    y2_ = 0;
+    ox1_ = 0;
+    oy1_ = 0;
+}
+
+void Comb::set_precise (bool flag) noexcept
+{
+    if (flag && ! precise_)
+    {
+        // The float histories are the current ones (store_state keeps them in step while
+        // precise_, too).
+        const int p = filter.mem_pos;
+        y1_ = filter.mem_y[p];
+        y2_ = filter.mem_y[1 - p];
+        ox1_ = one_pole.mem_x;
+        oy1_ = one_pole.mem_y;
+    }
+    precise_ = flag;
+}
+
+template <typename R> Comb::LoopState<R> Comb::load_state() const noexcept
+{
+    LoopState<R> s;
+    s.b0 = R (filter.b[0]);
+    s.b1 = R (filter.b[1]);
+    s.b2 = R (filter.b[2]);
+    s.a1 = R (filter.a[1]);
+    s.a2 = R (filter.a[2]);
     // The biquad's histories rotate: mem_pos marks the latest entry.
     const int p = filter.mem_pos;
     s.x1 = filter.mem_x[p];
     s.x2 = filter.mem_x[1 - p];
-    s.y1 = filter.mem_y[p];
-    s.y2 = filter.mem_y[1 - p];
-    s.ob0 = one_pole.b0;
-    s.ob1 = one_pole.b1;
-    s.oa1 = one_pole.a1;
-    s.ox1 = one_pole.mem_x;
-    s.oy1 = one_pole.mem_y;
+    s.ob0 = R (one_pole.b0);
+    s.ob1 = R (one_pole.b1);
+    s.oa1 = R (one_pole.a1);
+    if constexpr (std::is_same_v<R, float>)
+    {
+        s.y1 = filter.mem_y[p];
+        s.y2 = filter.mem_y[1 - p];
+        s.ox1 = one_pole.mem_x;
+        s.oy1 = one_pole.mem_y;
+    }
+    else
+    {
+        s.y1 = y1_;
+        s.y2 = y2_;
+        s.ox1 = ox1_;
+        s.oy1 = oy1_;
+    }
     s.lim_state = limiter.state;
     s.lim_coef = limiter.coef;
     s.lim_thr = limiter.threshold;
@@ -100,37 +139,45 @@ Comb::LoopState Comb::load_state() const noexcept
     return s;
 }
 
-void Comb::store_state (const LoopState& s) noexcept
+template <typename R> void Comb::store_state (const LoopState<R>& s) noexcept
 {
     filter.mem_x[0] = s.x1;
     filter.mem_x[1] = s.x2;
-    filter.mem_y[0] = s.y1;
-    filter.mem_y[1] = s.y2;
+    filter.mem_y[0] = float (s.y1);
+    filter.mem_y[1] = float (s.y2);
     filter.mem_pos = 0;
-    one_pole.mem_x = s.ox1;
-    one_pole.mem_y = s.oy1;
+    one_pole.mem_x = float (s.ox1);
+    one_pole.mem_y = float (s.oy1);
+    if constexpr (std::is_same_v<R, double>)
+    {
+        y1_ = s.y1;
+        y2_ = s.y2;
+        ox1_ = s.ox1;
+        oy1_ = s.oy1;
+    }
     limiter.state = s.lim_state;
     write_pos = s.pos;
 }
 
-inline float Comb::run_sample (LoopState& s, const float w[4], int dly, float x) noexcept
+template <typename R>
+inline float Comb::run_sample (LoopState<R>& s, const float w[4], int dly, float x) noexcept
 {
     const float* const base = s.base;
     const int r0 = s.pos - dly;
     const float tap = w[0] * base[r0 & s.mask] + w[1] * base[(r0 + 1) & s.mask] +
                       w[2] * base[(r0 + 2) & s.mask] + w[3] * base[(r0 + 3) & s.mask];
 
-    const float yb = s.b0 * tap + s.b1 * s.x1 + s.b2 * s.x2 - (s.a1 * s.y1 + s.a2 * s.y2);
+    const R yb = s.b0 * R (tap) + s.b1 * R (s.x1) + s.b2 * R (s.x2) - (s.a1 * s.y1 + s.a2 * s.y2);
     s.x2 = s.x1;
     s.x1 = tap;
     s.y2 = s.y1;
     s.y1 = yb;
 
-    const float yo = s.ob0 * yb + s.ob1 * s.ox1 - s.oa1 * s.oy1;
+    const R yo = s.ob0 * yb + s.ob1 * s.ox1 - s.oa1 * s.oy1;
     s.ox1 = yb;
     s.oy1 = yo;
 
-    float c = yo;
+    float c = float (yo);
     s.lim_state += (c * c - s.lim_state) * s.lim_coef;
     if (s.lim_state > s.lim_thr_sq)
     {
@@ -146,7 +193,29 @@ inline float Comb::run_sample (LoopState& s, const float w[4], int dly, float x)
 
 void Comb::process_block (float* dst, const float* src, int nbr_spl) noexcept
 {
-    LoopState s = load_state();
+    if (precise_)
+        run_block<double> (dst, src, nbr_spl);
+    else
+        run_block<float> (dst, src, nbr_spl);
+}
+
+void Comb::process_block_gain_change (float* dst, const float* src, int nbr_spl, float gain_val,
+                                      float gain_step) noexcept
+{
+    if (precise_)
+        run_block_gain_change<double> (dst, src, nbr_spl, gain_val, gain_step);
+    else
+        run_block_gain_change<float> (dst, src, nbr_spl, gain_val, gain_step);
+}
+
+float Comb::process_block_delay_change (Ramp& r, float x) noexcept
+{
+    return precise_ ? run_delay_change<double> (r, x) : run_delay_change<float> (r, x);
+}
+
+template <typename R> void Comb::run_block (float* dst, const float* src, int nbr_spl) noexcept
+{
+    LoopState<R> s = load_state<R>();
     const float w[4] = {hg[0], hg[1], hg[2], hg[3]};
     const int dly = dly_int;
     for (int i = 0; i < nbr_spl; ++i)
@@ -156,10 +225,11 @@ void Comb::process_block (float* dst, const float* src, int nbr_spl) noexcept
     store_state (s);
 }
 
-void Comb::process_block_gain_change (float* dst, const float* src, int nbr_spl, float gain_val,
-                                      float gain_step) noexcept
+template <typename R>
+void Comb::run_block_gain_change (float* dst, const float* src, int nbr_spl, float gain_val,
+                                  float gain_step) noexcept
 {
-    LoopState s = load_state();
+    LoopState<R> s = load_state<R>();
     const int dly = dly_int;
     float g = gain_val;
     for (int i = 0; i < nbr_spl; ++i)
@@ -171,13 +241,13 @@ void Comb::process_block_gain_change (float* dst, const float* src, int nbr_spl,
     store_state (s);
 }
 
-float Comb::process_block_delay_change (Ramp& r, float x) noexcept
+template <typename R> float Comb::run_delay_change (Ramp& r, float x) noexcept
 {
     const auto dly = std::int32_t (std::ceil (r.period_val));
     compute_lagrange (float (dly) - r.period_val);
     const float w[4] = {h[0] * r.gain_val, h[1] * r.gain_val, h[2] * r.gain_val, h[3] * r.gain_val};
 
-    LoopState s = load_state();
+    LoopState<R> s = load_state<R>();
     const float y = run_sample (s, w, dly, x);
     store_state (s);
 

@@ -15,6 +15,9 @@ namespace mfx::pi::hcomb
     feedback biquad, then the first-order section, then an RMS limiter (threshold 1 by default)
     that keeps the loop from running away.
 
+    The filters run in float, or with set_precise (true) their recursion runs in double on the
+    same (float) coefficients; the ring, its taps and the limiter stay in float either way.
+
     The owning voice writes sample_freq, freq, freq_min, gain and the filters' coefficients
     directly, then calls update_max_delay() after a change of sample_freq or freq_min
     (allocates) and update_delay() after a change of freq or gain. freq must stay above
@@ -45,6 +48,12 @@ public:
     void compute_lagrange (float x) noexcept;
     /** Zeroes the ring and rewinds the write position. */
     void clear_delay() noexcept;
+    /** Zeroes the filters' histories, in float and in double, and the limiter's state. */
+    void clear_loop() noexcept;
+    /** Whether the filters' recursion runs in double from the next sample on. Their histories
+        carry over: widened exactly when it starts, rounded to float when it stops. */
+    void set_precise (bool flag) noexcept;
+    bool is_precise() const noexcept { return precise_; }
 
     /** nbr_spl >= 0 samples; dst may equal src. */
     void process_block (float* dst, const float* src, int nbr_spl) noexcept;
@@ -74,10 +83,26 @@ public:
     dsp::dyn::RmsLimiter limiter;
 
 private:
-    struct LoopState;
-    LoopState load_state() const noexcept;
-    void store_state (const LoopState& s) noexcept;
-    float run_sample (LoopState& s, const float w[4], int dly, float x) noexcept;
+    /** R: the type the filters' recursion runs in, float or double. */
+    template <typename R> struct LoopState;
+    template <typename R> LoopState<R> load_state() const noexcept;
+    template <typename R> void store_state (const LoopState<R>& s) noexcept;
+    template <typename R>
+    float run_sample (LoopState<R>& s, const float w[4], int dly, float x) noexcept;
+    template <typename R> void run_block (float* dst, const float* src, int nbr_spl) noexcept;
+    template <typename R>
+    void run_block_gain_change (float* dst, const float* src, int nbr_spl, float gain_val,
+                                float gain_step) noexcept;
+    template <typename R> float run_delay_change (Ramp& r, float x) noexcept;
+
+    bool precise_ = false;
+    // The filters' output histories while precise_ (their inputs, the taps, are floats):
+    // y[n-1] and y[n-2] of the biquad, x[n-1] and y[n-1] of the first-order section. The float
+    // histories hold the same values rounded.
+    double y1_ = 0;
+    double y2_ = 0;
+    double ox1_ = 0;
+    double oy1_ = 0;
 };
 
 } // namespace mfx::pi::hcomb

@@ -85,11 +85,20 @@ void Voice::update_loop_gain() noexcept
     if (! (double (std::abs (fb)) * loop_peak > double (c)))
     {
         loop_gain = fb;
+        loop_scaled = false;
         return;
     }
-    // c / peak, rounded towards zero where rounding to nearest would leave it above c.
-    float g = float (double (c) / loop_peak);
-    if (double (g) * loop_peak > double (c))
+    loop_scaled = true;
+    // The fast power of two decides which loops are brought down, as it always has, but over
+    // the exponents c can have (-0.05 to 0: freq >= 20 Hz, T >= 10 s) its parabola runs above
+    // 2^x, and its logarithm falls short of the exponent by up to 3.8 %: a loop brought to c
+    // falls by 2^-10 only after up to 1.04 T. Brought to the exact power, which is below c, it
+    // falls in T.
+    const double ce = std::exp2 (
+        std::max (-10.0, -10 / (double (freq) * double (std::max (ring_floor, duration)))));
+    // ce / peak, rounded towards zero where rounding to nearest would leave it above ce.
+    float g = float (ce / loop_peak);
+    if (double (g) * loop_peak > ce)
         g = std::nextafter (g, 0.0f);
     loop_gain = (fb < 0) ? -g : g;
 }
@@ -275,6 +284,7 @@ void Voice::process_block (float* const scratch[], const float* const src[], int
     {
         k.copy_1_1_vlrauto (shared_buf, src[c], nbr_spl, in_gain_old, in_gain);
         Comb& comb = comb_arr[std::size_t (c)];
+        comb.set_precise (loop_scaled);
         float* const dst = scratch[c];
         if (! glide)
         {
@@ -327,9 +337,7 @@ void Voice::clear_buffers() noexcept
     for (Comb& comb : comb_arr)
     {
         comb.clear_delay();
-        comb.filter.clear_buffers();
-        comb.one_pole.clear_buffers();
-        comb.limiter.clear_buffers();
+        comb.clear_loop();
     }
     in_gain_old = in_gain;
     // The combs' own gain: the loop filter may have changed since they took it, and the next

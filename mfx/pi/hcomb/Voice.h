@@ -21,8 +21,18 @@ namespace mfx::pi::hcomb
     duration) to fall by 60 dB: with c the loop gain that falls by 2^-10 within T (through the
     same fast power of two as fb, so that c is |fb| itself once the duration reaches
     ring_floor), the combs' gain is fb wherever |fb| x peak <= c, and those loops run exactly
-    as fb makes them; elsewhere it is c / peak, with the sign of fb. It follows the knobs
-    continuously.
+    as fb makes them; elsewhere it is ce / peak, with the sign of fb, where ce is that loop gain
+    from the exact power of two (a little below c: the fast one lengthens the fall by up to 4 %).
+    It follows the knobs continuously.
+
+    A loop brought to ce / peak runs its filters' recursion in double (Comb::set_precise), on the
+    same float coefficients, so that it has the response the peak is taken from. At low filter
+    frequencies the poles lie next to the unit circle (1 + a1 + a2 is about (2 pi f / rate)^2 for a
+    filter at f, 4e-7 at 20 Hz and 192 kHz), and the round-off of a float recursion, raised by their
+    gain, comes to 1e-4 to 1e-2 of the filters' output at 20 to 80 Hz. The loop gain c leaves a
+    margin below 1 of only about 6.9 / (freq T) (4e-5 at 1.66 kHz over 100 s): the round-off could
+    hold a tone, let it grow or stick at a constant instead of letting it fall. In double it stays
+    under 1e-11. Loops that keep fb run in float as they always did.
 
     The owning effect writes the public fields (pitch, duration, negative, the filter values
     and coefficients, the gain ramp) and calls the steps below. reset() on the set-up thread;
@@ -109,8 +119,10 @@ public:
     float fb = 0;
     /** The loop filter's peak gain (see FilterCoefs). */
     double loop_peak = 1;
-    /** The combs' gain: fb, or c / loop_peak with the sign of fb (see the class). */
+    /** The combs' gain: fb, or ce / loop_peak with the sign of fb (see the class). */
     float loop_gain = 0;
+    /** loop_gain is ce / loop_peak: the combs run their filters in double (see the class). */
+    bool loop_scaled = false;
     float freq = 262;
     float in_gain_old = 1;
     /** The combs' gain of the previous block. */

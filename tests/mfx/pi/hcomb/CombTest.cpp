@@ -156,35 +156,107 @@ TEST (Comb, LoopGainAboveOneIsHeldByTheLimiter)
     EXPECT_LT (peak, 5.0f);
 }
 
+/** Loop filters with their poles well inside the unit circle (radius 0.45 and 0.1), so that
+    their histories count: at most 0.84 in series, at DC. */
+void set_some_filter (Comb& c)
+{
+    c.filter.b[0] = 0.5f;
+    c.filter.b[1] = 0.2f;
+    c.filter.b[2] = 0.1f;
+    c.filter.a[1] = -0.3f;
+    c.filter.a[2] = 0.2f;
+    c.one_pole.b0 = 0.8f;
+    c.one_pole.b1 = 0.05f;
+    c.one_pole.a1 = -0.1f;
+}
+
+// In float and with the filters in double: the per-sample path keeps the histories between its
+// calls as the block path keeps them within a block.
 TEST (Comb, GlideWithoutStepsMatchesTheBlockPath)
 {
-    Comb a;
-    Comb b;
-    for (Comb* c : {&a, &b})
+    for (const bool precise : {false, true})
     {
-        c->freq = 523.25f;
-        c->gain = 0.9f;
-        c->update_delay();
-    }
-    Comb::Ramp r;
-    r.gain_val = b.gain;
-    r.period_val = b.period;
+        SCOPED_TRACE (precise ? "double" : "float");
+        Comb a;
+        Comb b;
+        for (Comb* c : {&a, &b})
+        {
+            c->freq = 523.25f;
+            c->gain = 0.9f;
+            c->update_delay();
+            set_some_filter (*c);
+            c->set_precise (precise);
+        }
+        Comb::Ramp r;
+        r.gain_val = b.gain;
+        r.period_val = b.period;
 
-    std::mt19937 gen (5);
-    std::uniform_real_distribution<float> dist (-1, 1);
-    for (int k = 0; k < 1000; ++k)
-    {
-        const float x = dist (gen);
-        float ya = 0;
-        a.process_block (&ya, &x, 1);
-        // Same weights, same products, same order: identical samples.
-        ASSERT_EQ (b.process_block_delay_change (r, x), ya) << k;
+        std::mt19937 gen (5);
+        std::uniform_real_distribution<float> dist (-1, 1);
+        for (int k = 0; k < 1000; ++k)
+        {
+            const float x = dist (gen);
+            float ya = 0;
+            a.process_block (&ya, &x, 1);
+            // Same weights, same products, same order: identical samples.
+            ASSERT_EQ (b.process_block_delay_change (r, x), ya) << k;
+        }
     }
 }
 
 // A gain ramp at a steady period: the block form gives the per-sample glide's samples, and the
-// state it leaves carries on alike.
+// state it leaves carries on alike, in float and with the filters in double.
 TEST (Comb, GainRampMatchesTheGlideWithoutPeriodSteps)
+{
+    for (const bool precise : {false, true})
+    {
+        SCOPED_TRACE (precise ? "double" : "float");
+        Comb a;
+        Comb b;
+        for (Comb* c : {&a, &b})
+        {
+            c->freq = 523.25f;
+            c->gain = 0.9f;
+            c->update_delay();
+            set_some_filter (*c);
+            c->set_precise (precise);
+        }
+        std::mt19937 gen (7);
+        std::uniform_real_distribution<float> dist (-1, 1);
+        std::vector<float> x (64);
+        std::vector<float> ya (64);
+        for (int blk = 0; blk < 40; ++blk)
+        {
+            for (float& v : x)
+                v = (blk < 20) ? dist (gen) : 0.0f;
+            // Up and down by steps that do not add up exactly in float.
+            const float target = (blk % 2 == 0) ? 0.97f : 0.83f;
+            const float step = (target - a.gain) / 64;
+            a.process_block_gain_change (ya.data(), x.data(), 64, a.gain, step);
+            Comb::Ramp r;
+            r.gain_val = b.gain;
+            r.gain_step = step;
+            r.period_val = b.period;
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (b.process_block_delay_change (r, x[std::size_t (i)]),
+                           ya[std::size_t (i)])
+                    << blk << ", " << i;
+            a.gain = target;
+            b.gain = target;
+            a.update_delay();
+            b.update_delay();
+        }
+    }
+}
+
+// Switched between float and double every 16 samples, a comb runs on as one that stays in
+// float, apart from rounding: the filters' histories carry over both ways. Input in [-1, 1] and
+// a loop gain of at most 0.9 x 0.84 = 0.76 keep every value under 1 / (1 - 0.76) = 4.1. The
+// float filters round about 15 times a sample, each by at most 2^-24 of a term under about
+// 6 (5.5e-6 in all); their recursions raise that by at most 1 / (1 - 0.3 - 0.2) = 2, the loop
+// by 4.1 again: the two combs stay within 4.5e-5 of each other, under the 1e-4 checked.
+// Histories lost or taken from the wrong sample would put differences the size of the signal.
+TEST (Comb, SwitchingTheFiltersToDoubleAndBackCarriesTheirHistories)
 {
     Comb a;
     Comb b;
@@ -193,31 +265,29 @@ TEST (Comb, GainRampMatchesTheGlideWithoutPeriodSteps)
         c->freq = 523.25f;
         c->gain = 0.9f;
         c->update_delay();
+        set_some_filter (*c);
     }
-    std::mt19937 gen (7);
+    std::mt19937 gen (9);
     std::uniform_real_distribution<float> dist (-1, 1);
-    std::vector<float> x (64);
-    std::vector<float> ya (64);
-    for (int blk = 0; blk < 40; ++blk)
+    std::vector<float> x (16);
+    std::vector<float> ya (16);
+    std::vector<float> yb (16);
+    float largest = 0;
+    for (int blk = 0; blk < 100; ++blk)
     {
         for (float& v : x)
-            v = (blk < 20) ? dist (gen) : 0.0f;
-        // Up and down by steps that do not add up exactly in float.
-        const float target = (blk % 2 == 0) ? 0.97f : 0.83f;
-        const float step = (target - a.gain) / 64;
-        a.process_block_gain_change (ya.data(), x.data(), 64, a.gain, step);
-        Comb::Ramp r;
-        r.gain_val = b.gain;
-        r.gain_step = step;
-        r.period_val = b.period;
-        for (int i = 0; i < 64; ++i)
-            ASSERT_EQ (b.process_block_delay_change (r, x[std::size_t (i)]), ya[std::size_t (i)])
-                << blk << ", " << i;
-        a.gain = target;
-        b.gain = target;
-        a.update_delay();
-        b.update_delay();
+            v = dist (gen);
+        b.set_precise (blk % 2 == 1);
+        a.process_block (ya.data(), x.data(), 16);
+        b.process_block (yb.data(), x.data(), 16);
+        for (int i = 0; i < 16; ++i)
+        {
+            ASSERT_NEAR (yb[std::size_t (i)], ya[std::size_t (i)], 1e-4f) << blk << ", " << i;
+            largest = std::max (largest, std::abs (ya[std::size_t (i)]));
+        }
     }
+    // The comparison above means something: the signal is far larger than the tolerance.
+    EXPECT_GT (largest, 1.0f);
 }
 
 TEST (Comb, GlideStepsTheGainAndThePeriod)

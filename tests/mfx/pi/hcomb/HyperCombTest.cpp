@@ -186,7 +186,9 @@ TEST (HyperComb, PitchChangeGlidesForOneBlockThenRunsSteady)
 }
 
 /** A voice whose loop filter lifts a band above unity: rate, Duration, filter frequency,
-    resonance, damping, voice 0's polarity (1 "Pos", 2 "Neg"). */
+    resonance, damping, voice 0's polarity (1 "Pos", 2 "Neg") and note. Full-scale noise for
+    0.5 s, or with a level given, a burst of noise that long for 0.2 s; then the silence lasts
+    `rings` times T = max (10 s, Duration). */
 struct LoopCase
 {
     double rate;
@@ -195,20 +197,25 @@ struct LoopCase
     double reso;
     double damp;
     int polarity;
+    double note = 48;
+    float level = 0;
+    double rings = 1.5;
 };
 
 std::ostream& operator<< (std::ostream& os, const LoopCase& c)
 {
     return os << c.rate << " Hz, " << c.duration << " s, filter " << c.flt_freq << " Hz reso "
-              << c.reso << " damp " << c.damp << ", polarity " << c.polarity;
+              << c.reso << " damp " << c.damp << ", polarity " << c.polarity << ", note " << c.note
+              << ", burst level " << c.level;
 }
 
 class HyperCombLoop : public testing::TestWithParam<LoopCase>
 {
 };
 
-// Full-scale noise, then silence: with a loop filter peak above 1 the harmonic on it used to
-// grow until the loop limiter held it (at an RMS of 0.125 in the loop) and ring for good.
+// Noise, then silence: with a loop filter peak above 1 the harmonic on it used to grow until
+// the loop limiter held it (at an RMS of 0.125 in the loop) and ring for good, and at low filter
+// frequencies the filters' round-off could hold a tone or a constant.
 TEST_P (HyperCombLoop, DiesAwayWithinItsRingTimeOnceTheInputIsSilent)
 {
     const auto& c = GetParam();
@@ -219,34 +226,76 @@ TEST_P (HyperCombLoop, DiesAwayWithinItsRingTimeOnceTheInputIsSilent)
     rig.queue_param_nat (HyperCombDesc::Param_FLT_RESO, c.reso);
     rig.queue_param_nat (HyperCombDesc::Param_FLT_DAMP, c.damp);
     rig.queue_param_nat (voice_param (0, HyperCombDesc::VoiceParam_POLARITY), c.polarity);
-    const int noise_len = int (0.5 * c.rate);
-    rig.process ({mfx_test::make_noise (noise_len, 11, 1.0f)}, noise_len);
+    rig.queue_param_nat (voice_param (0, HyperCombDesc::VoiceParam_NOTE), c.note);
+    const bool burst = (c.level > 0);
+    const int noise_len = int ((burst ? 0.2 : 0.5) * c.rate);
+    rig.process ({mfx_test::make_noise (noise_len, 11, burst ? c.level : 1.0f)}, noise_len);
 
-    // The input gain makes up for the loop's noise gain 1 / sqrt (1 - g^2), so the loop holds
-    // noise of about unity RMS, peaks under 10. Every harmonic then falls by 60 dB (2^-10)
-    // within T = max (10 s, duration) at most, give or take the 4 % by which the fast power of
-    // two lengthens that time: 1.5 T later, below 10 x 2^-14 = 6e-4. 1e-3 leaves room for the
-    // limiter's release and the glide of the first block.
-    const double ring = std::max (double (Voice::ring_floor), c.duration);
-    const int wait = int (1.5 * ring * c.rate);
-    rig.process ({}, wait);
+    // Peak and RMS of a window of 0.1 s; the silence runs in such windows.
     const int window = int (0.1 * c.rate);
-    const auto out = rig.process ({}, window);
-    float peak = 0;
-    for (float x : out.front())
+    struct Level
     {
-        ASSERT_TRUE (std::isfinite (x));
-        peak = std::max (peak, std::abs (x));
+        float peak = 0;
+        double rms = 0;
+    };
+    const auto next_window = [&]
+    {
+        const auto out = rig.process ({}, window);
+        Level l;
+        double sum = 0;
+        for (float x : out.front())
+        {
+            l.peak = std::max (l.peak, std::abs (x));
+            sum += double (x) * double (x);
+        }
+        l.rms = std::sqrt (sum / window);
+        return l;
+    };
+    // Full-scale noise: the window that starts rings x T after the input; a burst: the one that
+    // ends there.
+    const double ring = std::max (double (Voice::ring_floor), c.duration);
+    const int nbr_windows = int (std::lround (c.rings * ring * 10)) + (burst ? 0 : 1);
+    const Level start = next_window();
+    Level end = start;
+    for (int w = 1; w < nbr_windows && std::isfinite (end.rms); ++w)
+        end = next_window();
+    ASSERT_TRUE (std::isfinite (start.rms) && std::isfinite (end.rms));
+
+    if (! burst)
+    {
+        // The input gain makes up for the loop's noise gain 1 / sqrt (1 - g^2), so the loop
+        // holds noise of about unity RMS, peaks under 10. Every harmonic then falls by 60 dB
+        // (2^-10) within T at most, give or take the 4 % by which the fast power of two
+        // lengthens that time: 1.5 T later, below 10 x 2^-14 = 6e-4. 1e-3 leaves room for the
+        // limiter's release and the glide of the first block.
+        EXPECT_LT (end.peak, 1e-3f);
     }
-    EXPECT_LT (peak, 1e-3f);
+    else
+    {
+        // 60 dB below the level just after the input stopped, a held constant included.
+        EXPECT_LT (end.rms, 1e-3 * start.rms) << start.rms << " then " << end.rms;
+    }
 }
 
+// The loops the ceiling brings down, at low filter frequencies: the last four ring for T (the
+// shortest Duration at which each held a tone, grew or stuck at a constant before the filters'
+// recursion ran in double) and must fall by 60 dB within 4 T. The first three do so within
+// 0.7 T. The last is the slow one: its loop gain at DC is the ceiling itself (its filters peak
+// there), and DC takes the 26.50-sample period and 77.7 samples of the filters' group delay at
+// DC (87.7 of the damping's low-pass, -10.0 of the peak section) per pass round the loop, which
+// stretches T by 104.2 / 26.5 = 3.93: DC falls by 60.2 dB x 3.9967 / 3.93 = 61.2 dB between the
+// first window and the one that ends at 4 T, 1.2 dB more than asked (61.2 dB measured). The
+// first window also holds faster parts, which only lower the ratio.
 INSTANTIATE_TEST_SUITE_P (PeakAboveUnity, HyperCombLoop,
                           testing::Values (LoopCase{48000, 3, 4000, 0.3, 0.5, 1},
                                            LoopCase{44100, 8, 300, 0.6, 1, 1},
                                            LoopCase{192000, 3, 1000, 1, 0, 2},
                                            LoopCase{96000, 2, 20, 1, 0.5, 1},
-                                           LoopCase{44100, 20, 150, 1, 0, 1}));
+                                           LoopCase{44100, 20, 150, 1, 0, 1},
+                                           LoopCase{192000, 10, 20, 0, 0.5, 1, 92, 0.1f, 4},
+                                           LoopCase{192000, 20, 80, 0, 0, 2, 48, 0.1f, 4},
+                                           LoopCase{192000, 20, 20, 0, 0.5, 1, 24, 0.1f, 4},
+                                           LoopCase{44100, 30, 80, 0.3, 1, 1, 92, 0.1f, 4}));
 
 struct FilterCase
 {
@@ -443,7 +492,8 @@ INSTANTIATE_TEST_SUITE_P (
         VoiceCase{192000, 45, 0.02f, true, 20, 0.3f, 0}));
 
 // Where |fb| x peak would exceed that ceiling c = 2^(-10 / (f T)), T = max (10 s, Duration x the
-// voice's multiplier), the voice's comb gain is c / peak; each voice on its own. Two voices on a
+// voice's multiplier), taken with the fast power of two as fb is, the voice's comb gain is
+// ce / peak, ce the same power taken exactly; each voice on its own. Two voices on a
 // filter of resonance 0.1 (peak 1.0067) for 1.5 s: 440 Hz stays below the ceiling, 1.66 kHz is
 // brought to it; a third at 440 Hz with a multiplier of 10 rings for 15 s.
 TEST (HyperComb, EachVoiceIsBroughtToItsOwnCeilingOnlyWhereItExceedsIt)
@@ -482,7 +532,9 @@ TEST (HyperComb, EachVoiceIsBroughtToItsOwnCeilingOnlyWhereItExceedsIt)
     EXPECT_EQ (v0.comb_arr[0].gain, v0.fb);
     EXPECT_EQ (v0.comb_arr[1].gain, v0.fb);
 
-    // The ceilings with the fast power of two, as fb's own; the gains rounded to float.
+    // The ceilings with the fast power of two, as fb's own, decide; the gains come from the
+    // exact power, rounded to float. The two differ by 3.8 % of the exponent here (1.6e-5 and
+    // 4e-5 of the gain), more than the tolerance.
     const auto& v1 = rig.fx->use_voice (1);
     const auto& v2 = rig.fx->use_voice (2);
     ASSERT_NEAR (v2.duration, 15, 1e-4);
@@ -490,12 +542,16 @@ TEST (HyperComb, EachVoiceIsBroughtToItsOwnCeilingOnlyWhereItExceedsIt)
     const double c1 = double (fast_exp2 (-10 / (v1.freq * 10)));
     const double c2 = double (fast_exp2 (-10 / (v2.freq * v2.duration)));
     EXPECT_EQ (c2, double (-v2.fb));
+    EXPECT_GT (double (v1.fb) * peak, c1);
+    EXPECT_GT (double (-v2.fb) * peak, c2);
+    const double ce1 = std::exp2 (-10 / (double (v1.freq) * 10));
+    const double ce2 = std::exp2 (-10 / (double (v2.freq) * double (v2.duration)));
     for (int ch = 0; ch < 2; ++ch)
     {
         const double g1 = double (v1.comb_arr[std::size_t (ch)].gain);
         const double g2 = double (v2.comb_arr[std::size_t (ch)].gain);
-        EXPECT_NEAR (g1 * peak / c1, 1, 1.2e-5) << ch;
-        EXPECT_NEAR (-g2 * peak / c2, 1, 1.2e-5) << ch;
+        EXPECT_NEAR (g1 * peak / ce1, 1, 1.2e-5) << ch;
+        EXPECT_NEAR (-g2 * peak / ce2, 1, 1.2e-5) << ch;
     }
 }
 
