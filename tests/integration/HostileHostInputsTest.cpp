@@ -85,6 +85,8 @@ const HostInput hostInputs[] = {
     // JUCE's VST3 hosting keeps the value it sets in its own cache, so only the VST2 shows what
     // the plug-in did with a value; texts go to the plug-in's conversion in both.
     {Format::vst2, "ParameterValueNan", Kind::parametersKept, {"--param", "MID Thr=nan"}},
+    {Format::vst2, "ParameterValueInf", Kind::parametersKept, {"--param", "MID Thr=inf"}},
+    {Format::vst2, "ParameterValueMinusInf", Kind::parametersKept, {"--param", "MID Thr=-inf"}},
     {Format::vst3, "ParameterTextNan", Kind::parametersKept, {"--param-text", "MID Thr=nan"}},
     {Format::vst2, "ParameterTextNan", Kind::parametersKept, {"--param-text", "MID Thr=nan"}},
     {Format::vst3, "ParameterTextInf", Kind::parametersKept, {"--param-text", "MID Thr=inf"}},

@@ -185,7 +185,9 @@ juce::Result applyParameters (juce::AudioPluginInstance& plugin, const RenderOpt
         auto* p = findParameter (plugin, name);
         if (p == nullptr)
             return juce::Result::fail ("no parameter named \"" + name + "\"");
-        p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+        // A value outside 0..1 is brought into it, as a host's automation is; one that is not a
+        // finite number goes as it is, as a careless host would send it.
+        p->setValueNotifyingHost (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : value);
     }
     for (const auto& [name, text] : options.parameterTexts)
     {
