@@ -88,6 +88,8 @@ endfunction()
 #   least one sample), as the same audio in smaller blocks would be.
 # - getState ignored how many bytes the host's stream reported taken; it now writes the rest
 #   again until everything is taken, and reports a stream that fails or takes nothing as failed.
+# - a parameter value from the host that is not a finite number (setNormalized, the changes that
+#   come with a process call) is refused: JUCE kept NaN and clamped infinities to an end.
 # A second patch, applied after it, mends how the editor's view tells Ardour its smallest size:
 # Ardour takes the size a view reports right after it is attached as its window's smallest size
 # and asks nothing else, so a window could never be made smaller than it opened. In Ardour, that
@@ -101,7 +103,8 @@ endfunction()
 
 # JUCE's VST2 client frees its channel lists when the host suspends it (effMainsChanged (0)); a
 # process call that came while suspended wrote through them. Such a call now resumes first, as
-# one that comes before the first resume always did.
+# one that comes before the first resume always did. A parameter value that is not a finite
+# number is refused, where JUCE clamped infinities to an end of the range.
 function(quellar_patch_juce_vst2_client)
     quellar_patch_juce_client(juce_audio_plugin_client_VST juce_audio_plugin_client_VST2.cpp
         "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
