@@ -221,6 +221,22 @@ void ZelmAudioProcessorEditor::askForFittedHeight()
     setSize (getWidth(), height);
 }
 
+void ZelmAudioProcessorEditor::tellVst2HostTheFittedSize()
+{
+    // A VST2 host never says how large it made its window around the editor, and one that sizes
+    // it from a size kept on a larger screen, narrowed by this screen, leaves it taller than
+    // what it shows. Once the editor whose width the screen limits is shown, it tells the host
+    // its size. A host may act only on a size other than the last it was given: the editor
+    // passes through one a pixel taller, within the same call, so nothing else sees it.
+    if (! widthFittedToScreen || toldHostTheFittedSize || ! isShowing() ||
+        owner.wrapperType != juce::AudioProcessor::wrapperType_VST)
+        return;
+    toldHostTheFittedSize = true;
+    const int height = getHeight();
+    setSize (getWidth(), height + 1);
+    setSize (getWidth(), height);
+}
+
 bool ZelmAudioProcessorEditor::exchangeCommands()
 {
     const uint32_t now = MillisecondClock::current().now();
@@ -344,6 +360,7 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
     {
         mainPanel->setAudioRunning (running);
 
+        tellVst2HostTheFittedSize();
         askForFittedHeight();
         // A host may give the screen's height a pixel or two off, deriving it from the width
         // at the ratio: that is still the screen's, not the user's.

@@ -92,6 +92,7 @@ private:
     void timerCallback() override;
     void flushCommands();
     void askForFittedHeight();
+    void tellVst2HostTheFittedSize();
     int currentDisplaySignature() const;
 
     ZelmAudioProcessor& owner;
@@ -107,10 +108,11 @@ private:
     int lastHeight = 0;
     /** The screen limits the window's width (see EditorSizing::heightToAskFor), until the user
         drags the resize corner; the height that goes with that width, the screen's; and the
-        last size the host gave that the editor answered. */
+        last size the host gave that the editor answered; a VST2 host has been told the size. */
     bool widthFittedToScreen = false;
     int screenHeight = 0;
     juce::Rectangle<int> answeredHostSize;
+    bool toldHostTheFittedSize = false;
     uint32_t lastTickTime = 0;
     int displaySignature = 0;
     int displayCountdown = -1;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace editor_test
 {
@@ -236,6 +237,78 @@ TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
     editor->setSize (width, fitted + 100);
     tick();
     EXPECT_EQ (editor->getHeight(), fitted + 100);
+}
+
+TEST_F (EditorFixture, AVst2HostIsToldTheSizeOfAWidthTheScreenLimitsOnceShown)
+{
+    // A VST2 host never says how large it made its window, and one acts only on a size other
+    // than the last it was given: an editor whose width the screen limits passes through
+    // another size and back, once, when it is first shown. Each size it takes is one the
+    // wrapper hands the host.
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        int storedHeight;
+        bool fitted, told;
+    };
+    using P = juce::AudioProcessor;
+    const Case cases[] = {{P::wrapperType_VST, 1000, true, true},
+                          {P::wrapperType_VST3, 1000, true, false},
+                          {P::wrapperType_VST, 300, false, false}};
+
+    struct Sizes : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component& c, bool, bool wasResized) override
+        {
+            if (wasResized)
+                taken.push_back (c.getBounds().withZeroOrigin());
+        }
+        std::vector<juce::Rectangle<int>> taken;
+    };
+
+    const auto folder = getPreferencesFolder();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.wrapper) + " " + juce::String (c.storedHeight));
+        editor.reset();
+        P::setTypeOfNextNewPlugin (c.wrapper);
+        processor = std::make_unique<ZelmAudioProcessor>();
+        P::setTypeOfNextNewPlugin (P::wrapperType_Undefined);
+        processor->prepareToPlay (44100.0, 64);
+        processor->lastBlockTime = clock.now();
+        EditorHeightFile::save (folder, c.storedHeight);
+        openEditor();
+        if (c.fitted && editor->getHeight() >= c.storedHeight)
+            GTEST_SKIP() << "the display is wide enough for " << c.storedHeight << " rows";
+        if (! c.fitted)
+            ASSERT_EQ (editor->getHeight(), c.storedHeight);
+        const auto opened = editor->getLocalBounds();
+
+        Sizes sizes;
+        editor->addComponentListener (&sizes);
+        tick();
+        EXPECT_TRUE (sizes.taken.empty()) << "told before it is shown";
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        tick();
+        tick();
+        processor->processBlock (buffer, midi);
+        editor->removeComponentListener (&sizes);
+        if (c.told)
+        {
+            ASSERT_EQ (sizes.taken.size(), 2u);
+            EXPECT_NE (sizes.taken[0], opened);
+            EXPECT_EQ (sizes.taken[1], opened);
+        }
+        else
+            EXPECT_TRUE (sizes.taken.empty());
+        EXPECT_EQ (editor->getLocalBounds(), opened);
+        // The size told is the screen's: neither reported nor remembered.
+        EXPECT_EQ (processor->getEditorHeight(), c.fitted ? 0 : c.storedHeight);
+        EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(),
+                   juce::String (c.storedHeight));
+    }
 }
 
 TEST_F (EditorFixture, OverlongIncomingListDropsTheOldestThreeThousand)
