@@ -97,6 +97,17 @@ inline void expectRenderedFile (const juce::File& wav)
     expectFiniteAndAudible (audio);
 }
 
+/** The component's bytes inside the state JUCE's VST3 host saves. */
+inline juce::MemoryBlock componentOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+        if (const auto* e = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (e->getAllSubText());
+    return component;
+}
+
 /** `hostState` with `edit` applied to the data the plug-in itself saved: JUCE's VST3 host keeps
     the component state as Base64 in "IComponent" of its own XML, its VST2 host the plug-in's
     chunk as it is. Empty when `edit` fails. */

@@ -30,17 +30,6 @@ harnessruns::Run runHost (const juce::StringArray& args)
     return harnessruns::run (command, 60000);
 }
 
-/** The component's bytes inside the state JUCE's VST3 host saves. */
-juce::MemoryBlock componentOf (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-    if (const auto xml =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-        if (const auto* e = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (e->getAllSubText());
-    return component;
-}
-
 juce::uint32 readBigEndian32 (const juce::MemoryBlock& m, size_t at)
 {
     return juce::ByteOrder::bigEndianInt (static_cast<const char*> (m.getData()) + at);
@@ -200,7 +189,7 @@ protected:
             {"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--save", file.getFullPathName()});
         juce::MemoryBlock saved;
         if (run.output.contains ("saved") && file.loadFileAsData (saved))
-            freshComponent = componentOf (saved);
+            freshComponent = harnessruns::componentOf (saved);
 
         juce::String error;
         auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST3_PATH), 48000.0, 512, error);
@@ -225,7 +214,7 @@ protected:
         }
         juce::MemoryBlock hostState;
         plugin->getStateInformation (hostState);
-        goodComponent = componentOf (hostState);
+        goodComponent = harnessruns::componentOf (hostState);
     }
 
     static void TearDownTestSuite() { home.reset(); }
@@ -270,7 +259,7 @@ TEST_P (Vst3StateBounds, LeavesThePlugInRunningAndItsStateUnchangedUnlessTheStat
     ASSERT_TRUE (stateRun.output.contains ("saved")) << "the harness died:\n" << stateRun.output;
     juce::MemoryBlock after;
     ASSERT_TRUE (saved.loadFileAsData (after));
-    EXPECT_TRUE (componentOf (after) == (c.restores ? good : freshComponent))
+    EXPECT_TRUE (harnessruns::componentOf (after) == (c.restores ? good : freshComponent))
         << (c.restores ? "the good state was not restored" : "the state changed");
 
     // And it renders after it.
