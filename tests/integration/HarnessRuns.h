@@ -69,6 +69,14 @@ inline Run run (const juce::StringArray& command, int timeoutMs)
     return result;
 }
 
+/** Runs the harness with `args` (see run). */
+inline Run runHost (const juce::StringArray& args, int timeoutMs)
+{
+    juce::StringArray command{QUELLAR_HOST_PATH};
+    command.addArray (args);
+    return run (command, timeoutMs);
+}
+
 /** Every sample of `audio` is finite and some are not zero. */
 inline void expectFiniteAndAudible (const juce::AudioBuffer<float>& audio)
 {

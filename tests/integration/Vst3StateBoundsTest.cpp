@@ -22,13 +22,8 @@ constexpr size_t bankHeaderSize = 160;       // fxBank up to its chunk
 constexpr size_t bankChunkSizeAt = 156;      // the chunk's size inside the fxBank
 constexpr size_t trailerIdentifierSize = 15; // "JUCEPrivateData", after its length
 
-/** Runs the harness; a run that has not ended after a minute counts as a hang. */
-harnessruns::Run runHost (const juce::StringArray& args)
-{
-    juce::StringArray command{QUELLAR_HOST_PATH};
-    command.addArray (args);
-    return harnessruns::run (command, 60000);
-}
+/** A harness run that has not ended after a minute counts as a hang. */
+constexpr int patienceMs = 60000;
 
 juce::uint32 readBigEndian32 (const juce::MemoryBlock& m, size_t at)
 {
@@ -185,8 +180,9 @@ protected:
     {
         home = std::make_unique<TempHome>();
         const auto file = home->path().getChildFile ("fresh.state");
-        const auto run = runHost (
-            {"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--save", file.getFullPathName()});
+        const auto run = harnessruns::runHost (
+            {"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--save", file.getFullPathName()},
+            patienceMs);
         juce::MemoryBlock saved;
         if (run.output.contains ("saved") && file.loadFileAsData (saved))
             freshComponent = harnessruns::componentOf (saved);
@@ -252,8 +248,9 @@ TEST_P (Vst3StateBounds, LeavesThePlugInRunningAndItsStateUnchangedUnlessTheStat
     // The state it keeps afterwards.
     const auto saved = dir.getChildFile ("after.state");
     const auto stateRun =
-        runHost ({"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component",
-                  input.getFullPathName(), "--save", saved.getFullPathName()});
+        harnessruns::runHost ({"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component",
+                               input.getFullPathName(), "--save", saved.getFullPathName()},
+                              patienceMs);
     ASSERT_TRUE (stateRun.finished) << stateRun.output;
     ASSERT_EQ (stateRun.exitCode, 0u) << stateRun.output;
     ASSERT_TRUE (stateRun.output.contains ("saved")) << "the harness died:\n" << stateRun.output;
@@ -264,9 +261,10 @@ TEST_P (Vst3StateBounds, LeavesThePlugInRunningAndItsStateUnchangedUnlessTheStat
 
     // And it renders after it.
     const auto wav = dir.getChildFile ("out.wav");
-    const auto renderRun =
-        runHost ({"render", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component",
-                  input.getFullPathName(), "--seconds", "0.5", "--out", wav.getFullPathName()});
+    const auto renderRun = harnessruns::runHost (
+        {"render", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component", input.getFullPathName(),
+         "--seconds", "0.5", "--out", wav.getFullPathName()},
+        patienceMs);
     ASSERT_TRUE (renderRun.finished) << renderRun.output;
     ASSERT_EQ (renderRun.exitCode, 0u) << renderRun.output;
     ASSERT_TRUE (renderRun.output.contains ("wrote")) << "the harness died:\n" << renderRun.output;
