@@ -33,6 +33,12 @@ protected:
         if (! display.isReady())
             GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
     }
+
+    /** The screenshot `name` the harness took in the home folder. */
+    juce::Image load (const char* name) const
+    {
+        return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name));
+    }
 };
 
 TEST_F (PresetBarScreens, HelpAndSettingsPanels)
@@ -58,8 +64,6 @@ TEST_F (PresetBarScreens, HelpAndSettingsPanels)
         kept.keep (home.path().getChildFile (name), name);
     ASSERT_TRUE (ran);
 
-    const auto load = [&] (const char* name)
-    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
     const auto mode0 = load ("mode0.png");
     const auto help = load ("help.png"), settings = load ("settings.png");
     ASSERT_TRUE (mode0.isValid() && help.isValid() && settings.isValid());
@@ -112,8 +116,6 @@ TEST_F (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
         kept.keep (home.path().getChildFile (name), name);
     ASSERT_TRUE (ran);
 
-    const auto load = [&] (const char* name)
-    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
     const auto clean = load ("clean.png"), edited = load ("edited.png");
     const auto failed = load ("failed.png");
     ASSERT_TRUE (clean.isValid() && edited.isValid() && failed.isValid());
@@ -219,8 +221,6 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
         EXPECT_EQ (preset->getFirstChildElement()->getIntAttribute ("GUIH"), 390) << save.file;
     }
 
-    const auto load = [&] (const char* name)
-    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
     const auto restored = load ("restored.png"), loaded = load ("loaded.png");
     const auto reopened = load ("reopened.png");
     ASSERT_TRUE (restored.isValid() && loaded.isValid() && reopened.isValid());
