@@ -20,6 +20,10 @@ juce::Colour pixel (const juce::Image& image, int x, int y)
     return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
 }
 
+/** The preset selector's name field, inside its bounds whatever the frame leaves of the editor's
+    width. */
+const juce::Rectangle<int> presetNameField (300, 9, 290, 33);
+
 /** The editor on a display of its own, in a home folder of its own. */
 class PresetBarScreens : public testing::Test
 {
@@ -120,11 +124,10 @@ TEST_F (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
     const auto failed = load ("failed.png");
     ASSERT_TRUE (clean.isValid() && edited.isValid() && failed.isValid());
 
-    // The preset selector's name field, inside its bounds whatever the frame leaves of the
-    // editor's width: the two stars show, and after the failed load the field is as it was.
-    const juce::Rectangle<int> name (300, 9, 290, 33);
-    EXPECT_GT (differingPixels (clean, edited, name, 30), 20);
-    EXPECT_EQ (differingPixels (edited, failed, name, 30), 0);
+    // In the preset selector's name field the two stars show, and after the failed load the
+    // field is as it was.
+    EXPECT_GT (differingPixels (clean, edited, presetNameField, 30), 20);
+    EXPECT_EQ (differingPixels (edited, failed, presetNameField, 30), 0);
 }
 TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorShowsTheLoadedOne)
 {
@@ -224,9 +227,8 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
     const auto restored = load ("restored.png"), loaded = load ("loaded.png");
     const auto reopened = load ("reopened.png");
     ASSERT_TRUE (restored.isValid() && loaded.isValid() && reopened.isValid());
-    const juce::Rectangle<int> name (300, 9, 290, 33);
-    EXPECT_GT (differingPixels (restored, loaded, name, 30), 20);
-    EXPECT_EQ (differingPixels (loaded, reopened, name, 30), 0);
+    EXPECT_GT (differingPixels (restored, loaded, presetNameField, 30), 20);
+    EXPECT_EQ (differingPixels (loaded, reopened, presetNameField, 30), 0);
 }
 } // namespace
 } // namespace preset_bar_screenshot_test
