@@ -38,8 +38,11 @@ void bm_compex_knee (benchmark::State& state)
     bm_effect<mfx::pi::cpx::Compex> (state, {{0, 0.25}, {2, -3.0}, {6, 2.0}});
 }
 
-// Voices 0 to nbr_voices - 1 on ("Pos"), the filter still at 4 kHz, resonance 0.5.
-template <int nbr_voices, int rate = 48000> void bm_hypercomb (benchmark::State& state)
+// The comb bank with voices 0 to nbr_voices - 1 on ("Pos"), the loop filter at resonance
+// `reso`, the parameters in `moving` changed during the measured calls.
+template <int nbr_voices>
+void bm_hypercomb_voices (benchmark::State& state, double reso,
+                          const std::vector<catalogue_bench::Moving>& moving, int rate)
 {
     constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
     bm_effect<mfx::pi::hcomb::HyperComb> (
@@ -51,8 +54,14 @@ template <int nbr_voices, int rate = 48000> void bm_hypercomb (benchmark::State&
          {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
          {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
          {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
-         {HyperCombDesc::Param_FLT_RESO, 0.5}},
-        {}, double (rate));
+         {HyperCombDesc::Param_FLT_RESO, reso}},
+        moving, double (rate));
+}
+
+// Voices 0 to nbr_voices - 1 on ("Pos"), the filter still at 4 kHz, resonance 0.5.
+template <int nbr_voices, int rate = 48000> void bm_hypercomb (benchmark::State& state)
+{
+    bm_hypercomb_voices<nbr_voices> (state, 0.5, {}, rate);
 }
 
 // Settings taken in turn: eight frequencies from 20 Hz to 20 kHz, resonance 0.1, 0.4, 0.7 and 1,
@@ -80,21 +89,11 @@ void bm_hypercomb_filter_design (benchmark::State& state)
 // 8 kHz in 32 steps and back, one step per call.
 template <int nbr_voices, int rate> void bm_hypercomb_filter_moving (benchmark::State& state)
 {
-    constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
     std::vector<double> freqs;
     for (int i = 0; i < 64; ++i)
         freqs.push_back (200 * std::pow (40.0, double (i < 32 ? i : 63 - i) / 31));
-    bm_effect<mfx::pi::hcomb::HyperComb> (
-        state,
-        {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
-         {HyperCombDesc::Param_FLT_RESO, 0.5}},
-        {{HyperCombDesc::Param_FLT_FREQ, freqs, 1, false}}, double (rate));
+    bm_hypercomb_voices<nbr_voices> (state, 0.5, {{HyperCombDesc::Param_FLT_FREQ, freqs, 1, false}},
+                                     rate);
     state.counters["rt_pct"] = benchmark::Counter (catalogue_bench::block / (rate * 100.0),
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
@@ -103,18 +102,7 @@ template <int nbr_voices, int rate> void bm_hypercomb_filter_moving (benchmark::
 // As bm_hypercomb, with the loop filter at resonance 0: a loop as the feedback alone makes it.
 template <int nbr_voices, int rate = 48000> void bm_hypercomb_flat (benchmark::State& state)
 {
-    constexpr int pol = HyperCombDesc::VoiceParam_POLARITY;
-    bm_effect<mfx::pi::hcomb::HyperComb> (
-        state,
-        {{HyperCombDesc::get_voice_base (1) + pol, nbr_voices > 1 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (2) + pol, nbr_voices > 2 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (3) + pol, nbr_voices > 3 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (4) + pol, nbr_voices > 4 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (5) + pol, nbr_voices > 5 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (6) + pol, nbr_voices > 6 ? 1.0 : 0.0},
-         {HyperCombDesc::get_voice_base (7) + pol, nbr_voices > 7 ? 1.0 : 0.0},
-         {HyperCombDesc::Param_FLT_RESO, 0.0}},
-        {}, double (rate));
+    bm_hypercomb_voices<nbr_voices> (state, 0.0, {}, rate);
 }
 
 // Type "1A": sixteen sections per channel.

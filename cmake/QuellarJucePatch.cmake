@@ -51,6 +51,21 @@ function(quellar_patched_juce_source module_dir relative patch_file out_dir)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" ${patch_files})
 endfunction()
 
+# Makes the JUCE module target `target` compile `patched_unit` in place of its unit
+# `original_unit` (both full paths), at the same place among its sources. A target that does not
+# compile `original_unit` stops the configure.
+function(quellar_swap_juce_unit target original_unit patched_unit)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(FIND sources "${original_unit}" index)
+    if(index EQUAL -1)
+        message(FATAL_ERROR "${target} does not compile ${original_unit}: the patch cannot "
+            "take its place")
+    endif()
+    list(REMOVE_AT sources ${index})
+    list(INSERT sources ${index} "${patched_unit}")
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()
+
 # Compiles the plug-in client unit `unit` (e.g. juce_audio_plugin_client_VST3.cpp) of the wrapper
 # target `wrapper_target` from a build-tree copy whose wrapper source `wrapper` (relative to the
 # module) has `patch_file` applied, then each further patch file given after it, in turn.
@@ -65,16 +80,7 @@ function(quellar_patch_juce_client wrapper_target unit wrapper patch_file)
     configure_file("${module_dir}/${unit}" "${out_dir}/${unit}" COPYONLY)
     quellar_patched_juce_source("${module_dir}" "${wrapper}" "${patch_file}" "${out_dir}" ${ARGN})
 
-    get_target_property(sources ${wrapper_target} INTERFACE_SOURCES)
-    set(original_unit "${module_dir}/${unit}")
-    list(FIND sources "${original_unit}" index)
-    if(index EQUAL -1)
-        message(FATAL_ERROR "${wrapper_target} does not compile ${original_unit}: the patch "
-            "cannot take its place")
-    endif()
-    list(REMOVE_AT sources ${index})
-    list(INSERT sources ${index} "${out_dir}/${unit}")
-    set_property(TARGET ${wrapper_target} PROPERTY INTERFACE_SOURCES "${sources}")
+    quellar_swap_juce_unit(${wrapper_target} "${module_dir}/${unit}" "${out_dir}/${unit}")
 endfunction()
 
 # JUCE's VST3 client, mended where a host's input could make it fail:
@@ -145,13 +151,5 @@ function(quellar_patch_juce_gui_basics)
     file(REMOVE "${out_dir}/juce_gui_basics.cpp.new")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}")
 
-    get_target_property(sources ${module_target} INTERFACE_SOURCES)
-    list(FIND sources "${unit}" index)
-    if(index EQUAL -1)
-        message(FATAL_ERROR "${module_target} does not compile ${unit}: the patch cannot "
-            "take its place")
-    endif()
-    list(REMOVE_AT sources ${index})
-    list(INSERT sources ${index} "${out_dir}/juce_gui_basics.cpp")
-    set_property(TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${sources}")
+    quellar_swap_juce_unit(${module_target} "${unit}" "${out_dir}/juce_gui_basics.cpp")
 endfunction()

@@ -69,6 +69,14 @@ inline Run run (const juce::StringArray& command, int timeoutMs)
     return result;
 }
 
+/** Runs the harness with `args` (see run). */
+inline Run runHost (const juce::StringArray& args, int timeoutMs)
+{
+    juce::StringArray command{QUELLAR_HOST_PATH};
+    command.addArray (args);
+    return run (command, timeoutMs);
+}
+
 /** Every sample of `audio` is finite and some are not zero. */
 inline void expectFiniteAndAudible (const juce::AudioBuffer<float>& audio)
 {
@@ -95,6 +103,17 @@ inline void expectRenderedFile (const juce::File& wav)
     ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
     ASSERT_GT (audio.getNumSamples(), 0);
     expectFiniteAndAudible (audio);
+}
+
+/** The component's bytes inside the state JUCE's VST3 host saves. */
+inline juce::MemoryBlock componentOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+        if (const auto* e = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (e->getAllSubText());
+    return component;
 }
 
 /** `hostState` with `edit` applied to the data the plug-in itself saved: JUCE's VST3 host keeps

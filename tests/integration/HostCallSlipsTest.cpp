@@ -16,13 +16,6 @@ namespace
 /** Long enough for a loaded machine to start the harness and render in one-sample blocks. */
 constexpr int patienceMs = 180000;
 
-harnessruns::Run runHost (const juce::StringArray& args)
-{
-    juce::StringArray command{QUELLAR_HOST_PATH};
-    command.addArray (args);
-    return harnessruns::run (command, patienceMs);
-}
-
 /** Every band gating, so the output depends on each block's gate state going on into the next. */
 juce::StringArray gatingParameters()
 {
@@ -100,7 +93,7 @@ TEST_P (Vst3LongBlocks, KeepTheHarnessRunningAndEqualTheSameAudioInPreparedBlock
         args.addArray (gatingParameters());
         if (c.playing)
             args.add ("--playing");
-        return runHost (args);
+        return harnessruns::runHost (args, patienceMs);
     };
 
     const auto longFile = home.path().getChildFile ("long.wav");
@@ -147,8 +140,9 @@ TEST (Vst2Suspended, ProcessCallKeepsTheHarnessRunningAndTheOutputFinite)
     TempHome home;
     const auto out = home.path().getChildFile ("out.wav");
     const auto run =
-        runHost ({"slip", "--quiet", "--form", "suspended-process", "--plugin", QUELLAR_VST2_PATH,
-                  "--seconds", "1", "--out", out.getFullPathName()});
+        harnessruns::runHost ({"slip", "--quiet", "--form", "suspended-process", "--plugin",
+                               QUELLAR_VST2_PATH, "--seconds", "1", "--out", out.getFullPathName()},
+                              patienceMs);
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     ASSERT_TRUE (run.output.contains ("while suspended")) << "the harness died:\n" << run.output;
@@ -166,7 +160,8 @@ protected:
 TEST_P (Vst3StateStreams, SaveTheWholeStateOrReportAFailure)
 {
     const auto& c = GetParam();
-    const auto run = runHost ({"slip", "--quiet", "--form", c.form, "--plugin", QUELLAR_VST3_PATH});
+    const auto run = harnessruns::runHost (
+        {"slip", "--quiet", "--form", c.form, "--plugin", QUELLAR_VST3_PATH}, patienceMs);
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     const auto line = run.output.fromFirstOccurrenceOf ("getState: ", false, false)

@@ -123,20 +123,6 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
             << parameters[(int)i]->getName (64) << " (" << i << ")";
 }
 
-namespace
-{
-/** The component's bytes inside the state JUCE's VST3 host saves. */
-juce::MemoryBlock componentOf (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-    if (const auto xml =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-        if (const auto* e = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (e->getAllSubText());
-    return component;
-}
-} // namespace
-
 // A host that opens a project and saves it again at once gives back the preset name and the
 // editor height the project held, the height as a restore limits it (16384 at most); a state whose
 // name has two characters or fewer, or with no height, holds no editor state, and the current name
@@ -178,7 +164,7 @@ TEST_P (HostStateChunk, ARestoredPresetNameAndEditorHeightAreSavedBackAsTheyCame
         juce::MemoryBlock chunk;
         juce::AudioProcessor::copyXmlToBinary (preset, chunk);
         const auto project = harnessruns::withPluginChunk (fresh, chunk);
-        const auto handed = vst3 ? componentOf (project) : project;
+        const auto handed = vst3 ? harnessruns::componentOf (project) : project;
         ASSERT_GT (handed.getSize(), chunk.getSize()) << what;
 
         const auto input = home.path().getChildFile ("project.state");

@@ -20,6 +20,10 @@ juce::Colour pixel (const juce::Image& image, int x, int y)
     return image.isValid() ? image.getPixelAt (x, y) : juce::Colour();
 }
 
+/** The preset selector's name field, inside its bounds whatever the frame leaves of the editor's
+    width. */
+const juce::Rectangle<int> presetNameField (300, 9, 290, 33);
+
 /** The editor on a display of its own, in a home folder of its own. */
 class PresetBarScreens : public testing::Test
 {
@@ -32,6 +36,12 @@ protected:
     {
         if (! display.isReady())
             GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    }
+
+    /** The screenshot `name` the harness took in the home folder. */
+    juce::Image load (const char* name) const
+    {
+        return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name));
     }
 };
 
@@ -58,8 +68,6 @@ TEST_F (PresetBarScreens, HelpAndSettingsPanels)
         kept.keep (home.path().getChildFile (name), name);
     ASSERT_TRUE (ran);
 
-    const auto load = [&] (const char* name)
-    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
     const auto mode0 = load ("mode0.png");
     const auto help = load ("help.png"), settings = load ("settings.png");
     ASSERT_TRUE (mode0.isValid() && help.isValid() && settings.isValid());
@@ -112,17 +120,14 @@ TEST_F (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
         kept.keep (home.path().getChildFile (name), name);
     ASSERT_TRUE (ran);
 
-    const auto load = [&] (const char* name)
-    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
     const auto clean = load ("clean.png"), edited = load ("edited.png");
     const auto failed = load ("failed.png");
     ASSERT_TRUE (clean.isValid() && edited.isValid() && failed.isValid());
 
-    // The preset selector's name field, inside its bounds whatever the frame leaves of the
-    // editor's width: the two stars show, and after the failed load the field is as it was.
-    const juce::Rectangle<int> name (300, 9, 290, 33);
-    EXPECT_GT (differingPixels (clean, edited, name, 30), 20);
-    EXPECT_EQ (differingPixels (edited, failed, name, 30), 0);
+    // In the preset selector's name field the two stars show, and after the failed load the
+    // field is as it was.
+    EXPECT_GT (differingPixels (clean, edited, presetNameField, 30), 20);
+    EXPECT_EQ (differingPixels (edited, failed, presetNameField, 30), 0);
 }
 TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorShowsTheLoadedOne)
 {
@@ -219,14 +224,11 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
         EXPECT_EQ (preset->getFirstChildElement()->getIntAttribute ("GUIH"), 390) << save.file;
     }
 
-    const auto load = [&] (const char* name)
-    { return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name)); };
     const auto restored = load ("restored.png"), loaded = load ("loaded.png");
     const auto reopened = load ("reopened.png");
     ASSERT_TRUE (restored.isValid() && loaded.isValid() && reopened.isValid());
-    const juce::Rectangle<int> name (300, 9, 290, 33);
-    EXPECT_GT (differingPixels (restored, loaded, name, 30), 20);
-    EXPECT_EQ (differingPixels (loaded, reopened, name, 30), 0);
+    EXPECT_GT (differingPixels (restored, loaded, presetNameField, 30), 20);
+    EXPECT_EQ (differingPixels (loaded, reopened, presetNameField, 30), 0);
 }
 } // namespace
 } // namespace preset_bar_screenshot_test

@@ -22,24 +22,8 @@ constexpr size_t bankHeaderSize = 160;       // fxBank up to its chunk
 constexpr size_t bankChunkSizeAt = 156;      // the chunk's size inside the fxBank
 constexpr size_t trailerIdentifierSize = 15; // "JUCEPrivateData", after its length
 
-/** Runs the harness; a run that has not ended after a minute counts as a hang. */
-harnessruns::Run runHost (const juce::StringArray& args)
-{
-    juce::StringArray command{QUELLAR_HOST_PATH};
-    command.addArray (args);
-    return harnessruns::run (command, 60000);
-}
-
-/** The component's bytes inside the state JUCE's VST3 host saves. */
-juce::MemoryBlock componentOf (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-    if (const auto xml =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-        if (const auto* e = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (e->getAllSubText());
-    return component;
-}
+/** A harness run that has not ended after a minute counts as a hang. */
+constexpr int patienceMs = 60000;
 
 juce::uint32 readBigEndian32 (const juce::MemoryBlock& m, size_t at)
 {
@@ -196,11 +180,12 @@ protected:
     {
         home = std::make_unique<TempHome>();
         const auto file = home->path().getChildFile ("fresh.state");
-        const auto run = runHost (
-            {"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--save", file.getFullPathName()});
+        const auto run = harnessruns::runHost (
+            {"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--save", file.getFullPathName()},
+            patienceMs);
         juce::MemoryBlock saved;
         if (run.output.contains ("saved") && file.loadFileAsData (saved))
-            freshComponent = componentOf (saved);
+            freshComponent = harnessruns::componentOf (saved);
 
         juce::String error;
         auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST3_PATH), 48000.0, 512, error);
@@ -225,7 +210,7 @@ protected:
         }
         juce::MemoryBlock hostState;
         plugin->getStateInformation (hostState);
-        goodComponent = componentOf (hostState);
+        goodComponent = harnessruns::componentOf (hostState);
     }
 
     static void TearDownTestSuite() { home.reset(); }
@@ -263,21 +248,23 @@ TEST_P (Vst3StateBounds, LeavesThePlugInRunningAndItsStateUnchangedUnlessTheStat
     // The state it keeps afterwards.
     const auto saved = dir.getChildFile ("after.state");
     const auto stateRun =
-        runHost ({"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component",
-                  input.getFullPathName(), "--save", saved.getFullPathName()});
+        harnessruns::runHost ({"state", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component",
+                               input.getFullPathName(), "--save", saved.getFullPathName()},
+                              patienceMs);
     ASSERT_TRUE (stateRun.finished) << stateRun.output;
     ASSERT_EQ (stateRun.exitCode, 0u) << stateRun.output;
     ASSERT_TRUE (stateRun.output.contains ("saved")) << "the harness died:\n" << stateRun.output;
     juce::MemoryBlock after;
     ASSERT_TRUE (saved.loadFileAsData (after));
-    EXPECT_TRUE (componentOf (after) == (c.restores ? good : freshComponent))
+    EXPECT_TRUE (harnessruns::componentOf (after) == (c.restores ? good : freshComponent))
         << (c.restores ? "the good state was not restored" : "the state changed");
 
     // And it renders after it.
     const auto wav = dir.getChildFile ("out.wav");
-    const auto renderRun =
-        runHost ({"render", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component",
-                  input.getFullPathName(), "--seconds", "0.5", "--out", wav.getFullPathName()});
+    const auto renderRun = harnessruns::runHost (
+        {"render", "--quiet", "--plugin", QUELLAR_VST3_PATH, "--component", input.getFullPathName(),
+         "--seconds", "0.5", "--out", wav.getFullPathName()},
+        patienceMs);
     ASSERT_TRUE (renderRun.finished) << renderRun.output;
     ASSERT_EQ (renderRun.exitCode, 0u) << renderRun.output;
     ASSERT_TRUE (renderRun.output.contains ("wrote")) << "the harness died:\n" << renderRun.output;

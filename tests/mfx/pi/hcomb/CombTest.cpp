@@ -170,6 +170,15 @@ void set_some_filter (Comb& c)
     c.one_pole.a1 = -0.1f;
 }
 
+/** A comb at 523.25 Hz with a loop gain of 0.9 and the loop filters of set_some_filter. */
+void set_up_with_some_filter (Comb& c)
+{
+    c.freq = 523.25f;
+    c.gain = 0.9f;
+    c.update_delay();
+    set_some_filter (c);
+}
+
 // In float and with the filters in double: the per-sample path keeps the histories between its
 // calls as the block path keeps them within a block.
 TEST (Comb, GlideWithoutStepsMatchesTheBlockPath)
@@ -181,10 +190,7 @@ TEST (Comb, GlideWithoutStepsMatchesTheBlockPath)
         Comb b;
         for (Comb* c : {&a, &b})
         {
-            c->freq = 523.25f;
-            c->gain = 0.9f;
-            c->update_delay();
-            set_some_filter (*c);
+            set_up_with_some_filter (*c);
             c->set_precise (precise);
         }
         Comb::Ramp r;
@@ -215,10 +221,7 @@ TEST (Comb, GainRampMatchesTheGlideWithoutPeriodSteps)
         Comb b;
         for (Comb* c : {&a, &b})
         {
-            c->freq = 523.25f;
-            c->gain = 0.9f;
-            c->update_delay();
-            set_some_filter (*c);
+            set_up_with_some_filter (*c);
             c->set_precise (precise);
         }
         std::mt19937 gen (7);
@@ -261,12 +264,7 @@ TEST (Comb, SwitchingTheFiltersToDoubleAndBackCarriesTheirHistories)
     Comb a;
     Comb b;
     for (Comb* c : {&a, &b})
-    {
-        c->freq = 523.25f;
-        c->gain = 0.9f;
-        c->update_delay();
-        set_some_filter (*c);
-    }
+        set_up_with_some_filter (*c);
     std::mt19937 gen (9);
     std::uniform_real_distribution<float> dist (-1, 1);
     std::vector<float> x (16);
