@@ -165,7 +165,8 @@ TEST_P (Vst3StateStreams, SaveTheWholeStateOrReportAFailure)
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     const auto line = run.output.fromFirstOccurrenceOf ("getState: ", false, false)
-                          .upToFirstOccurrenceOf ("\n", false, false);
+                          .upToFirstOccurrenceOf ("\n", false, false)
+                          .trimEnd(); // a Windows harness ends its lines with "\r\n"
     ASSERT_TRUE (line.isNotEmpty()) << "the harness died:\n" << run.output;
     const auto result = line.upToFirstOccurrenceOf (",", false, false).trim();
     if (c.savesAll)
