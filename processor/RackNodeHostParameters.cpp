@@ -9,26 +9,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace
 {
-/** `range` as it is, except that a value that is not a finite number snaps to the parameter's
-    present value. Every value a host sets, and every value a text converts to, passes the snap
-    after JUCE's clamp, which lets NaN through: so a NaN value, or a text reading "nan" or "inf",
-    leaves the parameter as it was, and a host never reads or shows a NaN. */
-juce::NormalisableRange<float>
-keepingValueWhenNotFinite (const juce::NormalisableRange<float>& range,
-                           const juce::AudioParameterFloat& parameter)
+/** `own` as it is, except that a value that is not a finite number snaps to `present ()`, the
+    parameter's present value. Every value a host sets, and every value a text converts to,
+    passes the snap after JUCE's clamp, which lets NaN through: so a NaN value, or a text reading
+    "nan" or "inf", leaves the parameter as it was, and a host never reads or shows a NaN. */
+juce::NormalisableRange<float> keepingValueWhenNotFinite (const juce::NormalisableRange<float>& own,
+                                                          std::function<float()> present)
 {
-    juce::NormalisableRange<float> kept (range.start, range.end, nullptr, nullptr,
-                                         [plain = range, &parameter] (float, float, float v) {
-                                             return std::isfinite (v) ? plain.snapToLegalValue (v)
-                                                                      : parameter.get();
-                                         });
-    kept.interval = range.interval;
-    kept.skew = range.skew;
-    kept.symmetricSkew = range.symmetricSkew;
+    juce::NormalisableRange<float> kept (
+        own.start, own.end, [own] (float, float, float v) { return own.convertFrom0to1 (v); },
+        [own] (float, float, float v) { return own.convertTo0to1 (v); },
+        [own, present = std::move (present)] (float, float, float v)
+        { return std::isfinite (v) ? own.snapToLegalValue (v) : present(); });
+    kept.interval = own.interval;
+    kept.skew = own.skew;
+    kept.symmetricSkew = own.symmetricSkew;
     return kept;
 }
 
@@ -46,8 +46,8 @@ public:
               id, name, choiceTexts, defaultIndex,
               juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
                   [this] (const juce::String& text) { return indexForText (text); })),
-          keptRange (
-              keepingChoiceWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange()))
+          keptRange (keepingValueWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange(),
+                                                [this] { return static_cast<float> (getIndex()); }))
     {
     }
 
@@ -61,22 +61,6 @@ private:
     {
         const int index = choices.indexOf (text);
         return index < 0 && ! std::isfinite (text.getDoubleValue()) ? getIndex() : index;
-    }
-
-    juce::NormalisableRange<float>
-    keepingChoiceWhenNotFinite (const juce::NormalisableRange<float>& own) const
-    {
-        juce::NormalisableRange<float> kept (
-            own.start, own.end, [own] (float, float, float v) { return own.convertFrom0to1 (v); },
-            [own] (float, float, float v) { return own.convertTo0to1 (v); },
-            [own, this] (float, float, float v) {
-                return std::isfinite (v) ? own.snapToLegalValue (v)
-                                         : static_cast<float> (getIndex());
-            });
-        kept.interval = own.interval;
-        kept.skew = own.skew;
-        kept.symmetricSkew = own.symmetricSkew;
-        return kept;
     }
 
     juce::NormalisableRange<float> keptRange;
@@ -216,7 +200,9 @@ std::unique_ptr<HostParameterEntry> RackNode::createHostParameter (const ShapeGe
             juce::ParameterID (id, 1), name, range, range.convertFrom0to1 (position),
             juce::AudioParameterFloatAttributes().withLabel (unitText).withCategory (
                 juce::AudioProcessorParameter::genericParameter));
-        entry->floatParameter->range = keepingValueWhenNotFinite (range, *entry->floatParameter);
+        auto* parameter = entry->floatParameter;
+        parameter->range =
+            keepingValueWhenNotFinite (range, [parameter] { return parameter->get(); });
         entry->isChoice = false;
     }
     else
