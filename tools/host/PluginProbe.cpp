@@ -21,6 +21,26 @@ VstIntPtr VSTCALLBACK minimalHost (AEffect*, VstInt32 opcode, VstInt32, VstIntPt
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
+/** The plug-in object the library's VSTPluginMain gives, or nullptr with `why` set: no such
+    export (the library's own load error where it has one), or no plug-in of the format. */
+AEffect* createVst2Effect (native::Library& lib, std::string& why)
+{
+    using MainProc = AEffect* (*)(audioMasterCallback);
+    auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
+    if (main == nullptr)
+    {
+        why = lib.errorOr ("no VSTPluginMain export");
+        return nullptr;
+    }
+    AEffect* effect = main (minimalHost);
+    if (effect == nullptr || effect->magic != kEffectMagic)
+    {
+        why = "VSTPluginMain returned no plug-in";
+        return nullptr;
+    }
+    return effect;
+}
+
 std::string text (const char* s, size_t max)
 {
     size_t n = 0;
@@ -195,14 +215,10 @@ bool vst2AcceptsArrangement (const std::string& libraryPath, int inputArrangemen
     };
 
     native::Library lib (libraryPath);
-    using MainProc = AEffect* (*)(audioMasterCallback);
-    auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
-    if (main == nullptr)
-        return fail ("no VSTPluginMain export");
-
-    AEffect* effect = main (minimalHost);
-    if (effect == nullptr || effect->magic != kEffectMagic)
-        return fail ("VSTPluginMain returned no plug-in");
+    std::string why;
+    AEffect* effect = createVst2Effect (lib, why);
+    if (effect == nullptr)
+        return fail (why.c_str());
 
     auto channelsOf = [] (int type)
     {
@@ -248,16 +264,10 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
                                     std::vector<float>& right, std::string& error)
 {
     native::Library lib (libraryPath);
-    using MainProc = AEffect* (*)(audioMasterCallback);
-    auto main = reinterpret_cast<MainProc> (lib.symbol ("VSTPluginMain"));
-    if (main == nullptr)
-    {
-        error = lib.errorOr ("no VSTPluginMain export");
+    AEffect* effect = createVst2Effect (lib, error);
+    if (effect == nullptr)
         return false;
-    }
-    AEffect* effect = main (minimalHost);
-    if (effect == nullptr || effect->magic != kEffectMagic || effect->processReplacing == nullptr ||
-        blockSize < 1)
+    if (effect->processReplacing == nullptr || blockSize < 1)
     {
         error = "VSTPluginMain returned no plug-in that processes";
         return false;
