@@ -34,24 +34,26 @@ bool differentTempo (double a, double b) noexcept
     return std::isnan (a) || std::isnan (b) || a != b;
 }
 
-/** True when one of the samples is NaN. No branch inside the loop: the compiler turns it into
-    wide compares, so a clean block pays only for one pass over it. */
-bool containsNan (const float* samples, int n) noexcept
+/** True when one of the samples is not a finite number (NaN, +inf or -inf): x - x is +0 for
+    every finite x and NaN for those. No branch inside the loop: the compiler turns it into wide
+    subtractions and compares, so a clean block pays only for one pass over it. (It relies on the
+    build keeping IEEE arithmetic: no fast-math or finite-math flags.) */
+bool containsNonFinite (const float* samples, int n) noexcept
 {
     int found = 0;
     for (int i = 0; i < n; ++i)
-        found |= samples[i] != samples[i] ? 1 : 0;
+        found |= samples[i] - samples[i] != 0.0f ? 1 : 0;
     return found != 0;
 }
 
-/** Replaces every NaN in the channel by silence. */
-void silenceNans (juce::AudioBuffer<float>& buffer, int channel, int n) noexcept
+/** Replaces every sample of the channel that is not a finite number by silence. */
+void silenceNonFinite (juce::AudioBuffer<float>& buffer, int channel, int n) noexcept
 {
-    if (! containsNan (buffer.getReadPointer (channel), n))
+    if (! containsNonFinite (buffer.getReadPointer (channel), n))
         return;
     auto* samples = buffer.getWritePointer (channel);
     for (int i = 0; i < n; ++i)
-        if (std::isnan (samples[i]))
+        if (! std::isfinite (samples[i]))
             samples[i] = 0.0f;
 }
 
@@ -642,10 +644,11 @@ void ZelmAudioProcessor::renderBlock (juce::AudioPlayHead::CurrentPositionInfo& 
     const int n = buffer.getNumSamples();
 
     // A NaN from the host would stay in the crossovers' and followers' state for good, and every
-    // later sample of its channel would be NaN: it counts as silence. Infinite and huge samples
+    // later sample of its channel would be NaN, and infinite samples that last drive that state to
+    // NaN too: every sample that is not a finite number counts as silence. Huge finite samples
     // stay as they are; the effects and the clip below handle them.
-    silenceNans (buffer, 0, n);
-    silenceNans (buffer, 1, n);
+    silenceNonFinite (buffer, 0, n);
+    silenceNonFinite (buffer, 1, n);
 
     if (transportFollow == 0 && position.isPlaying)
     {

@@ -1,8 +1,9 @@
 // What a careless or hostile host hands the built deliverables, one row of the table a form: NaN
-// input samples, sample rates that are not finite or absurdly high, parameter values and texts
-// that are not finite numbers. The harness runs in a process of its own under a time limit, so
-// an abort or a hang is seen from outside; the plug-in must end the run as a working plug-in
-// (its audio finite at every sample, its latency not negative, its parameters where they were).
+// and infinite input samples, sample rates that are not finite or absurdly high, parameter values
+// and texts that are not finite numbers. The harness runs in a process of its own under a time
+// limit, so an abort or a hang is seen from outside; the plug-in must end the run as a working
+// plug-in (its audio finite at every sample, its latency not negative, its parameters where they
+// were).
 
 #include "HarnessRuns.h"
 #include "HostKit.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace hostile_host_inputs_test
 {
@@ -24,9 +26,10 @@ constexpr int patienceMs = 120000;
 
 enum class Kind
 {
-    /** The input (a tone with a gap of digital silence) rendered with `options` and without:
-        every output sample finite, and both renders the same to the bit (the options may only
-        change what counts as silence). */
+    /** The input (a tone with a gap of digital silence) rendered with `options` and its first
+        `infiniteSamples` infinite, and rendered without either but with those samples 0: every
+        output sample finite, and both renders the same to the bit (the options and the
+        infinities may only change what counts as silence). */
     sameAsWithout,
     /** A second of the demo rendered with `options`: finite and audible output, the reported
         latency `latency`. */
@@ -42,6 +45,9 @@ struct HostInput
     Kind kind;
     juce::StringArray options;
     int latency = -1; ///< renders: the latency the plug-in reports (19 ms of the engine's rate)
+    /** sameAsWithout: so many samples from the start +inf in the left input and -inf in the
+        right. */
+    int infiniteSamples = 0;
 };
 
 void PrintTo (const HostInput& c, std::ostream* os)
@@ -74,6 +80,9 @@ const char* const nanInGap = "60000";
 const HostInput hostInputs[] = {
     {Format::vst3, "NanInputSample", Kind::sameAsWithout, {"--nan-at", nanInGap}},
     {Format::vst2, "NanInputSample", Kind::sameAsWithout, {"--nan-at", nanInGap}},
+    // A second of infinities, which the engine's state would take to NaN.
+    {Format::vst3, "SustainedInfinity", Kind::sameAsWithout, {}, -1, static_cast<int> (rate)},
+    {Format::vst2, "SustainedInfinity", Kind::sameAsWithout, {}, -1, static_cast<int> (rate)},
     // A rate that is not finite runs as 44100 Hz; one above what the lookahead holds as the
     // highest rate it holds (8192 samples of latency).
     {Format::vst3, "RateInfinite", Kind::renders, {"--host-rate", "inf"}, 837},
@@ -147,8 +156,18 @@ TEST_P (HostileHostInputs, LeaveThePluginWorking)
     {
     case Kind::sameAsWithout:
     {
+        auto audio = toneWithGap();
+        audio.clear (0, c.infiniteSamples);
         const auto input = home.path().getChildFile ("in.wav");
-        ASSERT_TRUE (hostkit::writeWav (input, toneWithGap(), rate).wasOk());
+        ASSERT_TRUE (hostkit::writeWav (input, audio, rate).wasOk());
+        const float inf = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < c.infiniteSamples; ++i)
+        {
+            audio.setSample (0, i, inf);
+            audio.setSample (1, i, -inf);
+        }
+        const auto hostileInput = home.path().getChildFile ("hostile-in.wav");
+        ASSERT_TRUE (hostkit::writeWav (hostileInput, audio, rate).wasOk());
         const auto plain = home.path().getChildFile ("plain.wav");
         const auto hostile = home.path().getChildFile ("hostile.wav");
         harnessruns::Run run;
@@ -156,7 +175,8 @@ TEST_P (HostileHostInputs, LeaveThePluginWorking)
             "render", c.format, {"--in", input.getFullPathName(), "--out", plain.getFullPathName()},
             "wrote", run));
         auto options = c.options;
-        options.addArray ({"--in", input.getFullPathName(), "--out", hostile.getFullPathName()});
+        options.addArray (
+            {"--in", hostileInput.getFullPathName(), "--out", hostile.getFullPathName()});
         ASSERT_NO_FATAL_FAILURE (runHarness ("render", c.format, options, "wrote", run));
 
         const auto a = readBack (plain);

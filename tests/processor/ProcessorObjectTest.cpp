@@ -193,7 +193,7 @@ TEST_F (ProcessorObjectTest, HostIsToldOfALatencyChangeOnlyOnce)
     p.removeListener (&counter);
 }
 
-TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndTakesNanInputAsSilence)
+TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndTakesNonFiniteInputAsSilence)
 {
     ZelmAudioProcessor p;
     p.prepareToPlay (48000.0, 130);
@@ -206,6 +206,10 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndTakesNanInputAsSilence)
     buffer.setSample (0, 0, 1.5f);
     buffer.setSample (1, 65, -2.0f);
     buffer.setSample (0, 129, std::numeric_limits<float>::quiet_NaN());
+    buffer.setSample (0, 100, std::numeric_limits<float>::infinity());
+    buffer.setSample (1, 101, -std::numeric_limits<float>::infinity());
+    // The largest finite sample is no silence: it is clipped like any other.
+    buffer.setSample (1, 102, std::numeric_limits<float>::max());
     // The extra outputs start as a copy of the input, taken before the clip.
     buffer.setSample (0, 3, 3.0f);
     buffer.setSample (1, 4, -3.0f);
@@ -218,6 +222,12 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndTakesNanInputAsSilence)
     EXPECT_EQ (buffer.getSample (1, 65), -1.0f);
     EXPECT_EQ (buffer.getSample (0, 129), 0.0f);
     EXPECT_EQ (buffer.getSample (2, 129), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 100), 0.0f);
+    EXPECT_EQ (buffer.getSample (2, 100), 0.0f);
+    EXPECT_EQ (buffer.getSample (1, 101), 0.0f);
+    EXPECT_EQ (buffer.getSample (3, 101), 0.0f);
+    EXPECT_EQ (buffer.getSample (1, 102), 1.0f);
+    EXPECT_EQ (buffer.getSample (3, 102), std::numeric_limits<float>::max());
     EXPECT_EQ (buffer.getSample (0, 7), 0.25f);
     EXPECT_EQ (buffer.getSample (0, 3), 1.0f);
     EXPECT_EQ (buffer.getSample (1, 4), -1.0f);
@@ -225,26 +235,32 @@ TEST_F (ProcessorObjectTest, ClipsOnlyTheMainOutputsAndTakesNanInputAsSilence)
     EXPECT_EQ (buffer.getSample (3, 4), -3.0f);
 }
 
-TEST_F (ProcessorObjectTest, NanInputIsProcessedAsSilenceAndNeverStaysInTheOutput)
+TEST_F (ProcessorObjectTest, NonFiniteInputIsProcessedAsSilenceAndNeverStaysInTheOutput)
 {
-    // Two instances on the built-in structure, all bands gating: one gets NaN samples, the other
-    // silence in their place. Every output sample, extra outputs included, must be the same,
-    // and finite, for two seconds.
+    // Two instances on the built-in structure, all bands gating: one gets samples that are not
+    // finite numbers, the other silence in their place. Every output sample, extra outputs
+    // included, must be the same, and finite, for two seconds.
     const double rate = 48000.0;
     const int block = 512;
     const int total = 2 * static_cast<int> (rate);
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     struct Hole
     {
-        int channel, sample;
+        int channel, first, length;
+        float value;
     };
-    // One lone sample, one at a block's end, and a whole block of the right channel.
-    std::vector<Hole> holes{{0, 1000}, {0, 10 * block - 1}};
-    for (int i = 0; i < block; ++i)
-        holes.push_back ({1, 30 * block + i});
+    // NaN: one lone sample, one at a block's end, and a whole block of the right channel.
+    // Infinities held for a second, +inf in the left channel and -inf in the right: taken as they
+    // are, they drive the engine's state to NaN.
+    const Hole holes[] = {{0, 1000, 1, nan},
+                          {0, 10 * block - 1, 1, nan},
+                          {1, 30 * block, block, nan},
+                          {0, 40 * block, static_cast<int> (rate), inf},
+                          {1, 40 * block, static_cast<int> (rate), -inf}};
 
-    ZelmAudioProcessor withNan, withSilence;
-    for (auto* p : {&withNan, &withSilence})
+    ZelmAudioProcessor withHoles, withSilence;
+    for (auto* p : {&withHoles, &withSilence})
     {
         p->prepareToPlay (rate, block);
         for (const auto& entry : p->getHostParameters())
@@ -268,13 +284,14 @@ TEST_F (ProcessorObjectTest, NanInputIsProcessedAsSilenceAndNeverStaysInTheOutpu
             }
         }
         for (const auto& h : holes)
-            if (h.sample >= start && h.sample < start + block)
+            for (int i = juce::jmax (h.first, start);
+                 i < juce::jmin (h.first + h.length, start + block); ++i)
             {
-                a.setSample (h.channel, h.sample - start, nan);
-                b.setSample (h.channel, h.sample - start, 0.0f);
+                a.setSample (h.channel, i - start, h.value);
+                b.setSample (h.channel, i - start, 0.0f);
             }
 
-        withNan.processBlock (a, midi);
+        withHoles.processBlock (a, midi);
         withSilence.processBlock (b, midi);
         for (int ch = 0; ch < 4; ++ch)
             for (int i = 0; i < block; ++i)
