@@ -1,7 +1,8 @@
 // A careless host's calls reach the client code the deliverables compile: a VST3 process call
-// with more samples than setupProcessing's maximum, a VST2 process call while suspended, a VST3
-// state save into a stream that takes less than it is given. Each runs in a harness process of
-// its own under a time limit (a crash or a hang is seen from outside).
+// with more samples than setupProcessing's maximum, a process call for a negative number of
+// samples, a VST2 process call while suspended or while another thread resumes, a VST3 state
+// save into a stream that takes less than it is given. Each runs in a harness process of its own
+// under a time limit (a crash or a hang is seen from outside).
 
 #include "HarnessRuns.h"
 #include "HostKit.h"
@@ -46,6 +47,31 @@ const LongBlock longBlocks[] = {
     {0, 512, false},
     {64, 4032, true},
 };
+
+struct NegativeCount
+{
+    harnessruns::Format format;
+    int count;
+};
+
+void PrintTo (const NegativeCount& c, std::ostream* os)
+{
+    *os << harnessruns::formatName (c.format) << " " << c.count;
+}
+
+const NegativeCount negativeCounts[] = {
+    {harnessruns::Format::vst3, -1},      {harnessruns::Format::vst3, -5},
+    {harnessruns::Format::vst3, -100000}, {harnessruns::Format::vst2, -1},
+    {harnessruns::Format::vst2, -5},      {harnessruns::Format::vst2, -100000},
+};
+
+/** The number that follows `label` in the harness's output, or -1 when there is none. */
+int numberAfter (const juce::String& output, const juce::String& label)
+{
+    if (! output.contains (label))
+        return -1;
+    return output.fromFirstOccurrenceOf (label, false, false).getIntValue();
+}
 
 struct StateStream
 {
@@ -135,7 +161,42 @@ INSTANTIATE_TEST_SUITE_P (Forms, Vst3LongBlocks, testing::ValuesIn (longBlocks),
                                      (info.param.playing ? "Playing" : "");
                           });
 
-TEST (Vst2Suspended, ProcessCallKeepsTheHarnessRunningAndTheOutputFinite)
+class NegativeCounts : public testing::TestWithParam<NegativeCount>
+{
+protected:
+    TempHome home;
+};
+
+// The harness hands the plug-in's own process call the count with buffers full of guard values
+// (and margins around them), prints "process N: answer R, changed K" (K: buffer samples that
+// lost their guard value), then renders a second of the demo through JUCE's hosting as usual.
+TEST_P (NegativeCounts, ProcessNothingWriteNothingAndKeepThePluginWorking)
+{
+    const auto& c = GetParam();
+    const auto out = home.path().getChildFile ("out.wav");
+    const auto run = harnessruns::runHost ({"slip", "--quiet", "--form", "negative-count",
+                                            "--count", juce::String (c.count), "--plugin",
+                                            harnessruns::pluginPath (c.format), "--seconds", "1",
+                                            "--out", out.getFullPathName()},
+                                           patienceMs);
+    ASSERT_TRUE (run.finished) << run.output;
+    ASSERT_EQ (run.exitCode, 0u) << run.output;
+    ASSERT_TRUE (run.output.contains ("wrote")) << "the harness died:\n" << run.output;
+    EXPECT_EQ (numberAfter (run.output, ", changed "), 0) << run.output;
+    ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, NegativeCounts, testing::ValuesIn (negativeCounts),
+                          [] (const testing::TestParamInfo<NegativeCount>& info)
+                          {
+                              return harnessruns::formatName (info.param.format) + "Minus" +
+                                     std::to_string (-info.param.count);
+                          });
+
+// A process call after the host has suspended, before it resumes, gives silence: the host has
+// released what processing uses, and a resume there would run all of prepareToPlay on the audio
+// thread. The blocks around it are processed as usual.
+TEST (Vst2Suspended, ProcessCallGivesSilenceAndTheHarnessKeepsRunning)
 {
     TempHome home;
     const auto out = home.path().getChildFile ("out.wav");
@@ -146,6 +207,46 @@ TEST (Vst2Suspended, ProcessCallKeepsTheHarnessRunningAndTheOutputFinite)
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     ASSERT_TRUE (run.output.contains ("while suspended")) << "the harness died:\n" << run.output;
+    ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));
+
+    // "..., block B of N while suspended": block B of N samples each.
+    const auto tail = run.output.fromLastOccurrenceOf ("samples, block ", false, false);
+    const int suspendedBlock = tail.getIntValue();
+    const int blockSize = numberAfter (tail, " of ");
+    ASSERT_GT (suspendedBlock, 0) << run.output;
+    ASSERT_GT (blockSize, 0) << run.output;
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    ASSERT_TRUE (hostkit::readWav (out, audio, rate).wasOk());
+    ASSERT_GE (audio.getNumSamples(), (suspendedBlock + 1) * blockSize);
+    int loud = 0;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            loud += audio.getSample (ch, suspendedBlock * blockSize + i) != 0.0f ? 1 : 0;
+    EXPECT_EQ (loud, 0) << "samples of the suspended block that are not silence";
+}
+
+// The host suspends, a block is processed on the audio thread, and the host resumes on its own
+// thread while the audio thread goes on processing, a few hundred times: no process call may
+// touch what the resume builds, every call writes its whole output, finite, and silence while
+// suspended.
+TEST (Vst2ResumeRace, ProcessCallsDuringResumesGiveSilenceWithoutCrashing)
+{
+    TempHome home;
+    const auto out = home.path().getChildFile ("out.wav");
+    const auto run = harnessruns::runHost ({"slip", "--quiet", "--form", "resume-race", "--plugin",
+                                            QUELLAR_VST2_PATH, "--cycles", "300", "--seconds", "1",
+                                            "--out", out.getFullPathName()},
+                                           patienceMs);
+    ASSERT_TRUE (run.finished) << run.output;
+    ASSERT_EQ (run.exitCode, 0u) << run.output;
+    ASSERT_TRUE (run.output.contains ("wrote")) << "the harness died:\n" << run.output;
+    EXPECT_EQ (numberAfter (run.output, "cycles "), 300) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "calls while suspended "), 300) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "not silent "), 0) << run.output;
+    EXPECT_GE (numberAfter (run.output, "calls while resuming "), 300) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "unwritten "), 0) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "not finite "), 0) << run.output;
     ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));
 }
 

@@ -30,6 +30,17 @@ const char* const usage =
     "             short-writes       VST3: IComponent::getState into a stream that takes at\n"
     "                                most 7 bytes a write\n"
     "             stream-too-small   VST3: the same into a stream one byte too small for it\n"
+    "             negative-count     VST3 or VST2: one process call for --count samples\n"
+    "                                (default -1) into buffers that hold guard values; prints\n"
+    "                                \"process N: answer R, changed K\" (R: the VST3's result;\n"
+    "                                K: buffer samples changed, margins included), then renders\n"
+    "                                --seconds of the demo as usual into --out\n"
+    "             resume-race        VST2: --cycles times (default 300) suspended, one block\n"
+    "                                processed on an audio thread, resumed while that thread\n"
+    "                                goes on processing until one block after the resume;\n"
+    "                                prints the calls and how many were not silent while\n"
+    "                                suspended, left output unwritten or gave samples that are\n"
+    "                                not finite; then --seconds of the demo into --out\n"
     "           each state save prints \"getState: RESULT, N bytes, same|different\" (RESULT 0:\n"
     "           kResultOk; same: the bytes are those of a save into a stream that takes all)\n"
     "  bench    realtime factor of our plug-in and of LSP's Multiband Gate Stereo x8 (LV2, all\n"
@@ -39,6 +50,8 @@ const char* const usage =
     "  --plugin PATH      .vst3 bundle or VST2 .so (default: the built VST3)\n"
     "  --rate HZ          sample rate (render: default the input file's, else 48000)\n"
     "  --block N          host block size (default 512)\n"
+    "  --count N          slip negative-count: the samples of the process call\n"
+    "  --cycles N         slip resume-race: suspend/process/resume cycles\n"
     "  --prepared N       render: the block size the plug-in is prepared for (default --block)\n"
     "  --playing          render: a playing transport, 120 bpm in 4/4 from the start\n"
     "  --in FILE          render: input WAV (default: tone bursts over noise)\n"
@@ -541,17 +554,44 @@ int bench (const Args& args)
     return rc;
 }
 
+/** What JUCE's hosting holds for the plug-in: a VST3's IComponent or a VST2's plug-in object
+    (each null for the other format). */
+struct NativeObjects : juce::ExtensionsVisitor
+{
+    explicit NativeObjects (juce::AudioPluginInstance& plugin) { plugin.getExtensions (*this); }
+    void visitVST3Client (const VST3Client& client) override
+    {
+        component = client.getIComponentPtr();
+    }
+    void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+    void* component = nullptr;
+    void* effect = nullptr;
+};
+
+/** Writes `audio` to the file --out names (`fallback` without it), relative to the working
+    folder; false, with the error printed, when that fails. */
+bool writeOut (const Args& args, const char* fallback, const juce::AudioBuffer<float>& audio,
+               double rate, juce::File& out)
+{
+    out = juce::File::getCurrentWorkingDirectory().getChildFile (
+        args.values["out"].isEmpty() ? juce::String (fallback) : args.values["out"]);
+    const auto written = hostkit::writeWav (out, audio, rate);
+    if (written.failed())
+        std::cerr << "error: " << written.getErrorMessage() << "\n";
+    return written.wasOk();
+}
+
 /** The slip command: see the usage. */
 int slip (const Args& args)
 {
     const auto path = pluginPath (args);
     const auto form = args.values["form"];
+    const double rate = 48000.0;
+    const int block = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
+    const double seconds =
+        args.values["seconds"].isEmpty() ? 1.0 : args.values["seconds"].getDoubleValue();
     if (form == "suspended-process")
     {
-        const double rate = 48000.0;
-        const int block = args.values["block"].isEmpty() ? 512 : args.values["block"].getIntValue();
-        const double seconds =
-            args.values["seconds"].isEmpty() ? 1.0 : args.values["seconds"].getDoubleValue();
         auto audio = hostkit::makeDemoSignal (rate, seconds);
         const int n = audio.getNumSamples();
         std::vector<float> left (audio.getReadPointer (0), audio.getReadPointer (0) + n);
@@ -567,16 +607,93 @@ int slip (const Args& args)
         }
         audio.copyFrom (0, 0, left.data(), n);
         audio.copyFrom (1, 0, right.data(), n);
-        const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (
-            args.values["out"].isEmpty() ? juce::String ("quellar-slip.wav") : args.values["out"]);
-        const auto written = hostkit::writeWav (out, audio, rate);
-        if (written.failed())
-        {
-            std::cerr << "error: " << written.getErrorMessage() << "\n";
+        juce::File out;
+        if (! writeOut (args, "quellar-slip.wav", audio, rate, out))
             return 1;
-        }
         std::cout << "wrote " << out.getFullPathName() << " (" << n << " samples, block " << middle
                   << " of " << block << " while suspended)\n";
+        return 0;
+    }
+
+    if (form == "resume-race")
+    {
+        auto audio = hostkit::makeDemoSignal (rate, seconds);
+        const int n = audio.getNumSamples();
+        std::vector<float> left (audio.getReadPointer (0), audio.getReadPointer (0) + n);
+        std::vector<float> right (audio.getReadPointer (1), audio.getReadPointer (1) + n);
+        const int cycles =
+            args.values["cycles"].isEmpty() ? 300 : args.values["cycles"].getIntValue();
+        probe::Vst2ResumeRace race;
+        std::string error;
+        if (! probe::vst2ResumeRace (hostkit::binaryOf (path).getFullPathName().toStdString(), rate,
+                                     block, cycles, left, right, race, error))
+        {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+        }
+        std::cout << "cycles " << race.cycles << ", calls while suspended " << race.suspendedCalls
+                  << ", not silent " << race.suspendedNotSilent << ", calls while resuming "
+                  << race.racingCalls << ", unwritten " << race.unwrittenCalls << ", not finite "
+                  << race.nonFiniteSamples << "\n";
+        audio.copyFrom (0, 0, left.data(), n);
+        audio.copyFrom (1, 0, right.data(), n);
+        juce::File out;
+        if (! writeOut (args, "quellar-slip.wav", audio, rate, out))
+            return 1;
+        std::cout << "wrote " << out.getFullPathName() << " (" << n << " samples)\n";
+        return 0;
+    }
+
+    if (form == "negative-count")
+    {
+        const int count = args.values["count"].isEmpty() ? -1 : args.values["count"].getIntValue();
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (path, rate, block, error);
+        if (plugin == nullptr)
+        {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+        }
+
+        // The host's two input and two output channels, a block each with room before and after,
+        // every sample holding a value of its channel that no output sample can have.
+        constexpr int margin = 64;
+        std::vector<std::vector<float>> channels (
+            4, std::vector<float> ((size_t)(block + 2 * margin)));
+        for (size_t ch = 0; ch < channels.size(); ++ch)
+            std::fill (channels[ch].begin(), channels[ch].end(), 1000.0f + (float)ch);
+        float* inputs[] = {channels[0].data() + margin, channels[1].data() + margin};
+        float* outputs[] = {channels[2].data() + margin, channels[3].data() + margin};
+
+        const NativeObjects objects (*plugin);
+        juce::String answer ("-");
+        if (objects.component != nullptr)
+            answer = juce::String (
+                probe::vst3ProcessBlock (objects.component, count, 2, inputs, outputs));
+        else
+            probe::vst2ProcessBlock (objects.effect, count, inputs, outputs);
+        int changed = 0;
+        for (size_t ch = 0; ch < channels.size(); ++ch)
+            for (const float v : channels[ch])
+                changed += v != 1000.0f + (float)ch ? 1 : 0;
+        std::cout << "process " << count << ": answer " << answer << ", changed " << changed
+                  << "\n";
+
+        // Then the plug-in's audio as a host goes on to ask for it.
+        auto audio = hostkit::makeDemoSignal (rate, seconds);
+        hostkit::RenderOptions options;
+        options.blockSize = block;
+        const auto rendered = hostkit::render (*plugin, audio, options);
+        if (rendered.failed())
+        {
+            std::cerr << "error: " << rendered.getErrorMessage() << "\n";
+            return 1;
+        }
+        juce::File out;
+        if (! writeOut (args, "quellar-slip.wav", audio, rate, out))
+            return 1;
+        std::cout << "wrote " << out.getFullPathName() << " (" << audio.getNumSamples()
+                  << " samples)\n";
         return 0;
     }
 
@@ -589,17 +706,7 @@ int slip (const Args& args)
             std::cerr << "error: " << (plugin == nullptr ? error : "not a VST3") << "\n";
             return 1;
         }
-        // The component JUCE's VST3 hosting holds.
-        struct ComponentOf : juce::ExtensionsVisitor
-        {
-            void visitVST3Client (const VST3Client& client) override
-            {
-                component = client.getIComponentPtr();
-            }
-            void* component = nullptr;
-        } visitor;
-        plugin->getExtensions (visitor);
-        auto* component = visitor.component;
+        auto* component = NativeObjects (*plugin).component;
         const auto whole = probe::vst3SaveState (component, -1, 0);
         if (whole.result != 0 || whole.bytes.empty())
         {

@@ -4,13 +4,17 @@
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst2.x/aeffectx.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace probe
 {
@@ -40,6 +44,79 @@ AEffect* createVst2Effect (native::Library& lib, std::string& why)
     }
     return effect;
 }
+
+/** A VST2 plug-in object driven through its own call table at a rate and block size, with a
+    buffer of the block size for each of its channels: the caller's input goes into the first
+    two, the others stay silent. */
+class Vst2Driver
+{
+public:
+    /** False, with `error`, when the library gives no plug-in that processes. */
+    bool open (native::Library& lib, double sampleRate, int blockSize, std::string& error)
+    {
+        effect = createVst2Effect (lib, error);
+        if (effect == nullptr)
+            return false;
+        if (effect->processReplacing == nullptr || blockSize < 1)
+        {
+            error = "VSTPluginMain returned no plug-in that processes";
+            effect = nullptr;
+            return false;
+        }
+
+        const int channels = std::max ({2, (int)effect->numInputs, (int)effect->numOutputs});
+        in.assign ((size_t)channels, std::vector<float> ((size_t)blockSize));
+        out.assign ((size_t)channels, std::vector<float> ((size_t)blockSize));
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            inPointers.push_back (in[(size_t)ch].data());
+            outPointers.push_back (out[(size_t)ch].data());
+        }
+
+        call (effOpen, 0);
+        call (effSetSampleRate, 0, (float)sampleRate);
+        call (effSetBlockSize, blockSize);
+        return true;
+    }
+
+    void resume()
+    {
+        call (effMainsChanged, 1);
+        call (effStartProcess, 0);
+    }
+
+    void suspend()
+    {
+        call (effStopProcess, 0);
+        call (effMainsChanged, 0);
+    }
+
+    void close() { call (effClose, 0); }
+
+    /** The first `n` samples of `left` and `right` from `start` on into the input buffers. */
+    void takeInput (const std::vector<float>& left, const std::vector<float>& right, size_t start,
+                    size_t n)
+    {
+        std::copy_n (left.begin() + (std::ptrdiff_t)start, n, in[0].begin());
+        std::copy_n (right.begin() + (std::ptrdiff_t)start, n, in[1].begin());
+    }
+
+    void process (size_t n)
+    {
+        effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
+    }
+
+    std::vector<std::vector<float>> in, out;
+
+private:
+    VstIntPtr call (VstInt32 opcode, VstIntPtr value, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, 0, value, nullptr, opt);
+    }
+
+    AEffect* effect = nullptr;
+    std::vector<float*> inPointers, outPointers;
+};
 
 std::string text (const char* s, size_t max)
 {
@@ -264,62 +341,162 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
                                     std::vector<float>& right, std::string& error)
 {
     native::Library lib (libraryPath);
-    AEffect* effect = createVst2Effect (lib, error);
-    if (effect == nullptr)
+    Vst2Driver driver;
+    if (! driver.open (lib, sampleRate, blockSize, error))
         return false;
-    if (effect->processReplacing == nullptr || blockSize < 1)
-    {
-        error = "VSTPluginMain returned no plug-in that processes";
-        return false;
-    }
-
-    auto call = [effect] (VstInt32 opcode, VstIntPtr value, float opt = 0.0f)
-    { return effect->dispatcher (effect, opcode, 0, value, nullptr, opt); };
-    auto resume = [&]
-    {
-        call (effMainsChanged, 1);
-        call (effStartProcess, 0);
-    };
-    auto suspend = [&]
-    {
-        call (effStopProcess, 0);
-        call (effMainsChanged, 0);
-    };
-
-    // Our input channels are the first two of the plug-in's; its others are silent.
-    const int channels = std::max ({2, (int)effect->numInputs, (int)effect->numOutputs});
-    std::vector<std::vector<float>> in ((size_t)channels, std::vector<float> ((size_t)blockSize));
-    std::vector<std::vector<float>> out ((size_t)channels, std::vector<float> ((size_t)blockSize));
-    std::vector<float*> inPointers, outPointers;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        inPointers.push_back (in[(size_t)ch].data());
-        outPointers.push_back (out[(size_t)ch].data());
-    }
-
-    call (effOpen, 0);
-    call (effSetSampleRate, 0, (float)sampleRate);
-    call (effSetBlockSize, blockSize);
-    resume();
+    driver.resume();
 
     const size_t total = std::min (left.size(), right.size());
     for (size_t start = 0, block = 0; start < total; start += (size_t)blockSize, ++block)
     {
         const auto n = std::min ((size_t)blockSize, total - start);
-        std::copy_n (left.begin() + (std::ptrdiff_t)start, n, in[0].begin());
-        std::copy_n (right.begin() + (std::ptrdiff_t)start, n, in[1].begin());
+        driver.takeInput (left, right, start, n);
         if ((int)block == suspendedBlock)
-            suspend();
-        effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
+            driver.suspend();
+        driver.process (n);
         if ((int)block == suspendedBlock)
-            resume();
-        std::copy_n (out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
-        std::copy_n (out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
+            driver.resume();
+        std::copy_n (driver.out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
+        std::copy_n (driver.out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
     }
 
-    suspend();
-    call (effClose, 0);
+    driver.suspend();
+    driver.close();
     return true;
+}
+
+bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int blockSize, int cycles,
+                     std::vector<float>& left, std::vector<float>& right, Vst2ResumeRace& report,
+                     std::string& error)
+{
+    report = {};
+    const size_t total = std::min (left.size(), right.size());
+    if (total < (size_t)blockSize)
+    {
+        error = "less audio than one block";
+        return false;
+    }
+    native::Library lib (libraryPath);
+    Vst2Driver driver;
+    if (! driver.open (lib, sampleRate, blockSize, error))
+        return false;
+    driver.resume();
+
+    // A value no output sample can have (the outputs are clipped to [-1, 1]) marks what a process
+    // call left unwritten.
+    constexpr float unwritten = 2000.0f;
+    size_t position = 0;
+    // One block of the looped input, processed and checked; true when the output was silence.
+    auto processBlock = [&]
+    {
+        const auto n = (size_t)blockSize;
+        if (position + n > total)
+            position = 0;
+        driver.takeInput (left, right, position, n);
+        position += n;
+        for (auto& channel : driver.out)
+            std::fill (channel.begin(), channel.end(), unwritten);
+        driver.process (n);
+        bool written = true, silent = true;
+        for (auto& channel : driver.out)
+            for (const float v : channel)
+            {
+                written = written && v != unwritten;
+                silent = silent && v == 0.0f;
+                report.nonFiniteSamples += std::isfinite (v) ? 0 : 1;
+            }
+        report.unwrittenCalls += written ? 0 : 1;
+        return silent;
+    };
+
+    // Each step a thread waits for is marked with the number of its cycle.
+    std::atomic<int> go{0}, suspendedDone{0}, resumed{0}, cycleDone{0};
+    auto waitFor = [] (const std::atomic<int>& step, int cycle)
+    {
+        while (step.load() != cycle)
+            std::this_thread::yield();
+    };
+
+    std::thread audio (
+        [&]
+        {
+            for (int cycle = 1; cycle <= cycles; ++cycle)
+            {
+                waitFor (go, cycle);
+                ++report.suspendedCalls;
+                report.suspendedNotSilent += processBlock() ? 0 : 1;
+                suspendedDone.store (cycle);
+                for (bool last = false; ! last;)
+                {
+                    last = resumed.load() == cycle;
+                    processBlock();
+                    ++report.racingCalls;
+                }
+                cycleDone.store (cycle);
+            }
+        });
+
+    for (int cycle = 1; cycle <= cycles; ++cycle)
+    {
+        driver.suspend();
+        go.store (cycle);
+        waitFor (suspendedDone, cycle);
+        driver.resume();
+        resumed.store (cycle);
+        waitFor (cycleDone, cycle);
+        report.cycles = cycle;
+    }
+    audio.join();
+
+    for (size_t start = 0; start + (size_t)blockSize <= total; start += (size_t)blockSize)
+    {
+        const auto n = (size_t)blockSize;
+        driver.takeInput (left, right, start, n);
+        driver.process (n);
+        std::copy_n (driver.out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
+        std::copy_n (driver.out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
+    }
+
+    driver.suspend();
+    driver.close();
+    return true;
+}
+
+void vst2ProcessBlock (void* effect, int32_t numSamples, float** inputs, float** outputs)
+{
+    auto* e = static_cast<AEffect*> (effect);
+    if (e != nullptr && e->magic == kEffectMagic && e->processReplacing != nullptr)
+        e->processReplacing (e, inputs, outputs, numSamples);
+}
+
+int32_t vst3ProcessBlock (void* component, int32_t numSamples, int32_t channels, float** inputs,
+                          float** outputs)
+{
+    if (component == nullptr)
+        return -1;
+    static const DECLARE_UID (processorId, 0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    static_cast<Steinberg::Vst::IComponent*> (component)->queryInterface (
+        processorId, reinterpret_cast<void**> (&processor));
+    if (processor == nullptr)
+        return -1;
+
+    Steinberg::Vst::AudioBusBuffers inBus, outBus;
+    inBus.numChannels = channels;
+    inBus.channelBuffers32 = inputs;
+    outBus.numChannels = channels;
+    outBus.channelBuffers32 = outputs;
+    Steinberg::Vst::ProcessData data;
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    const auto result = processor->process (data);
+    processor->release();
+    return result;
 }
 
 Vst3StateSave vst3SaveState (void* component, int64_t capacity, int32_t bytesPerWrite)

@@ -70,6 +70,43 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
                                     int blockSize, int suspendedBlock, std::vector<float>& left,
                                     std::vector<float>& right, std::string& error);
 
+/** Hands a VST2 plug-in object's processReplacing one block of `numSamples` samples, whatever
+    the count, as a careless host may send it. `effect` is the loaded plug-in object (JUCE's
+    hosting gives it as the instance's platform-specific data). */
+void vst2ProcessBlock (void* effect, int32_t numSamples, float** inputs, float** outputs);
+
+/** Hands a VST3 component's own IAudioProcessor::process one block of 32-bit audio of
+    `numSamples` samples, whatever the count, on one input and one output bus of `channels`
+    channels each, without parameter changes, events or transport; returns what it answered, or
+    -1 when the component has no audio processor. `component` as for vst3SaveState. */
+int32_t vst3ProcessBlock (void* component, int32_t numSamples, int32_t channels, float** inputs,
+                          float** outputs);
+
+struct Vst2ResumeRace
+{
+    int cycles = 0;
+    /** Process calls made while suspended, before the resume began, and those of them whose
+        output was not silence in every sample. */
+    int suspendedCalls = 0;
+    int suspendedNotSilent = 0;
+    /** Process calls made while the resume ran, and the one right after it returned. */
+    int racingCalls = 0;
+    /** Calls that left an output sample unwritten, and output samples not finite. */
+    int unwrittenCalls = 0;
+    int nonFiniteSamples = 0;
+};
+
+/** Drives a VST2 plug-in as a host whose threads do not wait for each other: resumed, then
+    `cycles` times suspended (effMainsChanged 0) on this thread, a block processed on an audio
+    thread of its own, and resumed (effMainsChanged 1) on this thread while the audio thread
+    keeps processing, until one block after the resume returned. The audio is `left` and `right`
+    looped, in blocks of `blockSize` samples at `sampleRate`; afterwards `left` and `right` are
+    processed once more, plainly, and hold the output. False, with `error`, when the plug-in
+    cannot be driven at all. */
+bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int blockSize, int cycles,
+                     std::vector<float>& left, std::vector<float>& right, Vst2ResumeRace& report,
+                     std::string& error);
+
 struct Vst3StateSave
 {
     int32_t result = -1; ///< what IComponent::getState answered (0: kResultOk)
