@@ -145,15 +145,21 @@ TEST (HarmTrem, GainsOfOneLfoValue)
     const auto g = HarmTrem::compute_gains (0.5f, p);
     const float ga = mfx::pi::trem1::gain_curve (0.5f, 1, 0, 0.75f);
     const float gb = mfx::pi::trem1::gain_curve (-0.5f, 1, 0, 0.75f);
-    EXPECT_EQ (g.low[0], ga);
-    EXPECT_EQ (g.high[0], gb);
-    EXPECT_EQ (g.low[1], gb);
-    EXPECT_EQ (g.high[1], ga);
-    // The tone's smooth step: s(0.5) = 1/2 on the low band, the high band untouched.
+    // A band's gain is g * 1 + 0 + 1 - 1 - 0, and the stereo side's g comes back as
+    // ga + (gb - ga): the + 1 rounds by at most half an ulp below 4 (2^-23), the two stereo
+    // steps by at most 2^-24 and 2^-25, so the band lies within 2^-22 of g. Whether any of them
+    // rounds depends on g's last bits, which come from the processor's reciprocal estimate.
+    const float tol = std::ldexp (1.0f, -22);
+    EXPECT_NEAR (g.low[0], ga, tol);
+    EXPECT_NEAR (g.high[0], gb, tol);
+    EXPECT_NEAR (g.low[1], gb, tol);
+    EXPECT_NEAR (g.high[1], ga, tol);
+    // The tone's smooth step: s(0.5) = 1/2 on the low band (an exact halving), the high band
+    // untouched.
     p.tone = 0.5f;
     const auto t = HarmTrem::compute_gains (0.5f, p);
-    EXPECT_EQ (t.low[0], ga * 0.5f);
-    EXPECT_EQ (t.high[0], gb);
+    EXPECT_NEAR (t.low[0], ga * 0.5f, tol * 0.5f);
+    EXPECT_NEAR (t.high[0], gb, tol);
 }
 
 TEST (HarmTrem, WithoutTremoloTheBandsAddUpToTheInput)
