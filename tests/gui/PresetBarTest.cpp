@@ -152,7 +152,7 @@ class PresetWalk : public PresetBar, public testing::WithParamInterface<WalkCase
 {
 };
 
-TEST_P (PresetWalk, FollowsLinksAndListsEachPresetOnce)
+TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
 {
     if (const auto* why = specialfiles::whyNone())
         GTEST_SKIP() << why;
@@ -194,6 +194,17 @@ TEST_P (PresetWalk, FollowsLinksAndListsEachPresetOnce)
     shown.sort (false);
     categories.sort (false);
     EXPECT_EQ (shown, categories);
+
+    // Choosing an item loads the file it names, by the spelling shown.
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        choose (i);
+        const auto posted = takePosted();
+        ASSERT_FALSE (posted.empty()) << listed[i];
+        EXPECT_EQ (posted[0].first, 1010);
+        EXPECT_EQ (posted[0].second, presets.getFullPathName() + "/" + listed[i] + ".txt");
+        EXPECT_TRUE (juce::File (posted[0].second).existsAsFile()) << posted[0].second;
+    }
 #endif
 }
 
@@ -227,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P (
                  {"~/Inner|t1/Inner|t2/Inner", "Top"}},
         WalkCase{"SameTildeTextInTwoFolders",
                  {"A/~d/Ad.txt", "A/l -> ~d", "B/~d/Bd.txt", "B/l -> ~d"},
-                 {"A/~d/Ad|A/l/Ad", "B/~d/Bd|B/l/Bd"}}),
+                 {"A/~d/Ad|A/l/Ad", "B/~d/Bd|B/l/Bd"}},
+        // No link: a first folder or preset whose name starts with "~" is loaded where it lies.
+        WalkCase{"TildeNamesFirst", {"~/Inner.txt", "~Top.txt"}, {"~/Inner", "~Top"}}),
     [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
 
 TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
