@@ -23,6 +23,14 @@ juce::String presetsFolderPath()
     return getPresetsFolder().getFullPathName();
 }
 
+/** The file of a listed preset: `name` is its path below the Presets folder without ".txt",
+    folders joined by "/", spelled as it is. `juce::File::getChildFile` would read a first folder
+    or name that starts with "~" as a home folder. */
+juce::File listedPresetFile (const juce::String& name)
+{
+    return juce::File (juce::File::addTrailingSeparator (presetsFolderPath()) + name + ".txt");
+}
+
 /** Moves a fade towards its target by 4.9 dt; true when it moved. */
 bool fadeTowards (float& amount, bool up, float dt)
 {
@@ -402,7 +410,7 @@ void ZELM_GUI_PRESET::toggleFavourite()
     presetSelector->setSelectedFavourite (favourite, oldText, newText, name);
     if (newText.length() >= 2)
     {
-        const auto file = getPresetsFolder().getChildFile (name + ".txt");
+        const auto file = listedPresetFile (name);
         // A file that is not this rack's preset stays as it is.
         (void)rewritePresetTrailer (file, presetFileHeader (rackName),
                                     PresetItemText::afterLastSlash (oldText),
@@ -437,7 +445,7 @@ void ZELM_GUI_PRESET::loadChosenPreset()
     const auto name = presetSelector->getSelectedText();
     if (name.isEmpty())
         return;
-    const auto path = getPresetsFolder().getChildFile (name + ".txt").getFullPathName();
+    const auto path = listedPresetFile (name).getFullPathName();
     if ((int)path.getNumBytesAsUTF8() > payloadTextBytes)
     {
         DialogLayer::current().showMessage (

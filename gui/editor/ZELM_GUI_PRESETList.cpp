@@ -5,6 +5,7 @@
 #include "base/BoundedFile.h"
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
+#include "gui/FileIdentity.h"
 #include "gui/PresetItemText.h"
 #include "processor/PresetFiles.h"
 #include "processor/PresetPacks.h"
@@ -23,51 +24,15 @@ juce::String presetText (const juce::File& file)
     return text;
 }
 
-/** Most links followed in resolving one path, as the system's own limit for path lookups: a
-    ring of links resolves to no folder. */
-constexpr int maxLinkHops = 40;
-
-/** `name` inside `folder`, spelled as it is: unlike `juce::File::getChildFile`, a name that
-    begins with "~" is no home folder. */
-juce::File plainChild (const juce::File& folder, const juce::String& name)
-{
-    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
-}
-
-juce::File resolvedLocation (const juce::File& file, int& hops);
-
-/** `file`, whose folder is already resolved, with the link chain it starts resolved. */
-juce::File followLinks (juce::File file, int& hops)
-{
-    while (file.isSymbolicLink() && hops-- > 0)
-        file = resolvedLocation (file.getLinkedTarget(), hops);
-    return file;
-}
-
-/** Where `file` really is, every link on its path resolved: two spellings of one folder give
-    the same location. */
-juce::File resolvedLocation (const juce::File& file, int& hops)
-{
-    const auto parent = file.getParentDirectory();
-    if (parent == file)
-        return file;
-    return followLinks (plainChild (resolvedLocation (parent, hops), file.getFileName()), hops);
-}
-
-/** The key of a resolved location in the set of folders already walked. */
-juce::String locationKey (const juce::File& location)
-{
-    const auto path = location.getFullPathName();
-    return juce::File::areFileNamesCaseSensitive() ? path : path.toLowerCase();
-}
-
-/** Adds every "*.txt" file below `folder` (whose resolved location is `location`) to `files`,
-    depth first in the order the folders list their entries, skipping hidden files and folders,
-    as JUCE's recursive directory iterator does. Links are followed, but a folder already walked
-    (however it is spelled, its resolved location is in `walked`) is not entered again: links
-    back into the tree would otherwise make the walk endless. */
-void findPresetFiles (const juce::File& folder, const juce::File& location,
-                      std::set<juce::String>& walked, juce::Array<juce::File>& files)
+/** Adds every "*.txt" file below `folder` to `files`, depth first in the order the folders list
+    their entries, skipping hidden files and folders, as JUCE's recursive directory iterator does.
+    Links are followed, but a folder already walked (its identity is in `walked`) is not entered
+    again: links back into the tree would otherwise make the walk endless. A folder is known by
+    where the system resolves it, not by a path worked out from the links' texts: only that tells
+    every spelling of one folder from another folder. A folder the system cannot resolve (a ring
+    of links, say) has nothing to list and is not entered. */
+void findPresetFiles (const juce::File& folder, std::set<FileIdentity>& walked,
+                      juce::Array<juce::File>& files)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
                                                             juce::File::findFilesAndDirectories |
@@ -76,10 +41,9 @@ void findPresetFiles (const juce::File& folder, const juce::File& location,
         const auto file = entry.getFile();
         if (entry.isDirectory())
         {
-            int hops = maxLinkHops;
-            const auto inside = followLinks (plainChild (location, file.getFileName()), hops);
-            if (walked.insert (locationKey (inside)).second)
-                findPresetFiles (file, inside, walked, files);
+            const auto identity = FileIdentity::of (file);
+            if (identity.has_value() && walked.insert (*identity).second)
+                findPresetFiles (file, walked, files);
         }
         else if (file.getFileName().matchesWildcard ("*.txt",
                                                      ! juce::File::areFileNamesCaseSensitive()))
@@ -108,10 +72,10 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 
     juce::Array<juce::File> found;
     {
-        int hops = maxLinkHops;
-        const auto location = resolvedLocation (folder, hops);
-        std::set<juce::String> walked{locationKey (location)};
-        findPresetFiles (folder, location, walked, found);
+        std::set<FileIdentity> walked;
+        if (const auto identity = FileIdentity::of (folder))
+            walked.insert (*identity);
+        findPresetFiles (folder, walked, found);
     }
 
     juce::File initFile;

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 namespace preset_bar_test
 {
@@ -128,40 +130,118 @@ TEST_F (PresetBar, ListsThisRacksPresetsInKeyOrderWithInitFirst)
     EXPECT_EQ (bar.getSelector().getCategories()[0]->name, "Keys");
 }
 
-TEST_F (PresetBar, LinksAreFollowedButNoFolderIsWalkedTwice)
+/** A layout of folders, links and presets below the Presets folder (see
+    `specialfiles::makeEntry`; an entry "a/b.txt" is a preset of this rack named "b"), and the
+    menu's items for it in order. Where the walk meets a folder by two spellings, the order in
+    which the file system lists the folder's entries picks the one shown: an item's alternatives
+    are separated by "|". */
+struct WalkCase
+{
+    const char* name;
+    std::vector<juce::String> layout;
+    std::vector<juce::String> items;
+    juce::String select; ///< the preset to select, shown selected; none when empty
+};
+
+void PrintTo (const WalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PresetWalk : public PresetBar, public testing::WithParamInterface<WalkCase>
+{
+};
+
+TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
 {
     if (const auto* why = specialfiles::whyNone())
         GTEST_SKIP() << why;
 #if ! defined(_WIN32)
-    preset ("Keys/Pad");
-    // A shared folder linked in, and a preset file linked in from elsewhere.
-    const auto shared = home.path().getChildFile ("Shared");
-    writeTestPreset (shared.getChildFile ("Lead.txt"), header, "Lead");
-    writeTestPreset (home.path().getChildFile ("Elsewhere/Solo.txt"), header, "Solo");
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Shared"),
-                                         shared.getFullPathName().toRawUTF8()));
-    ASSERT_TRUE (specialfiles::makeLink (
-        presets.getChildFile ("Solo.txt"),
-        home.path().getChildFile ("Elsewhere/Solo.txt").getFullPathName().toRawUTF8()));
-    // Links back into the tree: two to the Presets folder itself, one from the shared folder by
-    // its absolute path, one relative from a category.
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("a"), "."));
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("b"), "."));
-    ASSERT_TRUE (specialfiles::makeLink (shared.getChildFile ("back"),
-                                         presets.getFullPathName().toRawUTF8()));
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Keys/up"), ".."));
+    for (const auto& entry : GetParam().layout)
+    {
+        if (entry.endsWith (".txt") && ! entry.contains (" -> "))
+        {
+            const auto file = specialfiles::entryPath (presets, home.path(), entry);
+            writeTestPreset (file, header, file.getFileNameWithoutExtension());
+        }
+        else
+        {
+            ASSERT_TRUE (specialfiles::makeEntry (presets, home.path(), entry)) << entry;
+        }
+    }
 
-    const Deadline limit (60);
-    bar.rebuildPresetList ("Solo");
-    EXPECT_EQ (items(), juce::StringArray ({"Shared/Lead", "Keys/Pad", "Solo"}));
-    EXPECT_EQ (bar.getSelector().getSelectedText(), "Solo");
+    {
+        const Deadline limit (60);
+        bar.rebuildPresetList (GetParam().select);
+    }
+    const auto listed = items();
+    ASSERT_EQ (listed.size(), (int)GetParam().items.size()) << listed.joinIntoString (", ");
     juce::StringArray categories;
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        EXPECT_TRUE (juce::StringArray::fromTokens (GetParam().items[(size_t)i], "|", "")
+                         .contains (listed[i]))
+            << listed.joinIntoString (", ");
+        if (listed[i].containsChar ('/'))
+            categories.addIfNotAlreadyThere (listed[i].upToFirstOccurrenceOf ("/", false, false));
+    }
+    if (GetParam().select.isNotEmpty())
+        EXPECT_EQ (bar.getSelector().getSelectedText(), GetParam().select);
+    // A category for each first folder that the items show.
+    juce::StringArray shown;
     for (const auto& category : bar.getSelector().getCategories())
-        categories.add (category->name);
+        shown.add (category->name);
+    shown.sort (false);
     categories.sort (false);
-    EXPECT_EQ (categories, juce::StringArray ({"Keys", "Shared"}));
+    EXPECT_EQ (shown, categories);
+
+    // Choosing an item loads the file it names, by the spelling shown.
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        choose (i);
+        const auto posted = takePosted();
+        ASSERT_FALSE (posted.empty()) << listed[i];
+        EXPECT_EQ (posted[0].first, 1010);
+        EXPECT_EQ (posted[0].second, presets.getFullPathName() + "/" + listed[i] + ".txt");
+        EXPECT_TRUE (juce::File (posted[0].second).existsAsFile()) << posted[0].second;
+    }
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Links, PresetWalk,
+    testing::Values (
+        // A shared folder linked in, and a preset file linked in from elsewhere. Links back into
+        // the tree: two to the Presets folder itself, one from the shared folder by its absolute
+        // path, one relative from a category.
+        WalkCase{"Back",
+                 {"Keys/Pad.txt", "{home}/Shared/Lead.txt", "{home}/Elsewhere/Solo.txt",
+                  "Shared -> {home}/Shared", "Solo.txt -> {home}/Elsewhere/Solo.txt", "a -> .",
+                  "b -> .", "{home}/Shared/back -> {presets}", "Keys/up -> .."},
+                 {"Shared/Lead", "Keys/Pad", "Solo"},
+                 "Solo"},
+        // ".." after a link goes up from where the link leads, not from where it lies: these
+        // lead back to the Presets folder.
+        WalkCase{"DotDotAfterALink",
+                 {"e/f/Deep.txt", "Top.txt", "d -> e/f", "l1 -> d/../.."},
+                 {"e/f/Deep|d/Deep", "Top"}},
+        WalkCase{"TwoDotDotAfterALink",
+                 {"e/f/Deep.txt", "Top.txt", "d -> e/f", "l1 -> d/../..", "l2 -> d/../.."},
+                 {"e/f/Deep|d/Deep", "Top"}},
+        // A name that starts with "~" is a name like any other, in a link's target too.
+        WalkCase{"UpThroughATildeName", {"x/a.txt", "x/~y/", "x/lnk -> ~y/.."}, {"x/a"}},
+        WalkCase{"FolderNamedTilde",
+                 {"~/Inner.txt", "~/up -> ..", "t1 -> ~", "Top.txt"},
+                 {"~/Inner|t1/Inner", "Top"}},
+        WalkCase{"TwoLinksToAFolderNamedTilde",
+                 {"~/Inner.txt", "~/up -> ..", "t1 -> ~", "t2 -> ~", "Top.txt"},
+                 {"~/Inner|t1/Inner|t2/Inner", "Top"}},
+        WalkCase{"SameTildeTextInTwoFolders",
+                 {"A/~d/Ad.txt", "A/l -> ~d", "B/~d/Bd.txt", "B/l -> ~d"},
+                 {"A/~d/Ad|A/l/Ad", "B/~d/Bd|B/l/Bd"}},
+        // No link: a first folder or preset whose name starts with "~" is loaded where it lies.
+        WalkCase{"TildeNamesFirst", {"~/Inner.txt", "~Top.txt"}, {"~/Inner", "~Top"}}),
+    [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
 
 TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
 {

@@ -2,8 +2,9 @@
 // a FIFO as the update document "QORV Quellar_UPDATE_150.txt", and "INIT.txt" linked to
 // /dev/zero. Each is handled as a file that does not decode: the harness loads the plug-in in a
 // process of its own, which must render and end within its time, and nothing in the data folders
-// changes. And links that lead back into the Presets folder, which the editor lists: the editor
-// opens and closes within its time.
+// changes. And links that lead back into the Presets folder, which the editor lists, some
+// spelled with ".." after a link or with names that start with "~": the editor opens and closes
+// within its time.
 
 #include "HarnessRuns.h"
 #include "HostKit.h"
@@ -12,6 +13,10 @@
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 namespace special_files_test
 {
@@ -130,7 +135,39 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, SpecialFiles,
                                            Case{Format::vst2, Special::fifoUpdate},
                                            Case{Format::vst2, Special::initLinkedToDevZero}),
                           caseName);
-class PresetLinkCycles : public testing::TestWithParam<Format>
+
+/** Links into and around the Presets folder, as entries for `specialfiles::makeEntry`. */
+struct LinkLayout
+{
+    const char* name;
+    std::vector<juce::String> entries;
+};
+
+void PrintTo (const LinkLayout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
+
+const LinkLayout linkLayouts[] = {
+    // Two links to the Presets folder itself, a shared folder linked in that links back by the
+    // absolute path, and a relative link back from a category.
+    {"Back",
+     {"Keys/", "{home}/Shared/", "a -> .", "b -> .", "Shared -> {home}/Shared",
+      "{home}/Shared/back -> {presets}", "Keys/up -> .."}},
+    // Back to the Presets folder, spelled with ".." after a link.
+    {"DotDotAfterALink", {"e/f/", "d -> e/f", "l1 -> d/../..", "l2 -> d/../.."}},
+    // A folder named "~" that links back up, and two links to it.
+    {"FolderNamedTilde", {"~/", "~/up -> ..", "t1 -> ~", "t2 -> ~"}},
+};
+
+using LinkCase = std::tuple<Format, LinkLayout>;
+
+std::string linkCaseName (const testing::TestParamInfo<LinkCase>& info)
+{
+    return harnessruns::formatName (std::get<0> (info.param)) + std::get<1> (info.param).name;
+}
+
+class PresetLinkCycles : public testing::TestWithParam<LinkCase>
 {
 };
 
@@ -145,25 +182,16 @@ TEST_P (PresetLinkCycles, LeaveTheEditorOpening)
     TempHome home;
     const auto presets =
         home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
-    const auto shared = home.path().getChildFile ("Shared");
-    ASSERT_TRUE (presets.getChildFile ("Keys").createDirectory());
-    ASSERT_TRUE (shared.createDirectory());
-    // Two links to the Presets folder itself, a shared folder linked in that links back by the
-    // absolute path, and a relative link back from a category.
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("a"), "."));
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("b"), "."));
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Shared"),
-                                         shared.getFullPathName().toRawUTF8()));
-    ASSERT_TRUE (specialfiles::makeLink (shared.getChildFile ("back"),
-                                         presets.getFullPathName().toRawUTF8()));
-    ASSERT_TRUE (specialfiles::makeLink (presets.getChildFile ("Keys/up"), ".."));
+    ASSERT_TRUE (presets.createDirectory());
+    for (const auto& entry : std::get<1> (GetParam()).entries)
+        ASSERT_TRUE (specialfiles::makeEntry (presets, home.path(), entry)) << entry;
 
     harnessruns::Run run;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
         run = harnessruns::run ({QUELLAR_HOST_PATH, "editor", "--plugin",
-                                 harnessruns::pluginPath (GetParam()), "--no-audio", "--seconds",
-                                 "0.2"},
+                                 harnessruns::pluginPath (std::get<0> (GetParam())), "--no-audio",
+                                 "--seconds", "0.2"},
                                 patienceMs);
     }
     ASSERT_TRUE (run.finished) << run.output;
@@ -173,7 +201,7 @@ TEST_P (PresetLinkCycles, LeaveTheEditorOpening)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetLinkCycles,
-                          testing::Values (Format::vst3, Format::vst2),
-                          [] (const testing::TestParamInfo<Format>& info)
-                          { return harnessruns::formatName (info.param); });
+                          testing::Combine (testing::Values (Format::vst3, Format::vst2),
+                                            testing::ValuesIn (linkLayouts)),
+                          linkCaseName);
 } // namespace special_files_test

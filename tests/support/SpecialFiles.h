@@ -15,7 +15,8 @@
 #endif
 
 /** FIFOs and links to devices where a data file is expected, for tests of the readers that must
-    refuse them without blocking or reading for ever. */
+    refuse them without blocking or reading for ever; and folder layouts with links, for tests of
+    the walks that must not go round them for ever. */
 namespace specialfiles
 {
 /** Why the special files cannot be made on this platform, or null where they can. Windows has
@@ -49,6 +50,35 @@ inline bool isFifo (const juce::File& path)
 inline bool makeLink (const juce::File& path, const char* target)
 {
     return ::symlink (target, path.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** Where an entry of a folder layout (see `makeEntry`) lies: below `presets`, or below `home`
+    for a path that starts with "{home}". */
+inline juce::File entryPath (const juce::File& presets, const juce::File& home,
+                             const juce::String& entry)
+{
+    const auto path = entry.upToFirstOccurrenceOf (" -> ", false, false);
+    // Not getChildFile, which reads a name that starts with "~" as a home folder.
+    return path.startsWith ("{home}")
+               ? juce::File (home.getFullPathName() +
+                             path.fromFirstOccurrenceOf ("{home}", false, false))
+               : juce::File (presets.getFullPathName() + "/" + path);
+}
+
+/** Makes one entry of a folder layout: "a/b/" makes that folder, "a/b -> t" makes "a/b" a
+    symbolic link whose target is the text t as it stands (with its folders); "{home}" and
+    "{presets}" in t stand for the full paths of `home` and `presets`. False when the entry
+    could not be made. */
+inline bool makeEntry (const juce::File& presets, const juce::File& home, const juce::String& entry)
+{
+    const auto file = entryPath (presets, home, entry);
+    if (! entry.contains (" -> "))
+        return file.createDirectory().wasOk();
+    const auto target = entry.fromFirstOccurrenceOf (" -> ", false, false)
+                            .replace ("{home}", home.getFullPathName())
+                            .replace ("{presets}", presets.getFullPathName());
+    return file.getParentDirectory().createDirectory().wasOk() &&
+           makeLink (file, target.toRawUTF8());
 }
 
 /** Runs `read`, which may open `fifo`. A reader that blocks on it is not left hanging: after
