@@ -23,10 +23,11 @@ juce::String presetsFolderPath()
     return getPresetsFolder().getFullPathName();
 }
 
-/** The file of a listed preset: `name` is its path below the Presets folder without ".txt",
-    folders joined by "/", spelled as it is. `juce::File::getChildFile` would read a first folder
-    or name that starts with "~" as a home folder. */
-juce::File listedPresetFile (const juce::String& name)
+/** The file of a preset: `name` is its path below the Presets folder without ".txt" (a listed
+    preset's, folders joined by "/", or a name entered for a save), spelled as it is.
+    `juce::File::getChildFile` would read a first folder or name that starts with "~" as a home
+    folder, or as a path from the host's working folder. */
+juce::File presetFileNamed (const juce::String& name)
 {
     return juce::File (juce::File::addTrailingSeparator (presetsFolderPath()) + name + ".txt");
 }
@@ -410,7 +411,7 @@ void ZELM_GUI_PRESET::toggleFavourite()
     presetSelector->setSelectedFavourite (favourite, oldText, newText, name);
     if (newText.length() >= 2)
     {
-        const auto file = listedPresetFile (name);
+        const auto file = presetFileNamed (name);
         // A file that is not this rack's preset stays as it is.
         (void)rewritePresetTrailer (file, presetFileHeader (rackName),
                                     PresetItemText::afterLastSlash (oldText),
@@ -445,7 +446,7 @@ void ZELM_GUI_PRESET::loadChosenPreset()
     const auto name = presetSelector->getSelectedText();
     if (name.isEmpty())
         return;
-    const auto path = listedPresetFile (name).getFullPathName();
+    const auto path = presetFileNamed (name).getFullPathName();
     if ((int)path.getNumBytesAsUTF8() > payloadTextBytes)
     {
         DialogLayer::current().showMessage (
@@ -484,7 +485,7 @@ void ZELM_GUI_PRESET::saveEnteredPreset()
     const auto name = PresetItemText::afterLastSlash (presetSelector->getEnteredName());
     if (name.isEmpty())
         return;
-    const auto file = getPresetsFolder().getChildFile (name + ".txt");
+    const auto file = presetFileNamed (name);
     const auto path = file.getFullPathName();
 
     if (! file.existsAsFile())

@@ -316,6 +316,21 @@ TEST_F (PresetBar, SavePostsWithoutAskingForANewName)
     EXPECT_EQ (posted[1], std::make_pair (1014, juce::String ("NewOne")));
     EXPECT_EQ (posted[2], std::make_pair (1018, juce::String ("0")));
     EXPECT_TRUE (dialogs.requests.empty());
+
+    // A name that starts with "~" is a name in the Presets folder, not a home folder nor a path
+    // from the host's working folder.
+    for (const juce::String name : {"~Pad", "~", "~/Pad"})
+    {
+        bar.getSelector().commitEnteredName (name);
+        drainMessages();
+        const auto tilde = takePosted();
+        const auto stored = name.removeCharacters ("/");
+        ASSERT_EQ (tilde.size(), 3u) << name;
+        EXPECT_EQ (tilde[0].second,
+                   juce::File (presets.getFullPathName() + "/" + stored + ".txt").getFullPathName())
+            << name;
+        EXPECT_EQ (tilde[1].second, stored) << name;
+    }
 }
 
 TEST_F (PresetBar, ReplacingAsksAndKeepsTheFileUntilTheProcessorWrites)
