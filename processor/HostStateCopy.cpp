@@ -170,12 +170,12 @@ void HostStateCopy::fill (const RackNode& rack, const HostParameterList& paramet
     for (size_t k = 0; k < std::min (pollValues.size(), parameters.size()); ++k)
         pollValues[k] = parameters[k] != nullptr ? parameters[k]->cachedValue : 0.0f;
 
-    // The text of a juce::String is UTF-8 already: reading it allocates nothing. A restored
-    // editor state that is still pending is given back as it came.
-    const bool pending = rack.pendingEditorState.load();
+    // The text of a juce::String is UTF-8 already: reading it allocates nothing. What is still
+    // restored of the host's editor state is given back as it came.
+    const auto& restored = rack.getRestoredEditorState();
     RackNodeInternal::copyText (presetName,
-                                pending ? rack.pendingPresetName : rack.currentPresetName);
-    pendingHeight = pending ? rack.pendingEditorHeight : 0;
+                                restored.hasName() ? restored.getName() : rack.currentPresetName);
+    restoredHeight = restored.getHeight();
 }
 
 void HostStateCopy::growEntry (Entry& entry, size_t shapeCount, size_t segmentCount)
@@ -226,7 +226,7 @@ void HostStateCopy::writePresetXml (juce::XmlElement& root, int32_t editorHeight
 
     auto data = std::make_unique<juce::XmlElement> ("Preset_Data");
     data->setAttribute ("SHO", "1");
-    const int32_t height = pendingHeight > 0 ? pendingHeight : editorHeight;
+    const int32_t height = restoredHeight > 0 ? restoredHeight : editorHeight;
     if (height > 0)
         data->setAttribute ("GUIH", height);
     data->setAttribute ("LP", juce::String::fromUTF8 (presetName));

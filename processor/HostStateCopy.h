@@ -14,8 +14,9 @@ class RackNode;
 
 /** What a host state save needs from the rack, copied into storage made ready beforehand: per
     preset-bound structure copy (drawing order) its slot and a copy of its source generator's
-    settings and morph set, the current preset name (or, while a restored editor state is
-    pending, its name and height), and the value each host parameter had at the last poll.
+    settings and morph set, the current preset name (or, while it is still restored, the name
+    a restored host state handed over), the restored editor height while it is still the one
+    saved, and the value each host parameter had at the last poll.
 
     The audio thread fills it at the end of a block when a save asked for it (`serve`), without
     allocating; the saving thread then owns it, builds the XML from it on its own thread and
@@ -64,8 +65,8 @@ public:
     /** Appends "Preset_Data" to `root` as the rack's own writer does, from the copy, with the
         values of the host parameters laid over it where the next block's poll would take them
         (a value that differs from what the parameter held at the copy's poll). "GUIH" is the
-        pending editor state's height when one was pending, else `editorHeight` when above 0.
-        Nothing without structure copies. */
+        restored editor height while it was still the one saved, else `editorHeight` when
+        above 0. Nothing without structure copies. */
     void writePresetXml (juce::XmlElement& root, int32_t editorHeight,
                          const HostParameterList& parameters);
 
@@ -112,7 +113,7 @@ private:
     size_t neededPollValues = 0;
 
     char presetName[2048] = {};
-    int32_t pendingHeight = 0; ///< the pending editor state's height, or 0 when none is pending
+    int32_t restoredHeight = 0; ///< the restored editor height still saved, or 0 when none is
 
     std::atomic<double> longestServeMicros{0.0};
 };

@@ -3,6 +3,7 @@
 #include "base/POST_COMMAND.h"
 #include "fxchain/WaveformFeedRecord.h"
 #include "processor/HostParameterEntry.h"
+#include "processor/RestoredEditorState.h"
 #include "shapegen/ShapeGenerator.h"
 #include "shapegen/ShapeGeneratorNode.h"
 #include "shapegen/SliceRecords.h"
@@ -382,10 +383,22 @@ public:
         `SG_MODE` 1. Nothing without structure copies. */
     void writePresetXml (juce::XmlElement& element, int32_t editorHeight, bool writeName) const;
 
-    /** Reads a "Preset_Data" element (the first child of "PRESET"; null does nothing). With
-        `respectLocks`, controls locked under the current lock group are left alone. "GUIH" above
-        0 with an "LP" of more than two characters becomes the pending editor state. */
+    /** Reads a "Preset_Data" element (the first child of "PRESET"). With `respectLocks`,
+        controls locked under the current lock group are left alone. Its editor state ("LP" of
+        more than two characters with "GUIH" above 0) replaces the restored one; without one (or
+        without the element) nothing stays restored. */
     void readPresetXml (const juce::XmlElement* presetData, bool respectLocks);
+
+    /** The editor state the last restore handed over, while it is the one shown and saved (see
+        RestoredEditorState). Audio thread, or with blocks held off. */
+    const RestoredEditorState& getRestoredEditorState() const noexcept { return restoredEditor; }
+
+    /** The built-in preset was read: it never decides the editor's name or height. */
+    void forgetRestoredEditorState() { restoredEditor.end(); }
+
+    /** The user resized the editor: the height saved is the editor's from now on, while a
+        restored name stays. Audio thread, in the command drain. */
+    void editorResized() noexcept { restoredEditor.endHeight(); }
 
     /** Returns every host-bound control not locked under the current lock group to its default,
         in the generator and in its copy. */
@@ -500,14 +513,6 @@ public:
     int32_t lastNumerator = 0;
     int32_t lastDenominator = 0;
     double barLength = 2.0;
-    /** The editor state a restored preset element handed over ("LP" and "GUIH"): the name and
-        height the next editor opens with and the next host state saves, until a preset is loaded
-        or saved or the editor is resized. The commands that end it do so on the audio thread,
-        while a new editor reads the flag on the message thread. */
-    std::atomic<bool> pendingEditorState{false};
-    int32_t pendingEditorHeight = 0;
-    juce::String pendingPresetName;
-
     /** The band tags ":WTSAL0:" .. ":WTSAL7:" as translated, made once with the node. */
     struct BandTags
     {
@@ -528,6 +533,8 @@ public:
     static const char* const layerElementNames[layerCount];
 
 private:
+    RestoredEditorState restoredEditor;
+
     static std::unique_ptr<FxSlot, SlotDeleter> makeSlot (const juce::XmlElement* element,
                                                           double sampleRate, int32_t latency,
                                                           bool shortNames, CurveBank* bank);

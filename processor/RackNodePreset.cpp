@@ -13,9 +13,6 @@
 
 namespace
 {
-/** Tallest editor a stored state may ask for; anything above is no height any screen has. */
-constexpr int maxEditorHeight = 16384;
-
 /** The number in a preset element's name once every "P" and "R" is taken out, read as C's atoi
     reads it (leading blanks, a sign, then digits), but saturating instead of overflowing. */
 int presetNumberOf (const juce::String& tagName)
@@ -103,18 +100,14 @@ void RackNode::writePresetXml (juce::XmlElement& element, int32_t editorHeight,
 void RackNode::readPresetXml (const juce::XmlElement* presetData, bool respectLocks)
 {
     if (presetData == nullptr)
+    {
+        restoredEditor.end();
         return;
+    }
 
     const bool shortNames = presetData->getBoolAttribute ("SHO", false);
-    const int height = presetData->getIntAttribute ("GUIH", 0);
-    const auto lastPreset = presetData->getStringAttribute ("LP");
-
-    if (lastPreset.length() > 2 && height > 0)
-    {
-        pendingEditorState = true;
-        pendingEditorHeight = juce::jmin (height, maxEditorHeight);
-        pendingPresetName = lastPreset;
-    }
+    restoredEditor.replace (presetData->getStringAttribute ("LP"),
+                            presetData->getIntAttribute ("GUIH", 0));
 
     for (const auto* child : presetData->getChildIterator())
     {
@@ -191,13 +184,14 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
     // as the editor's own preset names travel) and, as int value, whether it is edited, so that
     // it shows that one again instead of the one that failed.
-    // While a restored editor state is pending, the editor shows its name, marked as edited.
+    // While a restored name is the one shown, the editor shows it marked as edited.
     const auto refuse = [this] (int failure)
     {
-        const bool pending = pendingEditorState.load();
+        const bool restored = restoredEditor.hasName();
         post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
-              pending || presetBarFlagA ? 1 : 0, 0, {},
-              CommandPayload::fromString (pending ? pendingPresetName : currentPresetName, 512));
+              restored || presetBarFlagA ? 1 : 0, 0, {},
+              CommandPayload::fromString (restored ? restoredEditor.getName() : currentPresetName,
+                                          512));
         return failure;
     };
 
@@ -215,8 +209,7 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
         return refuse (CommandCode::presetLoadError4);
 
     // From here on the loaded preset's name is the one shown and saved, unless the preset
-    // carries an editor state of its own.
-    pendingEditorState = false;
+    // carries an editor state of its own (the read below takes it).
     resetUnlockedControls();
     readPresetXml (root->getFirstChildElement(), true);
     applyPreset();
@@ -225,6 +218,9 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
 
 juce::Result RackNode::savePresetFile (const juce::String& path, const juce::String& namePrefix)
 {
+    // The name the bar posts behind the save is the one shown and saved from now on.
+    restoredEditor.end();
+
     const auto refuse = [this] (const juce::String& why)
     {
         postCode (CommandCode::outputFolderMissing);

@@ -202,7 +202,7 @@ void ZelmAudioProcessor::loadInitPreset()
         (void)engine->loadPresetFile (file.getFullPathName());
 
     // The built-in preset never decides the editor's height or the name it shows.
-    engine->pendingEditorState = false;
+    engine->forgetRestoredEditorState();
 }
 
 void ZelmAudioProcessor::createEngine()
@@ -428,6 +428,27 @@ void ZelmAudioProcessor::takeStateCopyWhileHeld (bool makeRoomInside)
     releaseBlocks (heldSince);
 }
 
+ZelmAudioProcessor::EditorStart ZelmAudioProcessor::takeEditorStart()
+{
+    EditorStart start;
+    if (engine == nullptr)
+        return start;
+
+    // Copying a juce::String only counts a reference: the hold allocates and frees nothing.
+    const juce::ScopedLock messageSide (exchangeLock);
+    const auto heldSince = holdOffBlocks();
+    const auto& restored = engine->getRestoredEditorState();
+    start.presetName = restored.hasName() ? restored.getName() : engine->currentPresetName;
+    start.edited = restored.hasName() || engine->presetBarFlagA;
+    start.restoredHeight = restored.getHeight();
+    start.helpOpen = engine->presetBarFlagB;
+    start.settingsOpen = engine->presetBarFlagC;
+    start.meterMode = engine->presetBarValueD;
+    engine->lockGroup = -1;
+    releaseBlocks (heldSince);
+    return start;
+}
+
 void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (engine == nullptr || data == nullptr || sizeInBytes <= 0 || isClosing.load())
@@ -448,8 +469,7 @@ void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const juce::ScopedLock messageSide (exchangeLock);
         const auto heldSince = holdOffBlocks();
 
-        // An editor state left by an earlier restore is not this state's.
-        engine->pendingEditorState = false;
+        // The state's own editor state replaces one an earlier restore left.
         engine->readPresetXml (root->getFirstChildElement(), false);
         engine->applyPreset();
 
@@ -813,10 +833,11 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break; // accepted; nothing follows from it
 
     case CommandCode::editorHeight:
-        // The user's own size: from now on the host state saves it and the current name.
+        // The user's own size: from now on the host state saves it; a restored preset name stays
+        // until the user loads or saves a preset.
         editorHeight = record.intValue;
         if (engine != nullptr)
-            engine->pendingEditorState = false;
+            engine->editorResized();
         break;
 
     case CommandCode::applyPresetAgain:
@@ -847,8 +868,6 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             const auto* prefix = record.typedData.get<const char>();
             const auto path = record.payload.toString();
             record.payload = {};
-            // The name the bar posts behind the save is the one shown and saved from now on.
-            engine->pendingEditorState = false;
             // A failed save has posted 520 from the rack; only a saved preset is announced.
             const auto saved = engine->savePresetFile (
                 path, prefix != nullptr ? juce::String::fromUTF8 (prefix) : juce::String());

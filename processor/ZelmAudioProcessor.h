@@ -217,6 +217,23 @@ public:
         height the next state saves. Message thread. */
     void setEditorHeight (int height) noexcept { editorHeight = height; }
 
+    /** What a new editor starts from. */
+    struct EditorStart
+    {
+        juce::String presetName; ///< the restored name while it is the one shown, else the current
+        bool edited = false;     ///< shown with the edited mark, as a restored name always is
+        int restoredHeight = 0;  ///< the restored editor height while it is saved, else 0
+        bool helpOpen = false;
+        bool settingsOpen = false;
+        int meterMode = 0;
+    };
+
+    /** Copies what a new editor starts from with blocks held off, as the state copy is taken
+        without blocks: the audio thread changes these names as it loads and saves presets. A new
+        editor starts without a lock group: the rack's is cleared in the same hold. Message
+        thread. */
+    EditorStart takeEditorStart();
+
     //==============================================================================
     /** Takes over the entries of a host-parameter list (behind those already held) and registers
         each entry's parameter with JUCE, in list order (JUCE then owns the parameter objects).

@@ -11,6 +11,7 @@
 #include "shapegen/CurveBank.h"
 #include "processor/RackNode.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -121,6 +122,7 @@ ZelmAudioProcessorEditor::ZelmAudioProcessorEditor (ZelmAudioProcessor& processo
     juce::Component::addChildComponent (resizableCorner.get());
     resizableCorner->setAlwaysOnTop (true);
     setBounds (getX(), getY(), layout.width, layout.height);
+    ownSize = getLocalBounds();
     // A height brought down to fit this screen is not the user's: it is neither reported nor
     // remembered, so a larger screen gets the remembered one again.
     if (layout.fitted)
@@ -170,6 +172,7 @@ void ZelmAudioProcessorEditor::CornerConstrainer::resizeStart()
 {
     // The size the user drags the window to is the user's, whatever the screen.
     editor.widthFittedToScreen = false;
+    editor.opening = Opening::over;
     const auto& own = editor.boundsConstrainer;
     setFixedAspectRatio (own.getFixedAspectRatio());
     setMinimumOnscreenAmounts (own.getMinimumWhenOffTheTop(), own.getMinimumWhenOffTheLeft(),
@@ -198,6 +201,7 @@ void ZelmAudioProcessorEditor::applyRememberedHeight (int height, bool widthFitt
 {
     const double ratio = boundsConstrainer.getFixedAspectRatio();
     setBounds (getX(), getY(), EditorSizing::widthForHeight (height, ratio), height);
+    ownSize = getLocalBounds();
     lastHeight = height;
     widthFittedToScreen = widthFitted;
     screenHeight = widthFitted ? height : 0;
@@ -218,6 +222,7 @@ void ZelmAudioProcessorEditor::askForFittedHeight()
         return;
     answeredHostSize = getBounds();
     screenHeight = lastHeight = height;
+    ownSize = {getWidth(), height};
     setSize (getWidth(), height);
 }
 
@@ -235,6 +240,36 @@ void ZelmAudioProcessorEditor::tellVst2HostTheFittedSize()
     const int height = getHeight();
     setSize (getWidth(), height + 1);
     setSize (getWidth(), height);
+}
+
+bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens()
+{
+    // A host may give the editor a size of its own while it embeds it: Ardour shows a VST3
+    // window it kept no size for at the size of the view alone, and takes the room for its own
+    // bar from the view, although the view asked it for room for both while being embedded.
+    // The first time the editor is shown it checks that it has the size it gave itself (within
+    // the rounding of a host or a window manager that derives one side from the other); if not,
+    // it asks the host once for that size, which a host past its embedding follows. Neither the
+    // host's size nor the one the host keeps after the request is the user's.
+    if (opening == Opening::over || ! isShowing())
+        return false;
+    if (getHeight() < boundsConstrainer.getMinimumHeight())
+        return true;
+
+    const double tolerance = EditorSizing::ratioTolerancePixels;
+    const double widthTolerance =
+        std::ceil (tolerance * juce::jmax (1.0, boundsConstrainer.getFixedAspectRatio()));
+    const bool atOwnSize = std::abs (getHeight() - ownSize.getHeight()) <= tolerance &&
+                           std::abs (getWidth() - ownSize.getWidth()) <= widthTolerance;
+    if (opening == Opening::notShown && ! atOwnSize)
+    {
+        opening = Opening::asked;
+        setSize (ownSize.getWidth(), ownSize.getHeight());
+        return true;
+    }
+    opening = Opening::over;
+    lastHeight = getHeight();
+    return true;
 }
 
 bool ZelmAudioProcessorEditor::exchangeCommands()
@@ -362,6 +397,7 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
 
         tellVst2HostTheFittedSize();
         askForFittedHeight();
+        const bool hostsSize = askForOwnSizeAsItOpens();
         // A host may give the screen's height a pixel or two off, deriving it from the width
         // at the ratio: that is still the screen's, not the user's.
         if (widthFittedToScreen && screenHeight > 0 &&
@@ -369,7 +405,8 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
             lastHeight = getHeight();
         // A size below the editor's smallest is none the user gave: a host's window passes
         // through one while it embeds the editor.
-        if (getHeight() != lastHeight && getHeight() >= boundsConstrainer.getMinimumHeight())
+        if (! hostsSize && getHeight() != lastHeight &&
+            getHeight() >= boundsConstrainer.getMinimumHeight())
         {
             lastHeight = getHeight();
             mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
@@ -412,19 +449,13 @@ juce::AudioProcessorEditor* createZelmEditor (ZelmAudioProcessor& processor)
     int height = processor.getEditorHeight();
     if (auto* engine = processor.getEngine())
     {
-        juce::String shownName = engine->currentPresetName;
-        bool edited = engine->presetBarFlagA;
-        if (engine->pendingEditorState)
-        {
-            shownName = engine->pendingPresetName;
-            height = engine->pendingEditorHeight;
-            edited = true;
-        }
-        engine->lockGroup = -1;
+        const auto start = processor.takeEditorStart();
+        if (start.restoredHeight > 0)
+            height = start.restoredHeight;
         panel->setPresetNameTexts (juce::String::fromUTF8 (engine->rackName));
         if (auto* bar = panel->getPresetBar())
-            bar->restoreState (shownName, edited, engine->presetBarFlagB, engine->presetBarFlagC,
-                               engine->presetBarValueD);
+            bar->restoreState (start.presetName, start.edited, start.helpOpen, start.settingsOpen,
+                               start.meterMode);
     }
 
     // A height from the host state may come from another machine's display.

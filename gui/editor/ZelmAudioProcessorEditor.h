@@ -93,6 +93,10 @@ private:
     void flushCommands();
     void askForFittedHeight();
     void tellVst2HostTheFittedSize();
+    /** While the editor opens: true when the size it has is none of the user's (the host's as
+        it embeds the editor, or the editor's own asked back), which is then neither reported
+        nor remembered. */
+    bool askForOwnSizeAsItOpens();
     int currentDisplaySignature() const;
 
     ZelmAudioProcessor& owner;
@@ -113,6 +117,18 @@ private:
     int screenHeight = 0;
     juce::Rectangle<int> answeredHostSize;
     bool toldHostTheFittedSize = false;
+    /** The size the editor last gave itself (its first size, a restored height, the height of a
+        screen-limited width), and how far the size it has when first shown has been dealt with:
+        not yet shown, its own asked back from the host, or over (also once the user drags the
+        resize corner). */
+    juce::Rectangle<int> ownSize;
+    enum class Opening
+    {
+        notShown,
+        asked,
+        over
+    };
+    Opening opening = Opening::notShown;
     uint32_t lastTickTime = 0;
     int displaySignature = 0;
     int displayCountdown = -1;

@@ -104,8 +104,7 @@ TEST_F (EditorFixture, HostStateHeightIsLimited)
     const int widest = ZelmAudioProcessorEditor::widestUserAreaWidth();
     for (const int guih : {1, 250, 100000})
     {
-        processor->getEngine()->pendingEditorState = true;
-        processor->getEngine()->pendingEditorHeight = guih;
+        restoreEditorState ("Restored", guih);
         openEditor();
         const int minWidth = editor->getBoundsConstrainer().getMinimumWidth();
         // 250 x 3.87 fits any real display; 100000 fits none: the window then takes the
@@ -149,8 +148,7 @@ TEST_F (EditorFixture, ABlockThatBeganDuringTheExchangeCountsAsRunning)
 TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
 {
     editor.reset();
-    processor->getEngine()->pendingEditorState = true;
-    processor->getEngine()->pendingEditorHeight = 300;
+    restoreEditorState ("Restored", 300);
     openEditor();
     tick();
     tick();
@@ -174,19 +172,60 @@ TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
     tick();
     tick();
     processor->processBlock (buffer, midi);
-    EXPECT_TRUE (processor->getEngine()->pendingEditorState);
+    EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getHeight(), 300);
     EXPECT_EQ (processor->getEditorHeight(), opened.getHeight());
     EXPECT_EQ (heightFile.existsAsFile(), hadFile);
     EXPECT_EQ (heightFile.loadFileAsString(), fileBefore);
 
-    // The user's own size ends it.
+    // The user's own size ends the restored height; the restored name stays.
     editor->setSize (editor->getWidth(), opened.getHeight() + 20);
     tick();
     tick();
     processor->processBlock (buffer, midi);
-    EXPECT_FALSE (processor->getEngine()->pendingEditorState);
+    EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getHeight(), 0);
+    EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getName(), "Restored");
     EXPECT_EQ (processor->getEditorHeight(), opened.getHeight() + 20);
 }
+TEST_F (EditorFixture, ASizeTheHostGivesAsTheEditorIsFirstShownIsAskedBackAndNotTheUsers)
+{
+    // A host may give the window a size of its own as it embeds the editor: Ardour's VST3 window
+    // takes its own bar from the height the view asked for. The first time the editor is shown
+    // at a size other than its own it asks for its own back, once; neither size is reported or
+    // remembered, whether the host follows or keeps its size. The sizes after it are the user's.
+    const auto heightFile = EditorHeightFile::location (getPreferencesFolder());
+    for (const bool hostKeepsItsSize : {false, true})
+    {
+        SCOPED_TRACE (hostKeepsItsSize ? "the host keeps its size" : "the host follows");
+        editor.reset();
+        heightFile.deleteFile();
+        restoreEditorState ("Restored", 300);
+        openEditor();
+        const auto own = editor->getLocalBounds();
+        ASSERT_EQ (own.getHeight(), 300);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->setSize (own.getWidth(), own.getHeight() - 34);
+        tick();
+        EXPECT_EQ (editor->getLocalBounds(), own);
+        if (hostKeepsItsSize)
+            editor->setSize (own.getWidth(), own.getHeight() - 34);
+        tick();
+        tick();
+        processor->processBlock (buffer, midi);
+        EXPECT_EQ (processor->getEditorHeight(), 300);
+        EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getHeight(), 300);
+        EXPECT_FALSE (heightFile.exists());
+
+        editor->setSize (own.getWidth(), 350);
+        tick();
+        tick();
+        processor->processBlock (buffer, midi);
+        EXPECT_EQ (processor->getEditorHeight(), 350);
+        EXPECT_EQ (heightFile.loadFileAsString(), "350");
+        EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getName(), "Restored");
+    }
+}
+
 TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
 {
     // 1000 rows at the window's ratio are wider than the test display: the window opens lower,
@@ -213,8 +252,7 @@ TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
 
     editor.reset();
     EditorHeightFile::save (folder, 1000);
-    processor->getEngine()->pendingEditorState = true;
-    processor->getEngine()->pendingEditorHeight = 1000;
+    restoreEditorState ("Restored", 1000);
     openEditor();
     ASSERT_LT (editor->getHeight(), 1000);
     tick();

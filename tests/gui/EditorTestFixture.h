@@ -60,6 +60,16 @@ protected:
         editor.reset (static_cast<ZelmAudioProcessorEditor*> (processor->createEditor()));
     }
 
+    /** Restores a host state's editor state ("LP" and "GUIH") as a project's state does, for the
+        next editor to open with. */
+    void restoreEditorState (const juce::String& name, int height)
+    {
+        juce::XmlElement data ("Preset_Data");
+        data.setAttribute ("LP", name);
+        data.setAttribute ("GUIH", height);
+        processor->getEngine()->readPresetXml (&data, false);
+    }
+
     /** One editor tick `ms` later on the test clock, with a block just begun. */
     void tick (uint32_t ms = 1)
     {

@@ -120,7 +120,7 @@ public:
 
         const bool took = presetTextOf (processor) != before;
         if (! took)
-            EXPECT_FALSE (processor.getEngine()->pendingEditorState);
+            EXPECT_FALSE (processor.getEngine()->getRestoredEditorState().hasName());
         return took;
     }
 };

@@ -1,4 +1,5 @@
 #include "EditorScreens.h"
+#include "HarnessRuns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -335,6 +336,114 @@ INSTANTIATE_TEST_SUITE_P (Formats, EditorOnASmallScreen,
                           [] (const testing::TestParamInfo<const char*>& info) {
                               return std::string (
                                   juce::String (info.param).endsWith (".vst3") ? "Vst3" : "Vst2");
+                          });
+
+/** A project's state with "LP" and "GUIH" restored into the editor, audio running: the saved
+    name and height through the sizes the editor's window then takes. */
+struct RestoredCase
+{
+    harnessruns::Format format;
+    /** Right after opening the window the host gives it a size of its own, 34 rows lower (as
+        Ardour does with its VST3 window while it embeds the view: its bar taken from the
+        height). A VST2 host has no way to give the editor a size through the format: JUCE's
+        moves the plug-in's window, which the editor learns of later, as of a user's drag. */
+    bool hostSize;
+};
+
+class RestoredEditorSizes : public testing::TestWithParam<RestoredCase>
+{
+};
+
+TEST_P (RestoredEditorSizes, KeepTheRestoredNameAndTheHeightUntilTheUserDragsTheCorner)
+{
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    TempHome home;
+    const auto* plugin = harnessruns::pluginPath (GetParam().format);
+
+    // The project: a new instance's state, its preset "Alpha", its editor 390 rows (1510 wide).
+    juce::MemoryBlock fresh;
+    {
+        juce::String error;
+        auto instance = hostkit::loadPlugin (juce::File (plugin), 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->getStateInformation (fresh);
+    }
+    auto project = harnessruns::presetOf (fresh);
+    ASSERT_NE (project, nullptr);
+    project->getFirstChildElement()->setAttribute ("LP", "Alpha");
+    project->getFirstChildElement()->setAttribute ("GUIH", 390);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*project, chunk);
+    const auto projectState = harnessruns::withPluginChunk (fresh, chunk);
+    const auto projectFile = home.path().getChildFile ("project.state");
+    ASSERT_TRUE (projectFile.replaceWithData (projectState.getData(), projectState.getSize()));
+
+    // Saved once drawn, then after the resize corner (the 18-pixel square at the bottom right)
+    // is dragged up and left by about 500 columns.
+    const auto statePath = [&] (const char* name)
+    { return home.path().getChildFile (name).getFullPathName(); };
+    juce::String script;
+    script << "until 555 3 " << barGround << " 3\n"
+           << "save " << statePath ("opened.state") << "\n"
+           << "move 1503 383\npress\ndrag 1300 330\ndrag 1000 250\nrelease\n"
+           << "save " << statePath ("dragged.state") << "\n";
+    const auto file = home.path().getChildFile ("script.txt");
+    ASSERT_TRUE (file.replaceWithText (script));
+    juce::StringArray args{"editor", "--plugin", plugin, "--state", projectFile.getFullPathName()};
+    args.addArray ({"--script", file.getFullPathName(), "--seconds", "0.2"});
+    if (GetParam().hostSize)
+        args.addArray ({"--host-size", "1510x356"});
+    harnessruns::Run run;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        run = harnessruns::runHost (args, 120000);
+    }
+    std::cout << run.output << std::flush;
+    ASSERT_TRUE (run.finished && run.exitCode == 0 && run.output.contains ("editor closed: "))
+        << run.output;
+
+    const auto sizeAfter = [&] (const char* prefix)
+    {
+        const auto line = run.output.fromFirstOccurrenceOf (prefix, false, false);
+        return juce::Point<int> (line.upToFirstOccurrenceOf (" x ", false, false).getIntValue(),
+                                 line.fromFirstOccurrenceOf (" x ", false, false).getIntValue());
+    };
+    if (GetParam().hostSize)
+        EXPECT_LT (sizeAfter ("host gave the editor ").y, 390);
+    // Asked back, the host gave the editor its own size again (JUCE's VST3 hosting re-derives
+    // the height from the width: one row either way).
+    EXPECT_NEAR (sizeAfter ("editor opened: ").y, 390, 1);
+    const auto dragged = sizeAfter ("editor closed: ");
+    EXPECT_LT (dragged.y, 300);
+
+    const auto savedData = [&] (const char* name)
+    {
+        juce::MemoryBlock state;
+        (void)home.path().getChildFile (name).loadFileAsData (state);
+        auto preset = harnessruns::presetOf (state);
+        return preset != nullptr && preset->getFirstChildElement() != nullptr
+                   ? std::make_unique<juce::XmlElement> (*preset->getFirstChildElement())
+                   : nullptr;
+    };
+    const auto opened = savedData ("opened.state");
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->getStringAttribute ("LP"), "Alpha");
+    EXPECT_EQ (opened->getIntAttribute ("GUIH"), 390);
+    const auto resized = savedData ("dragged.state");
+    ASSERT_NE (resized, nullptr);
+    EXPECT_EQ (resized->getStringAttribute ("LP"), "Alpha");
+    EXPECT_EQ (resized->getIntAttribute ("GUIH"), dragged.y);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, RestoredEditorSizes,
+                          testing::Values (RestoredCase{harnessruns::Format::vst3, true},
+                                           RestoredCase{harnessruns::Format::vst2, false}),
+                          [] (const testing::TestParamInfo<RestoredCase>& info)
+                          {
+                              return harnessruns::formatName (info.param.format) +
+                                     (info.param.hostSize ? "_HostSizedAsItOpens" : "");
                           });
 
 /** A size a host gives without keeping the ratio, and where the bar and the view go in it. */

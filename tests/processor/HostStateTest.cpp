@@ -98,7 +98,7 @@ TEST_F (HostState, FirstStartWritesTheInitPresetAndLoadsItWithoutEditorState)
     EXPECT_TRUE (text.startsWith ("QORV Quellar_PRESET:"));
     EXPECT_TRUE (text.endsWith (":ENDINIT"));
     EXPECT_TRUE (home.appData().getChildFile ("QORV/Shapes/LFO").isDirectory());
-    EXPECT_FALSE (rack().pendingEditorState);
+    EXPECT_FALSE (rack().getRestoredEditorState().hasName());
     EXPECT_FALSE (init.withFileExtension (".xml").exists());
 }
 
@@ -119,7 +119,7 @@ TEST_F (HostState, AnEditedInitPresetIsLoadedButNeverSetsTheEditorState)
     const auto* threshold = second.getEngine()->findGeneratorByPresetNumber (14);
     ASSERT_NE (threshold, nullptr);
     EXPECT_FLOAT_EQ (threshold->params->SG_GUI_POS_CURRENT_IN, 0.33f);
-    EXPECT_FALSE (second.getEngine()->pendingEditorState);
+    EXPECT_FALSE (second.getEngine()->getRestoredEditorState().hasName());
 }
 
 TEST_F (HostState, ASecondStartWithoutTheInitFileWritesNothing)
@@ -177,9 +177,8 @@ TEST_F (HostState, RestoringIntoAFreshInstanceRestoresValuesAndThePendingEditorS
     ASSERT_EQ (restored.size(), saved.size());
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_NEAR (restored[i], saved[i], 1.0e-5f) << i;
-    EXPECT_TRUE (fresh.getEngine()->pendingEditorState);
-    EXPECT_EQ (fresh.getEngine()->pendingEditorHeight, 640);
-    EXPECT_EQ (fresh.getEngine()->pendingPresetName, "Vocals");
+    EXPECT_EQ (fresh.getEngine()->getRestoredEditorState().getHeight(), 640);
+    EXPECT_EQ (fresh.getEngine()->getRestoredEditorState().getName(), "Vocals");
     EXPECT_FALSE (fresh.isSuspended());
 }
 
@@ -194,8 +193,7 @@ TEST_F (HostState, NamesWithMarkupCharactersComeBackThroughStateAndPresetFiles)
 
     ZelmAudioProcessor fresh;
     fresh.setStateInformation (block.getData(), (int)block.getSize());
-    EXPECT_TRUE (fresh.getEngine()->pendingEditorState);
-    EXPECT_EQ (fresh.getEngine()->pendingPresetName, name);
+    EXPECT_EQ (fresh.getEngine()->getRestoredEditorState().getName(), name);
 
     // Written by another hand: every predefined entity, decimal and hexadecimal references.
     const auto chunk = hostilexml::chunkOf (
@@ -204,16 +202,16 @@ TEST_F (HostState, NamesWithMarkupCharactersComeBackThroughStateAndPresetFiles)
     const auto file = presets().getChildFile ("Named.txt");
     ASSERT_TRUE (
         writePresetText (file, chunk, presetFileHeader (quellarProductName), "Named").wasOk());
-    rack().pendingEditorState = false;
+    rack().forgetRestoredEditorState();
     send (CommandCode::loadPresetFile, 0, file.getFullPathName());
-    EXPECT_TRUE (rack().pendingEditorState);
-    EXPECT_EQ (rack().pendingPresetName, name);
+    EXPECT_EQ (rack().getRestoredEditorState().getName(), name);
 }
 
-// A host that opens a project and saves it again gives back the editor state it was handed, until
-// the user loads or saves a preset or resizes the editor; from then on the current name and height
-// are saved, and a new editor shows that name.
-TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEditorResized)
+// A host that opens a project and saves it again gives back the editor state it was handed: the
+// name until the user loads or saves a preset (from then on the current name is saved, and a new
+// editor shows it), the height until then or until the user resizes the editor (from then on the
+// editor's own height is saved). A resize never ends the restored name.
+TEST_F (HostState, ARestoredNameIsSavedUntilAPresetIsLoadedOrSavedAndItsHeightAlsoUntilAResize)
 {
     send (CommandCode::savePresetFile, 0, presets().getChildFile ("Kick.txt").getFullPathName());
     ASSERT_EQ (savedNames(), (std::vector<juce::String>{"Kick"}));
@@ -246,6 +244,7 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
         failedLoad,  // the same for a preset whose file has gone
         save,        // a preset saved from the bar: the save and its name
         resize,      // the editor's corner dragged to 500 high
+        resizeLoad,  // that, then a preset loaded
         restoreAgain // a project whose state holds no editor state ("LP" of two characters)
     };
     const struct
@@ -255,7 +254,7 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
         Then then;
         const char* savedName;
         int savedHeight;
-        bool pending;                       // what the next editor opens with
+        bool restoredName;                  // the name the next editor opens with
         std::vector<juce::String> failures; // names the failure records carry
     } cases[] = {
         {"saved at once", 445, Then::nothing, "Alpha", 445, true, {}},
@@ -263,7 +262,8 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
         {"a preset loaded", 445, Then::load, "Kick", 445, false, {}},
         {"a load that failed", 445, Then::failedLoad, "Alpha", 445, true, {"Alpha"}},
         {"a preset saved", 445, Then::save, "Snare", 445, false, {}},
-        {"the editor resized", 445, Then::resize, "INIT", 500, false, {}},
+        {"the editor resized", 445, Then::resize, "Alpha", 500, true, {}},
+        {"the editor resized, then a preset loaded", 445, Then::resizeLoad, "Kick", 500, false, {}},
         {"restored again without it", 445, Then::restoreAgain, "INIT", 445, false, {}},
     };
     for (const auto& c : cases)
@@ -271,7 +271,7 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
         send (CommandCode::setPresetName, 0, "INIT");
         const auto restored = stateWith ("Alpha", c.restoredHeight);
         processor.setStateInformation (restored.getData(), (int)restored.getSize());
-        ASSERT_TRUE (rack().pendingEditorState) << c.what;
+        ASSERT_TRUE (rack().getRestoredEditorState().hasName()) << c.what;
         // As an editor that opens now takes the height for the processor to keep.
         processor.setEditorHeight (445);
         runBlock();
@@ -290,7 +290,13 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
             postText (CommandCode::setPresetName, "Snare");
             break;
         case Then::resize:
+        case Then::resizeLoad:
             exchange->getOutgoing().postInt (1, CommandCode::editorHeight, 0, 0, 0, 0, 500);
+            if (c.then == Then::resizeLoad)
+            {
+                postText (CommandCode::loadPresetFile, kick);
+                postText (CommandCode::setPresetName, "Kick");
+            }
             break;
         case Then::restoreAgain:
         {
@@ -314,7 +320,7 @@ TEST_F (HostState, ARestoredEditorStateIsSavedUntilAPresetIsLoadedOrSavedOrTheEd
                 r.active = false;
             }));
         EXPECT_EQ (failures, c.failures) << c.what;
-        EXPECT_EQ ((bool)rack().pendingEditorState, c.pending) << c.what;
+        EXPECT_EQ (rack().getRestoredEditorState().hasName(), c.restoredName) << c.what;
 
         // Saved twice: a save changes nothing of what the next one gives back.
         for (int round = 0; round < 2; ++round)
@@ -348,7 +354,7 @@ TEST_P (ForeignChunks, ChangeNothingAndLeaveProcessingRunning)
     processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ (presetTextOf (processor), before);
     EXPECT_FALSE (processor.isSuspended());
-    EXPECT_FALSE (rack().pendingEditorState);
+    EXPECT_FALSE (rack().getRestoredEditorState().hasName());
     runBlock();
 }
 

@@ -191,12 +191,11 @@ TEST_P (PendingEditorState, NeedsANameOfThreeCharactersAndAHeight)
     control.params->SG_GUI_POS_CURRENT_IN = 0.0f;
 
     rack.root.readPresetXml (root.getFirstChildElement(), false);
-    EXPECT_EQ (rack.root.pendingEditorState, GetParam().pending);
+    const auto& restored = rack.root.getRestoredEditorState();
+    EXPECT_EQ (restored.hasName(), GetParam().pending);
+    EXPECT_EQ (restored.getHeight(), GetParam().pending ? GetParam().height : 0);
     if (GetParam().pending)
-    {
-        EXPECT_EQ (rack.root.pendingEditorHeight, GetParam().height);
-        EXPECT_EQ (rack.root.pendingPresetName, GetParam().lp);
-    }
+        EXPECT_EQ (restored.getName(), GetParam().lp);
     EXPECT_FLOAT_EQ (valueOf (control), 0.625f); // the values are read either way
 }
 

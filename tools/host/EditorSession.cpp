@@ -273,9 +273,9 @@ struct OpenEditor
     std::unique_ptr<screeninput::EditorWatch> watch;
 };
 
-/** Opens the editor at the screen's corner and waits until it is shown and drawn; says so, or
-    why not. */
-bool openEditor (OpenEditor& open, uint32_t openedAt)
+/** Opens the editor at the screen's corner, gives its window the host's own size when there is
+    one, and waits until it is shown and drawn; says so, or why not. */
+bool openEditor (OpenEditor& open, uint32_t openedAt, const Options& options)
 {
     open.editor.reset (open.plugin.createEditorIfNeeded());
     if (open.editor == nullptr)
@@ -286,6 +286,14 @@ bool openEditor (OpenEditor& open, uint32_t openedAt)
     open.editor->setTopLeftPosition (0, 0);
     open.editor->addToDesktop (0);
     open.editor->setVisible (true);
+    if (options.hostWidth > 0 && options.hostHeight > 0)
+    {
+        // In the same turn of the message loop as the opening: the plug-in sees this size
+        // before anything else of its window.
+        open.editor->setSize (options.hostWidth, options.hostHeight);
+        std::cout << "host gave the editor " << open.editor->getWidth() << " x "
+                  << open.editor->getHeight() << std::endl;
+    }
 
     // Nothing is sent and nothing is shot before the window is on the screen, where it was
     // put and at its size, with the focus, and every window of the plug-in has drawn.
@@ -321,7 +329,7 @@ void closeEditor (OpenEditor& open)
     condition holds at once (see parseConditions). Coordinates are relative to the editor's
     top-left corner. */
 bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::File& base,
-                uint32_t openedAt, const ParameterWatch& parameters)
+                uint32_t openedAt, const ParameterWatch& parameters, const Options& options)
 {
     const juce::AudioProcessor& plugin = open.plugin;
     screeninput::Input input;
@@ -460,7 +468,7 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
         else if (verb == "reopen")
         {
             closeEditor (open);
-            if (! openEditor (open, openedAt))
+            if (! openEditor (open, openedAt, options))
                 return false;
         }
         else
@@ -500,7 +508,7 @@ int run (const Options& options)
 
     const uint32_t openedAt = juce::Time::getMillisecondCounter();
     OpenEditor open{*plugin, nullptr, nullptr};
-    if (! openEditor (open, openedAt))
+    if (! openEditor (open, openedAt, options))
         return 1;
 
     bool ok = true;
@@ -508,8 +516,8 @@ int run (const Options& options)
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok =
-            runScript (lines, open, juce::File::getCurrentWorkingDirectory(), openedAt, parameters);
+        ok = runScript (lines, open, juce::File::getCurrentWorkingDirectory(), openedAt, parameters,
+                        options);
     }
     // A script that failed to reopen the editor has none left.
     if (open.editor == nullptr)

@@ -20,6 +20,10 @@ struct Options
     juce::File screenshot;  // optional: written at the end
     double seconds = 1.0;   // run time after the script
     juce::String stateFile; // optional: restored before the editor opens
+    /** Optional: the size the host gives the editor's window right after opening it, before the
+        plug-in has handled anything (as Ardour does with its VST3 window while it embeds the
+        editor). */
+    int hostWidth = 0, hostHeight = 0;
 };
 
 /** Runs the session; prints the editor's size as it opens and at the end. Returns the exit

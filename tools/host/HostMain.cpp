@@ -78,6 +78,10 @@ const char* const usage =
     "                     param I OP V, parameter I compared by = != < > to V; for a VST3,\n"
     "                     params and param see no value the plug-in changes by itself)\n"
     "  --shot FILE        editor: PNG screenshot of the whole screen at the end\n"
+    "  --host-size WxH    editor: the host gives the editor's window this size right after\n"
+    "                     opening it, before the plug-in has handled anything (as a host that\n"
+    "                     embeds it in a window of a size of its own does; a VST3 host checks\n"
+    "                     the size with the plug-in first)\n"
     "  --no-audio         editor: no audio blocks\n"
     "  --quiet            no progress output\n";
 
@@ -743,6 +747,16 @@ int editor (const Args& args)
         options.screenshot = cwd.getChildFile (args.values["shot"]);
     options.stateFile = args.values["state"];
     options.audio = ! args.noAudio;
+    if (const auto size = args.values["host-size"]; size.isNotEmpty())
+    {
+        options.hostWidth = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+        options.hostHeight = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+        if (options.hostWidth <= 0 || options.hostHeight <= 0)
+        {
+            std::cerr << "--host-size wants WIDTHxHEIGHT, e.g. 1500x356\n";
+            return 2;
+        }
+    }
     return editorsession::run (options);
 }
 
