@@ -268,6 +268,10 @@ bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens()
         return true;
     }
     opening = Opening::over;
+    // At its own size the editor reports its height as any editor does on its first tick, when
+    // it has reported none yet; a height within the rounding of its own is no new one.
+    if (atOwnSize && lastHeight == 0)
+        return false;
     lastHeight = getHeight();
     return true;
 }
