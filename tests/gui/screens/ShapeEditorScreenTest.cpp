@@ -214,7 +214,18 @@ PictureCheck curveAcross (const juce::Image& image, juce::Rectangle<int> canvas)
 
 TEST_F (ShapeEditorScreens, OpensWithACurveAddsShapesSavesThemAndShowsThemInTheLibrary)
 {
-    // The window is mapped and laid out at its size before anything else happens.
+    // The veil that covers the editor while it opens clears 3.33 s after opening; until then the
+    // main panel repaints the whole editor on each tick of its 5 ms timer. While a step hands out
+    // the messages the test clock stands still, so the veil cannot clear there: on a slow build
+    // those repaints can keep the message queue from ever running empty, and the step never gets
+    // back to the processor's blocks. So the test lets the veil clear before it acts, once the
+    // editor has taken what the processor sends a new editor (its layout raises the veil again).
+    editor->tick (clock.now());
+    ASSERT_TRUE (editor->didLastExchangeRun());
+    clock.advance (4000);
+
+    // The window is mapped and laid out at its size, and the veil is gone, from the canvas too,
+    // before anything else happens.
     auto* handle = editor->getPeer()->getNativeHandle();
     ASSERT_TRUE (stepUntil (
         [&]
@@ -222,7 +233,9 @@ TEST_F (ShapeEditorScreens, OpensWithACurveAddsShapesSavesThemAndShowsThemInTheL
             return x.isViewable (handle) &&
                    x.screenBounds (handle).getWidth() == editor->getWidth() &&
                    x.screenBounds (handle).getHeight() == editor->getHeight() &&
-                   editor->getMainPanel()->getBounds() == editor->getLocalBounds();
+                   editor->getMainPanel()->getBounds() == editor->getLocalBounds() &&
+                   editor->getMainPanel()->getCoverFade() == 0.0f &&
+                   frame().canvas->coverAlpha == 0.0f;
         }));
 
     // The level generator of the built-in structure ("rack level FX generator" 0 29 0 0), one
@@ -236,10 +249,6 @@ TEST_F (ShapeEditorScreens, OpensWithACurveAddsShapesSavesThemAndShowsThemInTheL
                    frame().canvas->isShowing() && previewCount() == 1;
         }));
     EXPECT_EQ (shapeCount(), 1);
-
-    // The veil that covers the editor while it opens clears 3.33 s after opening.
-    clock.advance (4000);
-    ASSERT_TRUE (stepUntil ([&] { return frame().canvas->coverAlpha == 0.0f; }));
 
     // Edit view: the canvas on the left (the structure's split of 0.75), the tool panel on the
     // right; the canvas draws the generator's curve over the whole plot.
