@@ -370,13 +370,8 @@ TEST_P (RestoredEditorSizes, KeepTheRestoredNameAndTheHeightUntilTheUserDragsThe
         ASSERT_NE (instance, nullptr) << error;
         instance->getStateInformation (fresh);
     }
-    auto project = harnessruns::presetOf (fresh);
-    ASSERT_NE (project, nullptr);
-    project->getFirstChildElement()->setAttribute ("LP", "Alpha");
-    project->getFirstChildElement()->setAttribute ("GUIH", 390);
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*project, chunk);
-    const auto projectState = harnessruns::withPluginChunk (fresh, chunk);
+    const auto projectState = harnessruns::withEditorState (fresh, "Alpha", 390);
+    ASSERT_GT (projectState.getSize(), 0u);
     const auto projectFile = home.path().getChildFile ("project.state");
     ASSERT_TRUE (projectFile.replaceWithData (projectState.getData(), projectState.getSize()));
 

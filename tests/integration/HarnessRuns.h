@@ -190,4 +190,19 @@ inline juce::MemoryBlock withPluginChunk (const juce::MemoryBlock& hostState,
             return false;
         });
 }
+/** `hostState` as a project saved with the editor showing preset `name` at `height` rows holds
+    it: the plug-in's own preset with "LP" and "GUIH" set. Empty when `hostState` holds no chunk
+    of the plug-in. */
+inline juce::MemoryBlock withEditorState (const juce::MemoryBlock& hostState,
+                                          const juce::String& name, int height)
+{
+    auto project = presetOf (hostState);
+    if (project == nullptr || project->getFirstChildElement() == nullptr)
+        return {};
+    project->getFirstChildElement()->setAttribute ("LP", name);
+    project->getFirstChildElement()->setAttribute ("GUIH", height);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*project, chunk);
+    return withPluginChunk (hostState, chunk);
+}
 } // namespace harnessruns

@@ -167,13 +167,8 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
     ASSERT_TRUE (writePreset (raised, "Drums"));
     ASSERT_TRUE (writePreset (fresh, "Vocals"));
 
-    auto project = harnessruns::presetOf (fresh);
-    ASSERT_NE (project, nullptr);
-    project->getFirstChildElement()->setAttribute ("LP", "Vocals");
-    project->getFirstChildElement()->setAttribute ("GUIH", 390);
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*project, chunk);
-    const auto projectState = harnessruns::withPluginChunk (fresh, chunk);
+    const auto projectState = harnessruns::withEditorState (fresh, "Vocals", 390);
+    ASSERT_GT (projectState.getSize(), 0u);
     const auto projectFile = home.path().getChildFile ("project.state");
     ASSERT_TRUE (projectFile.replaceWithData (projectState.getData(), projectState.getSize()));
 
