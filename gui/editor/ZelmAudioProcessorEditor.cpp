@@ -242,15 +242,19 @@ void ZelmAudioProcessorEditor::tellVst2HostTheFittedSize()
     setSize (getWidth(), height);
 }
 
-bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens()
+bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens (uint32_t now)
 {
     // A host may give the editor a size of its own while it embeds it: Ardour shows a VST3
     // window it kept no size for at the size of the view alone, and takes the room for its own
     // bar from the view, although the view asked it for room for both while being embedded.
     // The first time the editor is shown it checks that it has the size it gave itself (within
     // the rounding of a host or a window manager that derives one side from the other); if not,
-    // it asks the host once for that size, which a host past its embedding follows. Neither the
-    // host's size nor the one the host keeps after the request is the user's.
+    // it asks the host for that size, which a host past its embedding follows. The host's
+    // embedding can go on for a while after that (Ardour passes the view through 1 x 1 and its
+    // old size again when its window manager is slow to grow the window), so for a short time
+    // after the first request every size but its own is asked back, a few times at most: a host
+    // that keeps its size keeps it. None of these sizes, nor the one the host keeps, is the
+    // user's.
     if (opening == Opening::over || ! isShowing())
         return false;
     if (getHeight() < boundsConstrainer.getMinimumHeight())
@@ -264,12 +268,23 @@ bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens()
     if (opening == Opening::notShown && ! atOwnSize)
     {
         opening = Opening::asked;
+        askedAt = now;
+        asksLeft = maxOwnSizeRequests;
+    }
+
+    const bool settling = opening == Opening::asked && now - askedAt < ownSizeSettleMs;
+    if (! atOwnSize && settling && asksLeft > 0)
+    {
+        --asksLeft;
         setSize (ownSize.getWidth(), ownSize.getHeight());
         return true;
     }
+    if (settling && atOwnSize)
+        return true;
+
     opening = Opening::over;
-    // At its own size the editor reports its height as any editor does on its first tick, when
-    // it has reported none yet; a height within the rounding of its own is no new one.
+    // At its own size the editor reports its height when it has reported none yet, as any editor
+    // does on its first tick; a height within the rounding of its own is no new one.
     if (atOwnSize && lastHeight == 0)
         return false;
     lastHeight = getHeight();
@@ -401,7 +416,7 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
 
         tellVst2HostTheFittedSize();
         askForFittedHeight();
-        const bool hostsSize = askForOwnSizeAsItOpens();
+        const bool hostsSize = askForOwnSizeAsItOpens (now);
         // A host may give the screen's height a pixel or two off, deriving it from the width
         // at the ratio: that is still the screen's, not the user's.
         if (widthFittedToScreen && screenHeight > 0 &&

@@ -95,8 +95,8 @@ private:
     void tellVst2HostTheFittedSize();
     /** While the editor opens: true when the size it has is none of the user's (the host's as
         it embeds the editor, or the editor's own asked back), which is then neither reported
-        nor remembered. */
-    bool askForOwnSizeAsItOpens();
+        nor remembered. `now`: the tick's millisecond clock. */
+    bool askForOwnSizeAsItOpens (uint32_t now);
     int currentDisplaySignature() const;
 
     ZelmAudioProcessor& owner;
@@ -129,6 +129,12 @@ private:
         over
     };
     Opening opening = Opening::notShown;
+    /** After the first request for its own size, how long (ms) the editor keeps asking a host
+        that gives it another, and how many times at most. */
+    static constexpr uint32_t ownSizeSettleMs = 1000;
+    static constexpr int maxOwnSizeRequests = 3;
+    uint32_t askedAt = 0;
+    int asksLeft = 0;
     uint32_t lastTickTime = 0;
     int displaySignature = 0;
     int displayCountdown = -1;

@@ -189,13 +189,21 @@ TEST_F (EditorFixture, RestoredHostStateHeightIsKeptForTheNextSave)
 TEST_F (EditorFixture, ASizeTheHostGivesAsTheEditorIsFirstShownIsAskedBackAndNotTheUsers)
 {
     // A host may give the window a size of its own as it embeds the editor: Ardour's VST3 window
-    // takes its own bar from the height the view asked for. The first time the editor is shown
-    // at a size other than its own it asks for its own back, once; neither size is reported or
-    // remembered, whether the host follows or keeps its size. The sizes after it are the user's.
-    const auto heightFile = EditorHeightFile::location (getPreferencesFolder());
-    for (const bool hostKeepsItsSize : {false, true})
+    // takes its own bar from the height the view asked for, and when its window manager is slow
+    // it passes the view through 1 x 1 and that size again after the editor has asked for its
+    // own. For a second after it first sees such a size the editor asks for its own back, three
+    // times at most; no size of that time is reported or remembered, whether the host follows
+    // or keeps its size. The sizes after it are the user's.
+    enum class Host
     {
-        SCOPED_TRACE (hostKeepsItsSize ? "the host keeps its size" : "the host follows");
+        follows,
+        keepsItsSize,
+        givesItsSizeAgain
+    };
+    const auto heightFile = EditorHeightFile::location (getPreferencesFolder());
+    for (const auto host : {Host::follows, Host::keepsItsSize, Host::givesItsSizeAgain})
+    {
+        SCOPED_TRACE ((int)host);
         editor.reset();
         heightFile.deleteFile();
         restoreEditorState ("Restored", 300);
@@ -204,14 +212,27 @@ TEST_F (EditorFixture, ASizeTheHostGivesAsTheEditorIsFirstShownIsAskedBackAndNot
         ASSERT_EQ (own.getHeight(), 300);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        editor->setSize (own.getWidth(), own.getHeight() - 34);
+        const auto hostsSize = [&] { editor->setSize (own.getWidth(), own.getHeight() - 34); };
+        hostsSize();
         tick();
         EXPECT_EQ (editor->getLocalBounds(), own);
-        if (hostKeepsItsSize)
-            editor->setSize (own.getWidth(), own.getHeight() - 34);
-        tick();
+        for (int step = 0; step < 5; ++step)
+        {
+            if (host == Host::keepsItsSize || (host == Host::givesItsSizeAgain && step == 2))
+            {
+                editor->setSize (1, 1);
+                tick();
+                hostsSize();
+            }
+            tick (20);
+        }
+        tick (1000);
         tick();
         processor->processBlock (buffer, midi);
+        if (host == Host::keepsItsSize)
+            EXPECT_EQ (editor->getHeight(), own.getHeight() - 34);
+        else
+            EXPECT_EQ (editor->getLocalBounds(), own);
         EXPECT_EQ (processor->getEditorHeight(), 300);
         EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getHeight(), 300);
         EXPECT_FALSE (heightFile.exists());
