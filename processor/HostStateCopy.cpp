@@ -172,10 +172,8 @@ void HostStateCopy::fill (const RackNode& rack, const HostParameterList& paramet
 
     // The text of a juce::String is UTF-8 already: reading it allocates nothing. What is still
     // restored of the host's editor state is given back as it came.
-    const auto& restored = rack.getRestoredEditorState();
-    RackNodeInternal::copyText (presetName,
-                                restored.hasName() ? restored.getName() : rack.currentPresetName);
-    restoredHeight = restored.getHeight();
+    RackNodeInternal::copyText (presetName, rack.shownPresetName());
+    restoredHeight = rack.getRestoredEditorState().getHeight();
 }
 
 void HostStateCopy::growEntry (Entry& entry, size_t shapeCount, size_t segmentCount)

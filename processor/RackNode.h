@@ -393,6 +393,16 @@ public:
         RestoredEditorState). Audio thread, or with blocks held off. */
     const RestoredEditorState& getRestoredEditorState() const noexcept { return restoredEditor; }
 
+    /** The preset name a new editor shows and a host state saves: the restored one while it is,
+        else the current one. Audio thread, or with blocks held off. */
+    const juce::String& shownPresetName() const noexcept
+    {
+        return restoredEditor.hasName() ? restoredEditor.getName() : currentPresetName;
+    }
+
+    /** Whether that name shows the edited mark, as a restored name always does. */
+    bool shownPresetEdited() const noexcept { return restoredEditor.hasName() || presetBarFlagA; }
+
     /** The built-in preset was read: it never decides the editor's name or height. */
     void forgetRestoredEditorState() { restoredEditor.end(); }
 

@@ -187,11 +187,8 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     // While a restored name is the one shown, the editor shows it marked as edited.
     const auto refuse = [this] (int failure)
     {
-        const bool restored = restoredEditor.hasName();
-        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
-              restored || presetBarFlagA ? 1 : 0, 0, {},
-              CommandPayload::fromString (restored ? restoredEditor.getName() : currentPresetName,
-                                          512));
+        post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f, shownPresetEdited() ? 1 : 0, 0,
+              {}, CommandPayload::fromString (shownPresetName(), 512));
         return failure;
     };
 

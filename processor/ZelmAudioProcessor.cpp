@@ -437,10 +437,9 @@ ZelmAudioProcessor::EditorStart ZelmAudioProcessor::takeEditorStart()
     // Copying a juce::String only counts a reference: the hold allocates and frees nothing.
     const juce::ScopedLock messageSide (exchangeLock);
     const auto heldSince = holdOffBlocks();
-    const auto& restored = engine->getRestoredEditorState();
-    start.presetName = restored.hasName() ? restored.getName() : engine->currentPresetName;
-    start.edited = restored.hasName() || engine->presetBarFlagA;
-    start.restoredHeight = restored.getHeight();
+    start.presetName = engine->shownPresetName();
+    start.edited = engine->shownPresetEdited();
+    start.restoredHeight = engine->getRestoredEditorState().getHeight();
     start.helpOpen = engine->presetBarFlagB;
     start.settingsOpen = engine->presetBarFlagC;
     start.meterMode = engine->presetBarValueD;

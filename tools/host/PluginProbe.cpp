@@ -101,6 +101,15 @@ public:
         std::copy_n (right.begin() + (std::ptrdiff_t)start, n, in[1].begin());
     }
 
+    /** The first `n` samples of the first two output buffers into `left` and `right` from
+        `start` on. */
+    void giveOutput (std::vector<float>& left, std::vector<float>& right, size_t start,
+                     size_t n) const
+    {
+        std::copy_n (out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
+        std::copy_n (out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
+    }
+
     void process (size_t n)
     {
         effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
@@ -356,8 +365,7 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
         driver.process (n);
         if ((int)block == suspendedBlock)
             driver.resume();
-        std::copy_n (driver.out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
-        std::copy_n (driver.out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
+        driver.giveOutput (left, right, start, n);
     }
 
     driver.suspend();
@@ -453,8 +461,7 @@ bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int bloc
         const auto n = (size_t)blockSize;
         driver.takeInput (left, right, start, n);
         driver.process (n);
-        std::copy_n (driver.out[0].begin(), n, left.begin() + (std::ptrdiff_t)start);
-        std::copy_n (driver.out[1].begin(), n, right.begin() + (std::ptrdiff_t)start);
+        driver.giveOutput (left, right, start, n);
     }
 
     driver.suspend();
