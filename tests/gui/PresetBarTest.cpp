@@ -216,9 +216,7 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
         EXPECT_EQ (bar.getSelector().getShownText(), PresetItemText::afterLastSlash (item)) << how;
     };
     const auto expectLoaded = [&] (const juce::String& item, const char* how)
-    {
-        expectLoadPosted (takePosted(), item, how);
-    };
+    { expectLoadPosted (takePosted(), item, how); };
     for (int i = 0; i < listed.size(); ++i)
     {
         choose (i);
@@ -241,8 +239,19 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
         expectLoaded (listed[i], "by the previous arrow");
     }
 
+    // "All Presets" shows each item by its name alone. Building the menu sorts the categories as
+    // it shows them.
+    const auto menu = bar.getSelector().buildPresetMenu();
+    juce::StringArray menuTexts, names;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (juce::isPositiveAndNotGreaterThan (it.getItem().itemID, listed.size()) &&
+            it.getItem().itemID > 0)
+            menuTexts.add (it.getItem().text);
+    for (const auto& item : listed)
+        names.add (PresetItemText::afterLastSlash (item));
+    EXPECT_EQ (menuTexts, names);
+
     // A category's menu lists its presets by name; each loads the file of that category.
-    bar.getSelector().buildPresetMenu(); // sorts the categories as the menu shows them
     const auto& records = bar.getSelector().getCategories();
     for (size_t k = 0; k < records.size(); ++k)
         for (size_t p = 0; p < records[k]->presets.size(); ++p)
@@ -251,8 +260,10 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
             drainMessages();
             const auto posted = takePosted();
             ASSERT_FALSE (posted.empty()) << records[k]->name << "/" << records[k]->presets[p];
-            const auto item = posted[0].second.fromFirstOccurrenceOf (
-                presets.getFullPathName() + "/", false, false).dropLastCharacters (4);
+            const auto item =
+                posted[0]
+                    .second.fromFirstOccurrenceOf (presets.getFullPathName() + "/", false, false)
+                    .dropLastCharacters (4);
             EXPECT_TRUE (listed.contains (item)) << item;
             EXPECT_TRUE (item.startsWith (records[k]->name + "/")) << item;
             EXPECT_EQ (PresetItemText::afterLastSlash (item), records[k]->presets[p]);
