@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace editor_preset_bar_test
 {
@@ -71,13 +72,19 @@ TEST_F (EditorPresetBar, TheNextArrowFromInitLoadsTheOnePresetListed)
 {
     // Beside INIT the Presets folder holds one preset: saved by the plug-in under its name, or
     // copied from one saved as "Pad" (a file manager's copy keeps the trailer "Pad").
-    const struct
+    struct Case
     {
         const char* path; // below the Presets folder, without ".txt"
         bool saved;
-    } cases[] = {{"plain", false},        {"cat/p", false},         {"x (2)", false},
-                 {"Drums (live)", false}, {"Live (2019)/x", false}, {"a\\b/in", false},
-                 {"x\\y", false},         {"Drums (live)", true},   {"Pad (2)", true}};
+    };
+    std::vector<Case> cases{
+        {"plain", false},         {"cat/p", false},       {"x (2)", false}, {"Drums (live)", false},
+        {"Live (2019)/x", false}, {"Drums (live)", true}, {"Pad (2)", true}};
+#if ! defined(_WIN32)
+    // Outside Windows a backslash is a character of a name.
+    cases.push_back ({"a\\b/in", false});
+    cases.push_back ({"x\\y", false});
+#endif
     const auto presets = getPresetsFolder();
     cycle();
     for (const auto& c : cases)
