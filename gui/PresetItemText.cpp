@@ -27,7 +27,11 @@ bool comparePresetKeys (const juce::String& a, const juce::String& b)
     return sortKey (a).compareIgnoreCase (sortKey (b)) < 0;
 }
 
-bool isInPresetCategory (juce::String& text, int category)
+namespace
+{
+/** The content of the text's first "(...)" (to its end when no ")" follows), with every copy of
+    that "(...)" removed from the text. */
+juce::String takeTag (juce::String& text)
 {
     juce::String tag;
     const int open = text.indexOfChar ('(');
@@ -35,12 +39,13 @@ bool isInPresetCategory (juce::String& text, int category)
     {
         const int close = text.indexOfChar (open + 1, ')');
         tag = close >= 0 ? text.substring (open + 1, close) : text.substring (open + 1);
-    }
-
-    if (open >= 0)
         text = text.replace ("(" + tag + ")", "", true);
-    text = afterLastSlash (text);
+    }
+    return tag;
+}
 
+bool isTagContentInCategory (const juce::String& tag, int category)
+{
     if (category == 0)
         return true;
     if (tag.length() != 3)
@@ -53,11 +58,27 @@ bool isInPresetCategory (juce::String& text, int category)
         return tag[0] == (juce::juce_wchar) ('A' + category - 3);
     return false;
 }
+} // namespace
 
-juce::String shownName (const juce::String& item)
+bool isInPresetCategory (juce::String& text, int category)
 {
-    auto text = item;
-    isInPresetCategory (text, 0);
-    return text;
+    const auto tag = takeTag (text);
+    text = afterLastSlash (text);
+    return isTagContentInCategory (tag, category);
+}
+
+bool isTagInPresetCategory (const juce::String& tag, int category)
+{
+    auto text = tag;
+    return isTagContentInCategory (takeTag (text), category);
+}
+
+juce::String shownName (const juce::String& name, const juce::String& tag)
+{
+    // Read on the tag alone, the first "(" is the tag's; what the tag holds besides "(...)"
+    // stays, as on a whole item whose name holds none.
+    auto rest = tag;
+    takeTag (rest);
+    return afterLastSlash (name + rest);
 }
 } // namespace PresetItemText

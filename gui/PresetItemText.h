@@ -19,12 +19,17 @@ bool comparePresetKeys (const juce::String& a, const juce::String& b);
     the category: 0 all, 1 user presets, 2 favourites, 3..9 the letters "A".."G". */
 bool isInPresetCategory (juce::String& text, int category);
 
+/** As `isInPresetCategory`, for an item made of a preset's name and the tag that the list put
+    after it: only `tag` is read as one, a "(" of the name is the name's own. */
+bool isTagInPresetCategory (const juce::String& tag, int category);
+
 /** The item cut before its last "(" (the whole item without one). */
 juce::String withoutTag (const juce::String& item);
 
 /** The text after the last "/" (the whole text without one). */
 juce::String afterLastSlash (const juce::String& text);
 
-/** The item's name as the menus show it: no tag, no folder. */
-juce::String shownName (const juce::String& item);
+/** The name, as the menus show it, of an item made of a preset's name (its folders joined by
+    "/") and the tag that the list put after it: no tag, no folder. Only `tag` is read as one. */
+juce::String shownName (const juce::String& name, const juce::String& tag);
 } // namespace PresetItemText

@@ -127,13 +127,23 @@ ZELM_SG_SELECTOR::~ZELM_SG_SELECTOR()
 
 void ZELM_SG_SELECTOR::addItem (const juce::String& text, const juce::String& suffix)
 {
-    items.add (text + suffix);
+    const auto item = text + suffix;
+    const auto name = PresetItemText::withoutTag (item);
+    addPresetItem (name, item.substring (name.length()));
+}
+
+void ZELM_SG_SELECTOR::addPresetItem (const juce::String& name, const juce::String& tag)
+{
+    items.add (name + tag);
+    itemNames.add (name);
 }
 
 void ZELM_SG_SELECTOR::clearItems()
 {
     items.clear();
     items.minimiseStorageOverheads();
+    itemNames.clear();
+    itemNames.minimiseStorageOverheads();
 }
 
 void ZELM_SG_SELECTOR::setSelectedIndex (int index)
@@ -167,8 +177,7 @@ juce::String ZELM_SG_SELECTOR::getSelectedText() const
         return {};
     // The selection is always an item of the list, however long it is: every preset item is
     // named without its tag.
-    const auto& item = items[selectedIndex];
-    return mode == 3 ? PresetItemText::withoutTag (item) : item;
+    return mode == 3 ? itemNames[selectedIndex] : items[selectedIndex];
 }
 
 void ZELM_SG_SELECTOR::postToParent (int code)
@@ -254,9 +263,10 @@ void ZELM_SG_SELECTOR::setSelectedFavourite (bool favourite, juce::String& oldTe
 
     const auto item = items[selectedIndex];
     oldText = item;
-    name = PresetItemText::withoutTag (item);
+    name = itemNames[selectedIndex];
 
-    if (item.containsChar ('(') && item.containsChar (')'))
+    // Only the tag that the list put after the name holds the mark: a "(" of the name is no tag.
+    if (tagOfItem (selectedIndex).containsChar ('(') && item.containsChar (')'))
     {
         const int open = item.lastIndexOfChar ('(');
         const int close = item.lastIndexOfChar (')');
@@ -276,6 +286,17 @@ void ZELM_SG_SELECTOR::setSelectedFavourite (bool favourite, juce::String& oldTe
 bool ZELM_SG_SELECTOR::isInPresetCategory (juce::String& text, int category)
 {
     return PresetItemText::isInPresetCategory (text, category);
+}
+
+bool ZELM_SG_SELECTOR::isItemInCategory (int index, int category) const
+{
+    return PresetItemText::isTagInPresetCategory (tagOfItem (index), category);
+}
+
+juce::String ZELM_SG_SELECTOR::tagOfItem (int index) const
+{
+    // A favourite mark rewrites the tag only: the item still begins with its name.
+    return items[index].substring (itemNames[index].length());
 }
 
 void ZELM_SG_SELECTOR::addPresetToCategory (const juce::String& name, const juce::String& folder,
@@ -318,7 +339,7 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
     juce::PopupMenu all;
     for (int i = 0; i < items.size(); ++i)
         all.addItem (idFor (0, i, i < allPresetsIdLimit ? i + 1 : 0),
-                     PresetItemText::shownName (items[i]), true,
+                     PresetItemText::shownName (itemNames[i], tagOfItem (i)), true,
                      choiceGroup == 0 && choicePosition == i);
 
     juce::PopupMenu menu;
@@ -375,8 +396,7 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
 int ZELM_SG_SELECTOR::findItemByName (const juce::String& name) const
 {
     for (int i = 0; i < items.size(); ++i)
-        if (PresetItemText::afterLastSlash (PresetItemText::withoutTag (items[i]))
-                .equalsIgnoreCase (name))
+        if (PresetItemText::afterLastSlash (itemNames[i]).equalsIgnoreCase (name))
             return i;
     return -1;
 }
@@ -664,7 +684,7 @@ juce::String ZELM_SG_SELECTOR::getShownText()
     selectedIndex = juce::jlimit (0, items.size() - 1, selectedIndex);
     auto text = items[selectedIndex];
     if (mode == 3)
-        text = PresetItemText::afterLastSlash (PresetItemText::withoutTag (text));
+        text = PresetItemText::afterLastSlash (itemNames[selectedIndex]);
     return initShown ? "* " + text + " *" : text;
 }
 

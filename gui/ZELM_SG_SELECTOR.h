@@ -50,7 +50,16 @@ public:
     ZELM_SG_SELECTOR (int id, int mode);
     ~ZELM_SG_SELECTOR() override;
 
+    /** Adds the item text + suffix. Mode 3 reads it as a preset's path below the Presets folder
+        (folders joined by "/", no ".txt") with a tag from its last "(" on, if any. */
     void addItem (const juce::String& text, const juce::String& suffix = {});
+
+    /** Mode 3: adds a preset as the list found it: the item is name + tag, where name is its path
+        below the Presets folder (folders joined by "/", no ".txt") and tag what the list puts
+        after it (empty, or from a "(" on). Loading, favourites and menus use the name as given,
+        whatever "(" it holds. */
+    void addPresetItem (const juce::String& name, const juce::String& tag);
+
     void clearItems();
     const juce::StringArray& getItems() const noexcept { return items; }
 
@@ -97,6 +106,10 @@ public:
 
     /** Strips tag and folder from text and tells whether the item is in the category. */
     static bool isInPresetCategory (juce::String& text, int category);
+
+    /** Whether item `index` is in the category (0 all, 1 user presets, 2 favourites, 3..9 the
+        letters "A".."G") by its tag alone; an index outside the list has no tag. */
+    bool isItemInCategory (int index, int category) const;
 
     void addPresetToCategory (const juce::String& name, const juce::String& folder,
                               const juce::String& preset);
@@ -167,11 +180,15 @@ private:
     void stepPreset (int code);
     void stepList (int code);
     int findItemByName (const juce::String& name) const;
+    juce::String tagOfItem (int index) const;
     bool selectChoice (int group, int position);
 
     const int selectorId;
     const int mode;
     juce::StringArray items;
+    /** Beside each item, the preset's path that it stands for (see `addPresetItem`): the item
+        begins with it, and only the rest of the item is its tag. */
+    juce::StringArray itemNames;
     int selectedIndex = -1;
     int choiceGroup = -1;
     int choicePosition = -1;

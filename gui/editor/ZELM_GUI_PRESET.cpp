@@ -460,9 +460,7 @@ void ZELM_GUI_PRESET::loadChosenPreset()
     postText (CommandCode::loadPresetFile, 0, path);
     postText (CommandCode::setPresetName, 0, name);
 
-    const auto selected = presetSelector->getSelectedIndex();
-    auto item = presetSelector->getItems()[selected];
-    favourite = ZELM_SG_SELECTOR::isInPresetCategory (item, 2);
+    favourite = presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     repaint();
 
     presetSelector->setInitShown (false);

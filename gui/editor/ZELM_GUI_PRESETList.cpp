@@ -53,10 +53,14 @@ void findPresetFiles (const juce::File& folder, std::set<FileIdentity>& walked,
     }
 }
 
-/** The text's tag: from its last "(" to its end, when it holds both "(" and ")". */
-juce::String tagOf (const juce::String& text)
+/** The tag of a preset's text, whose trailer repeats the preset's name before any tag: from the
+    text's last "(" to its end, when it holds both "(" and ")". A text that ends with the name
+    has none: its last "(" is the name's own (a preset saved as "Drums (live)"). */
+juce::String tagOf (const juce::String& text, const juce::String& name)
 {
     if (! text.containsChar ('(') || ! text.containsChar (')'))
+        return {};
+    if (name.containsChar ('(') && text.endsWith (name))
         return {};
     return text.substring (text.lastIndexOfChar ('('));
 }
@@ -108,8 +112,10 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 
         const auto name = file.getFileNameWithoutExtension();
         // The path below the Presets folder, with "/" between folders: a preset deeper than one
-        // folder keeps its whole relative path, so loading finds it where it is.
-        const auto relative = file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+        // folder keeps its whole relative path, so loading finds it where it is. Only the
+        // system's separator stands between folders: outside Windows a "\" is part of a name.
+        const auto relative =
+            file.getRelativePathFrom (folder).replace (juce::File::getSeparatorString(), "/");
         juce::String itemText;
         if (relative.containsChar ('/'))
         {
@@ -120,7 +126,9 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
                                           name);
             itemText = relative.upToLastOccurrenceOf ("/", true, false);
         }
-        selector.addItem (itemText + name + tagOf (text));
+        // The item keeps the path it stands for: its text alone cannot tell a "(" of the name
+        // from the tag's.
+        selector.addPresetItem (itemText + name, tagOf (text, name));
 
         if (nameToSelect.isNotEmpty() && target == name)
             selected = index;
@@ -138,8 +146,7 @@ void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name, bool edited)
     // The index kept by an unsuccessful search would point at whatever preset sits there now.
     if (! rebuildPresetList (name))
         presetSelector->showUnlistedName (PresetItemText::afterLastSlash (name));
-    auto item = presetSelector->getItems()[presetSelector->getSelectedIndex()];
-    favourite = ZELM_SG_SELECTOR::isInPresetCategory (item, 2);
+    favourite = presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     setEditedMark (edited);
     repaint();
 }

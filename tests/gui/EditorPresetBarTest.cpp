@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace editor_preset_bar_test
 {
@@ -65,6 +66,68 @@ TEST_F (EditorPresetBar, SavedPresetIsListedAndSelected)
     EXPECT_EQ (bar().getSelector().getSelectedText(), "Gate Soft");
     EXPECT_EQ (processor->getEngine()->currentPresetName, "Gate Soft");
     EXPECT_TRUE (dialogs.requests.empty());
+}
+
+TEST_F (EditorPresetBar, TheNextArrowFromInitLoadsTheOnePresetListed)
+{
+    // Beside INIT the Presets folder holds one preset: saved by the plug-in under its name, or
+    // copied from one saved as "Pad" (a file manager's copy keeps the trailer "Pad").
+    struct Case
+    {
+        const char* path; // below the Presets folder, without ".txt"
+        bool saved;
+    };
+    std::vector<Case> cases{
+        {"plain", false},         {"cat/p", false},       {"x (2)", false}, {"Drums (live)", false},
+        {"Live (2019)/x", false}, {"Drums (live)", true}, {"Pad (2)", true}};
+#if ! defined(_WIN32)
+    // Outside Windows a backslash is a character of a name.
+    cases.push_back ({"a\\b/in", false});
+    cases.push_back ({"x\\y", false});
+#endif
+    const auto presets = getPresetsFolder();
+    cycle();
+    for (const auto& c : cases)
+    {
+        const juce::String path (c.path);
+        bar().getSelector().commitEnteredName (c.saved ? path : juce::String ("Pad"));
+        cycle (4);
+        if (! c.saved)
+        {
+            const auto copy = juce::File (presets.getFullPathName() + "/" + path + ".txt");
+            ASSERT_TRUE (copy.getParentDirectory().createDirectory());
+            ASSERT_TRUE (presets.getChildFile ("Pad.txt").moveFileTo (copy)) << path;
+        }
+        bar().rebuildPresetList();
+        ASSERT_EQ (bar().getSelector().getItems(), juce::StringArray (juce::String ("INIT"), path))
+            << bar().getSelector().getItems().joinIntoString (", ");
+        bar().getSelector().applyPresetMenuResult (1); // "INIT"
+        cycle (4);
+        ASSERT_EQ (processor->getEngine()->currentPresetName, juce::String ("INIT")) << path;
+        dialogs.requests.clear();
+
+        bar().getSelector().getNextArrow().press();
+        cycle (4);
+        EXPECT_TRUE (dialogs.requests.empty())
+            << path << ": " << (dialogs.requests.empty() ? "" : dialogs.requests[0].text);
+        EXPECT_EQ (processor->getEngine()->currentPresetName, path);
+        EXPECT_EQ (bar().getSelector().getShownText(),
+                   path.fromLastOccurrenceOf ("/", false, false));
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto root =
+            juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+        ASSERT_NE (root, nullptr);
+        const auto* data = root->getChildByName ("Preset_Data");
+        ASSERT_NE (data, nullptr);
+        EXPECT_EQ (data->getStringAttribute ("LP"), path);
+
+        for (const auto& entry :
+             presets.findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (entry.getFileName() != "INIT.txt")
+                entry.deleteRecursively();
+    }
 }
 
 TEST_F (EditorPresetBar, APresetThatNoLongerLoadsIsReportedAndTheLoadedOneStaysShown)

@@ -2,6 +2,7 @@
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
+#include "gui/PresetItemText.h"
 #include "gui/editor/ZELM_GUI_PRESET.h"
 #include "support/SpecialFiles.h"
 #include "support/TempHome.h"
@@ -141,6 +142,9 @@ struct WalkCase
     std::vector<juce::String> layout;
     std::vector<juce::String> items;
     juce::String select; ///< the preset to select, shown selected; none when empty
+    /** The trailer of every preset, as a file manager's copy or a renamed file keeps the name it
+        was saved under; empty: each preset's own name, as the plug-in writes it. */
+    juce::String trailer = {};
 };
 
 void PrintTo (const WalkCase& c, std::ostream* os)
@@ -162,7 +166,9 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
         if (entry.endsWith (".txt") && ! entry.contains (" -> "))
         {
             const auto file = specialfiles::entryPath (presets, home.path(), entry);
-            writeTestPreset (file, header, file.getFileNameWithoutExtension());
+            writeTestPreset (file, header,
+                             GetParam().trailer.isNotEmpty() ? GetParam().trailer
+                                                             : file.getFileNameWithoutExtension());
         }
         else
         {
@@ -196,14 +202,106 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
     EXPECT_EQ (shown, categories);
 
     // Choosing an item loads the file it names, by the spelling shown.
+    const auto fileOf = [&] (const juce::String& item)
+    { return presets.getFullPathName() + "/" + item + ".txt"; };
+    const auto expectLoadPosted = [&] (const std::vector<std::pair<int32_t, juce::String>>& posted,
+                                       const juce::String& item, const char* how)
+    {
+        ASSERT_FALSE (posted.empty()) << item << " " << how;
+        EXPECT_EQ (posted[0].first, 1010) << how;
+        EXPECT_EQ (posted[0].second, fileOf (item)) << how;
+        EXPECT_TRUE (juce::File (posted[0].second).existsAsFile()) << posted[0].second;
+        ASSERT_GE (posted.size(), 2u) << how;
+        EXPECT_EQ (posted[1], std::make_pair (1014, item)) << how;
+        EXPECT_EQ (bar.getSelector().getShownText(), PresetItemText::afterLastSlash (item)) << how;
+    };
+    const auto expectLoaded = [&] (const juce::String& item, const char* how)
+    { expectLoadPosted (takePosted(), item, how); };
     for (int i = 0; i < listed.size(); ++i)
     {
         choose (i);
-        const auto posted = takePosted();
-        ASSERT_FALSE (posted.empty()) << listed[i];
-        EXPECT_EQ (posted[0].first, 1010);
-        EXPECT_EQ (posted[0].second, presets.getFullPathName() + "/" + listed[i] + ".txt");
-        EXPECT_TRUE (juce::File (posted[0].second).existsAsFile()) << posted[0].second;
+        expectLoaded (listed[i], "by the menu");
+    }
+
+    // The arrows step through the same files, down and back up.
+    choose (0);
+    takePosted();
+    for (int i = 1; i < listed.size(); ++i)
+    {
+        bar.getSelector().getNextArrow().press();
+        drainMessages();
+        expectLoaded (listed[i], "by the next arrow");
+    }
+    for (int i = listed.size() - 2; i >= 0; --i)
+    {
+        bar.getSelector().getPreviousArrow().press();
+        drainMessages();
+        expectLoaded (listed[i], "by the previous arrow");
+    }
+
+    // "All Presets" shows each item by its name alone. Building the menu sorts the categories as
+    // it shows them.
+    const auto menu = bar.getSelector().buildPresetMenu();
+    juce::StringArray menuTexts, names;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (juce::isPositiveAndNotGreaterThan (it.getItem().itemID, listed.size()) &&
+            it.getItem().itemID > 0)
+            menuTexts.add (it.getItem().text);
+    for (const auto& item : listed)
+        names.add (PresetItemText::afterLastSlash (item));
+    EXPECT_EQ (menuTexts, names);
+
+    // A category's menu lists its presets by name; each loads the file of that category.
+    const auto& records = bar.getSelector().getCategories();
+    for (size_t k = 0; k < records.size(); ++k)
+        for (size_t p = 0; p < records[k]->presets.size(); ++p)
+        {
+            bar.getSelector().applyPresetMenuResult (10001 + 1000 * (int)k + (int)p);
+            drainMessages();
+            const auto posted = takePosted();
+            ASSERT_FALSE (posted.empty()) << records[k]->name << "/" << records[k]->presets[p];
+            const auto item =
+                posted[0]
+                    .second.fromFirstOccurrenceOf (presets.getFullPathName() + "/", false, false)
+                    .dropLastCharacters (4);
+            EXPECT_TRUE (listed.contains (item)) << item;
+            EXPECT_TRUE (item.startsWith (records[k]->name + "/")) << item;
+            EXPECT_EQ (PresetItemText::afterLastSlash (item), records[k]->presets[p]);
+            expectLoadPosted (posted, item, "by its category");
+        }
+
+    // The favourite star rewrites the trailer of the chosen preset's file and of no other.
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        juce::StringArray before;
+        for (const auto& item : listed)
+            before.add (juce::File (fileOf (item)).loadFileAsString());
+        choose (i);
+        takePosted();
+        ASSERT_FALSE (bar.isFavourite()) << listed[i];
+        bar.handleMouseMove (bar.getStarArea().getCentre());
+        bar.handleMouseDown (bar.getStarArea().getCentre());
+        EXPECT_TRUE (bar.isFavourite()) << listed[i];
+        for (int j = 0; j < listed.size(); ++j)
+        {
+            const auto after = juce::File (fileOf (listed[j])).loadFileAsString();
+            if (j != i)
+                EXPECT_EQ (after, before[j]) << listed[i] << " changed " << listed[j];
+            else if (GetParam().trailer.isEmpty())
+                EXPECT_EQ (after, before[j] + "(A01)") << listed[i];
+        }
+    }
+    // Read afresh, each preset whose trailer took the mark is a favourite.
+    if (GetParam().trailer.isEmpty())
+    {
+        bar.rebuildPresetList();
+        ASSERT_EQ (items().size(), listed.size());
+        for (int i = 0; i < listed.size(); ++i)
+        {
+            choose (i);
+            EXPECT_TRUE (bar.isFavourite()) << listed[i];
+            EXPECT_EQ (items()[i], listed[i] + "(A01)");
+        }
     }
 #endif
 }
@@ -240,7 +338,26 @@ INSTANTIATE_TEST_SUITE_P (
                  {"A/~d/Ad.txt", "A/l -> ~d", "B/~d/Bd.txt", "B/l -> ~d"},
                  {"A/~d/Ad|A/l/Ad", "B/~d/Bd|B/l/Bd"}},
         // No link: a first folder or preset whose name starts with "~" is loaded where it lies.
-        WalkCase{"TildeNamesFirst", {"~/Inner.txt", "~Top.txt"}, {"~/Inner", "~Top"}}),
+        WalkCase{"TildeNamesFirst", {"~/Inner.txt", "~Top.txt"}, {"~/Inner", "~Top"}},
+        // Copies of a preset saved as "Pad", named as file managers name copies, in a folder
+        // whose name holds parentheses too: no text after a "(" of a name is a tag.
+        WalkCase{"CopiesWithParentheses",
+                 {"plain.txt", "cat/p.txt", "x (2).txt", "Drums (live).txt", "Live (2019)/x.txt"},
+                 {"Drums (live)", "cat/p", "plain", "x (2)", "Live (2019)/x"},
+                 "x (2)",
+                 "Pad"},
+        // The same names saved by the plug-in: each trailer repeats its name.
+        WalkCase{"SavedWithParentheses",
+                 {"x (2).txt", "Drums (live).txt", "Live (2019)/x.txt"},
+                 {"Drums (live)", "x (2)", "Live (2019)/x"},
+                 "Drums (live)"},
+        // A backslash is a character of a name here, in a folder's name or a preset's.
+        WalkCase{"Backslashes", {"a\\b/in.txt", "x\\y.txt"}, {"a\\b/in", "x\\y"}, "x\\y"},
+        WalkCase{"CopiesWithBackslashes",
+                 {"a\\b/in.txt", "x\\y.txt"},
+                 {"a\\b/in", "x\\y"},
+                 "x\\y",
+                 "Pad"}),
     [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
 
 TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)

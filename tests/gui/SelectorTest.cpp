@@ -126,21 +126,38 @@ TEST_F (Selector, FavouriteMarkRewritesTheTag)
         const char* item;
         bool favourite;
         const char* newText;
+        /** Set: the item is a listed preset of this name, the rest of the item its tag. */
+        const char* name = nullptr;
     } cases[] = {{"Pad(B00)", true, "Pad(B01)"},
                  {"Pad", true, "Pad(A01)"},
                  {"Pad", false, "Pad(A00)"},
                  {"Lead/Pad(C11)", false, "Lead/Pad(C10)"},
-                 {"Pad(X1)", true, ""}};
+                 {"Pad(X1)", true, ""},
+                 {"Drums (live)", true, "Drums (live)(A01)", "Drums (live)"},
+                 {"Drums (live)(B00)", true, "Drums (live)(B01)", "Drums (live)"},
+                 {"Live (2019)/x(C11)", false, "Live (2019)/x(C10)", "Live (2019)/x"}};
     for (const auto& c : cases)
     {
         ZELM_SG_SELECTOR one (5108, 3);
-        one.addItem (c.item);
+        const juce::String item (c.item);
+        if (c.name != nullptr)
+            one.addPresetItem (c.name, item.substring (juce::String (c.name).length()));
+        else
+            one.addItem (item);
         one.setSelectedIndex (0);
         juce::String oldText, newText, name;
         one.setSelectedFavourite (c.favourite, oldText, newText, name);
         EXPECT_EQ (oldText, c.item);
         EXPECT_EQ (newText, c.newText) << c.item;
         EXPECT_EQ (one.getItems()[0], newText.isEmpty() ? c.item : c.newText);
+        if (newText.isNotEmpty())
+            EXPECT_EQ (one.isItemInCategory (0, 2), c.favourite) << c.item;
+        if (c.name != nullptr)
+        {
+            EXPECT_EQ (name, c.name);
+            EXPECT_EQ (one.getSelectedText(), c.name);
+            EXPECT_EQ (one.getShownText(), PresetItemText::afterLastSlash (c.name));
+        }
     }
 }
 

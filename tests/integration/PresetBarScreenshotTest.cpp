@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace preset_bar_screenshot_test
 {
 // The preset bar of the VST2 editor opened by the harness on a screen of the reference size
@@ -224,6 +226,74 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
     ASSERT_TRUE (restored.isValid() && loaded.isValid() && reopened.isValid());
     EXPECT_GT (differingPixels (restored, loaded, presetNameField, 30), 20);
     EXPECT_EQ (differingPixels (loaded, reopened, presetNameField, 30), 0);
+}
+
+TEST_F (PresetBarScreens, TheNextArrowLoadsEachListedPresetInTurn)
+{
+    // Beside the INIT preset of the first start, presets that a file manager copied or renamed
+    // from one saved as "Pad" (each trailer keeps "Pad"), under names and folders with "(" and,
+    // outside Windows, "\". Each sets the SUB threshold to a value of its own, so the value
+    // reaching the host tells which preset a block has loaded.
+    std::vector<juce::String> names{"Drums (live)", "cat/p", "plain", "x (2)", "Live (2019)/x"};
+#if ! defined(_WIN32)
+    names.insert (names.begin() + 1, "a\\b/in");
+    names.push_back ("x\\y");
+#endif
+    const auto presets =
+        home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
+    int subThreshold = -1;
+    std::vector<float> values;
+    {
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST2_PATH), 48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        auto* sub = hostkit::findParameter (*plugin, "SUB Thr");
+        ASSERT_NE (sub, nullptr);
+        subThreshold = sub->getParameterIndex();
+        // Steps of 0.06, all on the side of the range away from the INIT preset's value.
+        const float first = sub->getValue() < 0.5f ? 0.55f : 0.05f;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            sub->beginChangeGesture();
+            sub->setValueNotifyingHost (first + 0.06f * (float)i);
+            sub->endChangeGesture();
+            values.push_back (sub->getValue());
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            auto preset = harnessruns::presetOf (state);
+            ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr);
+            preset->getFirstChildElement()->removeAttribute ("LP");
+            preset->getFirstChildElement()->removeAttribute ("GUIH");
+            const auto file = juce::File (presets.getFullPathName() + "/" + names[i] + ".txt");
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (
+                hostilexml::presetTextOf (hostilexml::textOf (*preset), "Pad")));
+        }
+    }
+    ASSERT_TRUE (presets.getChildFile ("INIT.txt").existsAsFile());
+
+    // The list holds INIT first, then the presets in key order as `names` has them. The next
+    // arrow sits left in the preset selector (297, 9, 303 x 33 in the bar): its 21-pixel
+    // square starts at (325, 15). After each click the state is saved once the block has taken
+    // the load.
+    const auto statePath = [&] (size_t i)
+    { return home.path().getChildFile ("step" + juce::String (i) + ".state").getFullPathName(); };
+    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    for (size_t i = 0; i < names.size(); ++i)
+        script << "move 335 25\npress\nrelease\n"
+               << "until param " << subThreshold << " > " << values[i] - 0.02f << " param "
+               << subThreshold << " < " << values[i] + 0.02f << "\n"
+               << "save " << statePath (i) << "\n";
+    ASSERT_TRUE (runEditorScript (display, home, script));
+
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        juce::MemoryBlock state;
+        ASSERT_TRUE (juce::File (statePath (i)).loadFileAsData (state)) << names[i];
+        const auto preset = harnessruns::presetOf (state);
+        ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr) << names[i];
+        EXPECT_EQ (preset->getFirstChildElement()->getStringAttribute ("LP"), names[i]);
+    }
 }
 } // namespace
 } // namespace preset_bar_screenshot_test
