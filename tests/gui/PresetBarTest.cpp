@@ -279,14 +279,14 @@ TEST_P (PresetWalk, ListsTheSameWhicheverFormsOfAFoldersIdentityTheSystemRefuses
         const RefusingQueries queries (refused);
         const FileIdentity::WindowsQueries::ScopedOverride useQueries (queries);
         bar.rebuildPresetList (GetParam().select);
-        EXPECT_EQ (items(), expected);
+        EXPECT_EQ (items().joinIntoString (", "), expected.joinIntoString (", "));
         if (GetParam().select.isNotEmpty())
             EXPECT_EQ (bar.getSelector().getSelectedText(), GetParam().select);
         juce::StringArray shown;
         for (const auto& category : bar.getSelector().getCategories())
             shown.add (category->name);
         shown.sort (false);
-        EXPECT_EQ (shown, categories);
+        EXPECT_EQ (shown.joinIntoString (", "), categories.joinIntoString (", "));
         // The form after those refused is the system's own answer here, not a fake one.
         if (refused < 3)
             EXPECT_GT (queries.given[refused], 0);
