@@ -31,8 +31,8 @@ std::optional<FileIdentity> FileIdentity::fromWindowsQueries (const WindowsQueri
         return FileIdentity ("opened:" + name);
     juce::uint32 volume = 0;
     juce::uint64 index = 0;
-    // A file system with no index to give gives 0 (as some network shares do): a key made of it
-    // would match every other folder on the volume and hide them all.
+    // An index of 0 is no index: a file system that keeps none (some network shares) gives 0 for
+    // every file, and a key made of it would match every other folder on the volume and hide it.
     if (queries.volumeAndIndex (handle, volume, index) && index != 0)
         return FileIdentity ("index:" + juce::String (volume) + ":" + juce::String (index));
     return std::nullopt;
