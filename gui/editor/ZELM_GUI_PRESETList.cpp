@@ -30,9 +30,14 @@ juce::String presetText (const juce::File& file)
     again: links back into the tree would otherwise make the walk endless. A folder is known by
     where the system resolves it, not by a path worked out from the links' texts: only that tells
     every spelling of one folder from another folder. A folder the system cannot resolve (a ring
-    of links, say) has nothing to list and is not entered. */
+    of links, say) has nothing to list.
+    A folder that the system gives no identity for is entered all the same: the system may still
+    let it be listed (a network share can refuse every form of a folder's name). Whether the walk
+    was there before cannot be known, but only a link can lead back: of the links without an
+    identity, the walk follows one at most on its way down (`throughUnknownLink` says whether it
+    already has), so that one leading back up lists a folder once more instead of for ever. */
 void findPresetFiles (const juce::File& folder, std::set<FileIdentity>& walked,
-                      juce::Array<juce::File>& files)
+                      bool throughUnknownLink, juce::Array<juce::File>& files)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
                                                             juce::File::findFilesAndDirectories |
@@ -41,9 +46,19 @@ void findPresetFiles (const juce::File& folder, std::set<FileIdentity>& walked,
         const auto file = entry.getFile();
         if (entry.isDirectory())
         {
-            const auto identity = FileIdentity::of (file);
-            if (identity.has_value() && walked.insert (*identity).second)
-                findPresetFiles (file, walked, files);
+            if (const auto identity = FileIdentity::of (file))
+            {
+                if (walked.insert (*identity).second)
+                    findPresetFiles (file, walked, throughUnknownLink, files);
+            }
+            else if (! file.isSymbolicLink())
+            {
+                findPresetFiles (file, walked, throughUnknownLink, files);
+            }
+            else if (! throughUnknownLink)
+            {
+                findPresetFiles (file, walked, true, files);
+            }
         }
         else if (file.getFileName().matchesWildcard ("*.txt",
                                                      ! juce::File::areFileNamesCaseSensitive()))
@@ -79,7 +94,7 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
         std::set<FileIdentity> walked;
         if (const auto identity = FileIdentity::of (folder))
             walked.insert (*identity);
-        findPresetFiles (folder, walked, found);
+        findPresetFiles (folder, walked, false, found);
     }
 
     juce::File initFile;

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
+#include "gui/FileIdentity.h"
 #include "gui/MillisecondClock.h"
 #include "gui/PresetItemText.h"
 #include "gui/editor/ZELM_GUI_PRESET.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +156,25 @@ void PrintTo (const WalkCase& c, std::ostream* os)
 
 class PresetWalk : public PresetBar, public testing::WithParamInterface<WalkCase>
 {
+protected:
+    /** Makes the case's layout. */
+    void makeLayout()
+    {
+        for (const auto& entry : GetParam().layout)
+        {
+            if (entry.endsWith (".txt") && ! entry.contains (" -> "))
+            {
+                const auto file = specialfiles::entryPath (presets, home.path(), entry);
+                writeTestPreset (file, header,
+                                 GetParam().trailer.isNotEmpty() ? GetParam().trailer
+                                                                 : file.getFileNameWithoutExtension());
+            }
+            else
+            {
+                ASSERT_TRUE (specialfiles::makeEntry (presets, home.path(), entry)) << entry;
+            }
+        }
+    }
 };
 
 TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
@@ -161,20 +182,7 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
     if (const auto* why = specialfiles::whyNone())
         GTEST_SKIP() << why;
 #if ! defined(_WIN32)
-    for (const auto& entry : GetParam().layout)
-    {
-        if (entry.endsWith (".txt") && ! entry.contains (" -> "))
-        {
-            const auto file = specialfiles::entryPath (presets, home.path(), entry);
-            writeTestPreset (file, header,
-                             GetParam().trailer.isNotEmpty() ? GetParam().trailer
-                                                             : file.getFileNameWithoutExtension());
-        }
-        else
-        {
-            ASSERT_TRUE (specialfiles::makeEntry (presets, home.path(), entry)) << entry;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE (makeLayout());
 
     {
         const Deadline limit (60);
@@ -306,6 +314,84 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
 #endif
 }
 
+#if defined(_WIN32)
+/** The system's queries of a folder's identity, but the first `refusedForms`, which are refused
+    as a network share can refuse them. Counts the forms it gives. */
+class RefusingQueries : public FileIdentity::WindowsQueries
+{
+public:
+    explicit RefusingQueries (int refusedForms) : refused (refusedForms) {}
+
+    bool normalisedName (void* handle, juce::String& name) const override
+    {
+        return give (0, [&] { return system.normalisedName (handle, name); });
+    }
+
+    bool openedName (void* handle, juce::String& name) const override
+    {
+        return give (1, [&] { return system.openedName (handle, name); });
+    }
+
+    bool volumeAndIndex (void* handle, juce::uint32& volume, juce::uint64& index) const override
+    {
+        return give (2, [&] { return system.volumeAndIndex (handle, volume, index); });
+    }
+
+    mutable int given[3] = {};
+
+private:
+    template <typename Ask> bool give (int form, Ask ask) const
+    {
+        if (form < refused || ! ask())
+            return false;
+        ++given[form];
+        return true;
+    }
+
+    const FileIdentity::WindowsQueries& system = FileIdentity::WindowsQueries::current();
+    int refused;
+};
+
+// A folder is known by the first form of identity the system gives: whichever forms it refuses,
+// all of them included, the walk lists the same.
+TEST_P (PresetWalk, ListsTheSameWhicheverFormsOfAFoldersIdentityTheSystemRefuses)
+{
+    const auto& layout = GetParam().layout;
+    if (std::any_of (layout.begin(), layout.end(),
+                     [] (const juce::String& entry) { return entry.contains (" -> "); }))
+        GTEST_SKIP() << "the tests make links on POSIX systems only";
+    ASSERT_NO_FATAL_FAILURE (makeLayout());
+    juce::StringArray expected;
+    juce::StringArray categories;
+    for (const auto& item : GetParam().items)
+    {
+        expected.add (item);
+        if (item.containsChar ('/'))
+            categories.addIfNotAlreadyThere (item.upToFirstOccurrenceOf ("/", false, false));
+    }
+    categories.sort (false);
+
+    for (int refused = 0; refused <= 3; ++refused)
+    {
+        SCOPED_TRACE (testing::Message() << refused << " forms refused");
+        const RefusingQueries queries (refused);
+        const FileIdentity::WindowsQueries::ScopedOverride useQueries (queries);
+        bar.rebuildPresetList (GetParam().select);
+        EXPECT_EQ (items().joinIntoString (", "), expected.joinIntoString (", "));
+        if (GetParam().select.isNotEmpty())
+            EXPECT_EQ (bar.getSelector().getSelectedText(), GetParam().select);
+        juce::StringArray shown;
+        for (const auto& category : bar.getSelector().getCategories())
+            shown.add (category->name);
+        shown.sort (false);
+        EXPECT_EQ (shown.joinIntoString (", "), categories.joinIntoString (", "));
+        // The form after those refused is the system's own answer here, not a fake one.
+        if (refused < 3)
+            EXPECT_GT (queries.given[refused], 0);
+    }
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P (
     Links, PresetWalk,
     testing::Values (
@@ -357,7 +443,11 @@ INSTANTIATE_TEST_SUITE_P (
                  {"a\\b/in.txt", "x\\y.txt"},
                  {"a\\b/in", "x\\y"},
                  "x\\y",
-                 "Pad"}),
+                 "Pad"},
+        // No link: categories, a folder in one, and a preset beside them.
+        WalkCase{"Folders",
+                 {"Keys/Pad.txt", "Keys/Soft/Deep.txt", "Bass/Low.txt", "Top.txt"},
+                 {"Keys/Soft/Deep", "Bass/Low", "Keys/Pad", "Top"}}),
     [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
 
 TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)

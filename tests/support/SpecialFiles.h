@@ -51,6 +51,7 @@ inline bool makeLink (const juce::File& path, const char* target)
 {
     return ::symlink (target, path.getFullPathName().toRawUTF8()) == 0;
 }
+#endif
 
 /** Where an entry of a folder layout (see `makeEntry`) lies: below `presets`, or below `home`
     for a path that starts with "{home}". */
@@ -68,19 +69,25 @@ inline juce::File entryPath (const juce::File& presets, const juce::File& home,
 /** Makes one entry of a folder layout: "a/b/" makes that folder, "a/b -> t" makes "a/b" a
     symbolic link whose target is the text t as it stands (with its folders); "{home}" and
     "{presets}" in t stand for the full paths of `home` and `presets`. False when the entry
-    could not be made. */
+    could not be made: always for a link on Windows, where making one takes a right that a test
+    cannot count on. */
 inline bool makeEntry (const juce::File& presets, const juce::File& home, const juce::String& entry)
 {
     const auto file = entryPath (presets, home, entry);
     if (! entry.contains (" -> "))
         return file.createDirectory().wasOk();
+#if defined(_WIN32)
+    return false;
+#else
     const auto target = entry.fromFirstOccurrenceOf (" -> ", false, false)
                             .replace ("{home}", home.getFullPathName())
                             .replace ("{presets}", presets.getFullPathName());
     return file.getParentDirectory().createDirectory().wasOk() &&
            makeLink (file, target.toRawUTF8());
+#endif
 }
 
+#if ! defined(_WIN32)
 /** Runs `read`, which may open `fifo`. A reader that blocks on it is not left hanging: after
     `patience` the FIFO's writing end is opened and closed, which ends the reader's wait with
     an empty read. True when `read` returned by itself; false when it had to be released. */
