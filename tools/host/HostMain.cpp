@@ -37,10 +37,13 @@ const char* const usage =
     "                                --seconds of the demo as usual into --out\n"
     "             resume-race        VST2: --cycles times (default 300) suspended, one block\n"
     "                                processed on an audio thread, resumed while that thread\n"
-    "                                goes on processing until one block after the resume;\n"
-    "                                prints the calls and how many were not silent while\n"
-    "                                suspended, left output unwritten or gave samples that are\n"
-    "                                not finite; then --seconds of the demo into --out\n"
+    "                                goes on processing until one block after the resume, each\n"
+    "                                block after two notes handed over; prints the calls and\n"
+    "                                how many were not silent while suspended, started while a\n"
+    "                                resume call was in progress (and of them how many gave\n"
+    "                                silence or processed output), left output unwritten or\n"
+    "                                gave samples that are not finite; then --seconds of the\n"
+    "                                demo into --out\n"
     "           each state save prints \"getState: RESULT, N bytes, same|different\" (RESULT 0:\n"
     "           kResultOk; same: the bytes are those of a save into a stream that takes all)\n"
     "  bench    realtime factor of our plug-in and of LSP's Multiband Gate Stereo x8 (LV2, all\n"
@@ -636,9 +639,11 @@ int slip (const Args& args)
             return 1;
         }
         std::cout << "cycles " << race.cycles << ", calls while suspended " << race.suspendedCalls
-                  << ", not silent " << race.suspendedNotSilent << ", calls while resuming "
-                  << race.racingCalls << ", unwritten " << race.unwrittenCalls << ", not finite "
-                  << race.nonFiniteSamples << "\n";
+                  << ", not silent " << race.suspendedNotSilent << ", calls around resumes "
+                  << race.racingCalls << ", started during a resume " << race.duringResume
+                  << " (silent " << race.duringResumeSilent << ", processed "
+                  << race.duringResumeProcessed << "), unwritten " << race.unwrittenCalls
+                  << ", not finite " << race.nonFiniteSamples << "\n";
         audio.copyFrom (0, 0, left.data(), n);
         audio.copyFrom (1, 0, right.data(), n);
         juce::File out;
