@@ -232,9 +232,10 @@ TEST (Vst2Suspended, ProcessCallGivesSilenceAndTheHarnessKeepsRunning)
 // thread while the audio thread goes on processing, a few hundred times, each block after notes
 // handed over: no process or event call may touch what the resume builds, every call writes its
 // whole output, finite, and silence while suspended. The harness's callback holds each resume
-// open, when the plug-in asks it for MIDI input, until a process call has started during it
-// (see the probe): some calls must have started while a resume was in progress, and each of them
-// gives silence or processed output (written, finite, within [-1, 1]).
+// open, when the plug-in asks it for MIDI input, until the audio thread has made a whole process
+// call meanwhile (see the probe): some calls must have started while a resume call was in
+// progress, each of them giving silence or processed output (written, finite, within [-1, 1]),
+// and those made while the callback held the resume, before it had finished, silence.
 TEST (Vst2ResumeRace, ProcessCallsDuringResumesGiveSilenceWithoutCrashing)
 {
     TempHome home;
@@ -256,6 +257,8 @@ TEST (Vst2ResumeRace, ProcessCallsDuringResumesGiveSilenceWithoutCrashing)
                during)
         << "calls started during a resume that gave neither silence nor processed output:\n"
         << run.output;
+    EXPECT_GT (numberAfter (run.output, "held in the callback "), 0) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "not silent there "), 0) << run.output;
     EXPECT_EQ (numberAfter (run.output, "unwritten "), 0) << run.output;
     EXPECT_EQ (numberAfter (run.output, "not finite "), 0) << run.output;
     ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));

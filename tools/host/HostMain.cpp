@@ -41,9 +41,10 @@ const char* const usage =
     "                                block after two notes handed over; prints the calls and\n"
     "                                how many were not silent while suspended, started while a\n"
     "                                resume call was in progress (and of them how many gave\n"
-    "                                silence or processed output), left output unwritten or\n"
-    "                                gave samples that are not finite; then --seconds of the\n"
-    "                                demo into --out\n"
+    "                                silence or processed output, and how many were made\n"
+    "                                while the harness held the resume in its callback and\n"
+    "                                were not silent), left output unwritten or gave samples\n"
+    "                                that are not finite; then --seconds of the demo into --out\n"
     "           each state save prints \"getState: RESULT, N bytes, same|different\" (RESULT 0:\n"
     "           kResultOk; same: the bytes are those of a save into a stream that takes all)\n"
     "  bench    realtime factor of our plug-in and of LSP's Multiband Gate Stereo x8 (LV2, all\n"
@@ -642,8 +643,9 @@ int slip (const Args& args)
                   << ", not silent " << race.suspendedNotSilent << ", calls around resumes "
                   << race.racingCalls << ", started during a resume " << race.duringResume
                   << " (silent " << race.duringResumeSilent << ", processed "
-                  << race.duringResumeProcessed << "), unwritten " << race.unwrittenCalls
-                  << ", not finite " << race.nonFiniteSamples << "\n";
+                  << race.duringResumeProcessed << "), held in the callback " << race.heldCalls
+                  << " (not silent there " << race.heldNotSilent << "), unwritten "
+                  << race.unwrittenCalls << ", not finite " << race.nonFiniteSamples << "\n";
         audio.copyFrom (0, 0, left.data(), n);
         audio.copyFrom (1, 0, right.data(), n);
         juce::File out;

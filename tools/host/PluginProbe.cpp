@@ -20,28 +20,34 @@ namespace probe
 {
 namespace
 {
-/** A resume-race run's marks: the cycle whose resume call has begun, and the last cycle in which
-    the audio thread has made a process call that started during its resume. */
+/** A resume-race run's marks, each the number of a cycle: the last whose resume call has begun,
+    the last whose resume has asked the host callback for MIDI input, and the last in which the
+    audio thread has made a whole process call while that callback waited. */
 struct ResumeMarks
 {
     std::atomic<int> begun{0};
-    std::atomic<int> overlapped{0};
+    std::atomic<int> asking{0};
+    std::atomic<int> answered{0};
 };
 
 /** The marks of the resume-race run in progress, if any. */
-std::atomic<const ResumeMarks*> heldResumes{nullptr};
+std::atomic<ResumeMarks*> heldResumes{nullptr};
 
 VstIntPtr VSTCALLBACK minimalHost (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     // A host busy in its callback: asked for MIDI input during a resume (a JUCE plug-in that takes
-    // MIDI asks in every resume), it answers only once the audio thread has made a process call
-    // that started during this resume. However the machine schedules the two threads, every
-    // cycle then has such a call, and a plug-in whose process calls wait for its resume hangs.
+    // MIDI asks in every resume, before the resume has finished), it answers only once the audio
+    // thread has made a whole process call meanwhile. However the machine schedules the two
+    // threads, every cycle then has a call made while its resume was in progress, and a plug-in
+    // whose process calls wait for its resume hangs.
     if (opcode == audioMasterWantMidi)
-        if (const auto* marks = heldResumes.load())
+        if (auto* marks = heldResumes.load())
             if (const int cycle = marks->begun.load(); cycle > 0)
-                while (marks->overlapped.load() != cycle)
+            {
+                marks->asking.store (cycle);
+                while (marks->answered.load() != cycle)
                     std::this_thread::yield();
+            }
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
@@ -510,6 +516,9 @@ bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int bloc
                     // the resume had begun before it and had not ended when it was made.
                     const bool begun = marks.begun.load() == cycle;
                     last = resumeEnded.load() == cycle;
+                    // The callback waits for the first call that starts after it began.
+                    const bool held =
+                        marks.asking.load() == cycle && marks.answered.load() != cycle;
                     const auto output = processBlock();
                     ++report.racingCalls;
                     if (begun && ! last)
@@ -517,7 +526,12 @@ bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int bloc
                         ++report.duringResume;
                         report.duringResumeSilent += output == Output::silent ? 1 : 0;
                         report.duringResumeProcessed += output == Output::processed ? 1 : 0;
-                        marks.overlapped.store (cycle);
+                    }
+                    if (held)
+                    {
+                        ++report.heldCalls;
+                        report.heldNotSilent += output == Output::silent ? 0 : 1;
+                        marks.answered.store (cycle);
                     }
                 }
                 cycleDone.store (cycle);

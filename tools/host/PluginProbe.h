@@ -97,6 +97,10 @@ struct Vst2ResumeRace
     int duringResume = 0;
     int duringResumeSilent = 0;
     int duringResumeProcessed = 0;
+    /** Those of them made whole while the host callback held a resume, before it had finished,
+        and those of these whose output was not silence in every sample. */
+    int heldCalls = 0;
+    int heldNotSilent = 0;
     /** Calls that left an output sample unwritten, and output samples not finite. */
     int unwrittenCalls = 0;
     int nonFiniteSamples = 0;
@@ -108,7 +112,7 @@ struct Vst2ResumeRace
     keeps processing, until one block after the resume returned. Each process call of the audio
     thread comes right after two notes handed over (effProcessEvents), as a host's does. A
     resume that asks the host for MIDI input (audioMasterWantMidi) gets its answer only once the
-    audio thread has made a process call that started during that resume. The audio is `left`
+    audio thread has made a whole process call meanwhile. The audio is `left`
     and `right` looped, in blocks of `blockSize` samples at `sampleRate`; afterwards `left` and
     `right` are processed once more, plainly, and hold the output. False, with `error`, when the
     plug-in cannot be driven at all. */
