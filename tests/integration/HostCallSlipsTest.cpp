@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P (Forms, NegativeCounts, testing::ValuesIn (negativeCoun
 
 // A process call after the host has suspended, before it resumes, gives silence: the host has
 // released what processing uses, and a resume there would run all of prepareToPlay on the audio
-// thread. The blocks around it are processed as usual.
+// thread; handed null buffer arrays first, it writes nothing. The blocks around it are processed
+// as usual.
 TEST (Vst2Suspended, ProcessCallGivesSilenceAndTheHarnessKeepsRunning)
 {
     TempHome home;

@@ -141,6 +141,12 @@ public:
         effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
     }
 
+    /** A process call of `n` samples whose input and output arrays are null. */
+    void processWithoutArrays (size_t n)
+    {
+        effect->processReplacing (effect, nullptr, nullptr, (VstInt32)n);
+    }
+
     /** Hands the plug-in two notes that begin and end within the next block of `n` samples, as a
         host does right before that block's process call. */
     void handNotes (size_t n)
@@ -427,7 +433,10 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
         const auto n = std::min ((size_t)blockSize, total - start);
         driver.takeInput (left, right, start, n);
         if ((int)block == suspendedBlock)
+        {
             driver.suspend();
+            driver.processWithoutArrays (n);
+        }
         driver.process (n);
         if ((int)block == suspendedBlock)
             driver.resume();

@@ -64,8 +64,9 @@ intptr_t vst2ParameterFromText (void* effect, int index, const std::string& text
 /** Processes `left` and `right` in place through a VST2 plug-in's own call table, in blocks of
     `blockSize` samples at `sampleRate`, as a careless host does: resumed (effMainsChanged 1)
     before the first block, suspended (effMainsChanged 0) before block `suspendedBlock`, which is
-    processed all the same, and resumed after it. False, with `error`, when the plug-in cannot be
-    driven at all. */
+    processed all the same (first in a call whose input and output arrays are null, then as the
+    others), and resumed after it. False, with `error`, when the plug-in cannot be driven at
+    all. */
 bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampleRate,
                                     int blockSize, int suspendedBlock, std::vector<float>& left,
                                     std::vector<float>& right, std::string& error);
