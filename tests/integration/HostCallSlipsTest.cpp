@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace host_call_slips_test
 {
 namespace
@@ -195,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P (Forms, NegativeCounts, testing::ValuesIn (negativeCoun
 
 // A process call after the host has suspended, before it resumes, gives silence: the host has
 // released what processing uses, and a resume there would run all of prepareToPlay on the audio
-// thread. The blocks around it are processed as usual.
+// thread; handed null buffer arrays first, it writes nothing. The blocks around it are processed
+// as usual.
 TEST (Vst2Suspended, ProcessCallGivesSilenceAndTheHarnessKeepsRunning)
 {
     TempHome home;
@@ -227,9 +230,13 @@ TEST (Vst2Suspended, ProcessCallGivesSilenceAndTheHarnessKeepsRunning)
 }
 
 // The host suspends, a block is processed on the audio thread, and the host resumes on its own
-// thread while the audio thread goes on processing, a few hundred times: no process call may
-// touch what the resume builds, every call writes its whole output, finite, and silence while
-// suspended.
+// thread while the audio thread goes on processing, a few hundred times, each block after notes
+// handed over: no process or event call may touch what the resume builds, every call writes its
+// whole output, finite, and silence while suspended. The harness's callback holds each resume
+// open, when the plug-in asks it for MIDI input, until the audio thread has made a whole process
+// call meanwhile (see the probe): some calls must have started while a resume call was in
+// progress, each of them giving silence or processed output (written, finite, within [-1, 1]),
+// and those made while the callback held the resume, before it had finished, silence.
 TEST (Vst2ResumeRace, ProcessCallsDuringResumesGiveSilenceWithoutCrashing)
 {
     TempHome home;
@@ -241,10 +248,18 @@ TEST (Vst2ResumeRace, ProcessCallsDuringResumesGiveSilenceWithoutCrashing)
     ASSERT_TRUE (run.finished) << run.output;
     ASSERT_EQ (run.exitCode, 0u) << run.output;
     ASSERT_TRUE (run.output.contains ("wrote")) << "the harness died:\n" << run.output;
+    std::cout << run.output.upToFirstOccurrenceOf ("\n", false, false) << "\n";
     EXPECT_EQ (numberAfter (run.output, "cycles "), 300) << run.output;
     EXPECT_EQ (numberAfter (run.output, "calls while suspended "), 300) << run.output;
     EXPECT_EQ (numberAfter (run.output, "not silent "), 0) << run.output;
-    EXPECT_GE (numberAfter (run.output, "calls while resuming "), 300) << run.output;
+    const int during = numberAfter (run.output, "started during a resume ");
+    EXPECT_GT (during, 0) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "(silent ") + numberAfter (run.output, ", processed "),
+               during)
+        << "calls started during a resume that gave neither silence nor processed output:\n"
+        << run.output;
+    EXPECT_GT (numberAfter (run.output, "held in the callback "), 0) << run.output;
+    EXPECT_EQ (numberAfter (run.output, "not silent there "), 0) << run.output;
     EXPECT_EQ (numberAfter (run.output, "unwritten "), 0) << run.output;
     EXPECT_EQ (numberAfter (run.output, "not finite "), 0) << run.output;
     ASSERT_NO_FATAL_FAILURE (harnessruns::expectRenderedFile (out));

@@ -26,7 +26,8 @@ const char* const usage =
     "  slip     a call sequence a careless host makes, below JUCE's hosting layer (--form):\n"
     "             suspended-process  VST2: the demo (--seconds, default 1) in --block blocks\n"
     "                                through processReplacing, the middle one while suspended\n"
-    "                                (effMainsChanged 0); writes --out\n"
+    "                                (effMainsChanged 0), first with null buffer arrays;\n"
+    "                                writes --out\n"
     "             short-writes       VST3: IComponent::getState into a stream that takes at\n"
     "                                most 7 bytes a write\n"
     "             stream-too-small   VST3: the same into a stream one byte too small for it\n"
@@ -37,10 +38,14 @@ const char* const usage =
     "                                --seconds of the demo as usual into --out\n"
     "             resume-race        VST2: --cycles times (default 300) suspended, one block\n"
     "                                processed on an audio thread, resumed while that thread\n"
-    "                                goes on processing until one block after the resume;\n"
-    "                                prints the calls and how many were not silent while\n"
-    "                                suspended, left output unwritten or gave samples that are\n"
-    "                                not finite; then --seconds of the demo into --out\n"
+    "                                goes on processing until one block after the resume, each\n"
+    "                                block after two notes handed over; prints the calls and\n"
+    "                                how many were not silent while suspended, started while a\n"
+    "                                resume call was in progress (and of them how many gave\n"
+    "                                silence or processed output, and how many were made\n"
+    "                                while the harness held the resume in its callback and\n"
+    "                                were not silent), left output unwritten or gave samples\n"
+    "                                that are not finite; then --seconds of the demo into --out\n"
     "           each state save prints \"getState: RESULT, N bytes, same|different\" (RESULT 0:\n"
     "           kResultOk; same: the bytes are those of a save into a stream that takes all)\n"
     "  bench    realtime factor of our plug-in and of LSP's Multiband Gate Stereo x8 (LV2, all\n"
@@ -636,9 +641,12 @@ int slip (const Args& args)
             return 1;
         }
         std::cout << "cycles " << race.cycles << ", calls while suspended " << race.suspendedCalls
-                  << ", not silent " << race.suspendedNotSilent << ", calls while resuming "
-                  << race.racingCalls << ", unwritten " << race.unwrittenCalls << ", not finite "
-                  << race.nonFiniteSamples << "\n";
+                  << ", not silent " << race.suspendedNotSilent << ", calls around resumes "
+                  << race.racingCalls << ", started during a resume " << race.duringResume
+                  << " (silent " << race.duringResumeSilent << ", processed "
+                  << race.duringResumeProcessed << "), held in the callback " << race.heldCalls
+                  << " (not silent there " << race.heldNotSilent << "), unwritten "
+                  << race.unwrittenCalls << ", not finite " << race.nonFiniteSamples << "\n";
         audio.copyFrom (0, 0, left.data(), n);
         audio.copyFrom (1, 0, right.data(), n);
         juce::File out;

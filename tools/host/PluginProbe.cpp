@@ -20,8 +20,34 @@ namespace probe
 {
 namespace
 {
+/** A resume-race run's marks, each the number of a cycle: the last whose resume call has begun,
+    the last whose resume has asked the host callback for MIDI input, and the last in which the
+    audio thread has made a whole process call while that callback waited. */
+struct ResumeMarks
+{
+    std::atomic<int> begun{0};
+    std::atomic<int> asking{0};
+    std::atomic<int> answered{0};
+};
+
+/** The marks of the resume-race run in progress, if any. */
+std::atomic<ResumeMarks*> heldResumes{nullptr};
+
 VstIntPtr VSTCALLBACK minimalHost (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
+    // A host busy in its callback: asked for MIDI input during a resume (a JUCE plug-in that takes
+    // MIDI asks in every resume, before the resume has finished), it answers only once the audio
+    // thread has made a whole process call meanwhile. However the machine schedules the two
+    // threads, every cycle then has a call made while its resume was in progress, and a plug-in
+    // whose process calls wait for its resume hangs.
+    if (opcode == audioMasterWantMidi)
+        if (auto* marks = heldResumes.load())
+            if (const int cycle = marks->begun.load(); cycle > 0)
+            {
+                marks->asking.store (cycle);
+                while (marks->answered.load() != cycle)
+                    std::this_thread::yield();
+            }
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
@@ -115,6 +141,41 @@ public:
         effect->processReplacing (effect, inPointers.data(), outPointers.data(), (VstInt32)n);
     }
 
+    /** A process call of `n` samples whose input and output arrays are null. */
+    void processWithoutArrays (size_t n)
+    {
+        effect->processReplacing (effect, nullptr, nullptr, (VstInt32)n);
+    }
+
+    /** Hands the plug-in two notes that begin and end within the next block of `n` samples, as a
+        host does right before that block's process call. */
+    void handNotes (size_t n)
+    {
+        const auto at = [n] (size_t quarter) { return (VstInt32)(n * quarter / 4); };
+        const struct
+        {
+            VstInt32 frame;
+            char status, key, velocity;
+        } notes[eventCount] = {{at (0), '\x90', 60, 100},
+                               {at (1), '\x90', 64, 90},
+                               {at (2), '\x80', 60, 0},
+                               {at (3), '\x80', 64, 0}};
+        for (size_t i = 0; i < eventCount; ++i)
+        {
+            auto& e = midiEvents[i];
+            e = {};
+            e.type = kVstMidiType;
+            e.byteSize = (VstInt32)sizeof (VstMidiEvent);
+            e.deltaFrames = notes[i].frame;
+            e.midiData[0] = notes[i].status;
+            e.midiData[1] = notes[i].key;
+            e.midiData[2] = notes[i].velocity;
+            eventList.events[i] = reinterpret_cast<VstEvent*> (&e);
+        }
+        eventList.numEvents = (VstInt32)eventCount;
+        effect->dispatcher (effect, effProcessEvents, 0, 0, &eventList, 0.0f);
+    }
+
     std::vector<std::vector<float>> in, out;
 
 private:
@@ -125,6 +186,17 @@ private:
 
     AEffect* effect = nullptr;
     std::vector<float*> inPointers, outPointers;
+
+    // The interface's event list declares room for two pointers; a host allocates as many as it
+    // hands over.
+    static constexpr size_t eventCount = 4;
+    VstMidiEvent midiEvents[eventCount] = {};
+    struct
+    {
+        VstInt32 numEvents = 0;
+        VstIntPtr reserved = 0;
+        VstEvent* events[eventCount] = {};
+    } eventList;
 };
 
 std::string text (const char* s, size_t max)
@@ -361,7 +433,10 @@ bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampl
         const auto n = std::min ((size_t)blockSize, total - start);
         driver.takeInput (left, right, start, n);
         if ((int)block == suspendedBlock)
+        {
             driver.suspend();
+            driver.processWithoutArrays (n);
+        }
         driver.process (n);
         if ((int)block == suspendedBlock)
             driver.resume();
@@ -394,7 +469,13 @@ bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int bloc
     // call left unwritten.
     constexpr float unwritten = 2000.0f;
     size_t position = 0;
-    // One block of the looped input, processed and checked; true when the output was silence.
+    enum class Output
+    {
+        silent,
+        processed, ///< written, finite, within the clip range and not all silence
+        faulty
+    };
+    // One block of the looped input, with notes handed over first, processed and checked.
     auto processBlock = [&]
     {
         const auto n = (size_t)blockSize;
@@ -404,21 +485,25 @@ bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int bloc
         position += n;
         for (auto& channel : driver.out)
             std::fill (channel.begin(), channel.end(), unwritten);
+        driver.handNotes (n);
         driver.process (n);
-        bool written = true, silent = true;
+        bool written = true, silent = true, inRange = true;
         for (auto& channel : driver.out)
             for (const float v : channel)
             {
                 written = written && v != unwritten;
                 silent = silent && v == 0.0f;
+                inRange = inRange && v >= -1.0f && v <= 1.0f;
                 report.nonFiniteSamples += std::isfinite (v) ? 0 : 1;
             }
         report.unwrittenCalls += written ? 0 : 1;
-        return silent;
+        return silent ? Output::silent : written && inRange ? Output::processed : Output::faulty;
     };
 
-    // Each step a thread waits for is marked with the number of its cycle.
-    std::atomic<int> go{0}, suspendedDone{0}, resumed{0}, cycleDone{0};
+    // Each step a thread waits for is marked with the number of its cycle; marks.begun and
+    // resumeEnded mark where this thread's resume call begins and ends.
+    std::atomic<int> go{0}, suspendedDone{0}, resumeEnded{0}, cycleDone{0};
+    ResumeMarks marks;
     auto waitFor = [] (const std::atomic<int>& step, int cycle)
     {
         while (step.load() != cycle)
@@ -432,29 +517,50 @@ bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int bloc
             {
                 waitFor (go, cycle);
                 ++report.suspendedCalls;
-                report.suspendedNotSilent += processBlock() ? 0 : 1;
+                report.suspendedNotSilent += processBlock() == Output::silent ? 0 : 1;
                 suspendedDone.store (cycle);
                 for (bool last = false; ! last;)
                 {
-                    last = resumed.load() == cycle;
-                    processBlock();
+                    // Read in this order, a call counts as started during the resume only when
+                    // the resume had begun before it and had not ended when it was made.
+                    const bool begun = marks.begun.load() == cycle;
+                    last = resumeEnded.load() == cycle;
+                    // The callback waits for the first call that starts after it began.
+                    const bool held =
+                        marks.asking.load() == cycle && marks.answered.load() != cycle;
+                    const auto output = processBlock();
                     ++report.racingCalls;
+                    if (begun && ! last)
+                    {
+                        ++report.duringResume;
+                        report.duringResumeSilent += output == Output::silent ? 1 : 0;
+                        report.duringResumeProcessed += output == Output::processed ? 1 : 0;
+                    }
+                    if (held)
+                    {
+                        ++report.heldCalls;
+                        report.heldNotSilent += output == Output::silent ? 0 : 1;
+                        marks.answered.store (cycle);
+                    }
                 }
                 cycleDone.store (cycle);
             }
         });
 
+    heldResumes.store (&marks);
     for (int cycle = 1; cycle <= cycles; ++cycle)
     {
         driver.suspend();
         go.store (cycle);
         waitFor (suspendedDone, cycle);
+        marks.begun.store (cycle);
         driver.resume();
-        resumed.store (cycle);
+        resumeEnded.store (cycle);
         waitFor (cycleDone, cycle);
         report.cycles = cycle;
     }
     audio.join();
+    heldResumes.store (nullptr);
 
     for (size_t start = 0; start + (size_t)blockSize <= total; start += (size_t)blockSize)
     {

@@ -64,8 +64,9 @@ intptr_t vst2ParameterFromText (void* effect, int index, const std::string& text
 /** Processes `left` and `right` in place through a VST2 plug-in's own call table, in blocks of
     `blockSize` samples at `sampleRate`, as a careless host does: resumed (effMainsChanged 1)
     before the first block, suspended (effMainsChanged 0) before block `suspendedBlock`, which is
-    processed all the same, and resumed after it. False, with `error`, when the plug-in cannot be
-    driven at all. */
+    processed all the same (first in a call whose input and output arrays are null, then as the
+    others), and resumed after it. False, with `error`, when the plug-in cannot be driven at
+    all. */
 bool vst2ProcessWithSuspendedBlock (const std::string& libraryPath, double sampleRate,
                                     int blockSize, int suspendedBlock, std::vector<float>& left,
                                     std::vector<float>& right, std::string& error);
@@ -89,8 +90,18 @@ struct Vst2ResumeRace
         output was not silence in every sample. */
     int suspendedCalls = 0;
     int suspendedNotSilent = 0;
-    /** Process calls made while the resume ran, and the one right after it returned. */
+    /** Process calls made after the suspended one until one after the resume returned. */
     int racingCalls = 0;
+    /** Those of them made while a resume call was in progress (after it began, before it
+        returned), and those of these whose output was silence, or written, finite, within
+        [-1, 1] and not all silence. */
+    int duringResume = 0;
+    int duringResumeSilent = 0;
+    int duringResumeProcessed = 0;
+    /** Those of them made whole while the host callback held a resume, before it had finished,
+        and those of these whose output was not silence in every sample. */
+    int heldCalls = 0;
+    int heldNotSilent = 0;
     /** Calls that left an output sample unwritten, and output samples not finite. */
     int unwrittenCalls = 0;
     int nonFiniteSamples = 0;
@@ -99,10 +110,13 @@ struct Vst2ResumeRace
 /** Drives a VST2 plug-in as a host whose threads do not wait for each other: resumed, then
     `cycles` times suspended (effMainsChanged 0) on this thread, a block processed on an audio
     thread of its own, and resumed (effMainsChanged 1) on this thread while the audio thread
-    keeps processing, until one block after the resume returned. The audio is `left` and `right`
-    looped, in blocks of `blockSize` samples at `sampleRate`; afterwards `left` and `right` are
-    processed once more, plainly, and hold the output. False, with `error`, when the plug-in
-    cannot be driven at all. */
+    keeps processing, until one block after the resume returned. Each process call of the audio
+    thread comes right after two notes handed over (effProcessEvents), as a host's does. A
+    resume that asks the host for MIDI input (audioMasterWantMidi) gets its answer only once the
+    audio thread has made a whole process call meanwhile. The audio is `left`
+    and `right` looped, in blocks of `blockSize` samples at `sampleRate`; afterwards `left` and
+    `right` are processed once more, plainly, and hold the output. False, with `error`, when the
+    plug-in cannot be driven at all. */
 bool vst2ResumeRace (const std::string& libraryPath, double sampleRate, int blockSize, int cycles,
                      std::vector<float>& left, std::vector<float>& right, Vst2ResumeRace& report,
                      std::string& error);
