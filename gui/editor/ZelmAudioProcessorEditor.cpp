@@ -173,6 +173,7 @@ void ZelmAudioProcessorEditor::CornerConstrainer::resizeStart()
     // The size the user drags the window to is the user's, whatever the screen.
     editor.widthFittedToScreen = false;
     editor.opening = Opening::over;
+    editor.userResized = true;
     const auto& own = editor.boundsConstrainer;
     setFixedAspectRatio (own.getFixedAspectRatio());
     setMinimumOnscreenAmounts (own.getMinimumWhenOffTheTop(), own.getMinimumWhenOffTheLeft(),
@@ -254,7 +255,8 @@ bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens (uint32_t now)
     // old size again when its window manager is slow to grow the window), so for a short time
     // after the first request every size but its own is asked back, a few times at most: a host
     // that keeps its size keeps it. None of these sizes, nor the one the host keeps, is the
-    // user's.
+    // user's. That time runs its course when the requests have run out: Ardour can give its own
+    // size more often than the editor asks, and its answer to the last request still follows.
     if (opening == Opening::over || ! isShowing())
         return false;
     if (getHeight() < boundsConstrainer.getMinimumHeight())
@@ -272,15 +274,15 @@ bool ZelmAudioProcessorEditor::askForOwnSizeAsItOpens (uint32_t now)
         asksLeft = maxOwnSizeRequests;
     }
 
-    const bool settling = opening == Opening::asked && now - askedAt < ownSizeSettleMs;
-    if (! atOwnSize && settling && asksLeft > 0)
+    if (opening == Opening::asked && now - askedAt < ownSizeSettleMs)
     {
-        --asksLeft;
-        setSize (ownSize.getWidth(), ownSize.getHeight());
+        if (! atOwnSize && asksLeft > 0)
+        {
+            --asksLeft;
+            setSize (ownSize.getWidth(), ownSize.getHeight());
+        }
         return true;
     }
-    if (settling && atOwnSize)
-        return true;
 
     opening = Opening::over;
     // At its own size the editor reports its height when it has reported none yet, as any editor
@@ -430,7 +432,17 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
             lastHeight = getHeight();
             mainPanel->post (1, CommandCode::editorHeight, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
                              lastHeight, 0);
-            saveEditorHeight (lastHeight);
+            // The height file gives every new editor without a height of its own the user's last
+            // one, and all instances share it: the height an editor opened at (restored, or the
+            // default), which it reports to the processor as its first or a host gives it back
+            // late, is none the user chose. Only once the user has given the editor another
+            // height, or drags its corner, does each height go to the file.
+            if (userResized || std::abs (lastHeight - ownSize.getHeight()) >
+                                   (int)EditorSizing::ratioTolerancePixels)
+            {
+                userResized = true;
+                saveEditorHeight (lastHeight);
+            }
         }
     }
 

@@ -130,11 +130,15 @@ private:
     };
     Opening opening = Opening::notShown;
     /** After the first request for its own size, how long (ms) the editor keeps asking a host
-        that gives it another, and how many times at most. */
+        that gives it another, and how many times at most; no size of that time is the user's,
+        also once the requests have run out. */
     static constexpr uint32_t ownSizeSettleMs = 1000;
     static constexpr int maxOwnSizeRequests = 3;
     uint32_t askedAt = 0;
     int asksLeft = 0;
+    /** The user has given the editor a height other than the one it opened at (see ownSize), or
+        dragged its corner: from then on each height it reports is also remembered. */
+    bool userResized = false;
     uint32_t lastTickTime = 0;
     int displaySignature = 0;
     int displayCountdown = -1;

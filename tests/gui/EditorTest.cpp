@@ -62,6 +62,8 @@ TEST_F (EditorFixture, HeightReportsGoToTheProcessorAndTheFileOnlyInRange)
     tick();
     processor->processBlock (buffer, midi);
     EXPECT_EQ (processor->getEditorHeight(), editor->getHeight());
+    // The height the editor opened at is none the user chose: the file is left as it was.
+    EXPECT_FALSE (EditorHeightFile::location (folder).exists());
 
     editor->setSize (editor->getWidth(), 300);
     tick();
@@ -193,15 +195,19 @@ TEST_F (EditorFixture, ASizeTheHostGivesAsTheEditorIsFirstShownIsAskedBackAndNot
     // it passes the view through 1 x 1 and that size again after the editor has asked for its
     // own. For a second after it first sees such a size the editor asks for its own back, three
     // times at most; no size of that time is reported or remembered, whether the host follows
-    // or keeps its size. The sizes after it are the user's.
+    // or keeps its size, or gives its size more often than the editor asks and then follows the
+    // last request (as Ardour does when it lays its window out again and again). The sizes after
+    // it are the user's.
     enum class Host
     {
         follows,
         keepsItsSize,
-        givesItsSizeAgain
+        givesItsSizeAgain,
+        followsAfterTheRequestsRanOut
     };
     const auto heightFile = EditorHeightFile::location (getPreferencesFolder());
-    for (const auto host : {Host::follows, Host::keepsItsSize, Host::givesItsSizeAgain})
+    for (const auto host : {Host::follows, Host::keepsItsSize, Host::givesItsSizeAgain,
+                            Host::followsAfterTheRequestsRanOut})
     {
         SCOPED_TRACE ((int)host);
         editor.reset();
@@ -218,12 +224,15 @@ TEST_F (EditorFixture, ASizeTheHostGivesAsTheEditorIsFirstShownIsAskedBackAndNot
         EXPECT_EQ (editor->getLocalBounds(), own);
         for (int step = 0; step < 5; ++step)
         {
-            if (host == Host::keepsItsSize || (host == Host::givesItsSizeAgain && step == 2))
+            if (host == Host::keepsItsSize || (host == Host::givesItsSizeAgain && step == 2) ||
+                (host == Host::followsAfterTheRequestsRanOut && step < 3))
             {
                 editor->setSize (1, 1);
                 tick();
                 hostsSize();
             }
+            if (host == Host::followsAfterTheRequestsRanOut && step == 3)
+                editor->setSize (own.getWidth(), own.getHeight());
             tick (20);
         }
         tick (1000);
@@ -245,6 +254,88 @@ TEST_F (EditorFixture, ASizeTheHostGivesAsTheEditorIsFirstShownIsAskedBackAndNot
         EXPECT_EQ (heightFile.loadFileAsString(), "350");
         EXPECT_EQ (processor->getEngine()->getRestoredEditorState().getName(), "Restored");
     }
+}
+
+TEST_F (EditorFixture, AnEditorOpenedAtItsRestoredOrDefaultHeightLeavesTheHeightFileAlone)
+{
+    // The height file gives a new editor without a height of its own the user's last one, and
+    // every instance shares it: an editor opened at its restored or default height writes
+    // nothing there, even when the host's answer to its request for its own size comes after a
+    // tick that was late (the message thread busy) and so after the second it asks in. Its
+    // height still reaches the processor, for the host state.
+    enum class Host
+    {
+        follows,
+        keepsItsSize,
+        followsAfterASlowTick
+    };
+    const auto folder = getPreferencesFolder();
+    const auto heightFile = EditorHeightFile::location (folder);
+    for (const bool fileHeld : {true, false})
+        for (const int restored : {445, 0})
+            for (const auto host : {Host::follows, Host::keepsItsSize, Host::followsAfterASlowTick})
+            {
+                SCOPED_TRACE (juce::String (fileHeld ? "file 300" : "no file") + ", restored " +
+                              juce::String (restored) + ", host " + juce::String ((int)host));
+                editor.reset();
+                processor = std::make_unique<ZelmAudioProcessor>();
+                processor->prepareToPlay (44100.0, 64);
+                processor->lastBlockTime = clock.now();
+                heightFile.deleteFile();
+                if (fileHeld)
+                    EditorHeightFile::save (folder, 300);
+                if (restored > 0)
+                    restoreEditorState ("Restored", restored);
+                openEditor();
+                const auto own = editor->getLocalBounds();
+                if (restored > 0)
+                    ASSERT_EQ (own.getHeight(), restored);
+                editor->addToDesktop (0);
+                editor->setVisible (true);
+                const auto hostsSize = [&]
+                { editor->setSize (own.getWidth(), own.getHeight() - 34); };
+                hostsSize();
+                tick();
+                EXPECT_EQ (editor->getLocalBounds(), own);
+                hostsSize();
+                if (host == Host::followsAfterASlowTick)
+                {
+                    tick (1500);
+                    editor->setSize (own.getWidth(), own.getHeight());
+                }
+                else if (host == Host::follows)
+                {
+                    tick (20);
+                    EXPECT_EQ (editor->getLocalBounds(), own);
+                }
+                for (int step = 0; step < 4 && host == Host::keepsItsSize; ++step)
+                {
+                    tick (20);
+                    hostsSize();
+                }
+                tick (1000);
+                tick();
+                tick();
+                processor->processBlock (buffer, midi);
+                EXPECT_EQ (heightFile.exists(), fileHeld);
+                if (fileHeld)
+                    EXPECT_EQ (heightFile.loadFileAsString(), "300");
+                if (host != Host::keepsItsSize)
+                {
+                    EXPECT_EQ (editor->getLocalBounds(), own);
+                    EXPECT_EQ (processor->getEditorHeight(), own.getHeight());
+                }
+                else if (restored > 0)
+                    EXPECT_EQ (processor->getEditorHeight(), restored);
+
+                // The user's own height goes to the file as before.
+                editor->setSize (own.getWidth(), 350);
+                tick();
+                tick();
+                processor->processBlock (buffer, midi);
+                EXPECT_EQ (processor->getEditorHeight(), 350);
+                EXPECT_EQ (heightFile.loadFileAsString(), "350");
+            }
 }
 
 TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)

@@ -94,18 +94,20 @@ protected:
 TEST_P (EditorWindow, BuiltInStructureOpensAtItsDefaultAndStoredHeights)
 {
     TempHome home;
-    // The editor writes the height it opens at on its first tick: the first session lasts until
-    // the opening veil, which its ticks fade, has cleared from the preset bar's settings cog (the
-    // bar's last 51 columns, 51 rows high). Under Wine the harness's screen waits never see the
-    // editor's pictures, so there the session runs its usual length, as it did before the waits.
+    // The height the editor opens at is none the user chose: it leaves the height file as it was,
+    // also after its first ticks. The first session lasts until the opening veil, which its ticks
+    // fade, has cleared from the preset bar's settings cog (the bar's last 51 columns, 51 rows
+    // high). Under Wine the harness's screen waits never see the editor's pictures, so there the
+    // session runs its usual length, as it did before the waits.
 #if JUCE_WINDOWS
     const char* const firstSession = "";
 #else
     const char* const firstSession = "until area 1463 0 51 51 a8a8a8 88 52\n";
 #endif
     expectSize (openEditor (GetParam(), home, firstSession), 1514, 390);
-    ASSERT_TRUE (heightFile (home).existsAsFile());
+    EXPECT_FALSE (heightFile (home).exists());
 
+    heightFile (home).getParentDirectory().createDirectory();
     heightFile (home).replaceWithText ("300");
     expectSize (openEditor (GetParam(), home), 1162, 300);
 
@@ -128,8 +130,8 @@ TEST (EditorWindowVst2, HeightsAboveTheFileRangeLeaveTheFileAlone)
     if (! referenceScreen())
         GTEST_SKIP() << "needs the 1920 x 1040 reference screen";
     TempHome home;
-    // The file holds a height already: the editor writes the height it opens at on its first
-    // tick, which may come before or after the resize.
+    // The file holds the height the editor opens at, which its first tick (before or after the
+    // resize) leaves alone.
     heightFile (home).getParentDirectory().createDirectory();
     heightFile (home).replaceWithText ("390");
     const auto opened = openEditor (QUELLAR_VST2_PATH, home, "resize 1514 1200\n");
