@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/HostParameterEntry.h"
+#include "processor/RestoredEditorState.h"
 #include "shapegen/ShapeGenerator.h"
 
 #include <juce_core/juce_core.h>
@@ -112,7 +113,7 @@ private:
     std::vector<float> pollValues;
     size_t neededPollValues = 0;
 
-    char presetName[2048] = {};
+    char presetName[RestoredEditorState::maxNameBytes + 1] = {};
     int32_t restoredHeight = 0; ///< the restored editor height still saved, or 0 when none is
 
     std::atomic<double> longestServeMicros{0.0};

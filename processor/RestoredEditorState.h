@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
 
 /** The editor state a restored host state handed over ("LP" and "GUIH" of its preset element):
@@ -17,9 +18,14 @@ public:
     /** Tallest editor a stored state may ask for; anything above is no height any screen has. */
     static constexpr int32_t maxHeight = 16384;
 
+    /** Longest restored name a host state saves, in UTF-8 bytes (the state's copy keeps it in a
+        field of this many bytes and a terminator). */
+    static constexpr size_t maxNameBytes = 2047;
+
     /** What a preset element holds replaces what was restored before: a name of more than two
         characters with a height above 0 (limited to maxHeight) is taken, anything else leaves
-        nothing restored. */
+        nothing restored. A longer name than maxNameBytes is cut to its longest start of whole
+        characters within them, byte for byte as it came, which is all of it a save keeps. */
     void replace (const juce::String& name, int height);
 
     /** A preset was loaded or saved (or the built-in one read): the current name and height are

@@ -32,6 +32,28 @@ juce::File presetFileNamed (const juce::String& name)
     return juce::File (juce::File::addTrailingSeparator (presetsFolderPath()) + name + ".txt");
 }
 
+/** `name` whole when it counts at most `maxBytes` UTF-8 bytes, else its longest start of whole
+    characters that does, written afresh. It counts as juce::String::getNumBytesAsUTF8 does (each
+    character at the size it is written with, up to one that reads as zero) and keeps what
+    dropping the last character until the count fits keeps, but walks the name once and only as
+    far as the limit: dropping one at a time copies and counts the whole name per character. */
+juce::String withinCountedBytes (const juce::String& name, size_t maxBytes)
+{
+    auto p = name.getCharPointer();
+    size_t bytes = 0;
+    size_t kept = 0;
+    for (;;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == 0)
+            return name;
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (bytes > maxBytes)
+            return juce::String (name.getCharPointer(), kept);
+        ++kept;
+    }
+}
+
 /** Moves a fade towards its target by 4.9 dt; true when it moved. */
 bool fadeTowards (float& amount, bool up, float dt)
 {
@@ -119,10 +141,7 @@ void ZELM_GUI_PRESET::setEditedMark (bool edited)
 void ZELM_GUI_PRESET::restoreState (const juce::String& presetName, bool edited, bool helpIsOpen,
                                     bool settingsIsOpen, int mode)
 {
-    auto name = presetName;
-    while (name.getNumBytesAsUTF8() > (size_t)payloadTextBytes)
-        name = name.dropLastCharacters (1);
-    rebuildPresetList (name);
+    rebuildPresetList (withinCountedBytes (presetName, (size_t)payloadTextBytes));
     presetSelector->setInitShown (edited);
 
     helpOpen = helpIsOpen;

@@ -235,6 +235,52 @@ TEST_F (EditorPresetBar, AFailedLoadLeavesTheShownPresetAndItsEditedMark)
     }
 }
 
+// A new editor selects the preset that a restored name names by what follows its last "/", out of
+// the name's first 511 bytes as JUCE's string counts them (each character at the size it writes
+// it with), cut before a character that would not fit whole; a name of any length opens the
+// editor at once. "Pa" is selected only when the cut falls inside "Pad".
+TEST_F (EditorPresetBar, ARestoredNameOfAnyLengthSelectsWhatItsFirst511BytesName)
+{
+    const auto repeated = [] (const juce::String& unit, int times)
+    {
+        juce::String text;
+        for (int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const auto e2 = juce::String::fromUTF8 ("\xc3\xa9"); // two UTF-8 bytes
+    // A reference above U+10FFFF in a crafted state: written in four bytes, counted as one.
+    const auto countedAsOne = juce::String::charToString ((juce::juce_wchar)0x400041);
+    const struct
+    {
+        const char* what;
+        juce::String name;
+        const char* selected;
+    } cases[] = {
+        {"511 bytes", repeated ("x", 507) + "/Pad", "Pad"},
+        {"512 bytes", repeated ("x", 508) + "/Pad", "Pa"},
+        {"200,000 characters", repeated ("x", 507) + "/Pad" + repeated ("y", 199489), "Pad"},
+        {"200,000 two-byte characters, one across the limit",
+         repeated (e2, 253) + "/Pad" + repeated (e2, 199743), "Pad"},
+        {"characters counted smaller than they are written",
+         repeated ("x", 300) + repeated (countedAsOne, 207) + "/Pad" + repeated ("y", 1000), "Pad"},
+    };
+
+    cycle();
+    for (const char* name : {"Pa", "Pad"})
+    {
+        bar().getSelector().commitEnteredName (name);
+        cycle (4);
+    }
+    for (const auto& c : cases)
+    {
+        editor.reset();
+        restoreEditorState (c.name, 445);
+        openEditor();
+        EXPECT_EQ (bar().getSelector().getSelectedText(), c.selected) << c.what;
+    }
+}
+
 TEST_F (EditorPresetBar, WithoutBlocksTheBarRefusesAndTheMetersDrop)
 {
     cycle();

@@ -1,4 +1,5 @@
 #include "EffectUpdateDocument.h"
+#include "HarnessRuns.h"
 #include "PrivateDisplay.h"
 #include "support/TempHome.h"
 
@@ -124,6 +125,29 @@ TEST_P (EditorWindow, BuiltInStructureOpensAtItsDefaultAndStoredHeights)
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorWindow,
                           testing::Values (QUELLAR_VST2_PATH, QUELLAR_VST3_PATH));
+
+// Without a display the editor command says what it needs and fails as its other errors do,
+// instead of dying in JUCE's window code. Windows always has its desktop.
+TEST (EditorCommand, WithoutADisplaySaysItNeedsOneAndFails)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "a Windows program always has the desktop";
+#else
+    for (const char* plugin : {QUELLAR_VST3_PATH, QUELLAR_VST2_PATH})
+    {
+        TempHome home;
+        const auto run =
+            harnessruns::run ({"/usr/bin/env", "-u", "DISPLAY", QUELLAR_HOST_PATH, "editor",
+                               "--plugin", plugin, "--no-audio", "--seconds", "0.2"},
+                              60000);
+        ASSERT_TRUE (run.finished) << run.output;
+        EXPECT_EQ (run.exitCode, 1u) << plugin << ":\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("error: the editor needs a display")) << plugin << ":\n"
+                                                                                << run.output;
+        EXPECT_FALSE (run.output.contains ("editor opened")) << plugin << ":\n" << run.output;
+    }
+#endif
+}
 
 TEST (EditorWindowVst2, HeightsAboveTheFileRangeLeaveTheFileAlone)
 {

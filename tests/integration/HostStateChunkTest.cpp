@@ -1,5 +1,6 @@
 #include "HarnessRuns.h"
 #include "HostKit.h"
+#include "PrivateDisplay.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,21 @@ void runBlocks (juce::AudioPluginInstance& plugin, int count)
         buffer.clear();
         plugin.processBlock (buffer, midi);
     }
+}
+
+/** 200,000 characters of two, three and four UTF-8 bytes ("\u00e9", "\u20ac" and U+1F600 in
+    turn), as a damaged or crafted project may hold for its preset name. */
+juce::String longMixedName()
+{
+    const auto round = juce::String::fromUTF8 ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    return juce::String::repeatedString (round, 66667).dropLastCharacters (1);
+}
+
+/** What a state of ours keeps of it: 227 rounds are 2,043 bytes, then the two-byte character
+    fits and the three-byte one would not. */
+juce::String longMixedNameAsSaved()
+{
+    return longMixedName().substring (0, 227 * 3 + 1);
 }
 
 std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
@@ -124,10 +140,11 @@ TEST_P (HostStateChunk, IsOnePresetElementAndRestoresEveryHostParameter)
 }
 
 // A host that opens a project and saves it again at once gives back the preset name and the
-// editor height the project held, the height as a restore limits it (16384 at most); a state whose
-// name has two characters or fewer, or with no height, holds no editor state, and the current name
-// ("INIT" in a new instance) is saved with no height. The harness hands the state over as a DAW
-// does: a VST3's component bytes to IComponent::setState, a VST2's chunk.
+// editor height the project held, the height as a restore limits it (16384 at most), the name as
+// far as a state of ours holds it (2,047 bytes, cut before a character that would not fit whole);
+// a state whose name has two characters or fewer, or with no height, holds no editor state, and
+// the current name ("INIT" in a new instance) is saved with no height. The harness hands the state
+// over as a DAW does: a VST3's component bytes to IComponent::setState, a VST2's chunk.
 TEST_P (HostStateChunk, ARestoredPresetNameAndEditorHeightAreSavedBackAsTheyCame)
 {
     auto plugin = load();
@@ -140,20 +157,26 @@ TEST_P (HostStateChunk, ARestoredPresetNameAndEditorHeightAreSavedBackAsTheyCame
 
     const struct
     {
-        const char* name;
+        juce::String name;
         const char* height; // "GUIH" as the project holds it; null: none
-        const char* savedName;
+        juce::String savedName;
         int savedHeight; // 0: none saved
     } cases[] = {
         {"Alpha", "445", "Alpha", 445},
         {"Alpha", "20000", "Alpha", 16384},
         {"Ab", "445", "INIT", 0},
         {"Alpha", nullptr, "INIT", 0},
+        {juce::String::repeatedString ("a", 2047), "445", juce::String::repeatedString ("a", 2047),
+         445},
+        {juce::String::repeatedString ("a", 200000), "445",
+         juce::String::repeatedString ("a", 2047), 445},
+        {longMixedName(), "445", longMixedNameAsSaved(), 445},
     };
     const bool vst3 = GetParam() == Format::vst3;
     for (const auto& c : cases)
     {
-        const juce::String what = juce::String (c.name) + ", " + (c.height ? c.height : "none");
+        const juce::String what = c.name.substring (0, 12) + " (" + juce::String (c.name.length()) +
+                                  " characters), " + (c.height ? c.height : "none");
         juce::XmlElement preset (*own);
         auto* data = preset.getFirstChildElement();
         ASSERT_NE (data, nullptr);
@@ -186,9 +209,56 @@ TEST_P (HostStateChunk, ARestoredPresetNameAndEditorHeightAreSavedBackAsTheyCame
         ASSERT_NE (back, nullptr) << what;
         const auto* backData = back->getFirstChildElement();
         ASSERT_NE (backData, nullptr) << what;
-        EXPECT_EQ (backData->getStringAttribute ("LP"), juce::String (c.savedName)) << what;
+        const auto savedName = backData->getStringAttribute ("LP");
+        EXPECT_TRUE (savedName == c.savedName)
+            << what << ": saved " << savedName.substring (0, 12) << " ("
+            << savedName.getNumBytesAsUTF8() << " bytes), " << c.savedName.getNumBytesAsUTF8()
+            << " bytes expected";
         EXPECT_EQ (backData->getIntAttribute ("GUIH", 0), c.savedHeight) << what;
     }
+}
+
+// However long the preset name a project holds, the editor opens on it within the harness's
+// usual patience, as on a short one, and a state saved with it open holds the name as a state of
+// ours keeps it.
+TEST_P (HostStateChunk, AProjectWithAPresetNameOfAnyLengthOpensTheEditor)
+{
+    PrivateDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << PrivateDisplay::whyNotReady ("needs Xvfb and openbox");
+    juce::MemoryBlock fresh;
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        plugin->getStateInformation (fresh);
+    }
+    const auto project = harnessruns::withEditorState (fresh, longMixedName(), 445);
+    ASSERT_GT (project.getSize(), 0u);
+    const auto projectFile = home.path().getChildFile ("project.state");
+    ASSERT_TRUE (projectFile.replaceWithData (project.getData(), project.getSize()));
+    const auto saved = home.path().getChildFile ("saved.state");
+    const auto script = home.path().getChildFile ("script.txt");
+    ASSERT_TRUE (script.replaceWithText ("save " + saved.getFullPathName() + "\n"));
+
+    harnessruns::Run run;
+    {
+        const PrivateDisplay::ScopedDisplay use (display.name);
+        run = harnessruns::runHost ({"editor", "--plugin", pathOf (GetParam()).getFullPathName(),
+                                     "--state", projectFile.getFullPathName(), "--script",
+                                     script.getFullPathName(), "--no-audio", "--seconds", "0.2"},
+                                    120000);
+    }
+    ASSERT_TRUE (run.finished && run.exitCode == 0 && run.output.contains ("editor opened: "))
+        << run.output;
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (saved.loadFileAsData (state));
+    const auto back = harnessruns::presetOf (state);
+    ASSERT_NE (back, nullptr);
+    ASSERT_NE (back->getFirstChildElement(), nullptr);
+    const auto savedName = back->getFirstChildElement()->getStringAttribute ("LP");
+    EXPECT_TRUE (savedName == longMixedNameAsSaved())
+        << savedName.getNumBytesAsUTF8() << " bytes saved";
 }
 
 /** How the host runs blocks before it sets the values it then saves. */

@@ -5,6 +5,7 @@
 #include "support/HostileXml.h"
 
 #include <random>
+#include <string>
 #include <thread>
 
 namespace host_state_test
@@ -333,6 +334,80 @@ TEST_F (HostState, ARestoredNameIsSavedUntilAPresetIsLoadedOrSavedAndItsHeightAl
             EXPECT_EQ (data->getStringAttribute ("LP"), juce::String (c.savedName)) << c.what;
             EXPECT_EQ (data->getIntAttribute ("GUIH"), c.savedHeight) << c.what;
         }
+    }
+}
+
+// A project's editor state may hold a preset name of any length, as a damaged or crafted one can
+// (a state of ours holds at most 2,047 bytes of it). The restore cuts it once, before a character
+// that would not fit whole, to what a save keeps: the processor, a new editor and every save then
+// hold the same name, byte for byte, and a name within the limit stays as it came.
+TEST_F (HostState, ARestoredNameIsCutOnceToWhatASaveKeeps)
+{
+    const auto repeated = [] (const std::string& unit, size_t times)
+    {
+        std::string text;
+        for (size_t i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const std::string e2 = "\xc3\xa9", e4 = "\xf0\x9f\x98\x80"; // two and four UTF-8 bytes
+    const std::string mixed = e2 + "\xe2\x82\xac" + e4;         // 9 bytes, 3 characters
+    const struct
+    {
+        const char* what;
+        std::string name;
+        std::string kept;
+    } cases[] = {
+        {"2,046 bytes", repeated ("a", 2046), repeated ("a", 2046)},
+        {"2,047 bytes", repeated ("a", 2047), repeated ("a", 2047)},
+        {"2,048 bytes", repeated ("a", 2048), repeated ("a", 2047)},
+        {"200,000 characters", repeated ("a", 200000), repeated ("a", 2047)},
+        {"two-byte characters, 2,048 bytes", repeated (e2, 1024), repeated (e2, 1023)},
+        {"a four-byte character that ends on the last byte", "aaa" + repeated (e4, 511),
+         "aaa" + repeated (e4, 511)},
+        {"a four-byte character across the last byte", "aaaa" + repeated (e4, 511),
+         "aaaa" + repeated (e4, 510)},
+        // 227 rounds are 2,043 bytes; the next two-byte character fits, the three-byte one not.
+        {"200,000 characters of two, three and four bytes",
+         repeated (mixed, 66666) + e2 + "\xe2\x82\xac", repeated (mixed, 227) + e2},
+    };
+
+    const auto project = [this] (const std::string& name)
+    {
+        const auto own = stateOf (processor);
+        auto root = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int)own.getSize());
+        auto* data = root->getFirstChildElement();
+        data->setAttribute ("LP", juce::String::fromUTF8 (name.data(), (int)name.size()));
+        data->setAttribute ("GUIH", 445);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*root, chunk);
+        return chunk;
+    };
+    // Byte for byte; a failure names the sizes rather than printing the names.
+    const auto expectKept =
+        [] (const juce::String& held, const std::string& kept, const juce::String& where)
+    {
+        const std::string bytes (held.toRawUTF8());
+        EXPECT_TRUE (bytes == kept)
+            << where << ": " << bytes.size() << " bytes held, " << kept.size() << " expected";
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto restored = project (c.name);
+        processor.setStateInformation (restored.getData(), (int)restored.getSize());
+        runBlock();
+        expectKept (rack().getRestoredEditorState().getName(), c.kept,
+                    juce::String (c.what) + ", the processor");
+        expectKept (processor.takeEditorStart().presetName, c.kept,
+                    juce::String (c.what) + ", a new editor");
+
+        const auto block = stateOf (processor);
+        const auto root =
+            juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+        ASSERT_NE (root, nullptr) << c.what;
+        expectKept (root->getFirstChildElement()->getStringAttribute ("LP"), c.kept,
+                    juce::String (c.what) + ", the saved state");
     }
 }
 

@@ -482,6 +482,15 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
 
 int run (const Options& options)
 {
+    // Without a display JUCE's window code has nothing to put the plug-in's window in and
+    // crashes while embedding it: say what is missing instead. (Windows always has its desktop.)
+    if (! screeninput::Input().isOpen())
+    {
+        std::cerr << "error: the editor needs a display: no X display could be opened (is "
+                     "DISPLAY set to a running X server?)\n";
+        return 1;
+    }
+
     juce::String error;
     auto plugin =
         hostkit::loadPlugin (options.plugin, options.sampleRate, options.blockSize, error);

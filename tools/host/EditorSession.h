@@ -27,6 +27,7 @@ struct Options
 };
 
 /** Runs the session; prints the editor's size as it opens and at the end. Returns the exit
-    code. Message thread. */
+    code: 1 with the reason on the error output when anything fails, the display missing
+    included (checked before the plug-in is loaded). Message thread. */
 int run (const Options& options);
 } // namespace editorsession
