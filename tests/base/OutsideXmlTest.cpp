@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace outside_xml_test
@@ -200,6 +202,68 @@ INSTANTIATE_TEST_SUITE_P (
         ReferenceCase{"AfterTheRoot", "<r/>&#0;", false},
         ReferenceCase{"InAnEntityName", "<r>&<a n='&#1114112000000'/>;</r>", true}),
     [] (const testing::TestParamInfo<ReferenceCase>& info) { return std::string (info.param.name); });
+
+namespace
+{
+/** True when a string of the tree (an attribute value or a text) holds bytes that are not
+    decodable UTF-8: where the parser wrote a reference's value that names no character. */
+bool holdsUndecodableText (const juce::XmlElement& e)
+{
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+    {
+        const auto* bytes = e.getAttributeValue (i).toRawUTF8();
+        if (! OutsideXml::isDecodableUtf8 (bytes, std::strlen (bytes)))
+            return true;
+    }
+    for (auto* child : e.getChildIterator())
+        if (holdsUndecodableText (*child))
+            return true;
+    return false;
+}
+} // namespace
+
+// Documents pieced together from references and the markup around which the parser does or does
+// not decode them: wherever the parser's tree holds a value that names no character, the document
+// is refused, and every document let through is the parser's own tree. (Only documents the parser
+// can be followed through to their end are parsed: the others would hang or crash it.)
+TEST (CharacterReferencesAgainstTheParser, EveryTreeWithAnUndecodableValueIsRefused)
+{
+    const auto pieces = juce::StringArray::fromTokens (
+        "&#x110000;|&#X10FFFF;|&#x10ffff;|&#0;|&#x;|&#55296;|&#xDFFF;|&#65;|&#1a;|&#1!;|"
+        "&#x00000000041;|&#0000001114112;|&#4294967361;|&#x110000|&#1|;|&amp;|"
+        "<a>|</a>|<a n=\"|<a n='|\"|'|\">|'/>|<!--|-->|<![CDATA[|]]>|&<a n='|<?p |?>| |t",
+        "|", "");
+    std::mt19937 random (2026);
+
+    int refusedTrees = 0, sameTrees = 0;
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::string text = "<r>";
+        const int count = 1 + (int)(random() % 16);
+        for (int i = 0; i < count; ++i)
+            text += pieces[(int)(random() % (unsigned)pieces.size())].toStdString();
+        text += repeated ("</a>", (int)(random() % 6)) + "</r>";
+
+        if (! OutsideXml::nestsWithin (text.data(), text.size(), 1000))
+            continue;
+        const auto own = juce::parseXML (juce::String::fromUTF8 (text.data(), (int)text.size()));
+        const auto root = parseBytes (text);
+        if (own != nullptr && holdsUndecodableText (*own))
+        {
+            ++refusedTrees;
+            EXPECT_EQ (root, nullptr) << text;
+        }
+        if (root != nullptr)
+        {
+            ++sameTrees;
+            ASSERT_NE (own, nullptr) << text;
+            EXPECT_TRUE (root->isEquivalentTo (own.get(), false)) << text;
+        }
+    }
+    // Enough of both to mean something.
+    EXPECT_GT (refusedTrees, 200);
+    EXPECT_GT (sameTrees, 200);
+}
 
 TEST (OutsideXmlText, TextThatIsNotUtf8IsRefused)
 {
