@@ -127,9 +127,8 @@ TEST (OutsideXmlText, PredefinedEntitiesAndCharacterReferencesDecode)
         juce::String (R"(<r n="&#x10FFFF;&#xFFFD;&#65;&#x1F600;&#xD7FF;&#57344;">&#1114111;</r>)"),
         depth);
     ASSERT_NE (edges, nullptr);
-    const auto expected = juce::String::fromUTF8 (
-        "\xf4\x8f\xbf\xbf\xef\xbf\xbd"
-        "A\xf0\x9f\x98\x80\xed\x9f\xbf\xee\x80\x80");
+    const auto expected = juce::String::fromUTF8 ("\xf4\x8f\xbf\xbf\xef\xbf\xbd"
+                                                  "A\xf0\x9f\x98\x80\xed\x9f\xbf\xee\x80\x80");
     EXPECT_EQ (edges->getStringAttribute ("n"), expected);
     EXPECT_EQ (edges->getAllSubText(), juce::String::fromUTF8 ("\xf4\x8f\xbf\xbf"));
 }
@@ -183,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P (
         ReferenceCase{"NineHexDigitsReadAsEight", "<r n=\"&#x0010FFFF1;\"/>", false},
         ReferenceCase{"TenHexDigitsReadAsEightZeros", "<r n=\"&#x0000000041;\"/>", true},
         ReferenceCase{"TwelveDecimalDigits", "<r n=\"&#000001114111;\"/>", false},
-        ReferenceCase{"ThirteenDecimalDigitsReadAsTwelve", "<r n=\"&#0000011141110;\"/>",
-                      false},
+        ReferenceCase{"ThirteenDecimalDigitsReadAsTwelve", "<r n=\"&#0000011141110;\"/>", false},
         ReferenceCase{"TwelveDecimalDigitsAbove", "<r n=\"&#111411200000;\"/>", true},
         // 2^32 + 65: the parser cuts it to "A", but it names no character.
         ReferenceCase{"DecimalPast32Bits", "<r n=\"&#4294967361;\"/>", true},
@@ -201,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P (
         ReferenceCase{"InAProcessingInstruction", "<r><?p &#0;?></r>", false},
         ReferenceCase{"AfterTheRoot", "<r/>&#0;", false},
         ReferenceCase{"InAnEntityName", "<r>&<a n='&#1114112000000'/>;</r>", true}),
-    [] (const testing::TestParamInfo<ReferenceCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<ReferenceCase>& info)
+    { return std::string (info.param.name); });
 
 namespace
 {
