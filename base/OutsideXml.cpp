@@ -118,7 +118,7 @@ public:
 
     /** True when a numeric character reference the parser decodes on the way (in an attribute
         value or in content, not in a comment or CDATA section) names a value that decodable
-        UTF-8 cannot hold (above U+10FFFF, a surrogate) or zero, as the parser reads its digits. */
+        UTF-8 cannot hold (above U+10FFFF, a surrogate), as the parser reads its digits. */
     bool metUndecodableReference() const noexcept { return undecodableReference; }
 
 private:
@@ -128,16 +128,16 @@ private:
     bool lost = false; ///< too deep, or the parser cannot be followed from here
     bool undecodableReference = false;
 
-    /** Notes the value the parser decodes a numeric reference to, before it appends it to a
-        string as a character. JUCE's string encodes any 32-bit value in up to four bytes and reads
-        them back as some other character (U+400041 as an overlong "A"), and then sizes copies by
-        the characters it reads but copies the bytes as they are: past the end of its buffer. Only
-        what decodable UTF-8 can hold comes through, the same as for the text's own bytes; the
-        parser drops a zero, which no text of ours carries either. The value is the parser's
-        own, before it cuts it to 32 bits. */
+    /** Notes the value the parser decodes a numeric reference to. JUCE's string encodes any
+        32-bit value in up to four bytes and reads them back as some other character (U+400041 as
+        an overlong "A"), and then sizes copies by the characters it reads but copies the bytes
+        as they are: past the end of its buffer. Only what decodable UTF-8 can hold comes
+        through, the same as for the text's own bytes. The parser appends its value cut to 32
+        bits, and drops a zero. */
     void noteCharacter (int64_t code) noexcept
     {
-        if (code < 1 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        const auto character = static_cast<uint32_t> (code);
+        if (character > 0x10ffff || (character >= 0xd800 && character <= 0xdfff))
             undecodableReference = true;
     }
 

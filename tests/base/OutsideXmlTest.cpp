@@ -171,21 +171,24 @@ INSTANTIATE_TEST_SUITE_P (
         ReferenceCase{"UpperCaseX", "<r n=\"&#X110000;\"/>", true},
         ReferenceCase{"FirstSurrogate", "<r n=\"&#xd800;\"/>", true},
         ReferenceCase{"LastSurrogate", "<r n=\"&#57343;\"/>", true},
-        ReferenceCase{"Zero", "<r n=\"a&#0;b\"/>", true},
-        ReferenceCase{"ZeroHex", "<r n=\"a&#x0000;b\"/>", true},
-        ReferenceCase{"NoHexDigits", "<r n=\"a&#x;b\"/>", true},
+        // The parser drops a zero, as it always has.
+        ReferenceCase{"Zero", "<r n=\"a&#0;b\"/>", false},
+        ReferenceCase{"ZeroHex", "<r n=\"a&#x0000;b\"/>", false},
+        ReferenceCase{"NoHexDigits", "<r n=\"a&#x;b\"/>", false},
         ReferenceCase{"InContent", "<r>a&#x110000;</r>", true},
         // The parser takes eight hexadecimal or twelve decimal digits, leading zeros counted,
         // and steps over the character after them.
         ReferenceCase{"EightHexDigits", "<r n=\"&#x0010FFFF;\"/>", false},
         ReferenceCase{"EightHexDigitsAbove", "<r n=\"&#x00110000;\"/>", true},
         ReferenceCase{"NineHexDigitsReadAsEight", "<r n=\"&#x0010FFFF1;\"/>", false},
-        ReferenceCase{"TenHexDigitsReadAsEightZeros", "<r n=\"&#x0000000041;\"/>", true},
+        ReferenceCase{"TenHexDigitsReadAsEightZeros", "<r n=\"&#x0000000041;\"/>", false},
         ReferenceCase{"TwelveDecimalDigits", "<r n=\"&#000001114111;\"/>", false},
         ReferenceCase{"ThirteenDecimalDigitsReadAsTwelve", "<r n=\"&#0000011141110;\"/>", false},
         ReferenceCase{"TwelveDecimalDigitsAbove", "<r n=\"&#111411200000;\"/>", true},
-        // 2^32 + 65: the parser cuts it to "A", but it names no character.
-        ReferenceCase{"DecimalPast32Bits", "<r n=\"&#4294967361;\"/>", true},
+        // 2^32 + 65: the parser cuts it to "A", a character.
+        ReferenceCase{"DecimalPast32Bits", "<r n=\"&#4294967361;\"/>", false},
+        // 2^32 + 0x110000: cut, it is still no character.
+        ReferenceCase{"DecimalPast32BitsAbove", "<r n=\"&#4296081408;\"/>", true},
         // After the first digit the parser takes any character by its distance from "0".
         ReferenceCase{"LetterAsADigit", "<r n=\"&#1a;\"/>", false},
         ReferenceCase{"PunctuationAsANegativeDigit", "<r n=\"&#1!;\"/>", true},
