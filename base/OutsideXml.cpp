@@ -77,7 +77,8 @@ constexpr Section sections[] = {
 
 /** Follows JUCE 7.0.5's XmlDocument through a text, step for step and with the same character
     functions, building nothing: the levels it reaches are the levels the parser's recursion
-    (and then the tree's destruction) reaches. Each member mirrors the parser's function of the
+    (and then the tree's destruction) reaches, and the numeric references it decodes are the
+    ones the parser decodes, to the same values. Each member mirrors the parser's function of the
     same purpose; where the parser carries on after an error, so does this. It stops at the first
     element deeper than the limit, and where it cannot keep up with the parser: a document type
     declaration (refused before parsing anyway), a reference the parser would read past the end
@@ -115,11 +116,30 @@ public:
         return ! lost;
     }
 
+    /** True when a numeric character reference the parser decodes on the way (in an attribute
+        value or in content, not in a comment or CDATA section) names a value that decodable
+        UTF-8 cannot hold (above U+10FFFF, a surrogate), as the parser reads its digits. */
+    bool metUndecodableReference() const noexcept { return undecodableReference; }
+
 private:
     Pointer input;
     const int maxDepth;
     bool outOfData = false;
     bool lost = false; ///< too deep, or the parser cannot be followed from here
+    bool undecodableReference = false;
+
+    /** Notes the value the parser decodes a numeric reference to. JUCE's string encodes any
+        32-bit value in up to four bytes and reads them back as some other character (U+400041 as
+        an overlong "A"), and then sizes copies by the characters it reads but copies the bytes
+        as they are: past the end of its buffer. Only what decodable UTF-8 can hold comes
+        through, the same as for the text's own bytes. The parser appends its value cut to 32
+        bits, and drops a zero. */
+    void noteCharacter (int64_t code) noexcept
+    {
+        const auto character = static_cast<uint32_t> (code);
+        if (character > 0x10ffff || (character >= 0xd800 && character <= 0xdfff))
+            undecodableReference = true;
+    }
 
     static bool isIdentifierChar (juce::juce_wchar c) noexcept
     {
@@ -316,11 +336,14 @@ private:
             if (*input == 'x' || *input == 'X')
             {
                 ++input;
+                int64_t code = 0;
                 int numChars = 0;
                 while (*input != ';')
                 {
-                    if (juce::CharacterFunctions::getHexDigitValue (*input) < 0 || ++numChars > 8)
+                    const int digit = juce::CharacterFunctions::getHexDigitValue (*input);
+                    if (digit < 0 || ++numChars > 8)
                         break;
+                    code = (code << 4) | digit;
                     ++input;
                 }
                 // The parser steps over whatever ended the digits, the text's end included, and
@@ -331,20 +354,26 @@ private:
                     return {};
                 }
                 ++input;
+                noteCharacter (code);
             }
             else if (*input >= '0' && *input <= '9')
             {
+                int64_t code = 0;
                 int numChars = 0;
                 for (;;)
                 {
                     const auto c = *input;
                     if (c == 0)
-                        return {};
+                        return {}; // the parser gives up on the reference: nothing is decoded
                     if (c == ';' || ++numChars > 12)
                         break;
+                    // The parser counts whatever follows the first digit as a digit, by its
+                    // distance from "0".
+                    code = code * 10 + ((int)c - '0');
                     ++input;
                 }
                 ++input;
+                noteCharacter (code);
             }
             return {};
         }
@@ -611,9 +640,10 @@ std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxD
     if (! isDecodableUtf8 (text, size) || holdsDeclaration (text, size))
         return nullptr;
 
-    // The nesting is followed in exactly the string the parser gets.
+    // The nesting and the references are followed in exactly the string the parser gets.
     const auto string = juce::String::fromUTF8 (text, static_cast<int> (size));
-    if (! stringNestsWithin (string, maxDepth))
+    NestingFollower follower (string.getCharPointer(), maxDepth);
+    if (! follower.followDocument() || follower.metUndecodableReference())
         return nullptr;
     return juce::parseXML (string);
 }

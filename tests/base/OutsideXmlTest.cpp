@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace outside_xml_test
@@ -118,6 +120,151 @@ TEST (OutsideXmlText, PredefinedEntitiesAndCharacterReferencesDecode)
     const auto back = OutsideXml::parse (written.toString(), depth);
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getStringAttribute ("n"), name);
+
+    // References to the last character, the replacement character and characters of one to four
+    // bytes, and around the surrogates; in content too.
+    const auto edges = OutsideXml::parse (
+        juce::String (R"(<r n="&#x10FFFF;&#xFFFD;&#65;&#x1F600;&#xD7FF;&#57344;">&#1114111;</r>)"),
+        depth);
+    ASSERT_NE (edges, nullptr);
+    const auto expected = juce::String::fromUTF8 ("\xf4\x8f\xbf\xbf\xef\xbf\xbd"
+                                                  "A\xf0\x9f\x98\x80\xed\x9f\xbf\xee\x80\x80");
+    EXPECT_EQ (edges->getStringAttribute ("n"), expected);
+    EXPECT_EQ (edges->getAllSubText(), juce::String::fromUTF8 ("\xf4\x8f\xbf\xbf"));
+}
+
+struct ReferenceCase
+{
+    const char* name;
+    std::string text;
+    bool refused;
+};
+
+class CharacterReferences : public testing::TestWithParam<ReferenceCase>
+{
+};
+
+// A numeric reference is read as JUCE's parser reads it: a document is refused when one that the
+// parser decodes names zero, a surrogate or a value above U+10FFFF; every other document is the
+// parser's own tree.
+TEST_P (CharacterReferences, ThatNameNoCharacterAreRefusedAsTheParserReadsThem)
+{
+    const auto& c = GetParam();
+    const auto root = parseBytes (c.text);
+    if (c.refused)
+    {
+        EXPECT_EQ (root, nullptr) << c.text;
+        return;
+    }
+    ASSERT_NE (root, nullptr) << c.text;
+    const auto own = juce::parseXML (juce::String::fromUTF8 (c.text.data(), (int)c.text.size()));
+    ASSERT_NE (own, nullptr) << c.text;
+    EXPECT_TRUE (root->isEquivalentTo (own.get(), false)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, CharacterReferences,
+    testing::Values (
+        ReferenceCase{"Reported", "<r n=\"x/" + repeated ("&#x400041;", 4) + "\"/>", true},
+        ReferenceCase{"AboveTheLastHex", "<r n=\"&#x110000;\"/>", true},
+        ReferenceCase{"AboveTheLastDecimal", "<r n=\"&#1114112;\"/>", true},
+        ReferenceCase{"UpperCaseX", "<r n=\"&#X110000;\"/>", true},
+        ReferenceCase{"FirstSurrogate", "<r n=\"&#xd800;\"/>", true},
+        ReferenceCase{"LastSurrogate", "<r n=\"&#57343;\"/>", true},
+        // The parser drops a zero, as it always has.
+        ReferenceCase{"Zero", "<r n=\"a&#0;b\"/>", false},
+        ReferenceCase{"ZeroHex", "<r n=\"a&#x0000;b\"/>", false},
+        ReferenceCase{"NoHexDigits", "<r n=\"a&#x;b\"/>", false},
+        ReferenceCase{"InContent", "<r>a&#x110000;</r>", true},
+        // The parser takes eight hexadecimal or twelve decimal digits, leading zeros counted,
+        // and steps over the character after them.
+        ReferenceCase{"EightHexDigits", "<r n=\"&#x0010FFFF;\"/>", false},
+        ReferenceCase{"EightHexDigitsAbove", "<r n=\"&#x00110000;\"/>", true},
+        ReferenceCase{"NineHexDigitsReadAsEight", "<r n=\"&#x0010FFFF1;\"/>", false},
+        ReferenceCase{"TenHexDigitsReadAsEightZeros", "<r n=\"&#x0000000041;\"/>", false},
+        ReferenceCase{"TwelveDecimalDigits", "<r n=\"&#000001114111;\"/>", false},
+        ReferenceCase{"ThirteenDecimalDigitsReadAsTwelve", "<r n=\"&#0000011141110;\"/>", false},
+        ReferenceCase{"TwelveDecimalDigitsAbove", "<r n=\"&#111411200000;\"/>", true},
+        // 2^32 + 65: the parser cuts it to "A", a character.
+        ReferenceCase{"DecimalPast32Bits", "<r n=\"&#4294967361;\"/>", false},
+        // 2^32 + 0x110000: cut, it is still no character.
+        ReferenceCase{"DecimalPast32BitsAbove", "<r n=\"&#4296081408;\"/>", true},
+        // After the first digit the parser takes any character by its distance from "0".
+        ReferenceCase{"LetterAsADigit", "<r n=\"&#1a;\"/>", false},
+        ReferenceCase{"PunctuationAsANegativeDigit", "<r n=\"&#1!;\"/>", true},
+        // A hexadecimal reference ends at any character that is no digit, without a ";".
+        ReferenceCase{"HexEndedByABlank", "<r n=\"&#x110000 \"/>", true},
+        // Only what the parser reads: not comments, CDATA sections, processing instructions or
+        // what follows the root; but the elements of an entity name are read.
+        ReferenceCase{"InAComment", "<r><!-- &#0; &#x110000; --></r>", false},
+        ReferenceCase{"InACommentInATag", "<r <!-- &#0; --> n=\"1\"/>", false},
+        ReferenceCase{"InACdataSection", "<r><![CDATA[&#0;&#xd800;]]></r>", false},
+        ReferenceCase{"InAProcessingInstruction", "<r><?p &#0;?></r>", false},
+        ReferenceCase{"AfterTheRoot", "<r/>&#0;", false},
+        ReferenceCase{"InAnEntityName", "<r>&<a n='&#1114112000000'/>;</r>", true}),
+    [] (const testing::TestParamInfo<ReferenceCase>& info)
+    { return std::string (info.param.name); });
+
+namespace
+{
+/** True when a string of the tree (an attribute value or a text) holds bytes that are not
+    decodable UTF-8: where the parser wrote a reference's value that names no character. */
+bool holdsUndecodableText (const juce::XmlElement& e)
+{
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+    {
+        const auto* bytes = e.getAttributeValue (i).toRawUTF8();
+        if (! OutsideXml::isDecodableUtf8 (bytes, std::strlen (bytes)))
+            return true;
+    }
+    for (auto* child : e.getChildIterator())
+        if (holdsUndecodableText (*child))
+            return true;
+    return false;
+}
+} // namespace
+
+// Documents pieced together from references and the markup around which the parser does or does
+// not decode them: wherever the parser's tree holds a value that names no character, the document
+// is refused, and every document let through is the parser's own tree. (Only documents the parser
+// can be followed through to their end are parsed: the others would hang or crash it.)
+TEST (CharacterReferencesAgainstTheParser, EveryTreeWithAnUndecodableValueIsRefused)
+{
+    const auto pieces = juce::StringArray::fromTokens (
+        "&#x110000;|&#X10FFFF;|&#x10ffff;|&#0;|&#x;|&#55296;|&#xDFFF;|&#65;|&#1a;|&#1!;|"
+        "&#x00000000041;|&#0000001114112;|&#4294967361;|&#x110000|&#1|;|&amp;|"
+        "<a>|</a>|<a n=\"|<a n='|\"|'|\">|'/>|<!--|-->|<![CDATA[|]]>|&<a n='|<?p |?>| |t",
+        "|", "");
+    std::mt19937 random (2026);
+
+    int refusedTrees = 0, sameTrees = 0;
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::string text = "<r>";
+        const int count = 1 + (int)(random() % 16);
+        for (int i = 0; i < count; ++i)
+            text += pieces[(int)(random() % (unsigned)pieces.size())].toStdString();
+        text += repeated ("</a>", (int)(random() % 6)) + "</r>";
+
+        if (! OutsideXml::nestsWithin (text.data(), text.size(), 1000))
+            continue;
+        const auto own = juce::parseXML (juce::String::fromUTF8 (text.data(), (int)text.size()));
+        const auto root = parseBytes (text);
+        if (own != nullptr && holdsUndecodableText (*own))
+        {
+            ++refusedTrees;
+            EXPECT_EQ (root, nullptr) << text;
+        }
+        if (root != nullptr)
+        {
+            ++sameTrees;
+            ASSERT_NE (own, nullptr) << text;
+            EXPECT_TRUE (root->isEquivalentTo (own.get(), false)) << text;
+        }
+    }
+    // Enough of both to mean something.
+    EXPECT_GT (refusedTrees, 200);
+    EXPECT_GT (sameTrees, 200);
 }
 
 TEST (OutsideXmlText, TextThatIsNotUtf8IsRefused)

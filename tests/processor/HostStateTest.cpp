@@ -424,13 +424,17 @@ class ForeignChunks : public HostState, public testing::WithParamInterface<BadCh
 TEST_P (ForeignChunks, ChangeNothingAndLeaveProcessingRunning)
 {
     setControlValues (processor, 0.2f);
+    runBlock();
     const auto before = presetTextOf (processor);
+    const auto savedBefore = stateOf (processor);
     const auto chunk = GetParam().make();
     processor.setStateInformation (chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ (presetTextOf (processor), before);
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_FALSE (rack().getRestoredEditorState().hasName());
     runBlock();
+    // Nor does the state the host saves next change.
+    EXPECT_TRUE (stateOf (processor) == savedBefore);
 }
 
 namespace
@@ -479,6 +483,17 @@ INSTANTIATE_TEST_SUITE_P (
                  {
                      juce::MemoryBlock b ("VC2!\xff\xff\xff\x7f<PRESET/>", 17);
                      return b;
+                 }},
+        // A name whose references decode to values past the last character: JUCE's string
+        // holds each as four bytes that read back as one "A", and a save copied them past the
+        // end of a buffer sized for the "A"s.
+        BadChunk{"NameReferencingPastTheLastCharacter",
+                 []
+                 {
+                     return hostilexml::chunkOf (
+                         R"(<PRESET><Preset_Data SHO="1" GUIH="600" LP="x/)" +
+                         hostilexml::repeated ("&#x400041;", 64) +
+                         R"("><PR15 PA="90000"/></Preset_Data></PRESET>)");
                  }}),
     [] (const testing::TestParamInfo<BadChunk>& info) { return std::string (info.param.name); });
 

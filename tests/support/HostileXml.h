@@ -158,6 +158,19 @@ inline const std::vector<Form>& forms()
         {"FirstSurrogate", false, {}, "N=\"\xed\xa0\x80\"", {}, {}},
         {"LastSurrogate", false, {}, "N=\"\xed\xbf\xbf\"", {}, {}},
         {"AroundTheSurrogates", true, {}, "N=\"\xed\x9f\xbf\xee\x80\x80\"", {}, {}},
+        // The same values written as numeric references, which the parser decodes into strings
+        // that must hold no more than such bytes could: past the last character, a surrogate;
+        // then zero, which the parser drops, the last character and others of every length,
+        // which are fine.
+        {"ReferenceAboveTheLastCharacter", false, {}, "N=\"&#x110000;\"", {}, {}},
+        {"SurrogateReference", false, {}, "N=\"&#55296;\"", {}, {}},
+        {"ZeroReference", true, {}, {}, "&#0;", {}},
+        {"ReferencesToCharacters",
+         true,
+         {},
+         "N=\"&#x10FFFF;&#xFFFD;&#65;&#x1F600;&#xD7FF;&#57344;\"",
+         {},
+         {}},
     };
     return all;
 }
