@@ -117,13 +117,14 @@ function(quellar_patch_juce_vst2_client)
 endfunction()
 
 # Makes every target that compiles the JUCE module `module` (e.g. juce_gui_basics) compile its
-# unit from a build-tree copy in which the module's source `relative` has `patch_file` applied.
+# unit from a build-tree copy in which the module's source `relative` has `patch_file` applied,
+# then each further patch file given after it, in turn.
 function(quellar_patch_juce_module module relative patch_file)
     get_target_property(modules juce::${module} INTERFACE_JUCE_MODULE_PATH)
     set(module_dir "${modules}/${module}")
     set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/${module}")
 
-    quellar_patched_juce_source("${module_dir}" "${relative}" "${patch_file}" "${out_dir}")
+    quellar_patched_juce_source("${module_dir}" "${relative}" "${patch_file}" "${out_dir}" ${ARGN})
 
     # The module's unit, beside the patched file: it includes that one by its relative path and
     # every other of the module's files by the original's full path.
@@ -151,11 +152,18 @@ endfunction()
 # open) puts those in. A move the program handles late, after the user has pressed a button
 # elsewhere, then arrives as a press where the pointer was before: the drag that follows works
 # the control the pointer had only passed over. The patch drops from a move the buttons its own
-# state says were up; a move handled in time carries exactly what it did. Every target that
-# compiles juce_gui_basics compiles the patched unit.
+# state says were up; a move handled in time carries exactly what it did.
+# A second patch, applied after it: in a plug-in, JUCE's X connection sends its errors to the
+# handler the host has set for the process, and a GTK host's (Ardour's) ends the program. A
+# request that reaches a window the host has just destroyed (JUCE walks up the window tree from
+# the focus or from its own window to the host's) fails with BadWindow or BadDrawable; the
+# plug-in's connection drops those two, as a JUCE program's own handler drops every error. A
+# program's connection, and every other error, is as before.
+# Every target that compiles juce_gui_basics compiles the patched unit.
 function(quellar_patch_juce_gui_basics)
     quellar_patch_juce_module(juce_gui_basics "native/x11/juce_linux_XWindowSystem.cpp"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch")
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem_errors.patch")
 endfunction()
 
 # JUCE's OpenGL render thread, shared by every context of a loaded module, initialises a new
