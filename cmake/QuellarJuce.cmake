@@ -6,6 +6,8 @@
 include("${PROJECT_SOURCE_DIR}/cmake/QuellarJucePatch.cmake")
 # Pointer moves handled late keep the buttons they were made with (see cmake/patches).
 quellar_patch_juce_gui_basics()
+# The OpenGL render thread gives up a context at the end of every frame, its first included.
+quellar_patch_juce_opengl()
 
 add_library(quellar_juce STATIC)
 

@@ -116,26 +116,19 @@ function(quellar_patch_juce_vst2_client)
         "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
 endfunction()
 
-# JUCE's X11 windowing hands a pointer move to the components with the mouse buttons it believes
-# held when it handles the move; a query of the buttons held now (PopupMenu asks while a menu is
-# open) puts those in. A move the program handles late, after the user has pressed a button
-# elsewhere, then arrives as a press where the pointer was before: the drag that follows works
-# the control the pointer had only passed over. The patch drops from a move the buttons its own
-# state says were up; a move handled in time carries exactly what it did. Every target that
-# compiles juce_gui_basics compiles the patched unit.
-function(quellar_patch_juce_gui_basics)
-    set(module_target juce_gui_basics)
-    get_target_property(modules juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
-    set(module_dir "${modules}/juce_gui_basics")
-    set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_basics")
-    set(relative "native/x11/juce_linux_XWindowSystem.cpp")
+# Makes every target that compiles the JUCE module `module` (e.g. juce_gui_basics) compile its
+# unit from a build-tree copy in which the module's source `relative` has `patch_file` applied,
+# then each further patch file given after it, in turn.
+function(quellar_patch_juce_module module relative patch_file)
+    get_target_property(modules juce::${module} INTERFACE_JUCE_MODULE_PATH)
+    set(module_dir "${modules}/${module}")
+    set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/${module}")
 
-    quellar_patched_juce_source("${module_dir}" "${relative}"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch" "${out_dir}")
+    quellar_patched_juce_source("${module_dir}" "${relative}" "${patch_file}" "${out_dir}" ${ARGN})
 
     # The module's unit, beside the patched file: it includes that one by its relative path and
     # every other of the module's files by the original's full path.
-    set(unit "${module_dir}/juce_gui_basics.cpp")
+    set(unit "${module_dir}/${module}.cpp")
     file(READ "${unit}" text)
     string(REPLACE "\r\n" "\n" text "${text}")
     string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
@@ -146,10 +139,44 @@ function(quellar_patch_juce_gui_basics)
             string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
         endif()
     endforeach()
-    file(WRITE "${out_dir}/juce_gui_basics.cpp.new" "${text}")
-    configure_file("${out_dir}/juce_gui_basics.cpp.new" "${out_dir}/juce_gui_basics.cpp" COPYONLY)
-    file(REMOVE "${out_dir}/juce_gui_basics.cpp.new")
+    file(WRITE "${out_dir}/${module}.cpp.new" "${text}")
+    configure_file("${out_dir}/${module}.cpp.new" "${out_dir}/${module}.cpp" COPYONLY)
+    file(REMOVE "${out_dir}/${module}.cpp.new")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}")
 
-    quellar_swap_juce_unit(${module_target} "${unit}" "${out_dir}/juce_gui_basics.cpp")
+    quellar_swap_juce_unit(${module} "${unit}" "${out_dir}/${module}.cpp")
+endfunction()
+
+# JUCE's X11 windowing hands a pointer move to the components with the mouse buttons it believes
+# held when it handles the move; a query of the buttons held now (PopupMenu asks while a menu is
+# open) puts those in. A move the program handles late, after the user has pressed a button
+# elsewhere, then arrives as a press where the pointer was before: the drag that follows works
+# the control the pointer had only passed over. The patch drops from a move the buttons its own
+# state says were up; a move handled in time carries exactly what it did.
+# A second patch, applied after it: in a plug-in, JUCE's X connection sends its errors to the
+# handler the host has set for the process, and a GTK host's (Ardour's) ends the program. A
+# request that reaches a window the host has just destroyed (JUCE walks up the window tree from
+# the focus or from its own window to the host's) fails with BadWindow or BadDrawable; the
+# plug-in's connection drops those two, as a JUCE program's own handler drops every error. A
+# program's connection, and every other error, is as before.
+# Every target that compiles juce_gui_basics compiles the patched unit.
+function(quellar_patch_juce_gui_basics)
+    quellar_patch_juce_module(juce_gui_basics "native/x11/juce_linux_XWindowSystem.cpp"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem_errors.patch")
+endfunction()
+
+# JUCE's OpenGL render thread, shared by every context of a loaded module, initialises a new
+# context on its first frame and left it active on the thread when that frame stopped right
+# after (nothing to draw yet, or the message thread taking a context off the thread's list).
+# The message thread shuts a context down by making it active itself and destroying it: one
+# destroyed while still active on the render thread was freed under it, and the render thread's
+# next glXMakeCurrent crashed inside Mesa. With two editors of one plug-in open in a host, one
+# closing or restored while the other's context starts, that is a crash in the host. The patch
+# gives up the context at every way out of that first frame, as every later frame always did;
+# what is drawn does not change. Every target that compiles juce_opengl compiles the patched
+# unit.
+function(quellar_patch_juce_opengl)
+    quellar_patch_juce_module(juce_opengl "opengl/juce_OpenGLContext.cpp"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_OpenGLContext.patch")
 endfunction()

@@ -199,5 +199,31 @@ TEST_P (EditorWindow, AStructureWithAMainViewAspectOfSixAndAHalfSizesTheWindowBy
     EXPECT_NEAR (dragged.width, 1064, isVst3() ? 4 : 1);
     EXPECT_EQ (dragged.height, 200);
 }
+
+TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
+{
+    // Two instances of the plug-in in one process, as on two tracks of a DAW, share what the
+    // plug-in keeps once a loaded module: its X connection, the host's run loop it attaches to
+    // and the one OpenGL render thread that draws both editors. Each editor is closed and
+    // reopened in turn while the other stays open and both get audio, ten times; a crash or a
+    // hang is seen from outside the harness.
+    TempHome home;
+    const int cycles = 10;
+    const auto run = harnessruns::runHost (
+        {"editors", "--plugin", GetParam(), "--instances", "2", "--cycles", juce::String (cycles)},
+        120000);
+    ASSERT_TRUE (run.finished) << run.output;
+    EXPECT_EQ (run.exitCode, 0u) << run.output;
+    // A process killed by a signal reads as exit code 0: its output then stops short.
+    int opened = 0, closed = 0;
+    for (const auto& line : juce::StringArray::fromLines (run.output))
+    {
+        opened += line.contains ("editor opened: ") ? 1 : 0;
+        closed += line.contains ("editor closed: ") ? 1 : 0;
+    }
+    EXPECT_EQ (opened, 2 + 2 * cycles) << run.output;
+    EXPECT_EQ (closed, opened) << run.output;
+    EXPECT_TRUE (run.output.contains ("cycle " + juce::String (cycles) + " done")) << run.output;
+}
 } // namespace
 } // namespace editor_window_test

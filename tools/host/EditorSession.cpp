@@ -271,9 +271,11 @@ struct OpenEditor
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<screeninput::EditorWatch> watch;
+    /** Where the window's corner goes on the screen. */
+    juce::Point<int> place{};
 };
 
-/** Opens the editor at the screen's corner, gives its window the host's own size when there is
+/** Opens the editor at its place (the screen's corner unless given another), gives its window the host's own size when there is
     one, and waits until it is shown and drawn; says so, or why not. */
 bool openEditor (OpenEditor& open, uint32_t openedAt, const Options& options)
 {
@@ -283,7 +285,7 @@ bool openEditor (OpenEditor& open, uint32_t openedAt, const Options& options)
         std::cerr << "error: the plug-in has no editor\n";
         return false;
     }
-    open.editor->setTopLeftPosition (0, 0);
+    open.editor->setTopLeftPosition (open.place);
     open.editor->addToDesktop (0);
     open.editor->setVisible (true);
     if (options.hostWidth > 0 && options.hostHeight > 0)
@@ -557,6 +559,82 @@ int run (const Options& options)
     closeEditor (open);
     feeder.reset();
     plugin->releaseResources();
+    return ok ? 0 : 1;
+}
+
+int runMany (const ManyOptions& options)
+{
+    if (options.instances < 1 || options.cycles < 0)
+    {
+        std::cerr << "error: --instances wants 1 or more, --cycles 0 or more\n";
+        return 2;
+    }
+
+    // Every instance comes through the same hosting code and so the same loaded module: what
+    // the plug-in keeps once a module (its window system's connection, its OpenGL render thread,
+    // the host's run loop it has attached to) all instances share, as they do in a DAW.
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> plugins;
+    for (int i = 0; i < options.instances; ++i)
+    {
+        juce::String error;
+        auto plugin =
+            hostkit::loadPlugin (options.plugin, options.sampleRate, options.blockSize, error);
+        if (plugin == nullptr)
+        {
+            std::cerr << "error: instance " << i << ": " << error << "\n";
+            return 1;
+        }
+        plugins.push_back (std::move (plugin));
+    }
+
+    std::vector<std::unique_ptr<AudioFeeder>> feeders;
+    if (options.audio)
+        for (auto& plugin : plugins)
+            feeders.push_back (
+                std::make_unique<AudioFeeder> (*plugin, options.sampleRate, options.blockSize));
+
+    // Two windows a column, one above the other, so that each is seen whole on the reference
+    // screen (1920 x 1040) at the editor's default size.
+    std::vector<OpenEditor> opens;
+    for (int i = 0; i < options.instances; ++i)
+        opens.push_back ({*plugins[(size_t)i], nullptr, nullptr, {40 * (i / 2), 520 * (i % 2)}});
+
+    const uint32_t openedAt = juce::Time::getMillisecondCounter();
+    const Options editorOptions;
+    bool ok = true;
+    const auto openOne = [&] (int i)
+    {
+        std::cout << "instance " << i << ": ";
+        return openEditor (opens[(size_t)i], openedAt, editorOptions);
+    };
+    const auto closeOne = [&] (int i)
+    {
+        std::cout << "instance " << i << ": ";
+        closeEditor (opens[(size_t)i]);
+    };
+
+    for (int i = 0; ok && i < options.instances; ++i)
+        ok = openOne (i);
+
+    for (int cycle = 0; ok && cycle < options.cycles; ++cycle)
+    {
+        for (int k = 0; ok && k < options.instances; ++k)
+        {
+            const int i = (cycle + k) % options.instances;
+            closeOne (i);
+            ok = openOne (i);
+        }
+        if (ok)
+            std::cout << "cycle " << cycle + 1 << " done at " << since (openedAt) << " ms"
+                      << std::endl;
+    }
+
+    for (int i = 0; i < options.instances; ++i)
+        if (opens[(size_t)i].editor != nullptr)
+            closeOne (i);
+    feeders.clear();
+    for (auto& plugin : plugins)
+        plugin->releaseResources();
     return ok ? 0 : 1;
 }
 } // namespace editorsession

@@ -30,4 +30,23 @@ struct Options
     code: 1 with the reason on the error output when anything fails, the display missing
     included (checked before the plug-in is loaded). Message thread. */
 int run (const Options& options);
+
+/** `quellar-host editors`: several instances of one plug-in in the one process, as a DAW with the
+    plug-in on several tracks has them, each fed audio blocks from a thread of its own. Opens every
+    instance's editor, each in a window of its own, then for each cycle closes and reopens each
+    editor in turn while the others stay open (a different one first in each cycle), each one
+    shown and drawn again before the next is closed. */
+struct ManyOptions
+{
+    juce::File plugin;
+    int instances = 2;
+    int cycles = 10;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    bool audio = true;
+};
+
+/** Runs the editors session; prints each opening and closing. Returns the exit code. Message
+    thread. */
+int runMany (const ManyOptions& options);
 } // namespace editorsession

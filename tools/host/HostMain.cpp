@@ -23,6 +23,10 @@ const char* const usage =
     "  editor   open the plug-in's editor in a window on $DISPLAY (an X server with a window\n"
     "           manager), wait until it is shown and drawn, feed it audio blocks, play --script\n"
     "           (each input handled by the editor before the next), write --shot at the end\n"
+    "  editors  --instances N (default 2) instances of the plug-in in this process, each fed\n"
+    "           audio blocks: opens every editor in a window of its own, then --cycles times\n"
+    "           (default 10) closes and reopens each editor in turn while the others stay open\n"
+    "           (another one first each cycle), each shown and drawn before the next is closed\n"
     "  slip     a call sequence a careless host makes, below JUCE's hosting layer (--form):\n"
     "             suspended-process  VST2: the demo (--seconds, default 1) in --block blocks\n"
     "                                through processReplacing, the middle one while suspended\n"
@@ -56,7 +60,8 @@ const char* const usage =
     "  --rate HZ          sample rate (render: default the input file's, else 48000)\n"
     "  --block N          host block size (default 512)\n"
     "  --count N          slip negative-count: the samples of the process call\n"
-    "  --cycles N         slip resume-race: suspend/process/resume cycles\n"
+    "  --cycles N         slip resume-race: suspend/process/resume cycles; editors: cycles\n"
+    "  --instances N      editors: instances of the plug-in\n"
     "  --prepared N       render: the block size the plug-in is prepared for (default --block)\n"
     "  --playing          render: a playing transport, 120 bpm in 4/4 from the start\n"
     "  --in FILE          render: input WAV (default: tone bursts over noise)\n"
@@ -87,7 +92,7 @@ const char* const usage =
     "                     opening it, before the plug-in has handled anything (as a host that\n"
     "                     embeds it in a window of a size of its own does; a VST3 host checks\n"
     "                     the size with the plug-in first)\n"
-    "  --no-audio         editor: no audio blocks\n"
+    "  --no-audio         editor, editors: no audio blocks\n"
     "  --quiet            no progress output\n";
 
 struct Args
@@ -768,6 +773,22 @@ int editor (const Args& args)
     return editorsession::run (options);
 }
 
+int editors (const Args& args)
+{
+    editorsession::ManyOptions options;
+    options.plugin = pluginPath (args);
+    if (args.values["instances"].isNotEmpty())
+        options.instances = args.values["instances"].getIntValue();
+    if (args.values["cycles"].isNotEmpty())
+        options.cycles = args.values["cycles"].getIntValue();
+    if (args.values["rate"].isNotEmpty())
+        options.sampleRate = args.values["rate"].getDoubleValue();
+    if (args.values["block"].isNotEmpty())
+        options.blockSize = args.values["block"].getIntValue();
+    options.audio = ! args.noAudio;
+    return editorsession::runMany (options);
+}
+
 int main (int argc, char** argv)
 {
     Args args;
@@ -787,6 +808,8 @@ int main (int argc, char** argv)
         rc = state (args);
     else if (args.command == "editor")
         rc = editor (args);
+    else if (args.command == "editors")
+        rc = editors (args);
     else if (args.command == "bench")
         rc = bench (args);
     else if (args.command == "slip")
