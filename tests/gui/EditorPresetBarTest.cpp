@@ -43,6 +43,18 @@ protected:
 
     ZELM_GUI_PRESET& bar() { return *editor->getMainPanel()->getPresetBar(); }
 
+    /** The preset name ("LP") the processor's host state saves now; "<none>" when the state
+        holds no preset element. */
+    juce::String savedPresetName()
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto root =
+            juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+        const auto* data = root != nullptr ? root->getChildByName ("Preset_Data") : nullptr;
+        return data != nullptr ? data->getStringAttribute ("LP") : juce::String ("<none>");
+    }
+
     juce::File zipOf (const juce::File& target, const juce::File& source,
                       const juce::StringArray& names)
     {
@@ -114,14 +126,7 @@ TEST_F (EditorPresetBar, TheNextArrowFromInitLoadsTheOnePresetListed)
         EXPECT_EQ (bar().getSelector().getShownText(),
                    path.fromLastOccurrenceOf ("/", false, false));
 
-        juce::MemoryBlock state;
-        processor->getStateInformation (state);
-        const auto root =
-            juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
-        ASSERT_NE (root, nullptr);
-        const auto* data = root->getChildByName ("Preset_Data");
-        ASSERT_NE (data, nullptr);
-        EXPECT_EQ (data->getStringAttribute ("LP"), path);
+        EXPECT_EQ (savedPresetName(), path);
 
         for (const auto& entry :
              presets.findChildFiles (juce::File::findFilesAndDirectories, false))
@@ -169,14 +174,7 @@ TEST_F (EditorPresetBar, APresetThatNoLongerLoadsIsReportedAndTheLoadedOneStaysS
         EXPECT_EQ (bar().getSelector().getSelectedText(), "Beta") << c.what;
         EXPECT_EQ (processor->getEngine()->currentPresetName, juce::String ("Beta")) << c.what;
 
-        juce::MemoryBlock state;
-        processor->getStateInformation (state);
-        const auto root =
-            juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
-        ASSERT_NE (root, nullptr);
-        const auto* data = root->getChildByName ("Preset_Data");
-        ASSERT_NE (data, nullptr);
-        EXPECT_EQ (data->getStringAttribute ("LP"), "Beta") << c.what;
+        EXPECT_EQ (savedPresetName(), "Beta") << c.what;
 
         for (const char* name : {"Alpha", "Beta"})
             getPresetsFolder().getChildFile (juce::String (name) + ".txt").deleteFile();
