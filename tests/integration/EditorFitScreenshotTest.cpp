@@ -280,6 +280,8 @@ TEST_P (EditorOnASmallScreen, TheResizeCornerKeepsTheWindowOnTheScreen)
            << "move 1272 322\npress\ndrag 1100 280\ndrag 900 200\nrelease\n"
            // The bar's ground where the cog was: the window has shrunk.
            << "until area 1236 0 44 44 not a8a8a8 88 41\n"
+           // The tick that reports the new height to the plug-in writes the height file too.
+           << "until saved GUIH = height\n"
            << "SHOT shrunk.png\n";
     const auto opened = openOn (display, home, GetParam(), 0, script);
     screentest::KeptScreenshots kept;
@@ -376,13 +378,16 @@ TEST_P (RestoredEditorSizes, KeepTheRestoredNameAndTheHeightUntilTheUserDragsThe
     ASSERT_TRUE (projectFile.replaceWithData (projectState.getData(), projectState.getSize()));
 
     // Saved once drawn, then after the resize corner (the 18-pixel square at the bottom right)
-    // is dragged up and left by about 500 columns.
+    // is dragged up and left by about 500 columns. The editor reports its new height on its
+    // next tick and the plug-in takes it on a block after that: the second save waits until the
+    // state holds the height the window has.
     const auto statePath = [&] (const char* name)
     { return home.path().getChildFile (name).getFullPathName(); };
     juce::String script;
     script << "until 555 3 " << barGround << " 3\n"
            << "save " << statePath ("opened.state") << "\n"
            << "move 1503 383\npress\ndrag 1300 330\ndrag 1000 250\nrelease\n"
+           << "until saved GUIH = height\n"
            << "save " << statePath ("dragged.state") << "\n";
     const auto file = home.path().getChildFile ("script.txt");
     ASSERT_TRUE (file.replaceWithText (script));

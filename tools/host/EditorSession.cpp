@@ -4,6 +4,7 @@
 #include "ScreenInput.h"
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -167,10 +168,15 @@ bool compare (float value, const juce::String& op, float target)
 
 /** One condition of `until`. Pixels: at least `count` pixels of `area` (screen coordinates
     from the editor's corner) show the colour within the tolerance in each channel, or, negated,
-    fewer do. A parameter: its value compares to `value` by `op`. */
+    fewer do. A parameter: its value compares to `value` by `op`. A saved attribute: the number
+    the state the plug-in saves now holds in `attribute` compares to `value`, or, with
+    `toHeight`, to the editor's height, by `op`. */
 struct Condition
 {
     bool isParameter = false;
+    bool isSaved = false;
+    juce::String attribute;
+    bool toHeight = false;
     juce::Rectangle<int> area;
     bool negate = false;
     juce::Colour colour;
@@ -186,8 +192,8 @@ bool isNumber (const juce::String& word)
 }
 
 /** The conditions of an `until` line (the words after the verb), one or more of
-    X Y [not] RRGGBB TOL; area X Y W H [not] RRGGBB TOL N; param I OP V. False when the words
-    are not that or name a parameter the plug-in does not have. */
+    X Y [not] RRGGBB TOL; area X Y W H [not] RRGGBB TOL N; param I OP V; saved NAME OP V|height.
+    False when the words are not that or name a parameter the plug-in does not have. */
 bool parseConditions (const juce::StringArray& words, int parameterCount,
                       std::vector<Condition>& conditions)
 {
@@ -202,6 +208,21 @@ bool parseConditions (const juce::StringArray& words, int parameterCount,
             c.value = words[i + 3].getFloatValue();
             if (i + 3 >= words.size() || ! isNumber (words[i + 1]) || c.parameter < 0 ||
                 c.parameter >= parameterCount ||
+                ! juce::StringArray{"=", "!=", "<", ">"}.contains (c.op))
+                return false;
+            i += 4;
+            conditions.push_back (c);
+            continue;
+        }
+        if (words[i] == "saved")
+        {
+            c.isSaved = true;
+            c.attribute = words[i + 1];
+            c.op = words[i + 2];
+            c.toHeight = words[i + 3] == "height";
+            c.value = words[i + 3].getFloatValue();
+            if (i + 3 >= words.size() || ! juce::XmlElement::isValidXmlName (c.attribute) ||
+                ! (c.toHeight || words[i + 3].containsOnly ("-.0123456789")) ||
                 ! juce::StringArray{"=", "!=", "<", ">"}.contains (c.op))
                 return false;
             i += 4;
@@ -239,10 +260,57 @@ bool parseConditions (const juce::StringArray& words, int parameterCount,
     return ! conditions.empty();
 }
 
-/** Whether the condition holds now; what was seen goes to `seen`. */
-bool holds (const Condition& c, juce::Point<int> origin, const juce::AudioProcessor& plugin,
-            juce::String& seen)
+/** The plug-in's own XML in the state it saves now, as a host saves it: JUCE's VST3 host keeps
+    the component's bytes as Base64 in "IComponent" of its own XML, its VST2 host the plug-in's
+    chunk as it is; in either the plug-in's XML follows JUCE's binary mark "VC2!". Null when
+    there is none. */
+std::unique_ptr<juce::XmlElement> savedXml (juce::AudioProcessor& plugin)
 {
+    juce::MemoryBlock data;
+    plugin.getStateInformation (data);
+    if (const auto outer =
+            juce::AudioProcessor::getXmlFromBinary (data.getData(), (int)data.getSize()))
+        if (const auto* component = outer->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock inner;
+            if (! inner.fromBase64Encoding (component->getAllSubText()))
+                return nullptr;
+            data = inner;
+        }
+    const auto* bytes = static_cast<const char*> (data.getData());
+    for (size_t i = 0; i + 8 <= data.getSize(); ++i)
+        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+            return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int)(data.getSize() - i));
+    return nullptr;
+}
+
+/** The first element of `xml` or below it (depth first) that has `attribute`; null if none. */
+const juce::XmlElement* withAttribute (const juce::XmlElement& xml, const juce::String& attribute)
+{
+    if (xml.hasAttribute (attribute))
+        return &xml;
+    for (const auto* child : xml.getChildIterator())
+        if (const auto* found = withAttribute (*child, attribute))
+            return found;
+    return nullptr;
+}
+
+/** Whether the condition holds now; what was seen goes to `seen`. */
+bool holds (const Condition& c, juce::Point<int> origin, juce::AudioProcessor& plugin,
+            int editorHeight, juce::String& seen)
+{
+    if (c.isSaved)
+    {
+        const auto xml = savedXml (plugin);
+        const auto* element = xml != nullptr ? withAttribute (*xml, c.attribute) : nullptr;
+        const float target = c.toHeight ? (float)editorHeight : c.value;
+        seen = element == nullptr ? "the saved state has no " + c.attribute
+                                  : "the saved state has " + c.attribute + " = " +
+                                        element->getStringAttribute (c.attribute) +
+                                        ", the target is " + juce::String (target);
+        return element != nullptr &&
+               compare (element->getStringAttribute (c.attribute).getFloatValue(), c.op, target);
+    }
     if (c.isParameter)
     {
         const float v = plugin.getParameters()[c.parameter]->getValue();
@@ -426,7 +494,7 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
             std::vector<Condition> conditions;
             if (! parseConditions (words, plugin.getParameters().size(), conditions))
                 return fail ("until wants one or more of X Y [not] RRGGBB TOL, area X Y W H [not] "
-                             "RRGGBB TOL N, param I OP V: " +
+                             "RRGGBB TOL N, param I OP V, saved NAME OP V|height: " +
                              line);
             const uint32_t start = juce::Time::getMillisecondCounter();
             for (;;)
@@ -436,7 +504,8 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
                 for (const auto& c : conditions)
                 {
                     juce::String seen;
-                    if (! holds (c, window.getScreenPosition(), plugin, seen))
+                    if (! holds (c, window.getScreenPosition(), open.plugin, window.getHeight(),
+                                 seen))
                     {
                         unmet = seen;
                         break;
