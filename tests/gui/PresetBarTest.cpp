@@ -92,6 +92,16 @@ protected:
 
     juce::StringArray items() { return bar.getSelector().getItems(); }
 
+    /** The names of the bar's categories, sorted. */
+    juce::StringArray categoryNames()
+    {
+        juce::StringArray names;
+        for (const auto& category : bar.getSelector().getCategories())
+            names.add (category->name);
+        names.sort (false);
+        return names;
+    }
+
     /** The records the bar posted since the last call, with their texts. */
     std::vector<std::pair<int32_t, juce::String>> takePosted()
     {
@@ -202,12 +212,8 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
     if (GetParam().select.isNotEmpty())
         EXPECT_EQ (bar.getSelector().getSelectedText(), GetParam().select);
     // A category for each first folder that the items show.
-    juce::StringArray shown;
-    for (const auto& category : bar.getSelector().getCategories())
-        shown.add (category->name);
-    shown.sort (false);
     categories.sort (false);
-    EXPECT_EQ (shown, categories);
+    EXPECT_EQ (categoryNames(), categories);
 
     // Choosing an item loads the file it names, by the spelling shown.
     const auto fileOf = [&] (const juce::String& item)
@@ -380,11 +386,7 @@ TEST_P (PresetWalk, ListsTheSameWhicheverFormsOfAFoldersIdentityTheSystemRefuses
         EXPECT_EQ (items().joinIntoString (", "), expected.joinIntoString (", "));
         if (GetParam().select.isNotEmpty())
             EXPECT_EQ (bar.getSelector().getSelectedText(), GetParam().select);
-        juce::StringArray shown;
-        for (const auto& category : bar.getSelector().getCategories())
-            shown.add (category->name);
-        shown.sort (false);
-        EXPECT_EQ (shown.joinIntoString (", "), categories.joinIntoString (", "));
+        EXPECT_EQ (categoryNames().joinIntoString (", "), categories.joinIntoString (", "));
         // The form after those refused is the system's own answer here, not a fake one.
         if (refused < 3)
             EXPECT_GT (queries.given[refused], 0);
