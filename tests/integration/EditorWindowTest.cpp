@@ -133,19 +133,23 @@ TEST (EditorCommand, WithoutADisplaySaysItNeedsOneAndFails)
 #if defined(_WIN32)
     GTEST_SKIP() << "a Windows program always has the desktop";
 #else
-    for (const char* plugin : {QUELLAR_VST3_PATH, QUELLAR_VST2_PATH})
-    {
-        TempHome home;
-        const auto run =
-            harnessruns::run ({"/usr/bin/env", "-u", "DISPLAY", QUELLAR_HOST_PATH, "editor",
-                               "--plugin", plugin, "--no-audio", "--seconds", "0.2"},
-                              60000);
-        ASSERT_TRUE (run.finished) << run.output;
-        EXPECT_EQ (run.exitCode, 1u) << plugin << ":\n" << run.output;
-        EXPECT_TRUE (run.output.contains ("error: the editor needs a display")) << plugin << ":\n"
-                                                                                << run.output;
-        EXPECT_FALSE (run.output.contains ("editor opened")) << plugin << ":\n" << run.output;
-    }
+    // Both verbs that open editors: one, and several instances' in turn.
+    for (const char* verb : {"editor", "editors"})
+        for (const char* plugin : {QUELLAR_VST3_PATH, QUELLAR_VST2_PATH})
+        {
+            SCOPED_TRACE (testing::Message() << verb << " " << plugin);
+            TempHome home;
+            const auto run = harnessruns::run ({"/usr/bin/env", "-u", "DISPLAY", QUELLAR_HOST_PATH,
+                                                verb, "--plugin", plugin, "--no-audio"},
+                                               60000);
+            ASSERT_TRUE (run.finished) << run.output;
+            EXPECT_EQ (run.exitCode, 1u) << run.output;
+            EXPECT_TRUE (run.output.contains ("error: the editor needs a display")) << run.output;
+            // Nothing is loaded or opened.
+            EXPECT_FALSE (run.output.contains ("instance ") ||
+                          run.output.contains ("editor opened"))
+                << run.output;
+        }
 #endif
 }
 

@@ -549,18 +549,24 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
     }
     return true;
 }
+
+/** False, saying so, when there is no display to open an editor on. Without one JUCE's window
+    code has nothing to put the plug-in's window in and crashes while embedding it. (Windows
+    always has its desktop.) */
+bool hasDisplay()
+{
+    if (screeninput::Input().isOpen())
+        return true;
+    std::cerr << "error: the editor needs a display: no X display could be opened (is "
+                 "DISPLAY set to a running X server?)\n";
+    return false;
+}
 } // namespace
 
 int run (const Options& options)
 {
-    // Without a display JUCE's window code has nothing to put the plug-in's window in and
-    // crashes while embedding it: say what is missing instead. (Windows always has its desktop.)
-    if (! screeninput::Input().isOpen())
-    {
-        std::cerr << "error: the editor needs a display: no X display could be opened (is "
-                     "DISPLAY set to a running X server?)\n";
+    if (! hasDisplay())
         return 1;
-    }
 
     juce::String error;
     auto plugin =
@@ -638,6 +644,8 @@ int runMany (const ManyOptions& options)
         std::cerr << "error: --instances wants 1 or more, --cycles 0 or more\n";
         return 2;
     }
+    if (! hasDisplay())
+        return 1;
 
     // Every instance comes through the same hosting code and so the same loaded module: what
     // the plug-in keeps once a module (its window system's connection, its OpenGL render thread,
