@@ -11,6 +11,21 @@
 
 namespace RackNodeInternal
 {
+/** How many bytes of the UTF-8 `utf8` a field of `maxBytes` (and a terminator) keeps: all of
+    them when they fit, else those before the first character that would not fit whole. A
+    character starts at any byte that is not a continuation byte (10xxxxxx). */
+inline size_t fittingLength (const char* utf8, size_t maxBytes) noexcept
+{
+    size_t length = std::strlen (utf8);
+    if (length > maxBytes)
+    {
+        length = maxBytes;
+        while (length > 0 && (static_cast<unsigned char> (utf8[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    return length;
+}
+
 /** UTF-8 of `text` into a fixed field, cut before a character that would not fit whole, always
     terminated. */
 template <size_t N> void copyText (char (&dest)[N], const char* utf8) noexcept
@@ -18,14 +33,7 @@ template <size_t N> void copyText (char (&dest)[N], const char* utf8) noexcept
     std::memset (dest, 0, N);
     if (utf8 == nullptr)
         return;
-    size_t length = std::strlen (utf8);
-    if (length >= N)
-    {
-        length = N - 1;
-        while (length > 0 && (static_cast<unsigned char> (utf8[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy (dest, utf8, length);
+    std::memcpy (dest, utf8, fittingLength (utf8, N - 1));
 }
 
 template <size_t N> void copyText (char (&dest)[N], const juce::String& text) noexcept
