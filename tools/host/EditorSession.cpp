@@ -343,8 +343,9 @@ struct OpenEditor
     juce::Point<int> place{};
 };
 
-/** Opens the editor at its place (the screen's corner unless given another), gives its window the host's own size when there is
-    one, and waits until it is shown and drawn; says so, or why not. */
+/** Opens the editor at its place (the screen's corner unless given another), gives its window
+    the host's own size when there is one, and waits until it is shown and drawn; says so, or why
+    not. */
 bool openEditor (OpenEditor& open, uint32_t openedAt, const Options& options)
 {
     open.editor.reset (open.plugin.createEditorIfNeeded());
