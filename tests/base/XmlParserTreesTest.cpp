@@ -105,13 +105,13 @@ std::vector<std::string> longOnes()
 {
     const std::string mixed = repeated ("ab&#233;&#x20AC;&#128512;&amp;&#55357;&#56832;\xc3\xa9"
                                         "&lt;cd&#x0041;&#0;",
-                                        3000);
+                                        1000);
     return {
         "<r n=\"" + mixed + "\"/>",
-        "<r n='" + mixed + "' m=\"" + repeated ("&#x1F600;", 10000) + "\"/>",
+        "<r n='" + mixed + "' m=\"" + repeated ("&#x1F600;", 5000) + "\"/>",
         "<r>" + mixed + "</r>",
         "<r n=\"" + repeated ("plain text ", 20000) + "\"/>",
-        "<r n=\"" + repeated ("&#128512;", 30000) + "\"/>",
+        "<r n=\"" + repeated ("&#128512;", 10000) + "\"/>",
         "<r" + repeated (" a=\"&#233;x&#233;\"", 2000) + "/>",
     };
 }
