@@ -117,8 +117,8 @@ public:
     }
 
     /** True when a numeric character reference the parser decodes on the way (in an attribute
-        value or in content, not in a comment or CDATA section) names a value that decodable
-        UTF-8 cannot hold (above U+10FFFF, a surrogate), as the parser reads its digits. */
+        value or in content, not in a comment or CDATA section) names a value above U+10FFFF, as
+        the parser reads its digits. */
     bool metUndecodableReference() const noexcept { return undecodableReference; }
 
 private:
@@ -129,15 +129,16 @@ private:
     bool undecodableReference = false;
 
     /** Notes the value the parser decodes a numeric reference to. JUCE's string encodes any
-        32-bit value in up to four bytes and reads them back as some other character (U+400041 as
-        an overlong "A"), and then sizes copies by the characters it reads but copies the bytes
-        as they are: past the end of its buffer. Only what decodable UTF-8 can hold comes
-        through, the same as for the text's own bytes. The parser appends its value cut to 32
-        bits, and drops a zero. */
+        32-bit value in up to four bytes; one above U+10FFFF it reads back as some other
+        character (U+400041 as an overlong "A"), and then sizes copies by the characters it
+        reads but copies the bytes as they are: past the end of its buffer. A surrogate it
+        writes as three bytes and reads back as the same value, as it holds the UTF-16 halves a
+        keyboard hands over one by one: those come through as they always did. The parser
+        appends its value cut to 32 bits, and drops a zero. */
     void noteCharacter (int64_t code) noexcept
     {
         const auto character = static_cast<uint32_t> (code);
-        if (character > 0x10ffff || (character >= 0xd800 && character <= 0xdfff))
+        if (character > 0x10ffff)
             undecodableReference = true;
     }
 

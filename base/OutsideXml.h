@@ -11,16 +11,17 @@
     external entities from disk; and JUCE's string turns bytes that are not UTF-8 into other
     characters, "<" among them. None of our documents carries a declaration, and everything we
     write is UTF-8, so documents that do not fit are refused before they are parsed. The five
-    predefined entities work as always, and so do numeric character references to characters.
-    A numeric reference that the parser turns into a value UTF-8 cannot hold (above U+10FFFF, a
-    surrogate), as it reads its digits and cuts them to 32 bits, refuses the document like such
-    bytes would: JUCE's string writes any such value as bytes that read back as another
-    character, and then copies them past the end of the buffers it sizes by that character. (A
-    reference the parser turns into zero it drops, as always.) JUCE's parser also
-    recurses once per element level, and so does deleting the tree it builds: every document is
-    followed through the parser's own steps first and refused when it would nest deeper than its
-    reader allows. Any thread; `isDecodableUtf8` and `holdsDeclaration` allocate nothing, the
-    nesting check and parsing do. */
+    predefined entities work as always, and so do numeric character references to characters
+    and to UTF-16 surrogates (JUCE's writer writes each half a keyboard handed over as a
+    reference of its own, and JUCE's string holds it as it was). A numeric reference that the
+    parser turns into a value above U+10FFFF, as it reads its digits and cuts them to 32 bits,
+    refuses the document like such bytes would: JUCE's string writes such a value as bytes that
+    read back as another character, and then copies them past the end of the buffers it sizes by
+    that character. (A reference the parser turns into zero it drops, as always.) JUCE's parser
+    also recurses once per element level, and so does deleting the tree it builds: every
+    document is followed through the parser's own steps first and refused when it would nest
+    deeper than its reader allows. Any thread; `isDecodableUtf8` and `holdsDeclaration` allocate
+    nothing, the nesting check and parsing do. */
 namespace OutsideXml
 {
 /** True when `text` (up to `size` bytes or its first zero byte) is a sequence of complete UTF-8
@@ -47,9 +48,9 @@ bool nestsWithin (const char* text, size_t size, int maxDepth);
 
 /** The root element of the XML `text` (up to `size` bytes or its first zero byte); null when it
     is not decodable UTF-8, holds a declaration, does not nest within `maxDepth` levels (see
-    `nestsWithin`), holds a numeric character reference the parser decodes to a surrogate or
-    a value above U+10FFFF (in an attribute value or content, where the parser decodes
-    references; not in a comment or CDATA section), or does not parse. */
+    `nestsWithin`), holds a numeric character reference the parser decodes to a value above
+    U+10FFFF (in an attribute value or content, where the parser decodes references; not in a
+    comment or CDATA section), or does not parse. */
 std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxDepth);
 
 /** `parse` of a whole string. */

@@ -8,6 +8,8 @@ include("${PROJECT_SOURCE_DIR}/cmake/QuellarJucePatch.cmake")
 quellar_patch_juce_gui_basics()
 # The OpenGL render thread gives up a context at the end of every frame, its first included.
 quellar_patch_juce_opengl()
+# Attribute values full of character references parse in time linear in their length.
+quellar_patch_juce_core()
 
 add_library(quellar_juce STATIC)
 

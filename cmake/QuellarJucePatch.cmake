@@ -180,3 +180,15 @@ function(quellar_patch_juce_opengl)
     quellar_patch_juce_module(juce_opengl "opengl/juce_OpenGLContext.cpp"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_OpenGLContext.patch")
 endfunction()
+
+# JUCE's XML parser appended each character reference of an attribute value to the value's
+# string on its own, and a string grows only to the size it needs: each reference copied the
+# whole value so far, and a value of n references took time in n squared (a million references,
+# as a damaged or crafted document may hold, kept a thread busy for over a minute). The patch
+# collects the value in a buffer that grows geometrically and appends it to the string once;
+# the bytes, and so the tree, are exactly what they were. Every target that compiles juce_core
+# (the deliverables, the unit tests and the host harness) compiles the patched unit.
+function(quellar_patch_juce_core)
+    quellar_patch_juce_module(juce_core "xml/juce_XmlDocument.cpp"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_XmlDocument.patch")
+endfunction()

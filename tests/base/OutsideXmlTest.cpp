@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace outside_xml_test
 {
@@ -133,6 +136,49 @@ TEST (OutsideXmlText, PredefinedEntitiesAndCharacterReferencesDecode)
     EXPECT_EQ (edges->getAllSubText(), juce::String::fromUTF8 ("\xf4\x8f\xbf\xbf"));
 }
 
+// JUCE on Windows hands each UTF-16 half of a character typed from the keyboard to the editor as
+// a character of its own, and JUCE's writer writes each as a reference: a name or text holding
+// halves, paired, alone or in the wrong order, comes back exactly as it was written, in an
+// attribute and in content.
+TEST (OutsideXmlText, SurrogateHalvesComeBackAsTheWriterWroteThem)
+{
+    const auto text = [] (std::initializer_list<juce::juce_wchar> characters)
+    {
+        std::vector<juce::juce_wchar> codes (characters);
+        codes.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (codes.data()));
+    };
+    const juce::String names[] = {
+        text ({'P', 'a', 'd', ' ', 0xd83d, 0xde00}), // U+1F600 as two halves
+        text ({'P', 'a', 'd', ' ', 0xd83d}),         // a lone first half
+        text ({0xde00, 'x', 0xdfff}),                // lone second halves
+        text ({0xdc00, 0xd800}),                     // a pair in the wrong order
+        text ({0xd800, 0xdbff, 0xdc00, 0xdfff, 0xd7ff, 0xe000, 0x1f600}),
+    };
+    for (const auto& name : names)
+    {
+        juce::XmlElement written ("PRESET");
+        auto* data = written.createNewChildElement ("Preset_Data");
+        data->setAttribute ("LP", name);
+        data->addTextElement (name);
+        const auto document = written.toString();
+
+        const auto back = OutsideXml::parse (document, depth);
+        ASSERT_NE (back, nullptr) << document;
+        const auto* backData = back->getChildByName ("Preset_Data");
+        ASSERT_NE (backData, nullptr) << document;
+        EXPECT_EQ (backData->getStringAttribute ("LP"), name) << document;
+        EXPECT_EQ (backData->getAllSubText(), name) << document;
+        EXPECT_EQ (back->toString(), document);
+    }
+
+    // The form such a name is saved in.
+    juce::XmlElement padded ("r");
+    padded.setAttribute ("LP", names[0]);
+    EXPECT_TRUE (padded.toString (juce::XmlElement::TextFormat().withoutHeader())
+                     .contains ("LP=\"Pad &#55357;&#56832;\""));
+}
+
 struct ReferenceCase
 {
     const char* name;
@@ -145,8 +191,8 @@ class CharacterReferences : public testing::TestWithParam<ReferenceCase>
 };
 
 // A numeric reference is read as JUCE's parser reads it: a document is refused when one that the
-// parser decodes names zero, a surrogate or a value above U+10FFFF; every other document is the
-// parser's own tree.
+// parser decodes names a value above U+10FFFF; every other document is the parser's own tree,
+// zero dropped and a surrogate held as the UTF-16 half it is.
 TEST_P (CharacterReferences, ThatNameNoCharacterAreRefusedAsTheParserReadsThem)
 {
     const auto& c = GetParam();
@@ -169,8 +215,16 @@ INSTANTIATE_TEST_SUITE_P (
         ReferenceCase{"AboveTheLastHex", "<r n=\"&#x110000;\"/>", true},
         ReferenceCase{"AboveTheLastDecimal", "<r n=\"&#1114112;\"/>", true},
         ReferenceCase{"UpperCaseX", "<r n=\"&#X110000;\"/>", true},
-        ReferenceCase{"FirstSurrogate", "<r n=\"&#xd800;\"/>", true},
-        ReferenceCase{"LastSurrogate", "<r n=\"&#57343;\"/>", true},
+        // JUCE's writer writes each UTF-16 half a keyboard hands over as a reference of its own.
+        ReferenceCase{"FirstSurrogate", "<r n=\"&#xd800;\"/>", false},
+        ReferenceCase{"LastSurrogate", "<r n=\"&#57343;\"/>", false},
+        ReferenceCase{"SurrogatePairAsTwoHalves", "<r LP=\"Pad &#55357;&#56832;\"/>", false},
+        ReferenceCase{"LoneHalves", "<r n=\"&#56832;a&#55357;\"/>", false},
+        ReferenceCase{"SurrogateUpperCaseX", "<r n=\"&#XDBFF;&#xDc00;\"/>", false},
+        ReferenceCase{"SurrogateLeadingZeros", "<r n=\"&#x0000D83D;&#000000056832;\"/>", false},
+        ReferenceCase{"SurrogatesInContent", "<r>&#55357;&#56832;&#xD800;</r>", false},
+        // 2^32 + 0xD800: cut to a surrogate.
+        ReferenceCase{"DecimalPast32BitsToASurrogate", "<r n=\"&#4295022592;\"/>", false},
         // The parser drops a zero, as it always has.
         ReferenceCase{"Zero", "<r n=\"a&#0;b\"/>", false},
         ReferenceCase{"ZeroHex", "<r n=\"a&#x0000;b\"/>", false},
@@ -207,16 +261,31 @@ INSTANTIATE_TEST_SUITE_P (
 
 namespace
 {
-/** True when a string of the tree (an attribute value or a text) holds bytes that are not
-    decodable UTF-8: where the parser wrote a reference's value that names no character. */
+/** True when `bytes` hold what no value up to U+10FFFF is written as: where the parser wrote a
+    reference's value above the last character. A surrogate's three bytes (JUCE's string writes
+    it like any other value below U+10000) are no such thing. */
+bool holdsValueAboveTheLastCharacter (const char* bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+    const size_t size = std::strlen (bytes);
+    for (size_t i = 0; i < size;)
+    {
+        const size_t length = p[i] >= 0xf0 ? 4 : p[i] >= 0xe0 ? 3 : p[i] >= 0xc0 ? 2 : 1;
+        const bool surrogate =
+            p[i] == 0xed && i + 2 < size && (p[i + 1] & 0xe0) == 0xa0 && (p[i + 2] & 0xc0) == 0x80;
+        if (! surrogate && ! OutsideXml::isDecodableUtf8 (bytes + i, std::min (length, size - i)))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+/** True when a string of the tree (an attribute value or a text) holds such a value. */
 bool holdsUndecodableText (const juce::XmlElement& e)
 {
     for (int i = 0; i < e.getNumAttributes(); ++i)
-    {
-        const auto* bytes = e.getAttributeValue (i).toRawUTF8();
-        if (! OutsideXml::isDecodableUtf8 (bytes, std::strlen (bytes)))
+        if (holdsValueAboveTheLastCharacter (e.getAttributeValue (i).toRawUTF8()))
             return true;
-    }
     for (auto* child : e.getChildIterator())
         if (holdsUndecodableText (*child))
             return true;
@@ -225,10 +294,11 @@ bool holdsUndecodableText (const juce::XmlElement& e)
 } // namespace
 
 // Documents pieced together from references and the markup around which the parser does or does
-// not decode them: wherever the parser's tree holds a value that names no character, the document
-// is refused, and every document let through is the parser's own tree. (Only documents the parser
-// can be followed through to their end are parsed: the others would hang or crash it.)
-TEST (CharacterReferencesAgainstTheParser, EveryTreeWithAnUndecodableValueIsRefused)
+// not decode them: wherever the parser's tree holds a value above the last character, the
+// document is refused, and every document let through is the parser's own tree, surrogates
+// included. (Only documents the parser can be followed through to their end are parsed: the
+// others would hang or crash it.)
+TEST (CharacterReferencesAgainstTheParser, EveryTreeWithAValueAboveTheLastCharacterIsRefused)
 {
     const auto pieces = juce::StringArray::fromTokens (
         "&#x110000;|&#X10FFFF;|&#x10ffff;|&#0;|&#x;|&#55296;|&#xDFFF;|&#65;|&#1a;|&#1!;|"

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 namespace host_state_chunk_test
 {
 namespace
@@ -259,6 +262,94 @@ TEST_P (HostStateChunk, AProjectWithAPresetNameOfAnyLengthOpensTheEditor)
     const auto savedName = back->getFirstChildElement()->getStringAttribute ("LP");
     EXPECT_TRUE (savedName == longMixedNameAsSaved())
         << savedName.getNumBytesAsUTF8() << " bytes saved";
+}
+
+namespace
+{
+/** A string of the characters `codes`, as JUCE's string holds them (a UTF-16 half as the three
+    bytes it writes for any value below U+10000). */
+juce::String charactersOf (std::initializer_list<juce::juce_wchar> codes)
+{
+    std::vector<juce::juce_wchar> text (codes);
+    text.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (text.data()));
+}
+} // namespace
+
+// The preset name is the one text a state of ours holds. Whatever characters it holds, as a
+// keyboard hands them over (JUCE on Windows gives each UTF-16 half of a character as one of its
+// own, and JUCE's writer writes each as a reference), the plug-in's own save restores into a fresh
+// instance and is saved again exactly as it was: the plug-in never refuses what it wrote itself.
+TEST_P (HostStateChunk, ASavedNameOfAnyCharactersRestoresIntoAFreshInstanceAsSaved)
+{
+    juce::MemoryBlock fresh;
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        plugin->getStateInformation (fresh);
+    }
+
+    const auto a = [] (int count) { return juce::String::repeatedString ("a", count); };
+    const struct
+    {
+        const char* what;
+        juce::String name;
+        juce::String saved; // as far as a state of ours keeps it: 2,047 bytes of whole characters
+    } cases[] = {
+        {"ASCII", "Deep Bass <1> & \"2\"", "Deep Bass <1> & \"2\""},
+        {"two, three and four bytes",
+         juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"),
+         juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")},
+        {"a pair as two halves", charactersOf ({'P', 'a', 'd', ' ', 0xd83d, 0xde00}),
+         charactersOf ({'P', 'a', 'd', ' ', 0xd83d, 0xde00})},
+        {"a lone first half", charactersOf ({'P', 'a', 'd', ' ', 0xd83d}),
+         charactersOf ({'P', 'a', 'd', ' ', 0xd83d})},
+        {"lone second halves", charactersOf ({0xde00, 'x', 0xdfff}),
+         charactersOf ({0xde00, 'x', 0xdfff})},
+        {"2,047 bytes, a half last", a (2044) + charactersOf ({0xd83d}),
+         a (2044) + charactersOf ({0xd83d})},
+        {"2,048 bytes, a half last", a (2045) + charactersOf ({0xdbff}), a (2045)},
+        {"2,047 bytes, four last", a (2043) + juce::String::fromUTF8 ("\xf0\x9f\x98\x80"),
+         a (2043) + juce::String::fromUTF8 ("\xf0\x9f\x98\x80")},
+        {"2,048 bytes, four last", a (2044) + juce::String::fromUTF8 ("\xf0\x9f\x98\x80"),
+         a (2044)},
+    };
+    for (const auto& c : cases)
+    {
+        const auto project = harnessruns::withEditorState (fresh, c.name, 445);
+        ASSERT_GT (project.getSize(), 0u) << c.what;
+
+        // The plug-in takes the project's name and saves it; a fresh instance restores that save
+        // and saves it again.
+        juce::MemoryBlock saved;
+        {
+            auto plugin = load();
+            ASSERT_NE (plugin, nullptr);
+            plugin->setStateInformation (project.getData(), (int)project.getSize());
+            plugin->getStateInformation (saved);
+        }
+        juce::MemoryBlock savedAgain;
+        {
+            auto plugin = load();
+            ASSERT_NE (plugin, nullptr);
+            plugin->setStateInformation (saved.getData(), (int)saved.getSize());
+            plugin->getStateInformation (savedAgain);
+        }
+
+        const auto first = harnessruns::presetOf (saved);
+        const auto second = harnessruns::presetOf (savedAgain);
+        ASSERT_NE (first, nullptr) << c.what;
+        ASSERT_NE (second, nullptr) << c.what;
+        ASSERT_NE (first->getFirstChildElement(), nullptr) << c.what;
+        const auto name = first->getFirstChildElement()->getStringAttribute ("LP");
+        EXPECT_TRUE (name == c.saved) << c.what << ": saved " << name.substring (0, 12) << " ("
+                                      << name.getNumBytesAsUTF8() << " bytes)";
+        EXPECT_EQ (first->getFirstChildElement()->getIntAttribute ("GUIH"), 445) << c.what;
+        EXPECT_TRUE (second->isEquivalentTo (first.get(), false))
+            << c.what << ":\n"
+            << first->toString().substring (0, 300) << "\nsaved again:\n"
+            << second->toString().substring (0, 300);
+    }
 }
 
 /** How the host runs blocks before it sets the values it then saves. */

@@ -158,12 +158,13 @@ inline const std::vector<Form>& forms()
         {"FirstSurrogate", false, {}, "N=\"\xed\xa0\x80\"", {}, {}},
         {"LastSurrogate", false, {}, "N=\"\xed\xbf\xbf\"", {}, {}},
         {"AroundTheSurrogates", true, {}, "N=\"\xed\x9f\xbf\xee\x80\x80\"", {}, {}},
-        // The same values written as numeric references, which the parser decodes into strings
-        // that must hold no more than such bytes could: past the last character, a surrogate;
-        // then zero, which the parser drops, the last character and others of every length,
-        // which are fine.
+        // The same values written as numeric references, which the parser decodes into strings:
+        // past the last character, which no string of JUCE's holds; then a surrogate, a UTF-16
+        // half JUCE's writer writes as such a reference and its string holds as it was, zero,
+        // which the parser drops, the last character and others of every length, which are
+        // fine.
         {"ReferenceAboveTheLastCharacter", false, {}, "N=\"&#x110000;\"", {}, {}},
-        {"SurrogateReference", false, {}, "N=\"&#55296;\"", {}, {}},
+        {"SurrogateReference", true, {}, "N=\"&#55296;\"", {}, {}},
         {"ZeroReference", true, {}, {}, "&#0;", {}},
         {"ReferencesToCharacters",
          true,
