@@ -296,8 +296,8 @@ TEST_F (EditorPresetBar, AFailedSaveLeavesTheShownPresetItsNameAndEditedMark)
                 "There was an error saving this file, output folder doesn't exist.(error 7)");
         if (c.dialog)
             EXPECT_EQ (bar().getSelector().getShownText(), shownBefore) << c.what;
-        EXPECT_EQ (bar().getSelector().getShownText(), c.shown) << c.what;
-        EXPECT_EQ (savedPresetName(), c.name) << c.what;
+        EXPECT_EQ (bar().getSelector().getShownText(), juce::String (c.shown)) << c.what;
+        EXPECT_EQ (savedPresetName(), juce::String (c.name)) << c.what;
         EXPECT_EQ (processor->getEngine()->presetBarFlagA, c.flag) << c.what;
 
         presets().deleteRecursively();
