@@ -67,7 +67,6 @@ void findPresetFiles (const juce::File& folder, std::set<FileIdentity>& walked,
         }
     }
 }
-
 } // namespace
 
 juce::String presetFileTag (const juce::String& text, const juce::String& name)
