@@ -167,7 +167,7 @@ void PrintTo (const WalkCase& c, std::ostream* os)
     *os << c.name;
 }
 
-/** How many texts differ, case counting. */
+/** How many of the texts differ from each other, case counting. */
 int distinctCount (juce::StringArray texts)
 {
     texts.removeDuplicates (false);
@@ -522,9 +522,9 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
 
 #if ! defined(_WIN32)
-// Where "\" separates folders these rows list other presets; where the listing orders equal
-// names as the file system lists them, the Windows walk, which compares the listing whole, has
-// no order to expect.
+// Not on Windows: there "\" separates folders, so the rows with backslashes list other presets;
+// and the walk there compares the listing whole, while presets of one name are listed in the
+// order the file system gives them.
 INSTANTIATE_TEST_SUITE_P (
     Names, PresetWalk,
     testing::Values (
