@@ -6,6 +6,7 @@
 #include "gui/PresetItemText.h"
 
 #include <algorithm>
+#include <map>
 
 const juce::Colour ZELM_SG_SELECTOR::selectorForeground (0xffffffff);
 const juce::Colour ZELM_SG_SELECTOR::selectorBackground (0xff000000);
@@ -47,28 +48,69 @@ void setUpPopupLook()
 
 //==============================================================================
 bool PresetCategory::addPreset (const juce::String& categoryName,
-                                const juce::String& categoryFolder, const juce::String& preset)
+                                const juce::String& categoryFolder, const juce::String& preset,
+                                const juce::String& path)
 {
+    const auto presetPath = path.isNotEmpty() ? path : categoryName + "/" + preset;
     if (! used)
     {
         used = true;
         name = categoryName;
         folder = categoryFolder;
         presets.push_back (preset);
+        paths.push_back (presetPath);
         return true;
     }
     if (! name.equalsIgnoreCase (categoryName))
         return false;
 
+    // Every file has an entry of its own: presets of one name in folders below the category, or
+    // in folders whose names differ only in case, are presets apart. A preset offered by its name
+    // alone is known by that name.
     const bool known =
-        std::any_of (presets.begin(), presets.end(),
-                     [&] (const juce::String& p) { return p.equalsIgnoreCase (preset); });
+        path.isNotEmpty()
+            ? std::find (paths.begin(), paths.end(), presetPath) != paths.end()
+            : std::any_of (presets.begin(), presets.end(),
+                           [&] (const juce::String& p) { return p.equalsIgnoreCase (preset); });
     if (! known)
+    {
         // The list is kept sorted: inserting in place sorts it as a re-sort would.
-        presets.insert (std::upper_bound (presets.begin(), presets.end(), preset,
-                                          PresetItemText::comparePresetKeys),
-                        preset);
+        const auto at = std::upper_bound (presets.begin(), presets.end(), preset,
+                                          PresetItemText::comparePresetKeys);
+        paths.insert (paths.begin() + (at - presets.begin()), presetPath);
+        presets.insert (at, preset);
+    }
     return true;
+}
+
+juce::StringArray PresetCategory::menuTexts() const
+{
+    struct IgnoringCase
+    {
+        bool operator() (const juce::String& a, const juce::String& b) const
+        {
+            return a.compareIgnoreCase (b) < 0;
+        }
+    };
+    std::map<juce::String, int, IgnoringCase> namesUsed;
+    for (const auto& preset : presets)
+        ++namesUsed[preset];
+
+    juce::StringArray texts;
+    std::map<juce::String, int> textsUsed;
+    for (size_t p = 0; p < presets.size(); ++p)
+    {
+        // A name that several files share tells them apart by where they lie in the category.
+        const auto text = namesUsed[presets[p]] > 1
+                              ? paths[p].fromFirstOccurrenceOf ("/", false, false)
+                              : presets[p];
+        texts.add (text);
+        ++textsUsed[text];
+    }
+    for (size_t p = 0; p < presets.size(); ++p)
+        if (namesUsed[presets[p]] > 1 && textsUsed[texts[(int)p]] > 1)
+            texts.set ((int)p, paths[p]);
+    return texts;
 }
 
 //==============================================================================
@@ -283,6 +325,14 @@ void ZELM_SG_SELECTOR::setSelectedFavourite (bool favourite, juce::String& oldTe
     repaint();
 }
 
+void ZELM_SG_SELECTOR::setItemTag (int index, const juce::String& tag)
+{
+    if (! juce::isPositiveAndBelow (index, items.size()))
+        return;
+    items.set (index, itemNames[index] + tag);
+    repaint();
+}
+
 bool ZELM_SG_SELECTOR::isInPresetCategory (juce::String& text, int category)
 {
     return PresetItemText::isInPresetCategory (text, category);
@@ -300,13 +350,13 @@ juce::String ZELM_SG_SELECTOR::tagOfItem (int index) const
 }
 
 void ZELM_SG_SELECTOR::addPresetToCategory (const juce::String& name, const juce::String& folder,
-                                            const juce::String& preset)
+                                            const juce::String& preset, const juce::String& path)
 {
     for (auto& record : categories)
-        if (record != nullptr && record->addPreset (name, folder, preset))
+        if (record != nullptr && record->addPreset (name, folder, preset, path))
             return;
     auto record = std::make_unique<PresetCategory>();
-    record->addPreset (name, folder, preset);
+    record->addPreset (name, folder, preset, path);
     categories.push_back (std::move (record));
 }
 
@@ -379,10 +429,10 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
             continue;
         const int group = 10 + (int)k;
         juce::PopupMenu sub;
+        const auto texts = record->menuTexts();
         for (size_t p = 0; p < record->presets.size(); ++p)
-            sub.addItem (idFor (group, (int)p, fixedCategoryId ((int)k, (int)p)),
-                         record->presets[p], true,
-                         choiceGroup == group && choicePosition == (int)p);
+            sub.addItem (idFor (group, (int)p, fixedCategoryId ((int)k, (int)p)), texts[(int)p],
+                         true, choiceGroup == group && choicePosition == (int)p);
         auto drawable = std::make_unique<juce::DrawableImage>();
         drawable->setImage (icon);
         menu.addSubMenu (record->name, sub, true, std::move (drawable), choiceGroup == group);
@@ -391,14 +441,6 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
     menu.addSeparator();
     menu.addItem (linkItemId, juce::translate ("Visit QORV for more presets and video tips..."));
     return menu;
-}
-
-int ZELM_SG_SELECTOR::findItemByName (const juce::String& name) const
-{
-    for (int i = 0; i < items.size(); ++i)
-        if (PresetItemText::afterLastSlash (itemNames[i]).equalsIgnoreCase (name))
-            return i;
-    return -1;
 }
 
 bool ZELM_SG_SELECTOR::selectChoice (int group, int position)
@@ -415,11 +457,12 @@ bool ZELM_SG_SELECTOR::selectChoice (int group, int position)
         if (! juce::isPositiveAndBelow (k, (int)categories.size()) ||
             categories[(size_t)k] == nullptr)
             return false;
-        const auto& presets = categories[(size_t)k]->presets;
-        if (! juce::isPositiveAndBelow (position, (int)presets.size()))
+        const auto& paths = categories[(size_t)k]->paths;
+        if (! juce::isPositiveAndBelow (position, (int)paths.size()))
             return false;
-        // A category entry that matches no item is no choice: the selection stays as it was.
-        const int index = findItemByName (presets[(size_t)position]);
+        // The entry stands for one file, whatever other presets share its name. One that matches
+        // no item is no choice: the selection stays as it was.
+        const int index = itemNames.indexOf (paths[(size_t)position]);
         if (index < 0)
             return false;
         selectedIndex = index;

@@ -9,18 +9,30 @@
 #include <vector>
 
 /** One folder category of the preset list: its name, its folder and its presets' names, kept
-    sorted by preset key. */
+    sorted by preset key, each beside the path of the file it stands for. */
 struct PresetCategory
 {
     bool used = false;
     juce::String name;
     juce::String folder;
     std::vector<juce::String> presets;
+    /** Beside each name, the path of its preset below the Presets folder (folders joined by "/",
+        no ".txt"): the item that the entry selects. */
+    std::vector<juce::String> paths;
 
     /** A record not yet in use takes the name, the folder and the preset; a used one accepts only
-        its own name (ignoring case) and adds the preset once. Returns whether it accepted. */
+        its own name (ignoring case) and adds the preset once per file. `path` is the preset's
+        path below the Presets folder; empty, the preset lies directly in the category's folder
+        (categoryName + "/" + preset) and is added once per name (ignoring case). Returns whether
+        it accepted. */
     bool addPreset (const juce::String& categoryName, const juce::String& categoryFolder,
-                    const juce::String& preset);
+                    const juce::String& preset, const juce::String& path = {});
+
+    /** What the menu shows for each preset, in order: its name, unless another preset of the
+        category has that name too (ignoring case); then its path below the category's folder,
+        and where that still reads the same (in folders whose names differ only in case), its
+        whole path. */
+    juce::StringArray menuTexts() const;
 };
 
 /** The preset selector's text field: the return key keeps the whole text in `enteredText` and
@@ -104,6 +116,10 @@ public:
     void setSelectedFavourite (bool favourite, juce::String& oldText, juce::String& newText,
                                juce::String& name);
 
+    /** Mode 3: the tag of item `index` becomes `tag` (empty, or from a "(" on), as its preset's
+        file now holds it; an index outside the list changes nothing. */
+    void setItemTag (int index, const juce::String& tag);
+
     /** Strips tag and folder from text and tells whether the item is in the category. */
     static bool isInPresetCategory (juce::String& text, int category);
 
@@ -111,8 +127,10 @@ public:
         letters "A".."G") by its tag alone; an index outside the list has no tag. */
     bool isItemInCategory (int index, int category) const;
 
+    /** Offers the preset to the category records (see `PresetCategory::addPreset`); a new record
+        takes it when none accepts it. */
     void addPresetToCategory (const juce::String& name, const juce::String& folder,
-                              const juce::String& preset);
+                              const juce::String& preset, const juce::String& path = {});
     const std::vector<std::unique_ptr<PresetCategory>>& getCategories() const noexcept
     {
         return categories;
@@ -179,7 +197,6 @@ private:
     void postChoice();
     void stepPreset (int code);
     void stepList (int code);
-    int findItemByName (const juce::String& name) const;
     juce::String tagOfItem (int index) const;
     bool selectChoice (int group, int position);
 

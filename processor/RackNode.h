@@ -429,7 +429,9 @@ public:
 
     /** Saves the rack's preset values into the preset file `path` (".txt"; any other extension
         is replaced). A name that could not be loaded again, a missing folder or a failed write
-        posts 520 and leaves any old file as it was. With a `namePrefix` the folder is created
+        posts 520 with the name of the preset that stays shown as its payload and its edited
+        flag as int value (as a failed load does), and leaves any old file and the restored
+        editor state as they were. With a `namePrefix` the folder is created
         when missing and the prefix heads the trailer. Same threads as `loadPresetFile`. */
     [[nodiscard]] juce::Result savePresetFile (const juce::String& path,
                                                const juce::String& namePrefix = {});

@@ -215,12 +215,13 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
 
 juce::Result RackNode::savePresetFile (const juce::String& path, const juce::String& namePrefix)
 {
-    // The name the bar posts behind the save is the one shown and saved from now on.
-    restoredEditor.end();
-
+    // A failure tells the editor the name of the preset that stays shown and whether it is
+    // edited, as a failed load does: the bar shows that one again, not the name it saved under.
     const auto refuse = [this] (const juce::String& why)
     {
-        postCode (CommandCode::outputFolderMissing);
+        post (0, CommandCode::outputFolderMissing, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
+              shownPresetEdited() ? 1 : 0, 0, {},
+              CommandPayload::fromString (shownPresetName(), 512));
         return juce::Result::fail (why);
     };
 
@@ -257,6 +258,8 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
         writePresetText (presetFile, chunk, presetFileHeader (juce::String::fromUTF8 (rackName)),
                          namePrefix + name + extra);
     if (written.failed())
-        postCode (CommandCode::outputFolderMissing);
+        return refuse (written.getErrorMessage());
+    // The name the bar posts behind the save is the one shown and saved from now on.
+    restoredEditor.end();
     return written;
 }

@@ -801,7 +801,7 @@ void ZelmAudioProcessor::handleGuiCommands() noexcept
     // Only the records present when the drain starts are visited; then the whole list goes,
     // freeing whatever typed data or payload a handler did not take over.
     const size_t count = incomingCommands.size();
-    presetLoadFailed = false;
+    presetFileFailed = false;
     keepEditedMark = false;
     for (size_t i = 0; i < count; ++i)
     {
@@ -848,17 +848,17 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         // The preset bar posts the preset's name right behind its load: a load that failed
         // must not leave the name of a preset that was never applied (the rack's failure
         // message tells the bar which one still is).
-        presetLoadFailed = true;
+        presetFileFailed = true;
         if (engine != nullptr && record.payload)
         {
             const auto* product = record.typedData.get<const char>();
-            presetLoadFailed =
+            presetFileFailed =
                 engine->loadPresetFile (record.payload.toString(),
                                         product != nullptr ? juce::String::fromUTF8 (product)
                                                            : juce::String()) != 0;
             record.payload = {};
         }
-        keepEditedMark = presetLoadFailed;
+        keepEditedMark = presetFileFailed;
         break;
 
     case CommandCode::savePresetFile:
@@ -867,9 +867,13 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             const auto* prefix = record.typedData.get<const char>();
             const auto path = record.payload.toString();
             record.payload = {};
-            // A failed save has posted 520 from the rack; only a saved preset is announced.
+            // A failed save has posted 520 from the rack; only a saved preset is announced. The
+            // name and cleared mark the bar posts behind a save that failed are not taken: the
+            // preset shown stays as it was, as after a failed load.
             const auto saved = engine->savePresetFile (
                 path, prefix != nullptr ? juce::String::fromUTF8 (prefix) : juce::String());
+            presetFileFailed = saved.failed();
+            keepEditedMark = presetFileFailed;
             if (saved.wasOk())
             {
                 const auto name = juce::File (path.trim()).getFileNameWithoutExtension();
@@ -881,9 +885,9 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break;
 
     case CommandCode::setPresetName:
-        if (presetLoadFailed)
+        if (presetFileFailed)
         {
-            presetLoadFailed = false;
+            presetFileFailed = false;
             break;
         }
         if (engine != nullptr)
@@ -914,8 +918,8 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         break;
 
     case CommandCode::presetBarFlagA:
-        // Only the bar's clearing behind a failed load is passed over; a mark set by an edit
-        // always counts.
+        // Only the bar's clearing behind a failed load or save is passed over; a mark set by an
+        // edit always counts.
         if (keepEditedMark && record.intValue == 0)
         {
             keepEditedMark = false;

@@ -384,11 +384,11 @@ private:
     CommandList incomingCommands;
     /** Records collected for the editor during an exchange (502..542). */
     CommandList outgoingCommands;
-    /** Within one drain of incomingCommands: the last preset load failed, so the preset name
-        that follows it is not taken. Audio thread. */
-    bool presetLoadFailed = false;
-    /** Likewise: the edited mark that the bar clears behind that load is not cleared, since the
-        preset that stays loaded keeps its edits. Audio thread. */
+    /** Within one drain of incomingCommands: the last preset load or save failed, so the preset
+        name that follows it is not taken. Audio thread. */
+    bool presetFileFailed = false;
+    /** Likewise: the edited mark that the bar clears behind that load or save is not cleared,
+        since the preset that stays shown keeps its edits. Audio thread. */
     bool keepEditedMark = false;
 
     std::atomic<int> attachedExchanges{0};

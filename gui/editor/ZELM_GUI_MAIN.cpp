@@ -295,6 +295,11 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
 
     case CommandCode::outputFolderMissing:
         showAlert ("There was an error saving this file, output folder doesn't exist.(error 7)");
+        // The bar cleared the edited mark and the star as it asked for the save; the processor
+        // kept the preset that was shown and names it here, as after a failed load.
+        if (record.payload && presetBar != nullptr)
+            presetBar->showLoadedPreset (record.payload.toString(), record.intValue == 1);
+        record.payload = {};
         break;
 
     case CommandCode::snapshotList:

@@ -425,16 +425,18 @@ void ZELM_GUI_PRESET::clickViewButton()
 
 void ZELM_GUI_PRESET::toggleFavourite()
 {
-    favourite = ! favourite;
-    juce::String oldText, newText, name;
-    presetSelector->setSelectedFavourite (favourite, oldText, newText, name);
-    if (newText.length() >= 2)
+    // The mark is the file's: the star shows what the file holds once it is written, and stays
+    // as it was when no file could take it.
+    auto& selector = *presetSelector;
+    const int index = selector.getSelectedIndex();
+    const auto name = selector.getSelectedText();
+    juce::String tag;
+    if (name.isNotEmpty() &&
+        markPresetFavourite (presetFileNamed (name), presetFileHeader (rackName), ! favourite, tag)
+            .wasOk())
     {
-        const auto file = presetFileNamed (name);
-        // A file that is not this rack's preset stays as it is.
-        (void)rewritePresetTrailer (file, presetFileHeader (rackName),
-                                    PresetItemText::afterLastSlash (oldText),
-                                    PresetItemText::afterLastSlash (newText));
+        selector.setItemTag (index, tag);
+        favourite = selector.isItemInCategory (index, 2);
     }
     repaint();
 }
@@ -627,8 +629,8 @@ void ZELM_GUI_PRESET::handleCommandMessage (int code)
 }
 
 //==============================================================================
-juce::Result rewritePresetTrailer (const juce::File& presetFile, const juce::String& header,
-                                   const juce::String& oldKey, const juce::String& newKey)
+juce::Result markPresetFavourite (const juce::File& presetFile, const juce::String& header,
+                                  bool favourite, juce::String& tag)
 {
     if (! presetFile.existsAsFile() || presetFile.getSize() > maxPresetFileBytes)
         return juce::Result::fail ("No preset file to mark.");
@@ -641,9 +643,20 @@ juce::Result rewritePresetTrailer (const juce::File& presetFile, const juce::Str
     if (header.isEmpty() || ! text.startsWith (header) || end < 0)
         return juce::Result::fail ("Not a preset file of this rack.");
 
-    const auto head = text.substring (0, end + 4);
-    const auto trailer = text.substring (end + 4);
-    const auto rewritten = head + trailer.replace (oldKey, newKey, true);
+    const auto name = presetFile.getFileNameWithoutExtension();
+    const auto current = presetFileTag (text, name);
+    juce::String rewritten;
+    if (current.isEmpty())
+    {
+        rewritten = text + (favourite ? "(A01)" : "(A00)");
+    }
+    else
+    {
+        const int open = text.length() - current.length();
+        if (open < end + 4 || text.lastIndexOfChar (')') != open + 4)
+            return juce::Result::fail ("The preset's tag holds no favourite mark.");
+        rewritten = text.substring (0, open + 3) + (favourite ? "1" : "0") + ")";
+    }
 
     juce::TemporaryFile temporary (presetFile, juce::TemporaryFile::useHiddenFile);
     {
@@ -656,6 +669,7 @@ juce::Result rewritePresetTrailer (const juce::File& presetFile, const juce::Str
     }
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("The preset file can't be replaced.");
+    tag = presetFileTag (rewritten, name);
     return juce::Result::ok();
 }
 

@@ -140,14 +140,23 @@ private:
     uint32_t lastTickTime = 0;
 };
 
-/** Rewrites the favourite tag in the trailer of a preset file (the text after its last ":END"):
-    every occurrence of oldKey, ignoring case, becomes newKey. Only a file that begins with
-    header and holds ":END" is touched; its prefix and Base64 stay byte for byte, and the file is
-    replaced through a temporary file only once the new text is complete. */
-[[nodiscard]] juce::Result rewritePresetTrailer (const juce::File& presetFile,
-                                                 const juce::String& header,
-                                                 const juce::String& oldKey,
-                                                 const juce::String& newKey);
+/** The tag of a preset file's text, as the list puts it after the preset's name (the file's
+    name without extension): from the text's last "(" to its end, when it holds both "(" and ")".
+    A text that ends with the name has none, its last "(" being the name's own (a preset saved as
+    "Drums (live)"), unless its trailer (the text after its last ":END") is the name said more
+    than once: a preset named like a tag, "(A01)", that took its mark. */
+juce::String presetFileTag (const juce::String& text, const juce::String& name);
+
+/** Sets (or clears) the favourite mark of a preset file in the tag that `presetFileTag` reads
+    in its trailer, whatever name the trailer holds (a copied or renamed file keeps the name it
+    was saved under): a tag of three characters in parentheses gets its third set to "1" (or
+    "0"), a file without a tag gets "(A01)" (or "(A00)"); any other tag fails. Only a file that
+    begins with header and holds ":END" is touched, and only its trailer changes; the file is
+    replaced through a temporary file only once the new text is complete. On success `tag` is the
+    tag the file holds now; on failure nothing changes. */
+[[nodiscard]] juce::Result markPresetFavourite (const juce::File& presetFile,
+                                                const juce::String& header, bool favourite,
+                                                juce::String& tag);
 
 /** The logo of the bar, drawn in code: white on transparent. */
 const juce::Image& quellarLogoImage();

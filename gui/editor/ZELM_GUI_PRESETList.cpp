@@ -67,19 +67,24 @@ void findPresetFiles (const juce::File& folder, std::set<FileIdentity>& walked,
         }
     }
 }
+} // namespace
 
-/** The tag of a preset's text, whose trailer repeats the preset's name before any tag: from the
-    text's last "(" to its end, when it holds both "(" and ")". A text that ends with the name
-    has none: its last "(" is the name's own (a preset saved as "Drums (live)"). */
-juce::String tagOf (const juce::String& text, const juce::String& name)
+juce::String presetFileTag (const juce::String& text, const juce::String& name)
 {
     if (! text.containsChar ('(') || ! text.containsChar (')'))
         return {};
     if (name.containsChar ('(') && text.endsWith (name))
-        return {};
+    {
+        // The trailer repeats the name before any tag; where the name is the whole trailer, its
+        // last "(" is the name's own. A name said more than once ends in a mark put after it.
+        const int end = text.lastIndexOf (":END");
+        const auto trailer = end >= 0 ? text.substring (end + 4) : juce::String();
+        const int times = trailer.length() / name.length();
+        if (times < 2 || trailer != juce::String::repeatedString (name, times))
+            return {};
+    }
     return text.substring (text.lastIndexOfChar ('('));
 }
-} // namespace
 
 bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 {
@@ -135,15 +140,16 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
         if (relative.containsChar ('/'))
         {
             const auto category = relative.upToFirstOccurrenceOf ("/", false, false);
+            itemText = relative.upToLastOccurrenceOf ("/", true, false);
+            // The category's entry stands for this very file, not for its name.
             selector.addPresetToCategory (category,
                                           folder.getChildFile (category).getFullPathName() +
                                               juce::File::getSeparatorString(),
-                                          name);
-            itemText = relative.upToLastOccurrenceOf ("/", true, false);
+                                          name, itemText + name);
         }
         // The item keeps the path it stands for: its text alone cannot tell a "(" of the name
         // from the tag's.
-        selector.addPresetItem (itemText + name, tagOf (text, name));
+        selector.addPresetItem (itemText + name, presetFileTag (text, name));
 
         if (nameToSelect.isNotEmpty() && target == name)
             selected = index;

@@ -233,6 +233,77 @@ TEST_F (EditorPresetBar, AFailedLoadLeavesTheShownPresetAndItsEditedMark)
     }
 }
 
+TEST_F (EditorPresetBar, AFailedSaveLeavesTheShownPresetItsNameAndEditedMark)
+{
+    // "Beta" is shown, edited or not, or a restored "Alpha" is, when the user saves as "Gamma";
+    // each case spoils the save its own way, before the name is committed or behind it.
+    const auto presets = [] { return getPresetsFolder(); };
+    const struct
+    {
+        const char* what;
+        bool edited;
+        const char* restored;
+        std::function<void()> spoilBefore, spoilBehind;
+        const char* shown; // afterwards, and the name the state saves
+        const char* name;
+        bool flag; // the processor's edited flag
+        bool dialog;
+    } cases[] = {
+        {"edited, the Presets folder gone", true, nullptr, [] {},
+         [&] { presets().deleteRecursively(); }, "* Beta *", "Beta", true, true},
+        {"clean, the Presets folder gone", false, nullptr, [] {},
+         [&] { presets().deleteRecursively(); }, "Beta", "Beta", false, true},
+        {"edited, a folder where the file goes", true, nullptr,
+         [&] { presets().getChildFile ("Gamma.txt").createDirectory(); }, [] {}, "* Beta *", "Beta",
+         true, true},
+        {"a restored name, the Presets folder gone", false, "Alpha", [] {},
+         [&] { presets().deleteRecursively(); }, "* Alpha *", "Alpha", false, true},
+        {"edited, the save works", true, nullptr, [] {}, [] {}, "Gamma", "Gamma", false, false},
+    };
+    cycle();
+    for (const auto& c : cases)
+    {
+        for (const char* name : {"Alpha", "Beta"})
+        {
+            bar().getSelector().commitEnteredName (name);
+            cycle (4);
+        }
+        if (c.restored != nullptr)
+        {
+            restoreEditorState (c.restored, 445);
+            editor.reset();
+            openEditor();
+            cycle();
+        }
+        if (c.edited)
+        {
+            editor->getMainPanel()->postCommandMessage (5070); // a knob was turned
+            cycle();
+        }
+        const auto shownBefore = bar().getSelector().getShownText();
+        dialogs.requests.clear();
+
+        c.spoilBefore();
+        bar().getSelector().commitEnteredName ("Gamma");
+        drainMessages();
+        c.spoilBehind();
+        cycle (4);
+
+        ASSERT_EQ (dialogs.requests.size(), c.dialog ? 1u : 0u) << c.what;
+        if (c.dialog)
+            EXPECT_EQ (
+                dialogs.requests[0].text,
+                "There was an error saving this file, output folder doesn't exist.(error 7)");
+        if (c.dialog)
+            EXPECT_EQ (bar().getSelector().getShownText(), shownBefore) << c.what;
+        EXPECT_EQ (bar().getSelector().getShownText(), juce::String (c.shown)) << c.what;
+        EXPECT_EQ (savedPresetName(), juce::String (c.name)) << c.what;
+        EXPECT_EQ (processor->getEngine()->presetBarFlagA, c.flag) << c.what;
+
+        presets().deleteRecursively();
+    }
+}
+
 // A new editor selects the preset that a restored name names by what follows its last "/", out of
 // the name's first 511 bytes as JUCE's string counts them (each character at the size it writes
 // it with), cut before a character that would not fit whole; a name of any length opens the

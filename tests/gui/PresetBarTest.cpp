@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -157,11 +158,20 @@ struct WalkCase
     /** The trailer of every preset, as a file manager's copy or a renamed file keeps the name it
         was saved under; empty: each preset's own name, as the plug-in writes it. */
     juce::String trailer = {};
+    /** Category menus to expect, each as "name: text, text", the texts in any order. */
+    std::vector<juce::String> menus = {};
 };
 
 void PrintTo (const WalkCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+/** How many of the texts differ from each other, case counting. */
+int distinctCount (juce::StringArray texts)
+{
+    texts.removeDuplicates (false);
+    return texts.size();
 }
 
 class PresetWalk : public PresetBar, public testing::WithParamInterface<WalkCase>
@@ -200,6 +210,7 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
     }
     const auto listed = items();
     ASSERT_EQ (listed.size(), (int)GetParam().items.size()) << listed.joinIntoString (", ");
+    EXPECT_EQ (distinctCount (listed), listed.size()) << listed.joinIntoString (", ");
     juce::StringArray categories;
     for (int i = 0; i < listed.size(); ++i)
     {
@@ -265,9 +276,19 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
         names.add (PresetItemText::afterLastSlash (item));
     EXPECT_EQ (menuTexts, names);
 
-    // A category's menu lists its presets by name; each loads the file of that category.
+    // A category's menu lists its presets by name, or where names repeat in it, by their paths
+    // below it; each entry loads a file of that category, and every file there has its entry.
     const auto& records = bar.getSelector().getCategories();
+    std::vector<juce::StringArray> loadedByEntry (records.size());
+    juce::StringArray reached, shownMenus;
     for (size_t k = 0; k < records.size(); ++k)
+    {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().itemID >= 10001 + 1000 * (int)k &&
+                it.getItem().itemID < 11001 + 1000 * (int)k)
+                texts.add (it.getItem().text);
+        ASSERT_EQ (texts.size(), (int)records[k]->presets.size()) << records[k]->name;
         for (size_t p = 0; p < records[k]->presets.size(); ++p)
         {
             bar.getSelector().applyPresetMenuResult (10001 + 1000 * (int)k + (int)p);
@@ -281,10 +302,54 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
             EXPECT_TRUE (listed.contains (item)) << item;
             EXPECT_TRUE (item.startsWith (records[k]->name + "/")) << item;
             EXPECT_EQ (PresetItemText::afterLastSlash (item), records[k]->presets[p]);
+            EXPECT_TRUE (("/" + item).endsWith ("/" + texts[(int)p]))
+                << item << " shown as " << texts[(int)p];
             expectLoadPosted (posted, item, "by its category");
+            loadedByEntry[k].add (item);
+            reached.add (item);
         }
+        EXPECT_EQ (distinctCount (texts), texts.size())
+            << records[k]->name << ": " << texts.joinIntoString (", ");
+        texts.sort (false);
+        shownMenus.add (records[k]->name + ": " + texts.joinIntoString (", "));
+    }
+    for (const auto& item : listed)
+        if (item.containsChar ('/'))
+            EXPECT_EQ (std::count (reached.begin(), reached.end(), item), 1)
+                << item << " is reached by the category entries " << reached.joinIntoString (", ");
+    for (const auto& expected : GetParam().menus)
+        EXPECT_TRUE (shownMenus.contains (expected)) << shownMenus.joinIntoString ("; ");
 
-    // The favourite star rewrites the trailer of the chosen preset's file and of no other.
+    // Within a category the arrows step through its own files, in the menu's order.
+    for (size_t k = 0; k < records.size(); ++k)
+    {
+        bar.getSelector().applyPresetMenuResult (10001 + 1000 * (int)k);
+        drainMessages();
+        takePosted();
+        for (int p = 1; p < loadedByEntry[k].size(); ++p)
+        {
+            bar.getSelector().getNextArrow().press();
+            drainMessages();
+            expectLoaded (loadedByEntry[k][p], "by the next arrow in its category");
+        }
+        for (int p = loadedByEntry[k].size() - 2; p >= 0; --p)
+        {
+            bar.getSelector().getPreviousArrow().press();
+            drainMessages();
+            expectLoaded (loadedByEntry[k][p], "by the previous arrow in its category");
+        }
+    }
+
+    // The favourite star rewrites the trailer of the chosen preset's file and of no other, the
+    // tag after whatever name the trailer holds.
+    const auto clickStar = [&]
+    {
+        bar.handleMouseMove (bar.getStarArea().getCentre());
+        bar.handleMouseDown (bar.getStarArea().getCentre());
+    };
+    juce::StringArray unmarked;
+    for (const auto& item : listed)
+        unmarked.add (juce::File (fileOf (item)).loadFileAsString());
     for (int i = 0; i < listed.size(); ++i)
     {
         juce::StringArray before;
@@ -293,29 +358,29 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
         choose (i);
         takePosted();
         ASSERT_FALSE (bar.isFavourite()) << listed[i];
-        bar.handleMouseMove (bar.getStarArea().getCentre());
-        bar.handleMouseDown (bar.getStarArea().getCentre());
+        clickStar();
         EXPECT_TRUE (bar.isFavourite()) << listed[i];
         for (int j = 0; j < listed.size(); ++j)
         {
             const auto after = juce::File (fileOf (listed[j])).loadFileAsString();
             if (j != i)
                 EXPECT_EQ (after, before[j]) << listed[i] << " changed " << listed[j];
-            else if (GetParam().trailer.isEmpty())
+            else
                 EXPECT_EQ (after, before[j] + "(A01)") << listed[i];
         }
     }
-    // Read afresh, each preset whose trailer took the mark is a favourite.
-    if (GetParam().trailer.isEmpty())
+    // Read afresh, each preset whose trailer took the mark is a favourite; its star clears it.
+    bar.rebuildPresetList();
+    ASSERT_EQ (items().size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i)
     {
-        bar.rebuildPresetList();
-        ASSERT_EQ (items().size(), listed.size());
-        for (int i = 0; i < listed.size(); ++i)
-        {
-            choose (i);
-            EXPECT_TRUE (bar.isFavourite()) << listed[i];
-            EXPECT_EQ (items()[i], listed[i] + "(A01)");
-        }
+        const int index = items().indexOf (listed[i] + "(A01)");
+        ASSERT_GE (index, 0) << listed[i] << " in " << items().joinIntoString (", ");
+        choose (index);
+        EXPECT_TRUE (bar.isFavourite()) << listed[i];
+        clickStar();
+        EXPECT_FALSE (bar.isFavourite()) << listed[i];
+        EXPECT_EQ (juce::File (fileOf (listed[i])).loadFileAsString(), unmarked[i] + "(A00)");
     }
 #endif
 }
@@ -439,6 +504,30 @@ INSTANTIATE_TEST_SUITE_P (
                  {"x (2).txt", "Drums (live).txt", "Live (2019)/x.txt"},
                  {"Drums (live)", "x (2)", "Live (2019)/x"},
                  "Drums (live)"},
+        // Presets renamed in a file manager: each trailer keeps the name it was saved under.
+        WalkCase{"Renamed",
+                 {"Lead.txt", "Keys/Bass.txt", "Keys/Soft/Air (2).txt"},
+                 {"Keys/Soft/Air (2)", "Keys/Bass", "Lead"},
+                 "Lead",
+                 "Warm Pad"},
+        // Names like a tag: the mark goes after the name, and reads back as the mark.
+        WalkCase{"NamedLikeTags",
+                 {"(A01).txt", "Keys/(B10).txt", "(A00).txt"},
+                 {"(A00)", "(A01)", "Keys/(B10)"},
+                 "(A01)"},
+        // No link: categories, a folder in one, and a preset beside them.
+        WalkCase{"Folders",
+                 {"Keys/Pad.txt", "Keys/Soft/Deep.txt", "Bass/Low.txt", "Top.txt"},
+                 {"Keys/Soft/Deep", "Bass/Low", "Keys/Pad", "Top"}}),
+    [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
+
+#if ! defined(_WIN32)
+// Not on Windows: there "\" separates folders, so the rows with backslashes list other presets;
+// and the walk there compares the listing whole, while presets of one name are listed in the
+// order the file system gives them.
+INSTANTIATE_TEST_SUITE_P (
+    Names, PresetWalk,
+    testing::Values (
         // A backslash is a character of a name here, in a folder's name or a preset's.
         WalkCase{"Backslashes", {"a\\b/in.txt", "x\\y.txt"}, {"a\\b/in", "x\\y"}, "x\\y"},
         WalkCase{"CopiesWithBackslashes",
@@ -446,11 +535,36 @@ INSTANTIATE_TEST_SUITE_P (
                  {"a\\b/in", "x\\y"},
                  "x\\y",
                  "Pad"},
-        // No link: categories, a folder in one, and a preset beside them.
-        WalkCase{"Folders",
-                 {"Keys/Pad.txt", "Keys/Soft/Deep.txt", "Bass/Low.txt", "Top.txt"},
-                 {"Keys/Soft/Deep", "Bass/Low", "Keys/Pad", "Top"}}),
+        // One name in two categories and beside them: each category's entry loads its own.
+        WalkCase{"EqualNamesInTwoFolders",
+                 {"Bass/Deep.txt", "Keys/Deep.txt", "Keys/Pad.txt", "Deep.txt"},
+                 {"Bass/Deep|Keys/Deep|Deep", "Bass/Deep|Keys/Deep|Deep",
+                  "Bass/Deep|Keys/Deep|Deep", "Keys/Pad"},
+                 {},
+                 {},
+                 {"Bass: Deep", "Keys: Deep, Pad"}},
+        // One name in a category and in folders below it: an entry each, the deeper ones shown
+        // with their paths below the category.
+        WalkCase{"EqualNamesInAFolderAndItsSubfolders",
+                 {"Keys/Deep.txt", "Keys/Soft/Deep.txt", "Keys/Hard/Deep.txt", "Keys/Pad.txt"},
+                 {"Keys/Deep|Keys/Soft/Deep|Keys/Hard/Deep",
+                  "Keys/Deep|Keys/Soft/Deep|Keys/Hard/Deep",
+                  "Keys/Deep|Keys/Soft/Deep|Keys/Hard/Deep", "Keys/Pad"},
+                 {},
+                 {},
+                 {"Keys: Deep, Hard/Deep, Pad, Soft/Deep"}},
+        // Copies of one preset in a category and below it, and in another: each is marked in
+        // its own file.
+        WalkCase{"CopiesWithEqualNames",
+                 {"Keys/Pad (2).txt", "Keys/Soft/Pad (2).txt", "Bass/Pad (2).txt"},
+                 {"Keys/Pad (2)|Keys/Soft/Pad (2)|Bass/Pad (2)",
+                  "Keys/Pad (2)|Keys/Soft/Pad (2)|Bass/Pad (2)",
+                  "Keys/Pad (2)|Keys/Soft/Pad (2)|Bass/Pad (2)"},
+                 {},
+                 "Pad",
+                 {"Bass: Pad (2)", "Keys: Pad (2), Soft/Pad (2)"}}),
     [] (const testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
+#endif
 
 TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
 {
@@ -638,11 +752,77 @@ TEST_F (PresetBar, FavouriteLeavesOtherFilesAlone)
          {"Other rack_PRESET:AAAA:ENDPad", "QORV Quellar_PRESET:AAAA Pad"})
     {
         file.replaceWithText (text);
-        EXPECT_TRUE (rewritePresetTrailer (file, header, "Pad", "Pad(A01)").failed());
+        juce::String tag;
+        EXPECT_TRUE (markPresetFavourite (file, header, true, tag).failed());
         EXPECT_EQ (file.loadFileAsString(), text);
     }
+    juce::String tag;
     EXPECT_TRUE (
-        rewritePresetTrailer (presets.getChildFile ("None.txt"), header, "a", "b").failed());
+        markPresetFavourite (presets.getChildFile ("None.txt"), header, true, tag).failed());
+}
+
+TEST_F (PresetBar, TheStarShowsWhatThePresetFileHolds)
+{
+    // The preset "Pad (2)" listed with its file's trailer, then the file changed or not; one
+    // click on the star.
+    const struct
+    {
+        const char* what;
+        const char* trailer;
+        std::function<void (const juce::File&)> change;
+        bool before, after;    // the star
+        const char* fileAfter; // the trailer then, or null: the file as it was (or gone)
+    } cases[] = {
+        {"a copy of a favourite", "Pad(A01)", [] (const juce::File&) {}, true, false, "Pad(A00)"},
+        {"a renamed user preset", "Bass(C10)", [] (const juce::File&) {}, false, true, "Bass(C11)"},
+        {"saved under a name with parentheses", "Pad (2)", [] (const juce::File&) {}, false, true,
+         "Pad (2)(A01)"},
+        {"marked since it was listed", "Pad",
+         [] (const juce::File& f) { writeTestPreset (f, header, "Pad(A01)"); }, false, true,
+         "Pad(A01)"},
+        {"gone", "Pad", [] (const juce::File& f) { f.deleteFile(); }, false, false, nullptr},
+        {"a folder now", "Pad",
+         [] (const juce::File& f)
+         {
+             f.deleteFile();
+             f.createDirectory();
+         },
+         false, false, nullptr},
+        {"another rack's now", "Pad",
+         [] (const juce::File& f) { writeTestPreset (f, "Other rack_PRESET", "Pad"); }, false,
+         false, nullptr},
+        {"a tag of another length", "Pad(X1)", [] (const juce::File&) {}, false, false, nullptr},
+    };
+    const auto file = presets.getChildFile ("Pad (2).txt");
+    for (const auto& c : cases)
+    {
+        file.deleteRecursively();
+        preset ("Pad (2)", c.trailer);
+        bar.rebuildPresetList();
+        choose (0);
+        ASSERT_EQ (bar.isFavourite(), c.before) << c.what;
+        const auto item = items()[0];
+        c.change (file);
+        const auto before = file.loadFileAsString();
+
+        bar.handleMouseMove (bar.getStarArea().getCentre());
+        bar.handleMouseDown (bar.getStarArea().getCentre());
+        EXPECT_EQ (bar.isFavourite(), c.after) << c.what;
+        if (c.fileAfter != nullptr)
+        {
+            EXPECT_EQ (file.loadFileAsString(),
+                       before.upToLastOccurrenceOf (":END", true, false) + c.fileAfter)
+                << c.what;
+            bar.rebuildPresetList();
+            choose (0);
+            EXPECT_EQ (bar.isFavourite(), c.after) << c.what << ", read afresh";
+        }
+        else
+        {
+            EXPECT_EQ (file.loadFileAsString(), before) << c.what;
+            EXPECT_EQ (items()[0], item) << c.what;
+        }
+    }
 }
 
 TEST_F (PresetBar, FavouriteNeedsAudio)

@@ -264,8 +264,10 @@ TEST_F (Selector, IdsBeyondTheFixedRangesMapToTheirOwnPresets)
     // categories' range and into the next category.
     for (int i = 0; i <= 10000; ++i)
         selector.addItem ("P" + juce::String (i), i == 10000 ? "(A01)" : "");
+    // Each of Big's entries stands for the listed preset of its name.
     for (int i = 0; i <= 1000; ++i)
-        selector.addPresetToCategory ("Big", "/p/Big/", "P" + juce::String (i));
+        selector.addPresetToCategory ("Big", "/p/Big/", "P" + juce::String (i),
+                                      "P" + juce::String (i));
     selector.addPresetToCategory ("Next", "/p/Next/", "P5");
 
     const auto entries = flatten (selector.buildPresetMenu());
@@ -287,6 +289,61 @@ TEST_F (Selector, IdsBeyondTheFixedRangesMapToTheirOwnPresets)
     EXPECT_EQ (selector.getChoiceGroup(), 10);
     EXPECT_EQ (selector.getChoicePosition(), 1000);
     EXPECT_EQ (idOf (10001 + 1001), 11001); // Next keeps its own range
+}
+
+TEST_F (Selector, CategoryEntriesStandForTheirOwnFiles)
+{
+    // One name in two categories, beside them, in folders below a category and in folders whose
+    // names differ only in case (merged into one category, as ever).
+    const juce::StringArray listed ({"Deep", "Bass/Deep", "Keys/Deep", "keys/Deep",
+                                     "Keys/Soft/Deep", "Keys/soft/Deep", "Keys/Pad"});
+    for (int round = 0; round < 2; ++round) // the list offers them again on every rebuild
+        for (const auto& item : listed)
+            if (item.containsChar ('/'))
+            {
+                const auto folder = item.upToFirstOccurrenceOf ("/", false, false);
+                selector.addPresetToCategory (folder, "/p/" + folder + "/",
+                                              PresetItemText::afterLastSlash (item), item);
+            }
+    for (const auto& item : listed)
+        selector.addItem (item);
+
+    const auto entries = flatten (selector.buildPresetMenu());
+    const std::vector<std::pair<int, juce::String>> categoryEntries (entries.begin() + 7,
+                                                                     entries.end() - 1);
+    const std::vector<std::pair<int, juce::String>> expected{
+        {10001, "Deep"},      {11001, "Keys/Deep"}, {11002, "keys/Deep"},
+        {11003, "Soft/Deep"}, {11004, "soft/Deep"}, {11005, "Pad"}};
+    EXPECT_EQ (categoryEntries, expected);
+
+    const juce::StringArray chosen (
+        {"Bass/Deep", "Keys/Deep", "keys/Deep", "Keys/Soft/Deep", "Keys/soft/Deep", "Keys/Pad"});
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        selector.applyPresetMenuResult (expected[i].first);
+        EXPECT_EQ (selector.getSelectedText(), chosen[(int)i]) << expected[i].second;
+    }
+    // The arrows walk the category's own files.
+    selector.applyPresetMenuResult (11001);
+    for (int i = 2; i < chosen.size(); ++i)
+    {
+        selector.handleCommandMessage (5094);
+        EXPECT_EQ (selector.getSelectedText(), chosen[i]);
+    }
+    for (int i = chosen.size() - 2; i >= 1; --i)
+    {
+        selector.handleCommandMessage (5093);
+        EXPECT_EQ (selector.getSelectedText(), chosen[i]);
+    }
+
+    // An entry whose file is no longer listed is no choice, whatever else has its name.
+    selector.clearItems();
+    for (const auto& item : listed)
+        if (item != "Keys/Deep")
+            selector.addItem (item);
+    selector.applyPresetMenuResult (11002);
+    selector.applyPresetMenuResult (11001);
+    EXPECT_EQ (selector.getSelectedText(), "keys/Deep");
 }
 
 TEST_F (Selector, PreviousAndNextWalkTheChosenGroup)

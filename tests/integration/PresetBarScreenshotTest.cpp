@@ -228,6 +228,92 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
     EXPECT_EQ (differingPixels (loaded, reopened, presetNameField, 30), 0);
 }
 
+TEST_F (PresetBarScreens, ACategoryEntryLoadsItsOwnFile)
+{
+    // Presets named "Deep" beside the categories, in two categories and in a folder below one,
+    // and "Pad" beside them in "Keys": each sets the SUB threshold to a value of its own, so the
+    // value reaching the host tells which file a block has loaded. "Keys" lists "Deep" and
+    // "Soft/Deep" in the order the file system gives them, then "Pad".
+    const std::vector<juce::String> names{"Deep", "Bass/Deep", "Keys/Deep", "Keys/Soft/Deep",
+                                          "Keys/Pad"};
+    const auto presets =
+        home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
+    int subThreshold = -1;
+    std::vector<float> values;
+    {
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST2_PATH), 48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        auto* sub = hostkit::findParameter (*plugin, "SUB Thr");
+        ASSERT_NE (sub, nullptr);
+        subThreshold = sub->getParameterIndex();
+        // Steps of 0.08, all on the side of the range away from the INIT preset's value.
+        const float first = sub->getValue() < 0.5f ? 0.55f : 0.05f;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            sub->beginChangeGesture();
+            sub->setValueNotifyingHost (first + 0.08f * (float)i);
+            sub->endChangeGesture();
+            values.push_back (sub->getValue());
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            auto preset = harnessruns::presetOf (state);
+            ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr);
+            preset->getFirstChildElement()->removeAttribute ("LP");
+            preset->getFirstChildElement()->removeAttribute ("GUIH");
+            const auto file = juce::File (presets.getFullPathName() + "/" + names[i] + ".txt");
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (hostilexml::presetTextOf (
+                hostilexml::textOf (*preset), names[i].fromLastOccurrenceOf ("/", false, false))));
+        }
+    }
+    const auto statePath = [&] (const char* name)
+    { return home.path().getChildFile (name).getFullPathName(); };
+    const auto between = [&] (float low, float high)
+    {
+        return "until param " + juce::String (subThreshold) + " > " + juce::String (low) +
+               " param " + juce::String (subThreshold) + " < " + juce::String (high) + "\n";
+    };
+    const auto keysDeep = between (values[2] - 0.02f, values[3] + 0.02f);
+    // The menu opens under the name; a category's row (x 360) opens its sub-menu beside it (its
+    // ground left of the texts), whose row at y is chosen with Return once it shows lit there.
+    const auto choose = [&] (int categoryY, int y)
+    {
+        return "move 448 25\npress\nrelease\n" + waitForColour ({615, 75, 50, 20}, "0C0C0C", 2) +
+               "move 360 " + juce::String (categoryY) + "\n" +
+               waitForColour ({674, categoryY - 6, 14, 12}, "0C0C0C", 2) + "move 720 " +
+               juce::String (y) + "\n" + waitForColour ({674, y - 6, 14, 12}, "555555", 2, 150) +
+               "key Return\n";
+    };
+    const int bass = 86, keys = 118;
+    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    script << choose (keys, keys) << keysDeep << "save " << statePath ("first.state") << "\n"
+           << choose (bass, bass) << between (values[1] - 0.02f, values[1] + 0.02f)
+           << choose (keys, keys + 23) << keysDeep << "save " << statePath ("second.state") << "\n"
+           << choose (keys, keys + 45)
+           << between (values[4] - 0.02f, values[4] + 0.02f)
+           // The previous arrow, left in the selector, steps back to the second.
+           << "move 313 25\npress\nrelease\n"
+           << keysDeep << "save " << statePath ("back.state") << "\n";
+    ASSERT_TRUE (runEditorScript (display, home, script));
+
+    const auto savedName = [&] (const char* file)
+    {
+        juce::MemoryBlock state;
+        (void)home.path().getChildFile (file).loadFileAsData (state);
+        const auto preset = harnessruns::presetOf (state);
+        return preset != nullptr && preset->getFirstChildElement() != nullptr
+                   ? preset->getFirstChildElement()->getStringAttribute ("LP")
+                   : juce::String();
+    };
+    const juce::StringArray keysFiles{"Keys/Deep", "Keys/Soft/Deep"};
+    const auto first = savedName ("first.state"), second = savedName ("second.state");
+    EXPECT_TRUE (keysFiles.contains (first)) << first;
+    EXPECT_TRUE (keysFiles.contains (second)) << second;
+    EXPECT_NE (first, second);
+    EXPECT_EQ (savedName ("back.state"), second);
+}
+
 TEST_F (PresetBarScreens, TheNextArrowLoadsEachListedPresetInTurn)
 {
     // Beside the INIT preset of the first start, presets that a file manager copied or renamed
