@@ -4,6 +4,7 @@
 #include "processor/PresetFiles.h"
 #include "support/HostileXml.h"
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <thread>
@@ -863,6 +864,107 @@ TEST_F (HostState, AHostValueSetAfterARestoreOrAPresetLoadReachesTheRackAndTheSa
                 EXPECT_NEAR (rackValueOf (fresh, index), expected, step)
                     << what << ": the save's rack";
             }
+    }
+}
+
+namespace
+{
+/** The level in dBFS of what `p` gives out over the second half of 0.58 s of a tone of
+    `frequency` (amplitude 0.3) over low noise, in 64-sample blocks. */
+double outputLevelOf (ZelmAudioProcessor& p, double frequency)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer none;
+    juce::Random noise (7);
+    constexpr int blocks = 400;
+    double sum = 0.0;
+    int count = 0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            const double t = (double)(b * 64 + i) / 44100.0;
+            const auto v =
+                (float)(0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t)) +
+                0.002f * (noise.nextFloat() * 2.0f - 1.0f);
+            audio.setSample (0, i, v);
+            audio.setSample (1, i, v);
+        }
+        p.processBlock (audio, none);
+        if (b >= blocks / 2)
+            for (int i = 0; i < 64; ++i, ++count)
+                sum += (double)audio.getSample (0, i) * audio.getSample (0, i);
+    }
+    return 10.0 * std::log10 (sum / count + 1.0e-30);
+}
+} // namespace
+
+// What the host set after a restore or a preset load is also what is heard, from the next block
+// on: the same sound as from an instance that was given the host's value plainly. Each row's tone
+// tells the two values apart (for BYPASS with the SUB band gated by its threshold).
+TEST_F (HostState, AHostValueSetAfterARestoreOrAPresetLoadIsHeard)
+{
+    const struct
+    {
+        const char* name;
+        float restored;
+        float set; // also what the instance held before
+        double frequency;
+        bool subGated; // SUB Thr at 0.7 in every instance
+    } rows[] = {
+        {"BYPASS", 1.0f, 0.0f, 60.0, true},
+        {"GATE INVERT", 1.0f, 0.0f, 1000.0, false},
+        {"SOLO", 1.0f, 0.0f, 1000.0, false},
+        {"SUB Thr", 0.7f, 0.0f, 60.0, false},
+    };
+    const auto presetFile = presets().getChildFile ("Restored.txt");
+    for (const auto& row : rows)
+    {
+        // An instance with the row's setting and the named parameter at `value`.
+        const auto make = [&row] (float value)
+        {
+            auto p = std::make_unique<ZelmAudioProcessor>();
+            p->prepareToPlay (44100.0, 64);
+            if (row.subGated)
+                parameterNamed (*p, "SUB Thr")->setValueNotifyingHost (0.7f);
+            parameterNamed (*p, row.name)->setValueNotifyingHost (value);
+            juce::AudioBuffer<float> silence (2, 64);
+            silence.clear();
+            juce::MidiBuffer none;
+            p->processBlock (silence, none);
+            return p;
+        };
+        const auto source = make (row.restored);
+        const auto project = stateOf (*source);
+        ASSERT_TRUE (source->getEngine()->savePresetFile (presetFile.getFullPathName()).wasOk());
+        const double heard = outputLevelOf (*make (row.set), row.frequency);
+        const double restored = outputLevelOf (*make (row.restored), row.frequency);
+        ASSERT_GT (std::abs (heard - restored), 20.0) << row.name;
+
+        for (const bool viaPreset : {false, true})
+        {
+            const auto what = juce::String (row.name) + (viaPreset ? ", preset" : ", restored");
+            const auto p = make (row.set);
+            std::unique_ptr<CommandExchange> bar;
+            if (viaPreset)
+            {
+                bar = std::make_unique<CommandExchange> (*p);
+                bar->getOutgoing().postPayload (
+                    1, CommandCode::loadPresetFile, 0, 0, 0, 0,
+                    CommandPayload::fromString (presetFile.getFullPathName(), 512));
+                ASSERT_TRUE (bar->exchangeCommands (recorder()));
+                p->processBlock (buffer, midi);
+            }
+            else
+            {
+                p->setStateInformation (project.getData(), (int)project.getSize());
+            }
+            parameterNamed (*p, row.name)->setValueNotifyingHost (row.set);
+            // The window begins long after both instances settled on the same settings: what
+            // may differ is rounding, far below 0.01 dB; the wrong value is 20 dB or more away.
+            EXPECT_NEAR (outputLevelOf (*p, row.frequency), heard, 0.01)
+                << what << "; restored sound " << restored << " dBFS";
+        }
     }
 }
 
