@@ -229,10 +229,10 @@ public:
     int beginBlock (bool force) noexcept;
 
     /** The block poll without a block: carries every changed host parameter into the structure
-        copies and the generators, by the same rule. A state or
-        preset save calls it first, so it writes what the host parameters hold now even when no
-        block ran since the host set them. Whoever calls it must own the rack (the audio thread,
-        or the message thread while blocks are held off). */
+        copies and the generators, by the same rule. A state or preset save calls it first, so it
+        writes what the host parameters hold now even when no block ran since the host set them.
+        Whoever calls it must own the rack (the audio thread, or the message thread while blocks
+        are held off). */
     void takePendingHostValues() noexcept { (void)beginBlock (false); }
 
     /** One slice: the modulation of the whole tree (root only), then this node's module, then
