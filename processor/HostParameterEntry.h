@@ -10,7 +10,9 @@
     (and frees them with its list); JUCE owns the parameter objects once they are registered.
 
     Threads: built on the message thread before any block; afterwards the audio thread reads the
-    entries every block and writes only the cached value, the message thread only the force flag.
+    entries every block. The poll's fields (the cached and the preset value) are written only by
+    whoever owns the rack: the audio thread, or the message thread while blocks are held off (a
+    restore). The view, on the message thread, writes only the force flag.
 */
 struct HostParameterEntry
 {
@@ -24,6 +26,10 @@ struct HostParameterEntry
     bool followerFlag = false;                             ///< label contains ":HASFOL:"
     int32_t structureIndex = -1;                           ///< position in the structure list
     int32_t stepCount = 0;                                 ///< choices; 0 for a float parameter
+    /** The value the rack itself last gave the parameter (a restore or a preset load), as the
+        poll reads it, while `presetUnpolled` says no poll has run since. */
+    float presetValue = 0.0f;
+    bool presetUnpolled = false;
 
     /** The registered JUCE parameter, whichever kind it is. */
     juce::AudioProcessorParameter* parameter() const noexcept

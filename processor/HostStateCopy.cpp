@@ -168,7 +168,12 @@ void HostStateCopy::fill (const RackNode& rack, const HostParameterList& paramet
     if (pollValues.size() < parameters.size())
         complete = false;
     for (size_t k = 0; k < std::min (pollValues.size(), parameters.size()); ++k)
-        pollValues[k] = parameters[k] != nullptr ? parameters[k]->cachedValue : 0.0f;
+    {
+        const auto* host = parameters[k].get();
+        pollValues[k] = host != nullptr
+                            ? PollState{host->cachedValue, host->presetValue, host->presetUnpolled}
+                            : PollState{};
+    }
 
     // The text of a juce::String is UTF-8 already: reading it allocates nothing. What is still
     // restored of the host's editor state is given back as it came.
@@ -212,7 +217,7 @@ void HostStateCopy::makeRoom()
         growEntry (*entry, entry->neededShapes, entry->neededSegments);
 
     if (pollValues.size() < neededPollValues)
-        pollValues.resize (neededPollValues, 0.0f);
+        pollValues.resize (neededPollValues);
 }
 
 //==================================================================================================
@@ -237,9 +242,12 @@ void HostStateCopy::writePresetXml (juce::XmlElement& root, int32_t editorHeight
             parameters[k] != nullptr)
         {
             // What the host set since the copy's poll, by the poll's own rule.
+            const auto& polled = pollValues[k];
             float x = 0.0f;
             if (RackNode::readHostValue (*parameters[k], x) &&
-                (RackNodeInternal::differs (x, pollValues[k]) || parameters[k]->forceFlag.load()))
+                (RackNodeInternal::isNewHostValue (x, polled.value, polled.presetUnpolled,
+                                                   polled.presetValue) ||
+                 parameters[k]->forceFlag.load()))
                 entry.generator.params->SG_GUI_POS_CURRENT_IN = x;
         }
 

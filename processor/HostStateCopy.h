@@ -17,7 +17,8 @@ class RackNode;
     preset-bound structure copy (drawing order) its slot and a copy of its source generator's
     settings and morph set, the current preset name (or, while it is still restored, the name
     a restored host state handed over), the restored editor height while it is still the one
-    saved, and the value each host parameter had at the last poll.
+    saved, and what the poll compares each host parameter with (the value of the last poll, and
+    one a restore or a preset load gave it since).
 
     The audio thread fills it at the end of a block when a save asked for it (`serve`), without
     allocating; the saving thread then owns it, builds the XML from it on its own thread and
@@ -65,7 +66,7 @@ public:
 
     /** Appends "Preset_Data" to `root` as the rack's own writer does, from the copy, with the
         values of the host parameters laid over it where the next block's poll would take them
-        (a value that differs from what the parameter held at the copy's poll). "GUIH" is the
+        (by the poll's rule, against what the poll compared with at the copy). "GUIH" is the
         restored editor height while it was still the one saved, else `editorHeight` when
         above 0. Nothing without structure copies. */
     void writePresetXml (juce::XmlElement& root, int32_t editorHeight,
@@ -110,7 +111,14 @@ private:
     bool hasStructure = false;
     bool complete = false;
 
-    std::vector<float> pollValues;
+    /** Per host parameter, what the poll compares with. */
+    struct PollState
+    {
+        float value = 0.0f;
+        float presetValue = 0.0f;
+        bool presetUnpolled = false;
+    };
+    std::vector<PollState> pollValues;
     size_t neededPollValues = 0;
 
     char presetName[RestoredEditorState::maxNameBytes + 1] = {};

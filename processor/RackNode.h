@@ -224,14 +224,15 @@ public:
     // Block processing (audio thread)
 
     /** Start of each host block: carries every changed host parameter (all with `force`) into
-        the structure copies and the generators. Returns 0. */
+        the structure copies and the generators. After a restore or a preset load a parameter
+        counts as changed when it holds anything but what `applyPreset` gave it. Returns 0. */
     int beginBlock (bool force) noexcept;
 
-    /** The block poll without a block: carries every host parameter whose value differs from the
-        last poll into the structure copies and the generators, by the same rule. A state or
-        preset save calls it first, so it writes what the host parameters hold now even when no
-        block ran since the host set them. Whoever calls it must own the rack (the audio thread,
-        or the message thread while blocks are held off). */
+    /** The block poll without a block: carries every changed host parameter into the structure
+        copies and the generators, by the same rule. A state or preset save calls it first, so it
+        writes what the host parameters hold now even when no block ran since the host set them.
+        Whoever calls it must own the rack (the audio thread, or the message thread while blocks
+        are held off). */
     void takePendingHostValues() noexcept { (void)beginBlock (false); }
 
     /** One slice: the modulation of the whole tree (root only), then this node's module, then
@@ -248,7 +249,8 @@ public:
                            BandRecordList* bandRecords) noexcept;
 
     /** After a preset or the host state was read: clears the effect tails and sends every
-        generator's value to its host parameter. */
+        generator's value to its host parameter, noting it for the next poll. Whoever calls it
+        must own the rack. */
     void applyPreset() noexcept;
 
     /** Children first, then the own module's tails. */

@@ -79,7 +79,10 @@ int RackNode::beginBlock (bool force) noexcept
         if (entry == nullptr || ! readHostValue (*entry, x))
             continue;
 
-        if (! RackNodeInternal::differs (x, entry->cachedValue) &&
+        const bool presetUnpolled = entry->presetUnpolled;
+        entry->presetUnpolled = false;
+        if (! RackNodeInternal::isNewHostValue (x, entry->cachedValue, presetUnpolled,
+                                                entry->presetValue) &&
             ! entry->forceFlag.load (std::memory_order_relaxed) && ! force)
             continue;
         entry->cachedValue = x;
@@ -100,6 +103,7 @@ float RackNode::pollFirstHostParameter() noexcept
     float x = 0.0f;
     readHostValue (*entry, x);
     entry->cachedValue = x;
+    entry->presetUnpolled = false;
     applyHostValue (*entry, x);
     return x;
 }
@@ -210,6 +214,15 @@ void RackNode::applyPreset() noexcept
         // The host learns the value without a change gesture.
         parameter->setValue (x);
         parameter->sendValueChangedMessageToListeners (x);
+
+        // The rack holds this value now; the next poll takes whatever else the host sets, the
+        // value it polled before included.
+        float held = 0.0f;
+        if (readHostValue (*entry, held))
+        {
+            entry->presetValue = held;
+            entry->presetUnpolled = true;
+        }
     }
 
     markAllGeneratorsChanged();

@@ -221,6 +221,64 @@ TEST_P (HostStateChunk, ARestoredPresetNameAndEditorHeightAreSavedBackAsTheyCame
     }
 }
 
+// A host that opens a project in an instance it is running, and then sets a parameter back to
+// the value the instance held before (its default here), saves that value, whether a block ran
+// between or none (the first SOLO is SUB's). The harness restores, sets and saves as a DAW does;
+// the saved state, restored into a new instance, holds the host's value.
+TEST_P (HostStateChunk, AValueTheHostSetsAfterARestoreIsSavedAlsoWhenItIsTheEarlierOne)
+{
+    const struct
+    {
+        const char* name;
+        float restored;
+    } rows[] = {{"BYPASS", 1.0f}, {"SOLO", 1.0f}, {"GATE INVERT", 1.0f}, {"SUB Thr", 0.7f}};
+    const auto projectFile = home.path().getChildFile ("project.state");
+    const auto savedFile = home.path().getChildFile ("saved.state");
+    for (const auto& row : rows)
+    {
+        float earlier = 0.0f;
+        {
+            auto source = load();
+            ASSERT_NE (source, nullptr);
+            auto* p = hostkit::findParameter (*source, row.name);
+            ASSERT_NE (p, nullptr) << row.name;
+            earlier = p->getValue();
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (row.restored);
+            p->endChangeGesture();
+            runBlocks (*source, 2);
+            juce::MemoryBlock project;
+            source->getStateInformation (project);
+            ASSERT_TRUE (projectFile.replaceWithData (project.getData(), project.getSize()));
+        }
+
+        for (const int blocks : {1, 0})
+        {
+            const auto what = juce::String (row.name) + ", blocks " + juce::String (blocks);
+            (void)savedFile.deleteFile();
+            const auto run = harnessruns::runHost (
+                {"state", "--plugin", pathOf (GetParam()).getFullPathName(), "--blocks-before", "4",
+                 "--load", projectFile.getFullPathName(), "--param",
+                 juce::String (row.name) + "=" + juce::String (earlier), "--blocks",
+                 juce::String (blocks), "--save", savedFile.getFullPathName()},
+                60000);
+            ASSERT_TRUE (run.finished && run.exitCode == 0 && run.output.contains ("saved "))
+                << what << ":\n"
+                << run.output;
+
+            juce::MemoryBlock saved;
+            ASSERT_TRUE (savedFile.loadFileAsData (saved)) << what;
+            auto fresh = load();
+            ASSERT_NE (fresh, nullptr);
+            fresh->setStateInformation (saved.getData(), (int)saved.getSize());
+            runBlocks (*fresh, 1);
+            auto* p = hostkit::findParameter (*fresh, row.name);
+            ASSERT_NE (p, nullptr) << what;
+            EXPECT_NEAR (p->getValue(), earlier, 1.0e-4f) << what;
+        }
+    }
+}
+
 // However long the preset name a project holds, the editor opens on it within the harness's
 // usual patience, as on a short one, and a state saved with it open holds the name as a state of
 // ours keeps it.

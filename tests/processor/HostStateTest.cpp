@@ -4,6 +4,7 @@
 #include "processor/PresetFiles.h"
 #include "support/HostileXml.h"
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <thread>
@@ -748,6 +749,224 @@ std::vector<float> hostParameterValues (ZelmAudioProcessor& p)
     return values;
 }
 } // namespace
+
+namespace
+{
+juce::AudioProcessorParameter* parameterNamed (ZelmAudioProcessor& p, const char* name)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName (64) == name)
+            return parameter;
+    return nullptr;
+}
+
+/** The normalised value the rack holds for the host parameter at `index`, as its generator's
+    control holds it. */
+float rackValueOf (ZelmAudioProcessor& p, int index)
+{
+    auto& rack = *p.getEngine();
+    const auto& entry = *p.getHostParameters()[(size_t)index];
+    const auto& copy = *rack.structureGenerators[(size_t)entry.structureIndex]->params;
+    const auto* g = rack.findGeneratorInChain (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
+    return g != nullptr ? g->params->SG_GUI_POS_CURRENT_IN : -1.0f;
+}
+} // namespace
+
+// A restore and a preset load give the host parameters new values. A host value set after that
+// is a change like any other, also one back to the value the parameter held before: it reaches
+// the rack and the next save, with a block between or none (the first SOLO is SUB's).
+TEST_F (HostState, AHostValueSetAfterARestoreOrAPresetLoadReachesTheRackAndTheSave)
+{
+    constexpr float nothing = -1.0f; // the host sets nothing after the restore
+    // States and presets keep a control's value in steps of 1e-5.
+    constexpr float step = 1.0e-5f;
+    const struct
+    {
+        const char* name;
+        float earlier;  // what the instance held and polled before
+        float restored; // what the project or the preset holds
+        float set;      // what the host sets then
+    } rows[] = {
+        {"BYPASS", 0.0f, 1.0f, 0.0f},      {"BYPASS", 1.0f, 0.0f, 1.0f},
+        {"SOLO", 0.0f, 1.0f, 0.0f},        {"GATE INVERT", 0.0f, 1.0f, 0.0f},
+        {"GATE INVERT", 1.0f, 0.0f, 1.0f}, {"SUB Thr", 0.0f, 0.7f, 0.0f},
+        {"SUB Thr", 0.2f, 0.7f, 0.2f},     {"SUB Thr", 0.0f, 0.7f, 0.3f},
+        {"BYPASS", 0.0f, 1.0f, nothing},   {"SUB Thr", 0.0f, 0.7f, nothing},
+    };
+    const auto presetFile = presets().getChildFile ("Restored.txt");
+    for (const auto& row : rows)
+    {
+        ZelmAudioProcessor source;
+        source.prepareToPlay (44100.0, 64);
+        auto* sourceParameter = parameterNamed (source, row.name);
+        ASSERT_NE (sourceParameter, nullptr) << row.name;
+        sourceParameter->setValueNotifyingHost (row.restored);
+        source.processBlock (buffer, midi);
+        const float restored = sourceParameter->getValue();
+        const auto project = stateOf (source);
+        ASSERT_TRUE (source.getEngine()->savePresetFile (presetFile.getFullPathName()).wasOk());
+
+        for (const bool viaPreset : {false, true})
+            for (const int blocks : {1, 0})
+            {
+                const auto what = juce::String (row.name) + " " + juce::String (row.earlier) +
+                                  ", " + (viaPreset ? "preset " : "restored ") +
+                                  juce::String (row.restored) + ", set " + juce::String (row.set) +
+                                  ", blocks " + juce::String (blocks);
+                ZelmAudioProcessor p;
+                p.prepareToPlay (44100.0, 64);
+                std::unique_ptr<CommandExchange> bar;
+                auto* parameter = parameterNamed (p, row.name);
+                ASSERT_NE (parameter, nullptr) << what;
+                const int index = parameter->getParameterIndex();
+                parameter->setValueNotifyingHost (row.earlier);
+                p.processBlock (buffer, midi);
+                ASSERT_NEAR (rackValueOf (p, index), parameter->getValue(), step) << what;
+
+                if (viaPreset)
+                {
+                    // As the preset bar loads it: the load is carried out by the next block.
+                    bar = std::make_unique<CommandExchange> (p);
+                    bar->getOutgoing().postPayload (
+                        1, CommandCode::loadPresetFile, 0, 0, 0, 0,
+                        CommandPayload::fromString (presetFile.getFullPathName(), 512));
+                    ASSERT_TRUE (bar->exchangeCommands (recorder()));
+                    p.processBlock (buffer, midi);
+                }
+                else
+                {
+                    p.setStateInformation (project.getData(), (int)project.getSize());
+                }
+                ASSERT_NEAR (parameter->getValue(), restored, step) << what;
+                ASSERT_NEAR (rackValueOf (p, index), restored, step) << what;
+
+                float expected = restored;
+                if (row.set != nothing)
+                {
+                    parameter->setValueNotifyingHost (row.set);
+                    expected = parameter->getValue();
+                }
+                for (int i = 0; i < blocks; ++i)
+                    p.processBlock (buffer, midi);
+                if (blocks > 0)
+                    EXPECT_NEAR (rackValueOf (p, index), expected, step) << what << ": the rack";
+
+                const auto saved = stateOf (p);
+                p.processBlock (buffer, midi);
+                EXPECT_NEAR (rackValueOf (p, index), expected, step)
+                    << what << ": the rack, a block later";
+                EXPECT_NEAR (parameter->getValue(), expected, step) << what << ": the host's value";
+
+                ZelmAudioProcessor fresh;
+                fresh.setStateInformation (saved.getData(), (int)saved.getSize());
+                EXPECT_NEAR (fresh.getParameters()[index]->getValue(), expected, step)
+                    << what << ": the save";
+                EXPECT_NEAR (rackValueOf (fresh, index), expected, step)
+                    << what << ": the save's rack";
+            }
+    }
+}
+
+namespace
+{
+/** The level in dBFS of what `p` gives out over the second half of 0.58 s of a tone of
+    `frequency` (amplitude 0.3) over low noise, in 64-sample blocks. */
+double outputLevelOf (ZelmAudioProcessor& p, double frequency)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer none;
+    juce::Random noise (7);
+    constexpr int blocks = 400;
+    double sum = 0.0;
+    int count = 0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            const double t = (double)(b * 64 + i) / 44100.0;
+            const auto v =
+                (float)(0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t)) +
+                0.002f * (noise.nextFloat() * 2.0f - 1.0f);
+            audio.setSample (0, i, v);
+            audio.setSample (1, i, v);
+        }
+        p.processBlock (audio, none);
+        if (b >= blocks / 2)
+            for (int i = 0; i < 64; ++i, ++count)
+                sum += (double)audio.getSample (0, i) * audio.getSample (0, i);
+    }
+    return 10.0 * std::log10 (sum / count + 1.0e-30);
+}
+} // namespace
+
+// What the host set after a restore or a preset load is also what is heard, from the next block
+// on: the same sound as from an instance that was given the host's value plainly. Each row's tone
+// tells the two values apart (for BYPASS with the SUB band gated by its threshold).
+TEST_F (HostState, AHostValueSetAfterARestoreOrAPresetLoadIsHeard)
+{
+    const struct
+    {
+        const char* name;
+        float restored;
+        float set; // also what the instance held before
+        double frequency;
+        bool subGated; // SUB Thr at 0.7 in every instance
+    } rows[] = {
+        {"BYPASS", 1.0f, 0.0f, 60.0, true},
+        {"GATE INVERT", 1.0f, 0.0f, 1000.0, false},
+        {"SOLO", 1.0f, 0.0f, 1000.0, false},
+        {"SUB Thr", 0.7f, 0.0f, 60.0, false},
+    };
+    const auto presetFile = presets().getChildFile ("Restored.txt");
+    for (const auto& row : rows)
+    {
+        // An instance with the row's setting and the named parameter at `value`.
+        const auto make = [&row] (float value)
+        {
+            auto p = std::make_unique<ZelmAudioProcessor>();
+            p->prepareToPlay (44100.0, 64);
+            if (row.subGated)
+                parameterNamed (*p, "SUB Thr")->setValueNotifyingHost (0.7f);
+            parameterNamed (*p, row.name)->setValueNotifyingHost (value);
+            juce::AudioBuffer<float> silence (2, 64);
+            silence.clear();
+            juce::MidiBuffer none;
+            p->processBlock (silence, none);
+            return p;
+        };
+        const auto source = make (row.restored);
+        const auto project = stateOf (*source);
+        ASSERT_TRUE (source->getEngine()->savePresetFile (presetFile.getFullPathName()).wasOk());
+        const double heard = outputLevelOf (*make (row.set), row.frequency);
+        const double restored = outputLevelOf (*make (row.restored), row.frequency);
+        ASSERT_GT (std::abs (heard - restored), 20.0) << row.name;
+
+        for (const bool viaPreset : {false, true})
+        {
+            const auto what = juce::String (row.name) + (viaPreset ? ", preset" : ", restored");
+            const auto p = make (row.set);
+            std::unique_ptr<CommandExchange> bar;
+            if (viaPreset)
+            {
+                bar = std::make_unique<CommandExchange> (*p);
+                bar->getOutgoing().postPayload (
+                    1, CommandCode::loadPresetFile, 0, 0, 0, 0,
+                    CommandPayload::fromString (presetFile.getFullPathName(), 512));
+                ASSERT_TRUE (bar->exchangeCommands (recorder()));
+                p->processBlock (buffer, midi);
+            }
+            else
+            {
+                p->setStateInformation (project.getData(), (int)project.getSize());
+            }
+            parameterNamed (*p, row.name)->setValueNotifyingHost (row.set);
+            // The window begins long after both instances settled on the same settings: what
+            // may differ is rounding, far below 0.01 dB; the wrong value is 20 dB or more away.
+            EXPECT_NEAR (outputLevelOf (*p, row.frequency), heard, 0.01)
+                << what << "; restored sound " << restored << " dBFS";
+        }
+    }
+}
 
 // The block poll is not the only way in: a host may save after setting values and before the
 // next block, so the state save takes what the parameters hold itself.

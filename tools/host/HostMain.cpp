@@ -67,15 +67,21 @@ const char* const usage =
     "  --in FILE          render: input WAV (default: tone bursts over noise)\n"
     "  --seconds S        render: length of the synthesised demo (default 8)\n"
     "  --out FILE         render: output WAV (default quellar-demo.wav)\n"
-    "  --param NAME=V     set a parameter to normalised value V first (repeatable; info too)\n"
+    "  --param NAME=V     set a parameter to normalised value V first (repeatable; info too;\n"
+    "                     state: after the restore)\n"
     "  --param-text NAME=TEXT  then set a parameter from a text, through the plug-in's own\n"
-    "                     conversion as a host's text entry does (repeatable; info too)\n"
+    "                     conversion as a host's text entry does (repeatable; info too;\n"
+    "                     state: after the restore)\n"
     "  --host-rate HZ     render: prepare the plug-in at this rate instead of the audio's, which\n"
     "                     the file keeps (nan and inf are read as such)\n"
     "  --nan-at N         render: a NaN replaces the left input's sample N\n"
     "  --state FILE       render, editor: restore this state chunk first\n"
     "  --save FILE        state: write the state chunk here\n"
     "  --load FILE        state: restore this state chunk (before --save)\n"
+    "  --blocks-before N  state: process N blocks of silence before restoring, as a host that\n"
+    "                     is already running the plug-in when it opens a project\n"
+    "  --blocks N         state: after the restore and the --param and --param-text values,\n"
+    "                     process N blocks of silence before --save\n"
     "  --component FILE   state, render: hand this file's bytes as they are to the VST3's\n"
     "                     IComponent::setState, as a host opening a project does (after --load)\n"
     "  --script FILE      editor: mouse actions, one a line, relative to the editor: move X Y,\n"
@@ -439,8 +445,28 @@ int render (const Args& args)
     return 0;
 }
 
+/** Processes `count` blocks of silence, as a host's running transport with nothing on the
+    track does. */
+void processSilence (juce::AudioPluginInstance& plugin, int count)
+{
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+        plugin.getBlockSize());
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+    {
+        buffer.clear();
+        midi.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
+
 int state (const Args& args)
 {
+    hostkit::RenderOptions settings;
+    if (! applyParams (args, settings))
+        return 2;
+
     juce::String error;
     auto plugin = hostkit::loadPlugin (pluginPath (args), 48000.0, 512, error);
     if (plugin == nullptr)
@@ -449,6 +475,7 @@ int state (const Args& args)
         return 1;
     }
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+    processSilence (*plugin, args.values["blocks-before"].getIntValue());
     if (! restoreIfGiven (args, "load", *plugin, hostkit::loadState))
         return 1;
     if (args.values["load"].isNotEmpty())
@@ -457,6 +484,14 @@ int state (const Args& args)
         return 1;
     if (args.values["component"].isNotEmpty())
         std::cout << "handed " << args.values["component"] << " to the component\n";
+
+    const auto applied = hostkit::applyParameters (*plugin, settings);
+    if (applied.failed())
+    {
+        std::cerr << "error: " << applied.getErrorMessage() << "\n";
+        return 1;
+    }
+    processSilence (*plugin, args.values["blocks"].getIntValue());
     if (args.values["save"].isNotEmpty())
     {
         const auto file = cwd.getChildFile (args.values["save"]);
