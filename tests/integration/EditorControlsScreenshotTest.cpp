@@ -142,15 +142,20 @@ TEST_F (EditorControlsScreens, ALatchedSoloStaysLitTwoSecondsAfterTheRelease)
 
 TEST_F (EditorControlsScreens, EachShotShowsWhatTheInputBeforeItDid)
 {
-    // No wait between a click and its picture: the shot alone waits for frames drawn after the
-    // click. Band 0's solo switch, clicked four times, shows lit and unlit in turn; the clicks
-    // alternate between two points of its face too far apart to make a double click.
+    // Band 0's solo switch, clicked four times, shows lit and unlit in turn; the clicks
+    // alternate between two points of its face too far apart to make a double click. The switch
+    // is drawn from the value the processor sends back a few blocks after the click, not from
+    // the click itself: each picture waits until the face shows the colour its click gives it,
+    // its own full yellow or the unlit olive, and a click taken for anything else never gets
+    // there.
     const auto face = soloFace (0);
     juce::String script = waitForTheEditor();
     for (int i = 1; i <= 4; ++i)
     {
         const int x = i % 2 == 1 ? face.getX() + 6 : face.getRight() - 6;
-        script << click ({x, face.getCentreY()}) << "SHOT solo-" << i << ".png\n";
+        script << click ({x, face.getCentreY()})
+               << waitForColour (face, i % 2 == 1 ? "F0C020" : "8C7F48", 6) << "SHOT solo-" << i
+               << ".png\n";
     }
     ASSERT_TRUE (runEditorScript (display, home, script));
 

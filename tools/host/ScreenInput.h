@@ -72,10 +72,11 @@ public:
         and the messages it posted to itself while handling them. */
     bool waitUntilHandled (int timeoutMs);
 
-    /** Until the plug-in has handled everything before the call (as waitUntilHandled) and the
-        window is where and as big as its component, with no size the plug-in asked the host
-        for still to come: after an input or a resize, which the plug-in may answer with a size
-        of its own. */
+    /** Until the plug-in has handled everything before the call (as waitUntilHandled), the
+        window manager has carried out every size the host asked it for and the host has read
+        what that sent it, and the window is where and as big as its component, with no size
+        the plug-in asked the host for still to come: after an input or a resize, which the
+        plug-in may answer with a size of its own. */
     bool waitUntilSettled (int timeoutMs);
 
     /** Until the plug-in has handled everything before the call (as waitUntilHandled) and every

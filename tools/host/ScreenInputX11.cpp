@@ -191,10 +191,12 @@ struct EditorWatch::Native
         int errorBase = 0;
         hasDamage = XDamageQueryExtension (display, &damageEventBase, &errorBase) != 0;
         // Replies to the hand-shake requests come back to the window that asked: an unmapped
-        // one of this connection's own.
-        XSetWindowAttributes none{};
+        // one of this connection's own. Its own changes of size tell when the window manager
+        // has got to a request (see sendWindowManagerMark).
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = StructureNotifyMask;
         requestor = XCreateWindow (display, root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                                   0, &none);
+                                   CWEventMask, &attributes);
         syncAtom = XInternAtom (display, "QUELLAR_HOST_HANDSHAKE", False);
         XSync (display, False);
     }
@@ -333,8 +335,9 @@ struct EditorWatch::Native
             n = 0;
     }
 
-    /** Reads what came in: counts drawing reports, and returns true when a hand-shake answer
-        to a request stamped `firstStamp` or later is among it. */
+    /** Reads what came in: counts drawing reports, notes the window manager's marks, and
+        returns true when a hand-shake answer to a request stamped `firstStamp` or later is
+        among it. */
     bool readEvents (unsigned long firstStamp)
     {
         bool answered = false;
@@ -347,6 +350,10 @@ struct EditorWatch::Native
                 const auto& d = reinterpret_cast<const XDamageNotifyEvent&> (event);
                 ++drawn[d.drawable];
                 XDamageSubtract (display, d.damage, None, None);
+            }
+            else if (event.type == ConfigureNotify && event.xconfigure.window == requestor)
+            {
+                markSeen = event.xconfigure.width;
             }
             else if (event.type == SelectionNotify && event.xselection.requestor == requestor &&
                      event.xselection.selection == syncAtom &&
@@ -375,6 +382,21 @@ struct EditorWatch::Native
         // An empty event mask sends it to the client that made the window: the plug-in.
         XSendEvent (display, plugin, False, NoEventMask, &event);
         XFlush (display);
+    }
+
+    /** Asks for a new width of the hand-shake window, which is never shown, and returns it.
+        Where a window manager redirects such requests, it makes the change itself, in turn with
+        the requests it took before (those of the host's window among them), as it must for a
+        window it does not manage; without one the server makes it at once. Either way the
+        notice of the change comes once every such request before it has been carried out. */
+    int sendWindowManagerMark()
+    {
+        mark = mark % 1000 + 1;
+        XWindowChanges changes{};
+        changes.width = mark + 1;
+        XConfigureWindow (display, requestor, CWWidth, &changes);
+        XFlush (display);
+        return changes.width;
     }
 
     /** Tells the plug-in that its whole window needs drawing again: JUCE repaints its
@@ -442,6 +464,7 @@ struct EditorWatch::Native
     std::map<Window, Damage> damages;
     std::map<Window, int> drawn;
     unsigned long stamp = 0;
+    int mark = 0, markSeen = 0;
 };
 
 namespace
@@ -457,6 +480,31 @@ constexpr int pumpStepMs = 5;
     connection's queue until more comes in (its event loop wakes on new data only): ask again
     this often until the answer comes. */
 constexpr int askAgainMs = 50;
+
+/** Sends the hand-shake to `target` and waits for its answer, asking again now and then: once
+    it comes, the client that made the window has handled everything that reached it before,
+    and every request it made meanwhile is with the server. False when `timeoutMs` since `start`
+    ran out first. */
+bool answers (EditorWatch::Native& native, const EditorWatch::Pump& pump, Window target,
+              uint32_t start, int timeoutMs)
+{
+    const unsigned long first = ++native.stamp;
+    native.sendHandshake (target, first);
+    uint32_t lastAsked = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
+        pump (pumpStepMs);
+        if (native.readEvents (first))
+            return true;
+        if (elapsedSince (start) >= timeoutMs)
+            return false;
+        if (elapsedSince (lastAsked) >= askAgainMs)
+        {
+            native.sendHandshake (target, ++native.stamp);
+            lastAsked = juce::Time::getMillisecondCounter();
+        }
+    }
+}
 } // namespace
 
 EditorWatch::EditorWatch (juce::Component& w, Pump p)
@@ -527,29 +575,59 @@ bool EditorWatch::waitUntilShown (int timeoutMs)
 bool EditorWatch::waitUntilSettled (int timeoutMs)
 {
     const uint32_t start = juce::Time::getMillisecondCounter();
+    const auto hostAnswers = [&]
+    {
+        const auto top = (Window)(juce::pointer_sized_int)window.getWindowHandle();
+        if (answers (*native, pump, top, start, timeoutMs))
+            return true;
+        failure = "the host did not answer within " + juce::String (timeoutMs) + " ms";
+        return false;
+    };
     for (;;)
     {
-        // The window system has the host's window where the component is...
         const auto top = (Window)(juce::pointer_sized_int)window.getWindowHandle();
         const auto placed = window.getScreenBounds();
-        while (native->screenBoundsOf (top) != window.getScreenBounds())
+        // The window manager has carried out every size the host asked it for, and the host has
+        // read what that sent it. A size the manager has yet to get to would still come: the
+        // host meanwhile takes the size the window still has for its own whenever it hears of
+        // a change (an earlier size carried out), and the plug-in follows it, so the window
+        // would go on changing after the harness went on. A hand-shake with the host's window
+        // first puts the host's requests with the server, the manager's mark comes once it has
+        // carried them out, and a second hand-shake once the host has read the notices: it
+        // wakes the host, whose loop does not wake for what a round trip of its own read.
+        if (! hostAnswers())
+            return false;
+        const int mark = native->sendWindowManagerMark();
+        while (native->markSeen != mark)
         {
             if (elapsedSince (start) >= timeoutMs)
             {
-                failure = "the window was not laid out within " + juce::String (timeoutMs) +
-                          " ms: the editor is " + window.getScreenBounds().toString() +
-                          ", the screen has " + native->screenBoundsOf (top).toString();
+                failure = "the window manager did not get to a request within " +
+                          juce::String (timeoutMs) + " ms";
                 return false;
             }
             pump (pumpStepMs);
             native->readEvents (0);
         }
-        // ...and the plug-in has handled what came before, its own window's new size among it.
-        // A size it asked the host for in turn (its constrainer's, say) starts another turn.
-        if (! waitUntilHandled (juce::jmax (1, timeoutMs - elapsedSince (start))))
+        if (! hostAnswers())
             return false;
+        // The plug-in has handled what came before, its own window's new size among it, and
+        // the host has read what that sent it.
+        if (! waitUntilHandled (juce::jmax (1, timeoutMs - elapsedSince (start))) ||
+            ! hostAnswers())
+            return false;
+        // The window system has the host's window where the component is, and nothing of the
+        // above changed it. A size the plug-in asked the host for in turn (its constrainer's,
+        // say) starts another turn.
         if (window.getScreenBounds() == placed && native->screenBoundsOf (top) == placed)
             return true;
+        if (elapsedSince (start) >= timeoutMs)
+        {
+            failure = "the window was not laid out within " + juce::String (timeoutMs) +
+                      " ms: the editor is " + window.getScreenBounds().toString() +
+                      ", the screen has " + native->screenBoundsOf (top).toString();
+            return false;
+        }
     }
 }
 
@@ -579,24 +657,10 @@ bool EditorWatch::waitUntilHandled (int timeoutMs)
             failure = "the plug-in has no window to send to";
             return false;
         }
-        const unsigned long first = ++native->stamp;
-        native->sendHandshake (plugin, first);
-        uint32_t lastAsked = juce::Time::getMillisecondCounter();
-        for (;;)
+        if (! answers (*native, pump, plugin, start, timeoutMs))
         {
-            pump (pumpStepMs);
-            if (native->readEvents (first))
-                break;
-            if (elapsedSince (start) >= timeoutMs)
-            {
-                failure = "the plug-in did not answer within " + juce::String (timeoutMs) + " ms";
-                return false;
-            }
-            if (elapsedSince (lastAsked) >= askAgainMs)
-            {
-                native->sendHandshake (plugin, ++native->stamp);
-                lastAsked = juce::Time::getMillisecondCounter();
-            }
+            failure = "the plug-in did not answer within " + juce::String (timeoutMs) + " ms";
+            return false;
         }
     }
     return true;
