@@ -45,6 +45,52 @@ protected:
     {
         return juce::ImageFileFormat::loadFrom (home.path().getChildFile (name));
     }
+
+    /** Writes a preset file for each of `names` (paths below the Presets folder, without ".txt"),
+        each setting the SUB threshold to a value of its own, `step` apart and all on the side of
+        the range away from the INIT preset's value, so that the value reaching the host tells
+        which file a block has loaded. Each file's trailer holds `trailerName (i)`. Returns the
+        values as the host reads them back and sets `subThreshold` to the parameter's index. */
+    template <typename TrailerName>
+    std::vector<float> writeSubThresholdPresets (const std::vector<juce::String>& names,
+                                                 float step, TrailerName trailerName,
+                                                 int& subThreshold) const
+    {
+        const auto presets = home.appData()
+                                 .getChildFile ("QORV")
+                                 .getChildFile ("QORV Quellar")
+                                 .getChildFile ("Presets");
+        std::vector<float> values;
+        juce::String error;
+        auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST2_PATH), 48000.0, 512, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        auto* sub = plugin != nullptr ? hostkit::findParameter (*plugin, "SUB Thr") : nullptr;
+        EXPECT_NE (sub, nullptr);
+        if (sub == nullptr)
+            return values;
+        subThreshold = sub->getParameterIndex();
+        const float first = sub->getValue() < 0.5f ? 0.55f : 0.05f;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            sub->beginChangeGesture();
+            sub->setValueNotifyingHost (first + step * (float)i);
+            sub->endChangeGesture();
+            values.push_back (sub->getValue());
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            auto preset = harnessruns::presetOf (state);
+            EXPECT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr);
+            if (preset == nullptr || preset->getFirstChildElement() == nullptr)
+                return {};
+            preset->getFirstChildElement()->removeAttribute ("LP");
+            preset->getFirstChildElement()->removeAttribute ("GUIH");
+            const auto file = juce::File (presets.getFullPathName() + "/" + names[i] + ".txt");
+            EXPECT_TRUE (file.getParentDirectory().createDirectory());
+            EXPECT_TRUE (file.replaceWithText (
+                hostilexml::presetTextOf (hostilexml::textOf (*preset), trailerName (i))));
+        }
+        return values;
+    }
 };
 
 TEST_F (PresetBarScreens, HelpAndSettingsPanels)
@@ -236,37 +282,11 @@ TEST_F (PresetBarScreens, ACategoryEntryLoadsItsOwnFile)
     // "Soft/Deep" in the order the file system gives them, then "Pad".
     const std::vector<juce::String> names{"Deep", "Bass/Deep", "Keys/Deep", "Keys/Soft/Deep",
                                           "Keys/Pad"};
-    const auto presets =
-        home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
     int subThreshold = -1;
-    std::vector<float> values;
-    {
-        juce::String error;
-        auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST2_PATH), 48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-        auto* sub = hostkit::findParameter (*plugin, "SUB Thr");
-        ASSERT_NE (sub, nullptr);
-        subThreshold = sub->getParameterIndex();
-        // Steps of 0.08, all on the side of the range away from the INIT preset's value.
-        const float first = sub->getValue() < 0.5f ? 0.55f : 0.05f;
-        for (size_t i = 0; i < names.size(); ++i)
-        {
-            sub->beginChangeGesture();
-            sub->setValueNotifyingHost (first + 0.08f * (float)i);
-            sub->endChangeGesture();
-            values.push_back (sub->getValue());
-            juce::MemoryBlock state;
-            plugin->getStateInformation (state);
-            auto preset = harnessruns::presetOf (state);
-            ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr);
-            preset->getFirstChildElement()->removeAttribute ("LP");
-            preset->getFirstChildElement()->removeAttribute ("GUIH");
-            const auto file = juce::File (presets.getFullPathName() + "/" + names[i] + ".txt");
-            ASSERT_TRUE (file.getParentDirectory().createDirectory());
-            ASSERT_TRUE (file.replaceWithText (hostilexml::presetTextOf (
-                hostilexml::textOf (*preset), names[i].fromLastOccurrenceOf ("/", false, false))));
-        }
-    }
+    const auto values = writeSubThresholdPresets (
+        names, 0.08f, [&] (size_t i) { return names[i].fromLastOccurrenceOf ("/", false, false); },
+        subThreshold);
+    ASSERT_EQ (values.size(), names.size());
     const auto statePath = [&] (const char* name)
     { return home.path().getChildFile (name).getFullPathName(); };
     const auto between = [&] (float low, float high)
@@ -325,37 +345,13 @@ TEST_F (PresetBarScreens, TheNextArrowLoadsEachListedPresetInTurn)
     names.insert (names.begin() + 1, "a\\b/in");
     names.push_back ("x\\y");
 #endif
+    int subThreshold = -1;
+    const auto values =
+        writeSubThresholdPresets (names, 0.06f, [] (size_t) { return juce::String ("Pad"); },
+                                  subThreshold);
+    ASSERT_EQ (values.size(), names.size());
     const auto presets =
         home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
-    int subThreshold = -1;
-    std::vector<float> values;
-    {
-        juce::String error;
-        auto plugin = hostkit::loadPlugin (juce::File (QUELLAR_VST2_PATH), 48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-        auto* sub = hostkit::findParameter (*plugin, "SUB Thr");
-        ASSERT_NE (sub, nullptr);
-        subThreshold = sub->getParameterIndex();
-        // Steps of 0.06, all on the side of the range away from the INIT preset's value.
-        const float first = sub->getValue() < 0.5f ? 0.55f : 0.05f;
-        for (size_t i = 0; i < names.size(); ++i)
-        {
-            sub->beginChangeGesture();
-            sub->setValueNotifyingHost (first + 0.06f * (float)i);
-            sub->endChangeGesture();
-            values.push_back (sub->getValue());
-            juce::MemoryBlock state;
-            plugin->getStateInformation (state);
-            auto preset = harnessruns::presetOf (state);
-            ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr);
-            preset->getFirstChildElement()->removeAttribute ("LP");
-            preset->getFirstChildElement()->removeAttribute ("GUIH");
-            const auto file = juce::File (presets.getFullPathName() + "/" + names[i] + ".txt");
-            ASSERT_TRUE (file.getParentDirectory().createDirectory());
-            ASSERT_TRUE (file.replaceWithText (
-                hostilexml::presetTextOf (hostilexml::textOf (*preset), "Pad")));
-        }
-    }
     ASSERT_TRUE (presets.getChildFile ("INIT.txt").existsAsFile());
 
     // The list holds INIT first, then the presets in key order as `names` has them. The next
