@@ -13,6 +13,25 @@ jobs="$(nproc)"
 export CCACHE_BASEDIR="$PWD"
 export CTEST_OUTPUT_ON_FAILURE=1
 
+# What runs in the background is stopped when the script ends, however it ends.
+trap 'kill ${mingw_deps_pid:-} ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true' EXIT
+
+# CI has room for the Windows deliverables, the harness and the integration tests (which load the
+# deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable,
+# QUELLAR_WINE_TESTS=none leaves the Windows build out.
+wine_tests="${QUELLAR_WINE_TESTS:-integration}"
+
+# The MinGW builds of libpng and libjpeg need only the installed packages: they are fetched and
+# built in the background during the Release build, which has the machine's cores busy anyway
+# while their downloads and single-threaded configure steps leave one idle. They are waited for
+# before any test runs, so no test shares the machine with them; their output is shown then.
+mingw_deps_log="$PWD/build-win/mingw-deps.log"
+if [ "$wine_tests" != none ]; then
+    mkdir -p build-win
+    scripts/build-mingw-deps.sh build-win/mingw-deps >"$mingw_deps_log" 2>&1 &
+    mingw_deps_pid=$!
+fi
+
 # Tests that open windows run on a virtual display the size of the editor's reference screen,
 # with OpenGL, and with a window manager: without one, JUCE windows in a console program die
 # with an X BadAtom error.
@@ -36,7 +55,6 @@ if [ -z "${DISPLAY:-}" ]; then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
         sleep 0.1
     done
-    trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
 fi
 
 # Runs ctest with the tests' screenshots kept in the given folder under the build tree; when a
@@ -56,6 +74,17 @@ run_ctest() {
 echo "== Release build: deliverables, harness, unit and integration tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAR_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
+if [ "$wine_tests" != none ]; then
+    echo "== MinGW-w64 libpng and libjpeg (built in the background)"
+    mingw_deps_status=0
+    wait "$mingw_deps_pid" || mingw_deps_status=$?
+    unset mingw_deps_pid
+    cat "$mingw_deps_log"
+    if [ "$mingw_deps_status" -ne 0 ]; then
+        echo "scripts/build-mingw-deps.sh failed (exit status $mingw_deps_status)" >&2
+        exit 1
+    fi
+fi
 run_ctest "$PWD/build/screenshots" --test-dir build -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
@@ -68,15 +97,10 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest "$PWD/build-asan/screenshots" --test-dir build-asan -j "$jobs"
 
-# CI has room for the Windows deliverables, the harness and the integration tests (which load the
-# deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable,
-# QUELLAR_WINE_TESTS=none leaves the Windows build out.
-wine_tests="${QUELLAR_WINE_TESTS:-integration}"
 if [ "$wine_tests" = none ]; then
     exit 0
 fi
 echo "== Windows deliverables (MinGW-w64 cross-build) and tests under Wine"
-scripts/build-mingw-deps.sh build-win/mingw-deps
 cmake -S . -B build-win -G Ninja --toolchain cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DQUELLAR_BUILD_TESTS=ON -DQUELLAR_MINGW_DEPS="$PWD/build-win/mingw-deps/prefix"
 if [ "$wine_tests" = all ]; then
