@@ -310,13 +310,9 @@ TEST_F (EditorPresetBar, AFailedSaveLeavesTheShownPresetItsNameAndEditedMark)
 // editor at once. "Pa" is selected only when the cut falls inside "Pad".
 TEST_F (EditorPresetBar, ARestoredNameOfAnyLengthSelectsWhatItsFirst511BytesName)
 {
+    // Made in one allocation: appending a unit at a time copies the whole name each time.
     const auto repeated = [] (const juce::String& unit, int times)
-    {
-        juce::String text;
-        for (int i = 0; i < times; ++i)
-            text += unit;
-        return text;
-    };
+    { return juce::String::repeatedString (unit, times); };
     const auto e2 = juce::String::fromUTF8 ("\xc3\xa9"); // two UTF-8 bytes
     // A reference above U+10FFFF in a crafted state: written in four bytes, counted as one.
     const auto countedAsOne = juce::String::charToString ((juce::juce_wchar)0x400041);
