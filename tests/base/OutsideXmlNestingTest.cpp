@@ -2,6 +2,7 @@
 // builds, read the parser's way (its leniencies included), and what it cannot follow is refused.
 
 #include "base/OutsideXml.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ namespace outside_xml_nesting_test
 {
 namespace
 {
-std::string repeated (const std::string& piece, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
+using hostilexml::repeated;
 
 /** `opening` `count` times inside a root "r", each closed by "</a>". */
 std::string inRoot (const std::string& opening, int count)

@@ -17,13 +17,7 @@ namespace
 const std::string ours =
     R"(<PRESET><Preset_Data SHO="1" LP="A"><PR1 HS="0"/></Preset_Data></PRESET>)";
 
-std::string repeated (const std::string& piece, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
+using hostilexml::repeated;
 
 /** The nesting limit of our preset, state and shape readers. */
 constexpr int depth = 64;

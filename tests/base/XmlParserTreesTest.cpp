@@ -6,6 +6,7 @@
 #include "XmlTreeDump.h"
 #include "base/OutsideXml.h"
 #include "support/TempHome.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ namespace xml_parser_trees_test
 {
 namespace
 {
-std::string repeated (const std::string& piece, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
+using hostilexml::repeated;
 
 /** Documents whose pieces the parser reads in every way it has: each kind of reference and
     entity, in attribute values of either quote and in content, among text, CDATA sections,
