@@ -52,9 +52,8 @@ protected:
         which file a block has loaded. Each file's trailer holds `trailerName (i)`. Returns the
         values as the host reads them back and sets `subThreshold` to the parameter's index. */
     template <typename TrailerName>
-    std::vector<float> writeSubThresholdPresets (const std::vector<juce::String>& names,
-                                                 float step, TrailerName trailerName,
-                                                 int& subThreshold) const
+    std::vector<float> writeSubThresholdPresets (const std::vector<juce::String>& names, float step,
+                                                 TrailerName trailerName, int& subThreshold) const
     {
         const auto presets = home.appData()
                                  .getChildFile ("QORV")
@@ -346,9 +345,8 @@ TEST_F (PresetBarScreens, TheNextArrowLoadsEachListedPresetInTurn)
     names.push_back ("x\\y");
 #endif
     int subThreshold = -1;
-    const auto values =
-        writeSubThresholdPresets (names, 0.06f, [] (size_t) { return juce::String ("Pad"); },
-                                  subThreshold);
+    const auto values = writeSubThresholdPresets (
+        names, 0.06f, [] (size_t) { return juce::String ("Pad"); }, subThreshold);
     ASSERT_EQ (values.size(), names.size());
     const auto presets =
         home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
