@@ -81,4 +81,14 @@ juce::String shownName (const juce::String& name, const juce::String& tag)
     takeTag (rest);
     return afterLastSlash (name + rest);
 }
+
+juce::String withFavouriteMark (const juce::String& tag, bool favourite)
+{
+    if (tag.isEmpty())
+        return favourite ? "(A01)" : "(A00)";
+    const int close = tag.lastIndexOfChar (')');
+    if (close != 4)
+        return {};
+    return tag.substring (0, 3) + (favourite ? "1" : "0") + ")";
+}
 } // namespace PresetItemText

@@ -32,4 +32,9 @@ juce::String afterLastSlash (const juce::String& text);
 /** The name, as the menus show it, of an item made of a preset's name (its folders joined by
     "/") and the tag that the list put after it: no tag, no folder. Only `tag` is read as one. */
 juce::String shownName (const juce::String& name, const juce::String& tag);
+
+/** The tag `tag` (from its "(" on; empty for none) with the favourite mark set or cleared: a tag
+    of three characters in parentheses gets its third set to "1" (or "0"), no tag gives "(A01)"
+    (or "(A00)"). A tag of any other form can take no mark: the result is empty. */
+juce::String withFavouriteMark (const juce::String& tag, bool favourite);
 } // namespace PresetItemText

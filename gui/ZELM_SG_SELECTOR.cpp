@@ -308,19 +308,13 @@ void ZELM_SG_SELECTOR::setSelectedFavourite (bool favourite, juce::String& oldTe
     name = itemNames[selectedIndex];
 
     // Only the tag that the list put after the name holds the mark: a "(" of the name is no tag.
-    if (tagOfItem (selectedIndex).containsChar ('(') && item.containsChar (')'))
-    {
-        const int open = item.lastIndexOfChar ('(');
-        const int close = item.lastIndexOfChar (')');
-        const auto tag = close > open ? item.substring (open + 1, close) : juce::String();
-        if (tag.length() != 3)
-            return;
-        newText = name + "(" + tag.substring (0, 2) + (favourite ? "1" : "0") + ")";
-    }
-    else
-    {
-        newText = name + (favourite ? "(A01)" : "(A00)");
-    }
+    const auto tag = tagOfItem (selectedIndex).containsChar ('(') && item.containsChar (')')
+                         ? item.substring (item.lastIndexOfChar ('('))
+                         : juce::String();
+    const auto marked = PresetItemText::withFavouriteMark (tag, favourite);
+    if (marked.isEmpty())
+        return;
+    newText = name + marked;
     items.set (selectedIndex, item.replace (oldText, newText));
     repaint();
 }

@@ -645,18 +645,11 @@ juce::Result markPresetFavourite (const juce::File& presetFile, const juce::Stri
 
     const auto name = presetFile.getFileNameWithoutExtension();
     const auto current = presetFileTag (text, name);
-    juce::String rewritten;
-    if (current.isEmpty())
-    {
-        rewritten = text + (favourite ? "(A01)" : "(A00)");
-    }
-    else
-    {
-        const int open = text.length() - current.length();
-        if (open < end + 4 || text.lastIndexOfChar (')') != open + 4)
-            return juce::Result::fail ("The preset's tag holds no favourite mark.");
-        rewritten = text.substring (0, open + 3) + (favourite ? "1" : "0") + ")";
-    }
+    const auto marked = PresetItemText::withFavouriteMark (current, favourite);
+    const int open = text.length() - current.length();
+    if (marked.isEmpty() || open < end + 4)
+        return juce::Result::fail ("The preset's tag holds no favourite mark.");
+    const auto rewritten = text.substring (0, open) + marked;
 
     juce::TemporaryFile temporary (presetFile, juce::TemporaryFile::useHiddenFile);
     {
