@@ -7,29 +7,62 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+# What the build needs is installed first; the rest (test tools, Wine, the MinGW-w64 compilers) is
+# installed in the background during the Release build, below.
+scripts/install-deps.sh build
 
 jobs="$(nproc)"
 export CCACHE_BASEDIR="$PWD"
 export CTEST_OUTPUT_ON_FAILURE=1
 
 # What runs in the background is stopped when the script ends, however it ends.
-trap 'kill ${mingw_deps_pid:-} ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true' EXIT
+trap 'kill ${background_pid:-} ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true' EXIT
 
 # CI has room for the Windows deliverables, the harness and the integration tests (which load the
 # deliverables) under Wine; QUELLAR_WINE_TESTS=all also builds and runs every unit-test executable,
 # QUELLAR_WINE_TESTS=none leaves the Windows build out.
 wine_tests="${QUELLAR_WINE_TESTS:-integration}"
 
-# The MinGW builds of libpng and libjpeg need only the installed packages: they are fetched and
-# built in the background during the Release build, which has the machine's cores busy anyway
-# while their downloads and single-threaded configure steps leave one idle. They are waited for
-# before any test runs, so no test shares the machine with them; their output is shown then.
-mingw_deps_log="$PWD/build-win/mingw-deps.log"
-if [ "$wine_tests" != none ]; then
-    mkdir -p build-win
-    scripts/build-mingw-deps.sh build-win/mingw-deps >"$mingw_deps_log" 2>&1 &
-    mingw_deps_pid=$!
+# The packages only the tests and the Windows build need, then the MinGW builds of libpng and
+# libjpeg (which need only the installed packages), are installed and built in the background
+# during the Release build: the build has the machine's cores busy, while downloads, dpkg and
+# single-threaded configure steps leave one mostly idle. They are waited for before any test runs,
+# so no test shares the machine with them; their output is shown then.
+background_log="$PWD/build/background.log"
+mkdir -p build
+(
+    scripts/install-deps.sh rest
+    if [ "$wine_tests" != none ]; then
+        scripts/build-mingw-deps.sh build-win/mingw-deps
+    fi
+) >"$background_log" 2>&1 &
+background_pid=$!
+
+# Runs ctest with the tests' screenshots kept in the given folder under the build tree; when a
+# test fails, its output names its pictures and the folder is listed at the end.
+run_ctest() {
+    local shots="$1"
+    shift
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    if ! QUELLAR_SCREENSHOT_DIR="$shots" ctest "$@"; then
+        echo "== Screenshots of this run, in $shots:"
+        ls -1 "$shots"
+        return 1
+    fi
+}
+
+echo "== Release build: deliverables, harness, unit and integration tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAR_BUILD_TESTS=ON
+cmake --build build -j "$jobs"
+echo "== Test packages$([ "$wine_tests" != none ] && echo ", MinGW-w64 libpng and libjpeg") (installed and built in the background)"
+background_status=0
+wait "$background_pid" || background_status=$?
+unset background_pid
+cat "$background_log"
+if [ "$background_status" -ne 0 ]; then
+    echo "installing the test packages or building the MinGW libraries failed (exit status $background_status)" >&2
+    exit 1
 fi
 
 # Tests that open windows run on a virtual display the size of the editor's reference screen,
@@ -57,34 +90,6 @@ if [ -z "${DISPLAY:-}" ]; then
     done
 fi
 
-# Runs ctest with the tests' screenshots kept in the given folder under the build tree; when a
-# test fails, its output names its pictures and the folder is listed at the end.
-run_ctest() {
-    local shots="$1"
-    shift
-    rm -rf "$shots"
-    mkdir -p "$shots"
-    if ! QUELLAR_SCREENSHOT_DIR="$shots" ctest "$@"; then
-        echo "== Screenshots of this run, in $shots:"
-        ls -1 "$shots"
-        return 1
-    fi
-}
-
-echo "== Release build: deliverables, harness, unit and integration tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAR_BUILD_TESTS=ON
-cmake --build build -j "$jobs"
-if [ "$wine_tests" != none ]; then
-    echo "== MinGW-w64 libpng and libjpeg (built in the background)"
-    mingw_deps_status=0
-    wait "$mingw_deps_pid" || mingw_deps_status=$?
-    unset mingw_deps_pid
-    cat "$mingw_deps_log"
-    if [ "$mingw_deps_status" -ne 0 ]; then
-        echo "scripts/build-mingw-deps.sh failed (exit status $mingw_deps_status)" >&2
-        exit 1
-    fi
-fi
 run_ctest "$PWD/build/screenshots" --test-dir build -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
