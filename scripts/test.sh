@@ -21,16 +21,20 @@ export CCACHE_BASEDIR="$PWD"
 export CTEST_OUTPUT_ON_FAILURE=1
 
 # What runs in the background is stopped when the script ends, however it ends. Each background
-# job is a process group of its own (setsid), stopped whole.
+# job is a process group of its own, stopped whole.
 trap 'for pid in ${background_pid:-} ${build_pid:-}; do kill -- "-$pid" 2>/dev/null; done
       kill ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true' EXIT
 
-# Runs a command in the background as a process group of its own, its output in a log.
+# Runs a command in the background as a process group of its own, its output in a log. It stays
+# in this session: the kernel shares the CPU between sessions before it looks at priorities, so a
+# build in a session of its own would take half the machine from the tests beside it.
 start_background() {
     local log="$1"
     shift
     mkdir -p "$(dirname "$log")"
-    setsid --wait "$@" >"$log" 2>&1 &
+    set -m
+    "$@" >"$log" 2>&1 &
+    set +m
 }
 
 # Waits for the background job with the given pid, shows its log, and stops the run if it failed.
