@@ -162,6 +162,7 @@ TEST_P (Deliverable, ReportsNineteenMillisecondsOfLatencyWhenThePreferenceIsOn)
     {
         auto plugin = load (c.rate);
         ASSERT_NE (plugin, nullptr);
+        hostkit::waitForLatency (*plugin, c.latency);
         EXPECT_EQ (plugin->getLatencySamples(), c.latency) << "at " << c.rate << " Hz";
     }
 

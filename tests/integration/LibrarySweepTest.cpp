@@ -115,21 +115,13 @@ juce::AudioBuffer<float> sweepInput (double rate)
 
 /** Prepares a loaded plug-in for another rate, as a host does on a rate change, and lets the
     message thread deliver the latency change the plug-in posts (VST3 reports it
-    asynchronously): up to two seconds until the reported latency is `expected`. */
-/** JUCE's VST3 host learns a latency change through the message thread: lets it arrive (up to
-    2 s on a loaded machine) while the plug-in does not report `expected` yet. */
-void waitForLatency (juce::AudioPluginInstance& plugin, int expected)
-{
-    for (int waited = 0; waited < 2000 && plugin.getLatencySamples() != expected; waited += 20)
-        hostkit::pumpMessages (20);
-}
-
+    asynchronously) until the reported latency is `expected`. */
 void prepareFor (juce::AudioPluginInstance& plugin, double rate, int expected)
 {
     plugin.releaseResources();
     plugin.setRateAndBufferSizeDetails (rate, hostBlock);
     plugin.prepareToPlay (rate, hostBlock);
-    waitForLatency (plugin, expected);
+    hostkit::waitForLatency (plugin, expected);
 }
 
 /** The latency the plug-in reports at each rate with an empty chain, loaded afresh at each
@@ -189,7 +181,7 @@ TEST_P (LibrarySweep, NoiseAndSilenceComeOutFiniteAtEveryRate)
         if (i > 0)
             prepareFor (*plugin, rate, expectedLatency[i]);
         else
-            waitForLatency (*plugin, expectedLatency[i]);
+            hostkit::waitForLatency (*plugin, expectedLatency[i]);
         EXPECT_EQ (plugin->getLatencySamples(), expectedLatency[i]) << rate << " Hz";
 
         const auto in = sweepInput (rate);

@@ -125,6 +125,13 @@ void pumpMessages (int milliseconds)
             mm->runDispatchLoopUntil (milliseconds);
 }
 
+bool waitForLatency (juce::AudioPluginInstance& plugin, int expected, int milliseconds)
+{
+    for (int waited = 0; plugin.getLatencySamples() != expected && waited < milliseconds; waited += 20)
+        pumpMessages (20);
+    return plugin.getLatencySamples() == expected;
+}
+
 bool tryLayout (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::BusesLayout& layout)
 {
     const auto rate = plugin.getSampleRate();

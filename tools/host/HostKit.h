@@ -32,6 +32,11 @@ bool tryLayout (juce::AudioPluginInstance& plugin, const juce::AudioProcessor::B
 /** Lets the message thread deliver what the plug-in posted to it (latency changes, for one). */
 void pumpMessages (int milliseconds = 50);
 
+/** JUCE's VST3 host learns a plug-in's latency through the message thread, some time after the
+    plug-in was prepared: lets the messages in until the plug-in reports `expected`, for up to
+    `milliseconds`. True when it does. */
+bool waitForLatency (juce::AudioPluginInstance& plugin, int expected, int milliseconds = 5000);
+
 /** True when the path names a VST3 bundle (or module), false for a VST2 library. */
 bool isVst3Path (const juce::File& path);
 
