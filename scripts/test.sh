@@ -6,9 +6,9 @@
 # UndefinedBehaviorSanitizer.
 #
 # Tests leave a machine's cores partly idle (they wait for windows, for the harness, for other
-# programs); the next build runs beside them, at the scheduler's idle priority, so it takes only
-# the time they leave over and they run as fast as they would alone. Its output is shown when
-# it is waited for, before the tests it built run.
+# programs); the next build runs beside them, at the scheduler's idle priority, so it takes mostly
+# the time they leave over (the tests still run somewhat slower beside it: caches and memory are
+# shared). Its output is shown when it is waited for, before the tests it built run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,12 +65,13 @@ wine_tests="${QUELLAR_WINE_TESTS:-integration}"
 # during the Release build: the build has the machine's cores busy, while downloads, dpkg and
 # single-threaded configure steps leave one mostly idle. They are waited for before any test runs,
 # so no test shares the machine with them; their output is shown then.
-start_background "$PWD/build/background.log" bash -c '
-    set -e
+install_the_rest() {
     scripts/install-deps.sh rest
-    if [ "$1" != none ]; then
+    if [ "$wine_tests" != none ]; then
         scripts/build-mingw-deps.sh build-win/mingw-deps
-    fi' - "$wine_tests"
+    fi
+}
+start_background "$PWD/build/background.log" install_the_rest
 background_pid=$!
 
 # Runs ctest with the tests' screenshots kept in the given folder under the build tree; when a
@@ -140,28 +141,21 @@ build_sanitized() {
         -DQUELLAR_BUILD_PLUGIN=OFF -DQUELLAR_BUILD_TESTS=ON
     "${idle_priority[@]}" cmake --build build-asan -j "$jobs"
 }
-export -f build_windows build_sanitized
-export jobs wine_tests
-export idle_priority_command="${idle_priority[*]}"
-
-# Functions exported to the background shell cannot carry an array: it is rebuilt there.
-background_build() {
-    start_background "$1" bash -c 'set -e; read -r -a idle_priority <<<"$idle_priority_command"; "$0"' "$2"
-    build_pid=$!
-}
 
 if [ "$wine_tests" != none ]; then
-    background_build "$PWD/build-win/build.log" build_windows
+    start_background "$PWD/build-win/build.log" build_windows
 else
-    background_build "$PWD/build-asan/build.log" build_sanitized
+    start_background "$PWD/build-asan/build.log" build_sanitized
 fi
+build_pid=$!
 run_ctest "$PWD/build/screenshots" --test-dir build -j "$jobs"
 
 if [ "$wine_tests" != none ]; then
     echo "== Windows deliverables (MinGW-w64 cross-build; built during the tests above)"
     finish_background "$build_pid" "$PWD/build-win/build.log" "the Windows build"
     echo "== Tests under Wine"
-    background_build "$PWD/build-asan/build.log" build_sanitized
+    start_background "$PWD/build-asan/build.log" build_sanitized
+    build_pid=$!
     scripts/wine-tests.sh build-win "$wine_tests"
 fi
 
