@@ -11,6 +11,18 @@ quellar_patch_juce_opengl()
 # Attribute values full of character references parse in time linear in their length.
 quellar_patch_juce_core()
 
+# JUCE's recommended configuration flags, as every target that compiles JUCE code gets them: -O3 in
+# Release. JUCE's own set also brings -g -O0 to Debug builds, after the build type's flags on every
+# command line, so a Debug build given other flags (the sanitizer build's -O1 -g1) would silently
+# be compiled without optimisation and with full debug information; here Debug keeps the build
+# type's own flags (CMake's default for it, -g, is what JUCE's set amounted to).
+add_library(quellar_config_flags INTERFACE)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(quellar_config_flags INTERFACE $<$<CONFIG:Release>:-O3>)
+else()
+    target_link_libraries(quellar_config_flags INTERFACE juce::juce_recommended_config_flags)
+endif()
+
 add_library(quellar_juce STATIC)
 
 target_link_libraries(quellar_juce
@@ -25,7 +37,7 @@ target_link_libraries(quellar_juce
         juce::juce_audio_basics
         juce::juce_audio_processors
     PUBLIC
-        juce::juce_recommended_config_flags)
+        quellar_config_flags)
 
 # Debian's JUCE uses the system libpng and libjpeg; its own targets get them only through
 # juce_add_plugin and friends, so a static library of the modules must pass them on itself.

@@ -133,11 +133,12 @@ build_windows() {
             quellar-host integration_tests fx_dsp_types
     fi
 }
-# -O1 as the sanitizers' own guides advise: asserts stay on, and the tests run several times
-# faster than unoptimised; -g1 keeps the line tables for the reports.
+# -Og: asserts stay on, and the tests take about two thirds of their unoptimised time (the DSP
+# sweeps less than half) for a sixth more compile time than -O0; -O1 takes half as long again to
+# compile and saves the tests little more. -g1 keeps the line tables for the reports.
 build_sanitized() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAR_SANITIZE=ON \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DCMAKE_C_FLAGS_DEBUG="-Og -g1" \
         -DQUELLAR_BUILD_PLUGIN=OFF -DQUELLAR_BUILD_TESTS=ON
     "${idle_priority[@]}" cmake --build build-asan -j "$jobs"
 }
