@@ -13,7 +13,7 @@ quellar_patch_juce_core()
 
 # JUCE's recommended configuration flags, as every target that compiles JUCE code gets them: -O3 in
 # Release. JUCE's own set also brings -g -O0 to Debug builds, after the build type's flags on every
-# command line, so a Debug build given other flags (the sanitizer build's -O1 -g1) would silently
+# command line, so a Debug build given other flags (the sanitizer build's -Og -g1) would silently
 # be compiled without optimisation and with full debug information; here Debug keeps the build
 # type's own flags (CMake's default for it, -g, is what JUCE's set amounted to).
 add_library(quellar_config_flags INTERFACE)
