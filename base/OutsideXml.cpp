@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
 constexpr size_t notFound = static_cast<size_t> (-1);
+
+/** What stands for a reference to a value above U+10FFFF in a mended document: U+FFFD. */
+constexpr const char* replacementReference = "&#65533;";
 
 /** Length of the text: up to `size` bytes, ended early by a zero byte as a JUCE string is. */
 size_t textLength (const char* text, size_t size) noexcept
@@ -88,7 +93,10 @@ class NestingFollower
 public:
     using Pointer = juce::String::CharPointerType;
 
-    NestingFollower (Pointer text, int limit) noexcept : input (text), maxDepth (limit) {}
+    NestingFollower (Pointer text, int limit) noexcept
+        : input (text), documentStart (text), maxDepth (limit)
+    {
+    }
 
     /** The parser's document: an optional header, then one root element. */
     bool followDocument()
@@ -121,12 +129,31 @@ public:
         the parser reads its digits. */
     bool metUndecodableReference() const noexcept { return undecodableReference; }
 
+    /** Where the references `metUndecodableReference` speaks of stand in the followed text: from
+        the "&" to the end of what the parser reads as the reference, in bytes from the text's
+        start, in order. */
+    struct Span
+    {
+        size_t from;
+        size_t to;
+    };
+    const std::vector<Span>& undecodableSpans() const noexcept { return spans; }
+
+    /** False when such a reference stands in text the parser makes up itself (the name of an
+        unknown entity, which it reads as elements), so that no span of the document holds it,
+        or when the spans would not follow one another through the document. */
+    bool spansHoldEveryUndecodableReference() const noexcept { return ! outsideDocument; }
+
 private:
     Pointer input;
+    const Pointer documentStart;
     const int maxDepth;
     bool outOfData = false;
     bool lost = false; ///< too deep, or the parser cannot be followed from here
     bool undecodableReference = false;
+    bool outsideDocument = false;
+    std::vector<Span> spans;
+    size_t documentLength = notFound; ///< in bytes, measured when first needed
 
     /** Notes the value the parser decodes a numeric reference to. JUCE's string encodes any
         32-bit value in up to four bytes; one above U+10FFFF it reads back as some other
@@ -134,12 +161,30 @@ private:
         reads but copies the bytes as they are: past the end of its buffer. A surrogate it
         writes as three bytes and reads back as the same value, as it holds the UTF-16 halves a
         keyboard hands over one by one: those come through as they always did. The parser
-        appends its value cut to 32 bits, and drops a zero. */
-    void noteCharacter (int64_t code) noexcept
+        appends its value cut to 32 bits, and drops a zero. The reference began at `from` and
+        ends where the input is now. */
+    void noteCharacter (int64_t code, Pointer from)
     {
         const auto character = static_cast<uint32_t> (code);
-        if (character > 0x10ffff)
-            undecodableReference = true;
+        if (character <= 0x10ffff)
+            return;
+
+        undecodableReference = true;
+        // Only the document itself is followed but for an unknown entity's name, a string of
+        // its own: a reference there has no place in the document. Nor has one that is not
+        // behind the last (no reading of ours goes back over a reference, but a mend relies on
+        // it).
+        const auto start = reinterpret_cast<uintptr_t> (documentStart.getAddress());
+        const auto begin = reinterpret_cast<uintptr_t> (from.getAddress());
+        const auto end = reinterpret_cast<uintptr_t> (input.getAddress());
+        if (documentLength == notFound)
+            documentLength = std::strlen (documentStart.getAddress());
+        const size_t lastEnd = spans.empty() ? 0 : spans.back().to;
+        if (begin >= start + lastEnd && end >= begin && end - start <= documentLength)
+            spans.push_back (
+                {static_cast<size_t> (begin - start), static_cast<size_t> (end - start)});
+        else
+            outsideDocument = true;
     }
 
     static bool isIdentifierChar (juce::juce_wchar c) noexcept
@@ -316,6 +361,7 @@ private:
         without a document type the parser expands it to that name. */
     juce::String reference()
     {
+        const auto ampersand = input;
         ++input;
         struct Predefined
         {
@@ -355,7 +401,7 @@ private:
                     return {};
                 }
                 ++input;
-                noteCharacter (code);
+                noteCharacter (code, ampersand);
             }
             else if (*input >= '0' && *input <= '9')
             {
@@ -374,7 +420,7 @@ private:
                     ++input;
                 }
                 ++input;
-                noteCharacter (code);
+                noteCharacter (code, ampersand);
             }
             return {};
         }
@@ -631,7 +677,8 @@ bool nestsWithin (const char* text, size_t size, int maxDepth)
     return stringNestsWithin (juce::String::fromUTF8 (text, static_cast<int> (size)), maxDepth);
 }
 
-std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxDepth)
+std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxDepth,
+                                         OutOfRangeReferences references)
 {
     if (text == nullptr)
         return nullptr;
@@ -644,9 +691,29 @@ std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxD
     // The nesting and the references are followed in exactly the string the parser gets.
     const auto string = juce::String::fromUTF8 (text, static_cast<int> (size));
     NestingFollower follower (string.getCharPointer(), maxDepth);
-    if (! follower.followDocument() || follower.metUndecodableReference())
+    if (! follower.followDocument())
         return nullptr;
-    return juce::parseXML (string);
+    if (! follower.metUndecodableReference())
+        return juce::parseXML (string);
+
+    if (references == OutOfRangeReferences::refuse ||
+        ! follower.spansHoldEveryUndecodableReference())
+        return nullptr;
+
+    // The string holds the text's bytes as they are (they are decodable UTF-8). Each reference is
+    // replaced by one the parser reads through as far as it read the old one, so the markup
+    // around it stays what it was; the new text passes every check again.
+    std::string mended;
+    mended.reserve (size);
+    size_t done = 0;
+    for (const auto& span : follower.undecodableSpans())
+    {
+        mended.append (text + done, span.from - done);
+        mended.append (replacementReference);
+        done = span.to;
+    }
+    mended.append (text + done, size - done);
+    return parse (mended.data(), mended.size(), maxDepth, OutOfRangeReferences::refuse);
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
@@ -654,7 +721,8 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
     return parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth);
 }
 
-std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size, int maxDepth)
+std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size, int maxDepth,
+                                                    OutOfRangeReferences references)
 {
     if (data == nullptr || size <= 8)
         return nullptr;
@@ -667,6 +735,7 @@ std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t siz
     const auto declared = static_cast<uint32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
     if (declared == 0 || declared > static_cast<uint32_t> (INT_MAX))
         return nullptr;
-    return parse (bytes + 8, juce::jmin (static_cast<size_t> (declared), size - 8), maxDepth);
+    return parse (bytes + 8, juce::jmin (static_cast<size_t> (declared), size - 8), maxDepth,
+                  references);
 }
 } // namespace OutsideXml

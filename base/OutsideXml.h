@@ -17,7 +17,8 @@
     parser turns into a value above U+10FFFF, as it reads its digits and cuts them to 32 bits,
     refuses the document like such bytes would: JUCE's string writes such a value as bytes that
     read back as another character, and then copies them past the end of the buffers it sizes by
-    that character. (A reference the parser turns into zero it drops, as always.) JUCE's parser
+    that character; a reader that asks for it gets U+FFFD in its place instead, and never that
+    value. (A reference the parser turns into zero it drops, as always.) JUCE's parser
     also recurses once per element level, and so does deleting the tree it builds: every
     document is followed through the parser's own steps first and refused when it would nest
     deeper than its reader allows. Any thread; `isDecodableUtf8` and `holdsDeclaration` allocate
@@ -46,12 +47,27 @@ bool holdsDeclaration (const char* text, size_t size) noexcept;
     recurses once per level: keep `maxDepth` small. */
 bool nestsWithin (const char* text, size_t size, int maxDepth);
 
+/** What `parse` does with a numeric character reference that the parser decodes to a value above
+    U+10FFFF. */
+enum class OutOfRangeReferences
+{
+    /** The document is refused. */
+    refuse,
+    /** Each such reference reads as U+FFFD, the rest of the document as it is. A name that a
+        file system handed over may hold such a character, and earlier saves wrote it: the state
+        or preset around it still loads. Refused as before where the parser makes up the text
+        that holds the reference (an unknown entity's name, which it reads as elements). */
+    replace
+};
+
 /** The root element of the XML `text` (up to `size` bytes or its first zero byte); null when it
     is not decodable UTF-8, holds a declaration, does not nest within `maxDepth` levels (see
     `nestsWithin`), holds a numeric character reference the parser decodes to a value above
     U+10FFFF (in an attribute value or content, where the parser decodes references; not in a
-    comment or CDATA section), or does not parse. */
-std::unique_ptr<juce::XmlElement> parse (const char* text, size_t size, int maxDepth);
+    comment or CDATA section) unless `references` says to replace it, or does not parse. */
+std::unique_ptr<juce::XmlElement>
+parse (const char* text, size_t size, int maxDepth,
+       OutOfRangeReferences references = OutOfRangeReferences::refuse);
 
 /** `parse` of a whole string. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth);
@@ -59,5 +75,7 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
 /** The root element of a binary XML chunk ("VC2!", a 32-bit little-endian text length, the
     text): the text as JUCE's chunk reader takes it (its declared length, cut to the data), through
     `parse`. Null when the data is no such chunk or `parse` refuses it. Never reads past `size`. */
-std::unique_ptr<juce::XmlElement> parseBinaryChunk (const void* data, size_t size, int maxDepth);
+std::unique_ptr<juce::XmlElement>
+parseBinaryChunk (const void* data, size_t size, int maxDepth,
+                  OutOfRangeReferences references = OutOfRangeReferences::refuse);
 } // namespace OutsideXml

@@ -1,5 +1,7 @@
 #include "gui/PresetItemText.h"
 
+#include <map>
+
 namespace PresetItemText
 {
 juce::String afterLastSlash (const juce::String& text)
@@ -90,5 +92,35 @@ juce::String withFavouriteMark (const juce::String& tag, bool favourite)
     if (close != 4)
         return {};
     return tag.substring (0, 3) + (favourite ? "1" : "0") + ")";
+}
+
+juce::StringArray namesToldApart (const juce::StringArray& names,
+                                  const juce::StringArray& nearPaths,
+                                  const juce::StringArray& wholePaths)
+{
+    struct IgnoringCase
+    {
+        bool operator() (const juce::String& a, const juce::String& b) const
+        {
+            return a.compareIgnoreCase (b) < 0;
+        }
+    };
+    std::map<juce::String, int, IgnoringCase> namesUsed;
+    for (const auto& name : names)
+        ++namesUsed[name];
+
+    juce::StringArray texts;
+    std::map<juce::String, int> textsUsed;
+    for (int p = 0; p < names.size(); ++p)
+    {
+        // A name that several files share tells them apart by where they lie.
+        const auto text = namesUsed[names[p]] > 1 ? nearPaths[p] : names[p];
+        texts.add (text);
+        ++textsUsed[text];
+    }
+    for (int p = 0; p < names.size(); ++p)
+        if (namesUsed[names[p]] > 1 && textsUsed[texts[p]] > 1)
+            texts.set (p, wholePaths[p]);
+    return texts;
 }
 } // namespace PresetItemText

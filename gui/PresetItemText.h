@@ -37,4 +37,11 @@ juce::String shownName (const juce::String& name, const juce::String& tag);
     of three characters in parentheses gets its third set to "1" (or "0"), no tag gives "(A01)"
     (or "(A00)"). A tag of any other form can take no mark: the result is empty. */
 juce::String withFavouriteMark (const juce::String& tag, bool favourite);
+
+/** What a menu shows for presets of the given names, in order: each name, unless another of them
+    has that name too (ignoring case); then its path in `nearPaths`, and where that still reads the
+    same as another's, its path in `wholePaths`. The three arrays are of one size. */
+juce::StringArray namesToldApart (const juce::StringArray& names,
+                                  const juce::StringArray& nearPaths,
+                                  const juce::StringArray& wholePaths);
 } // namespace PresetItemText

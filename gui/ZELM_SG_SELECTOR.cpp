@@ -1,12 +1,12 @@
 #include "gui/ZELM_SG_SELECTOR.h"
 
+#include "base/SoundText.h"
 #include "gui/CategoryIcon.h"
 #include "gui/DialogLayer.h"
 #include "gui/FontFallback.h"
 #include "gui/PresetItemText.h"
 
 #include <algorithm>
-#include <map>
 
 const juce::Colour ZELM_SG_SELECTOR::selectorForeground (0xffffffff);
 const juce::Colour ZELM_SG_SELECTOR::selectorBackground (0xff000000);
@@ -85,32 +85,14 @@ bool PresetCategory::addPreset (const juce::String& categoryName,
 
 juce::StringArray PresetCategory::menuTexts() const
 {
-    struct IgnoringCase
-    {
-        bool operator() (const juce::String& a, const juce::String& b) const
-        {
-            return a.compareIgnoreCase (b) < 0;
-        }
-    };
-    std::map<juce::String, int, IgnoringCase> namesUsed;
-    for (const auto& preset : presets)
-        ++namesUsed[preset];
-
-    juce::StringArray texts;
-    std::map<juce::String, int> textsUsed;
+    juce::StringArray names, nearPaths, wholePaths;
     for (size_t p = 0; p < presets.size(); ++p)
     {
-        // A name that several files share tells them apart by where they lie in the category.
-        const auto text = namesUsed[presets[p]] > 1
-                              ? paths[p].fromFirstOccurrenceOf ("/", false, false)
-                              : presets[p];
-        texts.add (text);
-        ++textsUsed[text];
+        names.add (presets[p]);
+        nearPaths.add (paths[p].fromFirstOccurrenceOf ("/", false, false));
+        wholePaths.add (paths[p]);
     }
-    for (size_t p = 0; p < presets.size(); ++p)
-        if (namesUsed[presets[p]] > 1 && textsUsed[texts[(int)p]] > 1)
-            texts.set ((int)p, paths[p]);
-    return texts;
+    return PresetItemText::namesToldApart (names, nearPaths, wholePaths);
 }
 
 //==============================================================================
@@ -247,7 +229,8 @@ void ZELM_SG_SELECTOR::startNameEntry()
 
 void ZELM_SG_SELECTOR::commitEnteredName (const juce::String& text)
 {
-    enteredName = text.removeCharacters (refusedNameCharacters());
+    // Pasted text may hold characters above U+10FFFF, which neither a state nor a preset can hold.
+    enteredName = SoundText::of (text).removeCharacters (refusedNameCharacters());
     // The return key leaves the field's editor open; the typed text has been taken.
     nameEntry->hideEditor (true);
     nameEntry->setVisible (false);
@@ -380,10 +363,22 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
         return firstSpareId + (int)spareIds.size() - 1;
     };
 
+    // "All Presets" shows names as a category does: where names repeat, each item's path below
+    // the Presets folder (its folders before the name shown) tells them apart.
+    juce::StringArray shownNames, itemPaths;
+    for (int i = 0; i < items.size(); ++i)
+    {
+        const auto shown = PresetItemText::shownName (itemNames[i], tagOfItem (i));
+        shownNames.add (shown);
+        const auto& name = itemNames[i];
+        itemPaths.add ((name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", true, false)
+                                                : juce::String()) +
+                       shown);
+    }
+    const auto allTexts = PresetItemText::namesToldApart (shownNames, itemPaths, itemPaths);
     juce::PopupMenu all;
     for (int i = 0; i < items.size(); ++i)
-        all.addItem (idFor (0, i, i < allPresetsIdLimit ? i + 1 : 0),
-                     PresetItemText::shownName (itemNames[i], tagOfItem (i)), true,
+        all.addItem (idFor (0, i, i < allPresetsIdLimit ? i + 1 : 0), allTexts[i], true,
                      choiceGroup == 0 && choicePosition == i);
 
     juce::PopupMenu menu;

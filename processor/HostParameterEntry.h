@@ -26,8 +26,8 @@ struct HostParameterEntry
     bool followerFlag = false;                             ///< label contains ":HASFOL:"
     int32_t structureIndex = -1;                           ///< position in the structure list
     int32_t stepCount = 0;                                 ///< choices; 0 for a float parameter
-    /** The value the rack itself last gave the parameter (a restore or a preset load), as the
-        poll reads it, while `presetUnpolled` says no poll has run since. */
+    /** The value the rack itself last gave the parameter (a restore, a preset load, a learned
+        threshold), as the poll reads it, while `presetUnpolled` says no poll has run since. */
     float presetValue = 0.0f;
     bool presetUnpolled = false;
 

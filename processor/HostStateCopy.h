@@ -18,7 +18,7 @@ class RackNode;
     settings and morph set, the current preset name (or, while it is still restored, the name
     a restored host state handed over), the restored editor height while it is still the one
     saved, and what the poll compares each host parameter with (the value of the last poll, and
-    one a restore or a preset load gave it since).
+    one the rack itself gave it since: a restore, a preset load, a learn).
 
     The audio thread fills it at the end of a block when a save asked for it (`serve`), without
     allocating; the saving thread then owns it, builds the XML from it on its own thread and

@@ -224,8 +224,9 @@ public:
     // Block processing (audio thread)
 
     /** Start of each host block: carries every changed host parameter (all with `force`) into
-        the structure copies and the generators. After a restore or a preset load a parameter
-        counts as changed when it holds anything but what `applyPreset` gave it. Returns 0. */
+        the structure copies and the generators. After a restore, a preset load or a learn a
+        parameter counts as changed when it holds anything but what `giveHostValue` gave it.
+        Returns 0. */
     int beginBlock (bool force) noexcept;
 
     /** The block poll without a block: carries every changed host parameter into the structure
@@ -262,6 +263,16 @@ public:
     /** The normalised value an entry's parameter holds now, as the poll reads it; false when the
         entry has no parameter. Any thread (JUCE's parameter values are atomic). */
     static bool readHostValue (const HostParameterEntry& entry, float& x) noexcept;
+
+    /** What `readHostValue` reads once the entry's parameter is given `x` (`setValue (x)`) and
+        nobody else sets it: `x` through the parameter's own conversion. False when the entry has
+        no parameter. Any thread. */
+    static bool givenHostValue (const HostParameterEntry& entry, float x, float& held) noexcept;
+
+    /** Gives the entry's parameter `x` as the rack's own value (the host learns it without a
+        change gesture) and notes it for the poll: until the next poll, a host value that differs
+        from it is taken, the value of the last poll included. Whoever owns the rack. */
+    static void giveHostValue (HostParameterEntry& entry, float x) noexcept;
 
     /** The float branch of the poll for the first entry, applied unconditionally; 0.5 when there
         is no such entry. */

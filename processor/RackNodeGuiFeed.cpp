@@ -397,9 +397,7 @@ void RackNode::writeBandThresholds (const WaveformFeedRecord& record) noexcept
 
             target->params->SG_GUI_POS_CURRENT_IN = threshold;
             c.SG_GUI_POS_CURRENT_IN = threshold;
-            auto& parameter = static_cast<juce::AudioProcessorParameter&> (*entry->floatParameter);
-            parameter.setValue (threshold);
-            parameter.sendValueChangedMessageToListeners (threshold);
+            giveHostValue (*entry, threshold);
         }
     }
 

@@ -48,9 +48,9 @@ inline bool differs (float a, float b) noexcept
 }
 
 /** The poll's rule for a host value `x`: new when it differs from the value of the last poll,
-    or, while a value the rack gave the parameter itself (a restore, a preset load) waits for the
-    poll, from that value. The rack holds that one already, so a host that set the parameter back
-    to the value of the last poll has changed it all the same. */
+    or, while a value the rack gave the parameter itself (a restore, a preset load, a learn) waits
+    for the poll, from that value. The rack holds that one already, so a host that set the
+    parameter back to the value of the last poll has changed it all the same. */
 inline bool isNewHostValue (float x, float polled, bool presetUnpolled, float presetValue) noexcept
 {
     return differs (x, polled) || (presetUnpolled && differs (x, presetValue));

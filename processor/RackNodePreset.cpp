@@ -3,6 +3,7 @@
 #include "processor/RackNode.h"
 
 #include "base/CommandRecord.h"
+#include "base/OutsideXml.h"
 #include "processor/ArchiveFiles.h"
 #include "processor/PresetFiles.h"
 #include "shapegen/ShapeFile.h"
@@ -200,7 +201,9 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
     if (code != PresetFileCode::ok)
         return refuse (code);
 
-    const auto root = readBinaryXmlChunk (chunk.getData(), chunk.getSize());
+    // A character above U+10FFFF in a name reads as U+FFFD, as in a host state.
+    const auto root = readBinaryXmlChunk (chunk.getData(), chunk.getSize(),
+                                          OutsideXml::OutOfRangeReferences::replace);
     // Anything but a preset (another kind of chunk, or none) must not touch the rack.
     if (root == nullptr || root->getTagName() != "PRESET")
         return refuse (CommandCode::presetLoadError4);

@@ -41,6 +41,47 @@ bool RackNode::readHostValue (const HostParameterEntry& entry, float& x) noexcep
     return true;
 }
 
+bool RackNode::givenHostValue (const HostParameterEntry& entry, float x, float& held) noexcept
+{
+    // The parameter stores `convertFrom0to1 (x)`: read as `readHostValue` reads it, without
+    // reading the parameter again, which a host thread may have set meanwhile (only a value that
+    // is not a number reads it, as the parameter keeps what it holds for one).
+    if (entry.isChoice)
+    {
+        if (entry.choiceParameter == nullptr)
+            return false;
+        const int n = entry.stepCount;
+        const int index =
+            std::min (juce::roundToInt (entry.choiceParameter->convertFrom0to1 (x)), n - 1);
+        held = stepIndexToNormalised (index, n);
+        return true;
+    }
+    if (entry.floatParameter == nullptr)
+        return false;
+    held = entry.floatParameter->getNormalisableRange().convertTo0to1 (
+        entry.floatParameter->convertFrom0to1 (x));
+    return true;
+}
+
+void RackNode::giveHostValue (HostParameterEntry& entry, float x) noexcept
+{
+    auto* parameter = entry.parameter();
+    if (parameter == nullptr)
+        return;
+
+    parameter->setValue (x);
+    parameter->sendValueChangedMessageToListeners (x);
+
+    // The rack holds this value now; the next poll takes whatever else the host sets, the value
+    // it polled before included.
+    float held = 0.0f;
+    if (givenHostValue (entry, x, held))
+    {
+        entry.presetValue = held;
+        entry.presetUnpolled = true;
+    }
+}
+
 //==================================================================================================
 // Host-parameter poll
 
@@ -193,10 +234,7 @@ void RackNode::applyPreset() noexcept
 
     for (auto& entry : *hostParameters)
     {
-        if (entry == nullptr)
-            continue;
-        auto* parameter = entry->parameter();
-        if (parameter == nullptr)
+        if (entry == nullptr || entry->parameter() == nullptr)
             continue;
 
         float x = 0.0f;
@@ -211,18 +249,7 @@ void RackNode::applyPreset() noexcept
             }
         }
 
-        // The host learns the value without a change gesture.
-        parameter->setValue (x);
-        parameter->sendValueChangedMessageToListeners (x);
-
-        // The rack holds this value now; the next poll takes whatever else the host sets, the
-        // value it polled before included.
-        float held = 0.0f;
-        if (readHostValue (*entry, held))
-        {
-            entry->presetValue = held;
-            entry->presetUnpolled = true;
-        }
+        giveHostValue (*entry, x);
     }
 
     markAllGeneratorsChanged();
@@ -262,6 +289,8 @@ void RackNode::randomizeParameters() noexcept
             v = r * 0.61f;
         }
 
+        // Only the host parameter changes: the rack takes the value from the next poll, as it
+        // takes a host's, so there is nothing to note for it.
         if (changes)
         {
             entry->parameter()->setValue (v);

@@ -1,7 +1,9 @@
 #include "processor/ZelmAudioProcessor.h"
 
 #include "base/DataFolders.h"
+#include "base/OutsideXml.h"
 #include "base/PreferenceFlags.h"
+#include "base/SoundText.h"
 #include "processor/PresetFiles.h"
 #include "shapegen/CurveBank.h"
 #include "shapegen/Rates.h"
@@ -453,8 +455,11 @@ void ZelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (engine == nullptr || data == nullptr || sizeInBytes <= 0 || isClosing.load())
         return;
 
-    // Outside input: anything but a "PRESET" chunk is ignored before the rack is touched.
-    const auto root = readBinaryXmlChunk (data, static_cast<size_t> (sizeInBytes));
+    // Outside input: anything but a "PRESET" chunk is ignored before the rack is touched. A
+    // character no file name should have given the preset name (earlier saves wrote it) reads
+    // as U+FFFD: every setting of the state still loads.
+    const auto root = readBinaryXmlChunk (data, static_cast<size_t> (sizeInBytes),
+                                          OutsideXml::OutOfRangeReferences::replace);
     if (root == nullptr || root->getTagName() != "PRESET")
         return;
 
@@ -780,7 +785,9 @@ void ZelmAudioProcessor::handleMidiNote (int note, int status) noexcept
 
     const float x = note >= 127 ? 1.0f : note <= 0 ? 0.0f : (float)note * 0.007874016f;
 
-    // Only choice parameters follow the note; a float parameter of the same name never does.
+    // Only choice parameters follow the note; a float parameter of the same name never does. Only
+    // the host parameter changes: the rack takes the value from the next poll, as it takes a
+    // host's, so there is nothing to note for it.
     for (const auto& entry : hostParameters)
     {
         if (entry == nullptr || ! entry->isChoice || entry->choiceParameter == nullptr ||
@@ -897,7 +904,7 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
             if (auto* name = record.typedData.get<juce::String>())
                 std::swap (engine->currentPresetName, *name);
             else if (record.payload)
-                engine->currentPresetName = record.payload.toString();
+                engine->currentPresetName = SoundText::of (record.payload.toString());
             record.payload = {};
         }
         break;
@@ -993,12 +1000,14 @@ void retireRecord (CommandRecordPtr& record, CommandList* retired) noexcept
 
 void ZelmAudioProcessor::prepareForDelivery (CommandList& editorOutgoing)
 {
-    // A preset name reaches the rack as a ready string, so the drain builds none.
+    // A preset name reaches the rack as a ready string, so the drain builds none. It is made
+    // sound here, where it enters the processor: a name from a file system may hold a character
+    // above U+10FFFF, which no save may write.
     for (auto& record : editorOutgoing)
         if (record != nullptr && record->code == CommandCode::setPresetName && record->payload &&
             ! record->typedData)
-            record->typedData =
-                CommandData::own (new (std::nothrow) juce::String (record->payload.toString()));
+            record->typedData = CommandData::own (
+                new (std::nothrow) juce::String (SoundText::of (record->payload.toString())));
 }
 
 void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,

@@ -21,7 +21,8 @@ juce::Result failure (const juce::File& file, const juce::String& why)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t size)
+std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t size,
+                                                      OutsideXml::OutOfRangeReferences references)
 {
     if (data == nullptr || size <= 8 ||
         size > static_cast<size_t> (std::numeric_limits<int>::max() - 16))
@@ -35,7 +36,7 @@ std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t s
 
     // Text that is not UTF-8, declares a document type or entities, or nests deeper than any
     // document of ours is refused there.
-    return OutsideXml::parseBinaryChunk (data, size, maxXmlDepth);
+    return OutsideXml::parseBinaryChunk (data, size, maxXmlDepth, references);
 }
 
 juce::Result writeBinaryXmlFile (const juce::XmlElement& xml, const juce::File& file)

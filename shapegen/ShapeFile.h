@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/OutsideXml.h"
 #include "shapegen/Shape.h"
 
 #include <juce_core/juce_core.h>
@@ -13,8 +14,12 @@
 
 /** Parses a binary XML chunk from outside (state, preset, shape file). Null when the chunk is
     short, not ours, not UTF-8, declares a document type or entities, does not parse, or nests
-    deeper than any document of ours. Never reads past `size`. */
-std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (const void* data, size_t size);
+    deeper than any document of ours; a numeric reference to a value above U+10FFFF refuses it
+    too, or reads as U+FFFD as `references` says (see `OutsideXml::parse`). Never reads past
+    `size`. */
+std::unique_ptr<juce::XmlElement> readBinaryXmlChunk (
+    const void* data, size_t size,
+    OutsideXml::OutOfRangeReferences references = OutsideXml::OutOfRangeReferences::refuse);
 
 /** Writes `xml` as a binary XML chunk to `file` through a unique temporary file beside it, which
     replaces the old file only once it is complete. */

@@ -248,8 +248,8 @@ void ZELM_GUI_MAIN::handleProcessorCommand (CommandRecord& record)
 
     case CommandCode::presetSaved:
         if (presetBar != nullptr)
-            presetBar->rebuildPresetList (record.payload ? record.payload.toString()
-                                                         : juce::String());
+            presetBar->showSavedPreset (record.payload ? record.payload.toString()
+                                                       : juce::String());
         record.payload = {};
         break;
 

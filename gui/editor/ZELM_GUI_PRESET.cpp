@@ -141,7 +141,10 @@ void ZELM_GUI_PRESET::setEditedMark (bool edited)
 void ZELM_GUI_PRESET::restoreState (const juce::String& presetName, bool edited, bool helpIsOpen,
                                     bool settingsIsOpen, int mode)
 {
-    rebuildPresetList (withinCountedBytes (presetName, (size_t)payloadTextBytes));
+    const bool listed =
+        rebuildPresetList (withinCountedBytes (presetName, (size_t)payloadTextBytes));
+    // The star shows the mark of the file found, as it did when that file was loaded.
+    favourite = listed && presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     presetSelector->setInitShown (edited);
 
     helpOpen = helpIsOpen;
@@ -645,10 +648,18 @@ juce::Result markPresetFavourite (const juce::File& presetFile, const juce::Stri
 
     const auto name = presetFile.getFileNameWithoutExtension();
     const auto current = presetFileTag (text, name);
-    const auto marked = PresetItemText::withFavouriteMark (current, favourite);
-    const int open = text.length() - current.length();
+    auto marked = PresetItemText::withFavouriteMark (current, favourite);
+    int open = text.length() - current.length();
     if (marked.isEmpty() || open < end + 4)
-        return juce::Result::fail ("The preset's tag holds no favourite mark.");
+    {
+        // What reads as a tag but holds no mark is text of the name the file was saved under
+        // ("Pad (live)", copied or renamed): it stays, and a mark of its own goes after it, as
+        // on a file without a tag. The mark must read back as the file's tag.
+        marked = PresetItemText::withFavouriteMark ({}, favourite);
+        open = text.length();
+        if (presetFileTag (text + marked, name) != marked)
+            return juce::Result::fail ("The preset's tag holds no favourite mark.");
+    }
     const auto rewritten = text.substring (0, open) + marked;
 
     juce::TemporaryFile temporary (presetFile, juce::TemporaryFile::useHiddenFile);

@@ -28,21 +28,28 @@ public:
     ZELM_GUI_PRESET();
     ~ZELM_GUI_PRESET() override;
 
-    /** The state the rack kept from the bar's commands, given once when the editor opens. */
+    /** The state the rack kept from the bar's commands, given once when the editor opens: the
+        preset named is selected as `rebuildPresetList` finds it, with its file's star. */
     void restoreState (const juce::String& presetName, bool edited, bool helpIsOpen,
                        bool settingsIsOpen, int mode);
 
     void setEditedMark (bool edited);
 
     /** Refills the preset selector from the preset files of this rack under the Presets folder
-        and selects the preset named (an optional "category/" in front is ignored); with no name,
-        or one that is not listed, the selection index stays. Returns whether it was selected. */
+        and selects the preset named: the item whose path below the Presets folder (folders
+        joined by "/") is the name, or where none is, the last item whose file is named what
+        follows the name's last "/" (a name saved on another machine). With no name, or one that
+        is not listed, the selection index stays. Returns whether it was selected. */
     bool rebuildPresetList (const juce::String& nameToSelect = {});
 
     /** A chosen preset did not load: shows the preset that stays loaded (its name as the
         processor keeps it, and whether it is edited) with the list read afresh, and its
         favourite mark. When its file has gone the name still shows, with no item selected. */
     void showLoadedPreset (const juce::String& name, bool edited);
+
+    /** A preset was saved under `name`: the list read afresh with it selected. When it is not
+        listed, it shows as `showLoadedPreset` shows one whose file has gone, with no star. */
+    void showSavedPreset (const juce::String& name);
 
     /** Imports the pack at path and shows what happened. */
     void importPresetPack (const juce::String& path);
@@ -104,6 +111,9 @@ public:
 
 private:
     void timerCallback() override;
+    /** `rebuildPresetList (name)`; a name it does not select shows as an unlisted name, with no
+        item selected. Returns whether it was selected. */
+    bool selectListedOrShowName (const juce::String& name);
     void loadChosenPreset();
     void saveEnteredPreset();
     void postSave (const juce::String& path, const juce::String& name);
@@ -150,7 +160,8 @@ juce::String presetFileTag (const juce::String& text, const juce::String& name);
 /** Sets (or clears) the favourite mark of a preset file in the tag that `presetFileTag` reads
     in its trailer, whatever name the trailer holds (a copied or renamed file keeps the name it
     was saved under): a tag of three characters in parentheses gets its third set to "1" (or
-    "0"), a file without a tag gets "(A01)" (or "(A00)"); any other tag fails. Only a file that
+    "0"); a file without a tag, or whose tag is of another form (a name's own "(live)"), gets
+    "(A01)" (or "(A00)") after its text, where it must read back as the tag. Only a file that
     begins with header and holds ":END" is touched, and only its trailer changes; the file is
     replaced through a temporary file only once the new text is complete. On success `tag` is the
     tag the file holds now; on failure nothing changes. */

@@ -4,6 +4,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/DataFolders.h"
+#include "base/SoundText.h"
 #include "gui/DialogLayer.h"
 #include "gui/FileIdentity.h"
 #include "gui/PresetItemText.h"
@@ -119,11 +120,17 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     if (initFile != juce::File())
         paths.insert (0, initFile);
 
-    // A file name holds no "/": whatever stands before the last one (a category, or the folders
-    // of a preset that lies deeper) only says where the preset was.
-    const auto target = PresetItemText::afterLastSlash (nameToSelect);
+    // The name is the path of the preset that was loaded: the item of that very path is the one
+    // meant, whatever other presets share its name. A name saved on another machine may match no
+    // path here; then what follows its last "/" is a file name, and the last preset of that name
+    // is taken (a category, or the folders of a preset that lies deeper, only says where it was).
+    // The name was made sound before the rack took it: a file name holding a character above
+    // U+10FFFF is compared as it was sent.
+    const auto soundName = SoundText::of (nameToSelect);
+    const auto target = PresetItemText::afterLastSlash (soundName);
     int index = 0;
-    int selected = -1;
+    int byPath = -1;
+    int byName = -1;
     for (const auto& file : paths)
     {
         const auto text = presetText (file);
@@ -151,10 +158,18 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
         // from the tag's.
         selector.addPresetItem (itemText + name, presetFileTag (text, name));
 
-        if (nameToSelect.isNotEmpty() && target == name)
-            selected = index;
+        if (nameToSelect.isNotEmpty())
+        {
+            const auto soundFileName = SoundText::of (name);
+            if (byPath < 0 && SoundText::of (itemText) + soundFileName == soundName)
+                byPath = index;
+            if (target == soundFileName)
+                byName = index;
+        }
         ++index;
     }
+
+    const int selected = byPath >= 0 ? byPath : byName;
 
     if (selected != -1)
         selector.setSelectedIndex (selected);
@@ -162,13 +177,30 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     return selected != -1;
 }
 
-void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name, bool edited)
+bool ZELM_GUI_PRESET::selectListedOrShowName (const juce::String& name)
 {
     // The index kept by an unsuccessful search would point at whatever preset sits there now.
-    if (! rebuildPresetList (name))
-        presetSelector->showUnlistedName (PresetItemText::afterLastSlash (name));
+    if (rebuildPresetList (name))
+        return true;
+    presetSelector->showUnlistedName (PresetItemText::afterLastSlash (name));
+    return false;
+}
+
+void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name, bool edited)
+{
+    selectListedOrShowName (name);
     favourite = presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     setEditedMark (edited);
+    repaint();
+}
+
+void ZELM_GUI_PRESET::showSavedPreset (const juce::String& name)
+{
+    // A listed preset keeps the star its save left; a saved file the list cannot find (a hidden
+    // name, say) is shown by its name alone, and no file's mark is shown.
+    if (selectListedOrShowName (name))
+        return;
+    favourite = false;
     repaint();
 }
 

@@ -418,7 +418,11 @@ void ZelmAudioProcessorEditor::tick (uint32_t now)
 
         tellVst2HostTheFittedSize();
         askForFittedHeight();
-        const bool hostsSize = askForOwnSizeAsItOpens (now);
+        // A size the host gave that the editor has answered stays the host's when it comes
+        // again: the host's own resize arriving late, after the answer, or a host that keeps it.
+        const bool hostsSize = askForOwnSizeAsItOpens (now) ||
+                               (widthFittedToScreen && ! answeredHostSize.isEmpty() &&
+                                getBounds() == answeredHostSize);
         // A host may give the screen's height a pixel or two off, deriving it from the width
         // at the ratio: that is still the screen's, not the user's.
         if (widthFittedToScreen && screenHeight > 0 &&

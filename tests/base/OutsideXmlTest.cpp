@@ -287,6 +287,22 @@ bool holdsUndecodableText (const juce::XmlElement& e)
 }
 } // namespace
 
+/** A document pieced together at random from references and the markup around which the parser
+    does or does not decode them. */
+std::string piecedDocument (std::mt19937& random)
+{
+    static const auto pieces = juce::StringArray::fromTokens (
+        "&#x110000;|&#X10FFFF;|&#x10ffff;|&#0;|&#x;|&#55296;|&#xDFFF;|&#65;|&#1a;|&#1!;|"
+        "&#x00000000041;|&#0000001114112;|&#4294967361;|&#x110000|&#1|;|&amp;|"
+        "<a>|</a>|<a n=\"|<a n='|\"|'|\">|'/>|<!--|-->|<![CDATA[|]]>|&<a n='|<?p |?>| |t",
+        "|", "");
+    std::string text = "<r>";
+    const int count = 1 + (int)(random() % 16);
+    for (int i = 0; i < count; ++i)
+        text += pieces[(int)(random() % (unsigned)pieces.size())].toStdString();
+    return text + repeated ("</a>", (int)(random() % 6)) + "</r>";
+}
+
 // Documents pieced together from references and the markup around which the parser does or does
 // not decode them: wherever the parser's tree holds a value above the last character, the
 // document is refused, and every document let through is the parser's own tree, surrogates
@@ -294,21 +310,12 @@ bool holdsUndecodableText (const juce::XmlElement& e)
 // others would hang or crash it.)
 TEST (CharacterReferencesAgainstTheParser, EveryTreeWithAValueAboveTheLastCharacterIsRefused)
 {
-    const auto pieces = juce::StringArray::fromTokens (
-        "&#x110000;|&#X10FFFF;|&#x10ffff;|&#0;|&#x;|&#55296;|&#xDFFF;|&#65;|&#1a;|&#1!;|"
-        "&#x00000000041;|&#0000001114112;|&#4294967361;|&#x110000|&#1|;|&amp;|"
-        "<a>|</a>|<a n=\"|<a n='|\"|'|\">|'/>|<!--|-->|<![CDATA[|]]>|&<a n='|<?p |?>| |t",
-        "|", "");
     std::mt19937 random (2026);
 
     int refusedTrees = 0, sameTrees = 0;
     for (int round = 0; round < 4000; ++round)
     {
-        std::string text = "<r>";
-        const int count = 1 + (int)(random() % 16);
-        for (int i = 0; i < count; ++i)
-            text += pieces[(int)(random() % (unsigned)pieces.size())].toStdString();
-        text += repeated ("</a>", (int)(random() % 6)) + "</r>";
+        const auto text = piecedDocument (random);
 
         if (! OutsideXml::nestsWithin (text.data(), text.size(), 1000))
             continue;
@@ -328,6 +335,117 @@ TEST (CharacterReferencesAgainstTheParser, EveryTreeWithAValueAboveTheLastCharac
     }
     // Enough of both to mean something.
     EXPECT_GT (refusedTrees, 200);
+    EXPECT_GT (sameTrees, 200);
+}
+
+struct ReplacedReferenceCase
+{
+    const char* name;
+    std::string text;
+    std::string readAs; ///< a document of the tree it reads as; empty when it is still refused
+};
+
+class ReplacedReferences : public testing::TestWithParam<ReplacedReferenceCase>
+{
+};
+
+// A reader that asks for it reads a reference to a value above U+10FFFF as U+FFFD, spelled as the
+// parser reads it (decimal or hexadecimal, "x" or "X", leading zeros, digits past 32 bits, ended
+// without ";"), in attribute values and content alike, and the rest of the document as it is.
+// What the gate refuses for other reasons it still refuses, and so it does a reference the parser
+// reads out of an unknown entity's name, which stands nowhere in the document.
+TEST_P (ReplacedReferences, ReadAsTheReplacementCharacter)
+{
+    const auto& c = GetParam();
+    const auto root = OutsideXml::parse (c.text.data(), c.text.size(), depth,
+                                         OutsideXml::OutOfRangeReferences::replace);
+    EXPECT_EQ (parseBytes (c.text), nullptr) << c.text << ": refused when asked to";
+    if (c.readAs.empty())
+    {
+        EXPECT_EQ (root, nullptr) << c.text;
+        return;
+    }
+    ASSERT_NE (root, nullptr) << c.text;
+    const auto expected =
+        juce::parseXML (juce::String::fromUTF8 (c.readAs.data(), (int)c.readAs.size()));
+    ASSERT_NE (expected, nullptr) << c.readAs;
+    EXPECT_TRUE (root->isEquivalentTo (expected.get(), false))
+        << c.text << " read as " << root->toString (juce::XmlElement::TextFormat().singleLine())
+        << ", not as " << c.readAs;
+
+    // The chunk reader asks the same way.
+    const auto chunk = hostilexml::chunkOf (c.text);
+    const auto fromChunk = OutsideXml::parseBinaryChunk (chunk.getData(), chunk.getSize(), depth,
+                                                         OutsideXml::OutOfRangeReferences::replace);
+    ASSERT_NE (fromChunk, nullptr) << c.text;
+    EXPECT_TRUE (fromChunk->isEquivalentTo (expected.get(), false)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ReplacedReferences,
+    testing::Values (
+        ReplacedReferenceCase{"SavedName", R"(<P><D LP="Pad &#2097151;" GUIH="445"/></P>)",
+                              R"(<P><D LP="Pad &#xfffd;" GUIH="445"/></P>)"},
+        ReplacedReferenceCase{"Reported", "<r n=\"x/" + repeated ("&#x400041;", 4) + "\"/>",
+                              "<r n=\"x/" + repeated ("&#65533;", 4) + "\"/>"},
+        ReplacedReferenceCase{"Hex", "<r n=\"a&#x110000;b\"/>", "<r n=\"a&#65533;b\"/>"},
+        ReplacedReferenceCase{"UpperCaseX", "<r n=\"&#X1FFFFF;\"/>", "<r n=\"&#65533;\"/>"},
+        ReplacedReferenceCase{"LowerCaseHexDigits", "<r n=\"&#x3fffff;\"/>", "<r n=\"&#65533;\"/>"},
+        ReplacedReferenceCase{"HexLeadingZeros", "<r n=\"&#x00110000;\"/>", "<r n=\"&#65533;\"/>"},
+        ReplacedReferenceCase{"DecimalLeadingZeros", "<r n=\"&#000001114112;\"/>",
+                              "<r n=\"&#65533;\"/>"},
+        ReplacedReferenceCase{"DecimalPast32Bits", "<r n=\"&#4296081408;\"/>",
+                              "<r n=\"&#65533;\"/>"},
+        ReplacedReferenceCase{"PunctuationAsANegativeDigit", "<r n=\"&#1!;\"/>",
+                              "<r n=\"&#65533;\"/>"},
+        // The parser steps over the character that ends the digits: so does the replacement.
+        ReplacedReferenceCase{"HexEndedByABlank", "<r n=\"a&#x110000 b\"/>",
+                              "<r n=\"a&#65533;b\"/>"},
+        ReplacedReferenceCase{"HexEndedByTheQuote", "<r n=\"&#x110000\" m=\"1\"/>", ""},
+        ReplacedReferenceCase{"InContent", "<r>a&#x110000;<c/>b&#1114112;</r>",
+                              "<r>a&#65533;<c/>b&#65533;</r>"},
+        // Surrogate halves, zero and characters read as they always did beside them.
+        ReplacedReferenceCase{"AmongOthers", "<r n=\"&#55357;&#2097151;&#56832;&#0;&#233;&amp;\"/>",
+                              "<r n=\"&#55357;&#65533;&#56832;&#233;&amp;\"/>"},
+        // Only what the parser decodes: a comment keeps its text and is dropped as always.
+        ReplacedReferenceCase{"BesideAComment", "<r n=\"&#x110000;\"><!-- &#x110000; --></r>",
+                              "<r n=\"&#65533;\"/>"},
+        ReplacedReferenceCase{"InAnEntityName", "<r>&<a n='&#1114112000000'/>;</r>", ""},
+        ReplacedReferenceCase{"WithADeclaration", "<!DOCTYPE r><r n=\"&#x110000;\"/>", ""},
+        ReplacedReferenceCase{"TooDeep",
+                              "<r n=\"&#x110000;\">" + hostilexml::nestedPast ("<a>") + "</r>", ""},
+        ReplacedReferenceCase{"NotWellFormed", "<r n=\"&#x110000;\"><a></r>", ""}),
+    [] (const testing::TestParamInfo<ReplacedReferenceCase>& info)
+    { return std::string (info.param.name); });
+
+// Pieced together as above: a document that loads without replacing loads alike with it, and what
+// replacing lets through holds no value above the last character.
+TEST (CharacterReferencesAgainstTheParser, ReplacingChangesOnlyWhatWouldBeRefused)
+{
+    std::mt19937 random (2027);
+
+    int replacedTrees = 0, sameTrees = 0;
+    for (int round = 0; round < 4000; ++round)
+    {
+        const auto text = piecedDocument (random);
+
+        const auto refused = parseBytes (text);
+        const auto replaced = OutsideXml::parse (text.data(), text.size(), depth,
+                                                 OutsideXml::OutOfRangeReferences::replace);
+        if (refused != nullptr)
+        {
+            ++sameTrees;
+            ASSERT_NE (replaced, nullptr) << text;
+            EXPECT_TRUE (replaced->isEquivalentTo (refused.get(), false)) << text;
+        }
+        else if (replaced != nullptr)
+        {
+            ++replacedTrees;
+            EXPECT_FALSE (holdsUndecodableText (*replaced)) << text;
+        }
+    }
+    // Enough of both to mean something.
+    EXPECT_GT (replacedTrees, 200);
     EXPECT_GT (sameTrees, 200);
 }
 

@@ -3,6 +3,7 @@
 #include "base/DataFolders.h"
 #include "gui/DialogLayer.h"
 #include "gui/MillisecondClock.h"
+#include "gui/PresetItemText.h"
 #include "gui/editor/ZelmAudioProcessorEditor.h"
 #include "gui/mainview/ZELM_OPENGL_FINAL_FX.h"
 #include "processor/RackNode.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace editor_preset_bar_test
@@ -132,6 +135,97 @@ TEST_F (EditorPresetBar, TheNextArrowFromInitLoadsTheOnePresetListed)
              presets.findChildFiles (juce::File::findFilesAndDirectories, false))
             if (entry.getFileName() != "INIT.txt")
                 entry.deleteRecursively();
+    }
+}
+
+// A name that a file system hands over (a listed preset's file name) or that is pasted into the
+// name field may hold a value JUCE decodes above U+10FFFF. The bar sends it with U+FFFD in that
+// character's place (a listed preset still loads as the file it found), so the state saved then
+// reloads into a new instance and saves again alike.
+TEST_F (EditorPresetBar, ANameWithAValueAboveTheLastCharacterIsSavedSoundAndReloadsAlike)
+{
+    const auto withCharacter = [] (const char* text, juce::juce_wchar c)
+    { return juce::String (text) + juce::String::charToString (c); };
+    const auto fromUtf16 = [] (std::vector<uint16_t> units)
+    {
+        units.push_back (0);
+        return juce::String (juce::CharPointer_UTF16 (
+            reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (units.data())));
+    };
+    const struct
+    {
+        const char* what;
+        bool typed;        // entered in the name field, or a file name the list holds
+        std::string bytes; // of the name as JUCE holds it
+        juce::String sound;
+    } cases[] = {
+        {"typed, 0x1FFFFF", true, "Pad \xf7\xbf\xbf\xbf", withCharacter ("Pad ", 0xfffd)},
+        {"typed, U+110000 and more", true, "Pad \xf4\x90\x80\x80 2",
+         withCharacter ("Pad ", 0xfffd) + " 2"},
+        {"listed, Linux bytes F7 BF BF BF", false, "Pad \xf7\xbf\xbf\xbf",
+         withCharacter ("Pad ", 0xfffd)},
+        {"listed, Windows units DC00 DC00", false,
+         fromUtf16 ({'P', 'a', 'd', 0xdc00, 0xdc00}).toRawUTF8(), withCharacter ("Pad", 0xfffd)},
+    };
+
+    const auto presets = getPresetsFolder();
+    cycle();
+    bar().getSelector().commitEnteredName ("Source");
+    cycle (4);
+    juce::MemoryBlock presetBytes;
+    ASSERT_TRUE (presets.getChildFile ("Source.txt").loadFileAsData (presetBytes));
+    ASSERT_TRUE (presets.getChildFile ("Source.txt").deleteFile());
+    for (const auto& c : cases)
+    {
+        dialogs.requests.clear();
+        const auto name = juce::String (juce::CharPointer_UTF8 (c.bytes.c_str()));
+        if (c.typed)
+        {
+            bar().getSelector().commitEnteredName (name);
+            cycle (4);
+            EXPECT_TRUE (
+                juce::File (presets.getFullPathName() + "/" + c.sound + ".txt").existsAsFile())
+                << c.what;
+        }
+        else
+        {
+            {
+                std::ofstream out (presets.getFullPathName().toStdString() + "/" + c.bytes + ".txt",
+                                   std::ios::binary);
+                out.write (static_cast<const char*> (presetBytes.getData()),
+                           (std::streamsize)presetBytes.getSize());
+                ASSERT_TRUE (out.good()) << c.what;
+            }
+            bar().rebuildPresetList();
+            ASSERT_EQ (bar().getSelector().getItems().size(), 2) << c.what;
+            bar().getSelector().applyPresetMenuResult (1); // "INIT"
+            cycle (4);
+            bar().getSelector().getNextArrow().press();
+            cycle (4);
+            // A reopened editor finds the listed file by the name the rack holds.
+            EXPECT_TRUE (bar().rebuildPresetList (processor->getEngine()->currentPresetName))
+                << c.what;
+            EXPECT_EQ (bar().getSelector().getSelectedIndex(), 1) << c.what;
+        }
+        EXPECT_TRUE (dialogs.requests.empty())
+            << c.what << ": " << (dialogs.requests.empty() ? "" : dialogs.requests[0].text);
+        EXPECT_EQ (processor->getEngine()->currentPresetName, c.sound) << c.what;
+        EXPECT_EQ (savedPresetName(), c.sound) << c.what;
+
+        processor->setEditorHeight (445);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        ZelmAudioProcessor fresh;
+        fresh.setStateInformation (state.getData(), (int)state.getSize());
+        EXPECT_EQ (fresh.getEngine()->getRestoredEditorState().getName(), c.sound) << c.what;
+        juce::MemoryBlock again;
+        fresh.getStateInformation (again);
+        EXPECT_TRUE (again == state) << c.what << ": saved again, the state differs";
+
+        for (const auto& entry : presets.findChildFiles (juce::File::findFiles, false))
+            if (entry.getFileName() != "INIT.txt")
+                entry.deleteFile();
+        bar().rebuildPresetList();
     }
 }
 
@@ -301,6 +395,98 @@ TEST_F (EditorPresetBar, AFailedSaveLeavesTheShownPresetItsNameAndEditedMark)
         EXPECT_EQ (processor->getEngine()->presetBarFlagA, c.flag) << c.what;
 
         presets().deleteRecursively();
+    }
+}
+
+TEST_F (EditorPresetBar, AReopenedEditorOrProjectShowsTheFileLastLoadedWithItsStar)
+{
+    // One preset, saved and moved into two categories; the one in "Bass" is a favourite.
+    const auto presets = getPresetsFolder();
+    cycle();
+    for (const char* folder : {"Bass", "Keys"})
+    {
+        bar().getSelector().commitEnteredName ("Deep");
+        cycle (4);
+        const auto moved = presets.getChildFile (juce::String (folder) + "/Deep.txt");
+        ASSERT_TRUE (moved.getParentDirectory().createDirectory());
+        ASSERT_TRUE (presets.getChildFile ("Deep.txt").moveFileTo (moved));
+    }
+    juce::String tag;
+    ASSERT_TRUE (markPresetFavourite (presets.getChildFile ("Bass/Deep.txt"),
+                                      presetFileHeader ("QORV Quellar"), true, tag)
+                     .wasOk());
+
+    for (const juce::String path : {"Bass/Deep", "Keys/Deep"})
+    {
+        SCOPED_TRACE (path);
+        const bool favourite = path == "Bass/Deep";
+        bar().rebuildPresetList();
+        const int index =
+            bar().getSelector().getItems().indexOf (path + (favourite ? "(A01)" : ""));
+        ASSERT_GE (index, 0) << bar().getSelector().getItems().joinIntoString (", ");
+        bar().getSelector().applyPresetMenuResult (index + 1);
+        cycle (4);
+        ASSERT_EQ (processor->getEngine()->currentPresetName, path);
+        ASSERT_EQ (bar().isFavourite(), favourite);
+
+        // The editor closed and opened again.
+        editor.reset();
+        openEditor();
+        cycle();
+        EXPECT_EQ (bar().getSelector().getSelectedText(), path);
+        EXPECT_EQ (bar().isFavourite(), favourite);
+
+        // The host's project saved and opened again.
+        const auto saved = savedPresetName();
+        EXPECT_EQ (saved, path);
+        editor.reset();
+        restoreEditorState (saved, 445);
+        openEditor();
+        cycle();
+        EXPECT_EQ (bar().getSelector().getSelectedText(), path);
+        EXPECT_EQ (bar().isFavourite(), favourite);
+    }
+}
+
+TEST_F (EditorPresetBar, ASavedPresetShowsAsTheFileSavedWhereverTheListHasIt)
+{
+    // "Beta" is shown when the user saves under a name that "Bass/Deep" and "Keys/Deep" have
+    // too, or under a hidden one that the list leaves out: the file saved is shown, by its name
+    // alone when it is not listed, never the preset that happens to sit at the index kept.
+    const struct
+    {
+        const char* name;
+        bool listed;
+    } cases[] = {{"Deep", true}, {".Hidden", false}};
+    const auto presets = getPresetsFolder();
+    cycle();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const juce::String path : {"Bass/Deep", "Keys/Deep", "Alpha", "Beta"})
+        {
+            const auto name = PresetItemText::afterLastSlash (path);
+            bar().getSelector().commitEnteredName (name);
+            cycle (4);
+            const auto moved = presets.getChildFile (path + ".txt");
+            ASSERT_TRUE (moved.getParentDirectory().createDirectory());
+            if (path != name)
+                ASSERT_TRUE (presets.getChildFile (name + ".txt").moveFileTo (moved));
+        }
+        ASSERT_EQ (bar().getSelector().getSelectedText(), "Beta");
+        ASSERT_EQ (processor->getEngine()->currentPresetName, juce::String ("Beta"));
+
+        bar().getSelector().commitEnteredName (c.name);
+        cycle (4);
+        ASSERT_TRUE (presets.getChildFile (juce::String (c.name) + ".txt").existsAsFile());
+        EXPECT_EQ (processor->getEngine()->currentPresetName, juce::String (c.name));
+        EXPECT_EQ (bar().getSelector().getShownText(), juce::String (c.name));
+        EXPECT_EQ (bar().getSelector().getSelectedText(), juce::String (c.listed ? c.name : ""));
+        if (! c.listed)
+            EXPECT_EQ (bar().getSelector().getSelectedIndex(), -1);
+        EXPECT_FALSE (bar().isFavourite());
+
+        presets.deleteRecursively();
     }
 }
 

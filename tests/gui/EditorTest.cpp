@@ -374,19 +374,39 @@ TEST_F (EditorFixture, AHeightBroughtDownToFitTheScreenIsNotRemembered)
     EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
 
     // A host that then makes the window taller, from its own size kept on a larger screen, is
-    // asked for the height of the width once; the host's height it insists on is its own.
+    // asked for the height of the width once; the host's height it insists on is its own, and
+    // so is the same size coming again late, before the host follows the request: neither is
+    // reported nor remembered.
     const int width = editor->getWidth(), fitted = editor->getHeight();
     const double ratio = editor->getBoundsConstrainer().getFixedAspectRatio();
+    const int asked = EditorSizing::heightToAskFor (width, fitted + 100, ratio);
     editor->setSize (width, fitted + 100);
     tick();
     tick();
     processor->processBlock (buffer, midi);
-    EXPECT_EQ (editor->getHeight(), EditorSizing::heightToAskFor (width, fitted + 100, ratio));
+    EXPECT_EQ (editor->getHeight(), asked);
     EXPECT_EQ (processor->getEditorHeight(), 1000);
     EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
     editor->setSize (width, fitted + 100);
     tick();
+    tick();
+    processor->processBlock (buffer, midi);
     EXPECT_EQ (editor->getHeight(), fitted + 100);
+    EXPECT_EQ (processor->getEditorHeight(), 1000);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+    editor->setSize (width, asked); // the request followed at last
+    tick();
+    tick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEditorHeight(), 1000);
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
+
+    // Another size from the host is asked back alike.
+    editor->setSize (width, fitted + 60);
+    tick();
+    tick();
+    EXPECT_EQ (editor->getHeight(), EditorSizing::heightToAskFor (width, fitted + 60, ratio));
+    EXPECT_EQ (EditorHeightFile::location (folder).loadFileAsString(), "1000");
 }
 
 TEST_F (EditorFixture, AVst2HostIsToldTheSizeOfAWidthTheScreenLimitsOnceShown)

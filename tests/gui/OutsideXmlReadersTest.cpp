@@ -102,12 +102,17 @@ public:
     /** Hands `text` to the reader the way outside input arrives. True when the reader took it;
         false when everything stayed as it was (checked here, files on disk included). */
     virtual bool read (const std::string& text) = 0;
+
+    /** True when the reader reads a reference to a value above U+10FFFF as U+FFFD, as the
+        readers of states and presets do, instead of refusing the document. */
+    virtual bool replacesReferencesAboveTheLastCharacter() const { return false; }
 };
 
 class HostStateReader : public Reader
 {
 public:
     std::string document() override { return movedPresetDocument(); }
+    bool replacesReferencesAboveTheLastCharacter() const override { return true; }
 
     bool read (const std::string& text) override
     {
@@ -130,6 +135,7 @@ class InitPresetReader : public Reader
 {
 public:
     std::string document() override { return movedPresetDocument(); }
+    bool replacesReferencesAboveTheLastCharacter() const override { return true; }
 
     bool read (const std::string& text) override
     {
@@ -157,6 +163,7 @@ class PresetFileReader : public Reader
 {
 public:
     std::string document() override { return movedPresetDocument(); }
+    bool replacesReferencesAboveTheLastCharacter() const override { return true; }
 
     bool read (const std::string& text) override
     {
@@ -377,7 +384,9 @@ TEST_P (OutsideXmlReaders, RefuseDeclarationsAndChangeNothing)
     const auto& [kind, form] = GetParam();
     const auto reader = kind.make();
     const auto text = hostilexml::apply (form, reader->document());
-    EXPECT_EQ (reader->read (text), form.loads);
+    EXPECT_EQ (reader->read (text),
+               form.loads || (form.referenceAboveTheLastCharacter &&
+                              reader->replacesReferencesAboveTheLastCharacter()));
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -104,11 +106,13 @@ protected:
     }
 
     /** The records the bar posted since the last call, with their texts. */
-    std::vector<std::pair<int32_t, juce::String>> takePosted()
+    std::vector<std::pair<int32_t, juce::String>> takePosted() { return takePosted (bar); }
+
+    std::vector<std::pair<int32_t, juce::String>> takePosted (ZELM_GUI_PRESET& from)
     {
         std::vector<std::pair<int32_t, juce::String>> posted;
         CommandList records;
-        bar.collectCommands (records);
+        from.collectCommands (records);
         for (const auto& record : records)
         {
             EXPECT_EQ (record->sender, 1);
@@ -264,8 +268,8 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
         expectLoaded (listed[i], "by the previous arrow");
     }
 
-    // "All Presets" shows each item by its name alone. Building the menu sorts the categories as
-    // it shows them.
+    // "All Presets" shows each item by its name alone, or where other items have that name too
+    // (case aside), by its path. Building the menu sorts the categories as it shows them.
     const auto menu = bar.getSelector().buildPresetMenu();
     juce::StringArray menuTexts, names;
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
@@ -273,7 +277,14 @@ TEST_P (PresetWalk, ListsEachPresetOnceAndLoadsItWhereItLies)
             it.getItem().itemID > 0)
             menuTexts.add (it.getItem().text);
     for (const auto& item : listed)
-        names.add (PresetItemText::afterLastSlash (item));
+    {
+        const auto name = PresetItemText::afterLastSlash (item);
+        const auto sharing = std::count_if (
+            listed.begin(), listed.end(),
+            [&] (const juce::String& other)
+            { return PresetItemText::afterLastSlash (other).equalsIgnoreCase (name); });
+        names.add (sharing > 1 ? item : name);
+    }
     EXPECT_EQ (menuTexts, names);
 
     // A category's menu lists its presets by name, or where names repeat in it, by their paths
@@ -791,7 +802,16 @@ TEST_F (PresetBar, TheStarShowsWhatThePresetFileHolds)
         {"another rack's now", "Pad",
          [] (const juce::File& f) { writeTestPreset (f, "Other rack_PRESET", "Pad"); }, false,
          false, nullptr},
-        {"a tag of another length", "Pad(X1)", [] (const juce::File&) {}, false, false, nullptr},
+        // Text in parentheses at the end of a trailer that is no mark is the name's own: it
+        // stays, and the mark goes after it.
+        {"a tag of another length", "Pad(X1)", [] (const juce::File&) {}, false, true,
+         "Pad(X1)(A01)"},
+        {"a copy of one saved as \"Pad (live)\"", "Pad (live)", [] (const juce::File&) {}, false,
+         true, "Pad (live)(A01)"},
+        {"a copy of a favourite saved as \"Pad (live)\"", "Pad (live)(A01)",
+         [] (const juce::File&) {}, true, false, "Pad (live)(A00)"},
+        {"a copy of one saved as \"Take (2) (live)\"", "Take (2) (live)", [] (const juce::File&) {},
+         false, true, "Take (2) (live)(A01)"},
     };
     const auto file = presets.getChildFile ("Pad (2).txt");
     for (const auto& c : cases)
@@ -823,6 +843,130 @@ TEST_F (PresetBar, TheStarShowsWhatThePresetFileHolds)
             EXPECT_EQ (items()[0], item) << c.what;
         }
     }
+}
+
+TEST_F (PresetBar, AReopenedBarSelectsMarksAndStepsFromTheFileItLastLoaded)
+{
+    // One name in two categories, a favourite in one of them, with presets before and after.
+    preset ("Air");
+    preset ("Bass/Deep", "Deep(A01)");
+    preset ("Keys/Deep");
+    preset ("Low");
+    bar.rebuildPresetList();
+    juce::StringArray paths; // the items' paths, in list order ("Deep"s in the walk's order)
+    for (const auto& item : items())
+        paths.add (PresetItemText::withoutTag (item));
+    ASSERT_EQ (paths.size(), 4);
+    const auto lastDeep = paths.indexOf ("Bass/Deep") > paths.indexOf ("Keys/Deep")
+                              ? juce::String ("Bass/Deep")
+                              : juce::String ("Keys/Deep");
+    const auto fileOf = [&] (const juce::String& path)
+    { return presets.getChildFile (path + ".txt"); };
+    juce::StringArray texts;
+    for (const auto& path : paths)
+        texts.add (fileOf (path).loadFileAsString());
+
+    // The name the processor kept: a loaded preset's path, or one saved on another machine.
+    const struct
+    {
+        const char* name;
+        juce::String selected;
+    } cases[] = {
+        {"Bass/Deep", "Bass/Deep"},
+        {"Keys/Deep", "Keys/Deep"},
+        {"Strings/Deep", lastDeep}, // no such path: the last preset of that name
+        {"Deep", lastDeep},
+        {"Bass/Low", "Low"},
+        {"Low", "Low"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reopen = [&]
+        {
+            auto reopened = std::make_unique<ZELM_GUI_PRESET>();
+            parent.addAndMakeVisible (*reopened);
+            reopened->setBounds (0, 0, 1514, 52);
+            reopened->setRackName ("QORV Quellar");
+            reopened->restoreState (c.name, false, false, false, 0);
+            return reopened;
+        };
+        const int at = paths.indexOf (c.selected);
+        const bool favourite = c.selected == "Bass/Deep";
+
+        {
+            const auto reopened = reopen();
+            EXPECT_EQ (reopened->getSelector().getSelectedText(), c.selected);
+            EXPECT_EQ (reopened->isFavourite(), favourite);
+
+            // The star marks the file shown, and no other.
+            reopened->handleMouseMove (reopened->getStarArea().getCentre());
+            reopened->handleMouseDown (reopened->getStarArea().getCentre());
+            EXPECT_EQ (reopened->isFavourite(), ! favourite);
+            for (int i = 0; i < paths.size(); ++i)
+            {
+                const auto text = fileOf (paths[i]).loadFileAsString();
+                if (i != at)
+                    EXPECT_EQ (text, texts[i]) << paths[i];
+                else
+                    EXPECT_EQ (
+                        text, texts[i].upToLastOccurrenceOf (":END", true, false) +
+                                  (favourite ? juce::String ("Deep(A00)")
+                                             : PresetItemText::afterLastSlash (paths[i]) + "(A01)"))
+                        << paths[i];
+                fileOf (paths[i]).replaceWithText (texts[i]);
+            }
+        }
+
+        // Each arrow steps from the file shown.
+        for (const int step : {-1, 1})
+        {
+            const auto reopened = reopen();
+            auto& selector = reopened->getSelector();
+            (step < 0 ? selector.getPreviousArrow() : selector.getNextArrow()).press();
+            drainMessages();
+            const auto posted = takePosted (*reopened);
+            if (! juce::isPositiveAndBelow (at + step, paths.size()))
+            {
+                EXPECT_TRUE (posted.empty()) << step;
+                continue;
+            }
+            ASSERT_GE (posted.size(), 2u) << step;
+            EXPECT_EQ (posted[0],
+                       std::make_pair (1010, fileOf (paths[at + step]).getFullPathName()));
+            EXPECT_EQ (posted[1], std::make_pair (1014, paths[at + step]));
+        }
+    }
+}
+
+TEST_F (PresetBar, AllPresetsTellsRepeatedNamesApartByTheirPaths)
+{
+    preset ("Deep");
+    preset ("Bass/Deep", "Deep(A01)");
+    preset ("Keys/deep");
+    preset ("Keys/Pad");
+    preset ("Lead", "Lead(C10)");
+    bar.rebuildPresetList();
+    // Names that repeat, case aside, show their paths; the others show as they did.
+    const std::map<juce::String, juce::String> shown{{"Deep", "Deep"},
+                                                     {"Bass/Deep", "Bass/Deep"},
+                                                     {"Keys/deep", "Keys/deep"},
+                                                     {"Keys/Pad", "Pad"},
+                                                     {"Lead", "Lead"}};
+    const auto listed = items();
+    ASSERT_EQ (listed.size(), (int)shown.size());
+    const auto menu = bar.getSelector().buildPresetMenu();
+    int seen = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const int id = it.getItem().itemID;
+        if (id < 1 || id > listed.size())
+            continue;
+        const auto path = PresetItemText::withoutTag (listed[id - 1]);
+        EXPECT_EQ (it.getItem().text, shown.at (path)) << path;
+        ++seen;
+    }
+    EXPECT_EQ (seen, listed.size());
 }
 
 TEST_F (PresetBar, FavouriteNeedsAudio)

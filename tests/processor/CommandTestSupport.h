@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 /** Stands in for the shapes and generators records carry; counts how often it is freed. */
@@ -25,6 +26,47 @@ struct Received
     int32_t flagInt;
     float float0;
     float float1;
+};
+
+/** The preset slots of the built-in structure: every control a preset or a state keeps. */
+constexpr int presetSlots = 29;
+
+/** The state chunk `p` hands a host that saves now. */
+inline juce::MemoryBlock stateOf (ZelmAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+/** The value of every preset slot's control of `p`'s rack, in slot order. */
+inline std::vector<float> controlValues (ZelmAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (int slot = 0; slot < presetSlots; ++slot)
+        if (const auto* g = p.getEngine()->findGeneratorByPresetNumber (slot))
+            values.push_back (g->params->SG_GUI_POS_CURRENT_IN);
+    return values;
+}
+
+/** A host thread that sets a parameter while the rack gives it a value of its own, stood in for by
+    a listener of the rack's notification: the first notification sets `value` (unless it is
+    negative), and `value` reads negative from then on. */
+struct HostSettingDuringNotification : juce::AudioProcessorParameter::Listener
+{
+    HostSettingDuringNotification (juce::AudioProcessorParameter& p, float v)
+        : parameter (p), value (v)
+    {
+    }
+    void parameterValueChanged (int, float) override
+    {
+        if (value >= 0.0f)
+            parameter.setValue (std::exchange (value, -1.0f));
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    float value;
 };
 
 /** A processor at 44.1 kHz (64-sample slices of 1.45 ms) in a throw-away home folder. */

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace gui_feed_test
 {
@@ -556,6 +557,100 @@ INSTANTIATE_TEST_SUITE_P (Labels, GuiFeedThresholds,
                                            ThresholdCase{"*MID Thr:WTSAL2", 2, 0.3f, 0.9f},
                                            ThresholdCase{"Thr:WTSAL2:x", 2, 0.0f, 0.0f},
                                            ThresholdCase{"*Thr:WTSAL2::WTSAL5::", 2, 0.3f, 0.5f}));
+
+//==================================================================================================
+// A value the rack gives a host parameter by itself
+
+/** Who gives the threshold parameter (polled at 0.9) a value by itself. */
+enum class Writer
+{
+    learn,      // the band reports a learned threshold of 0.25
+    presetLoad, // the rack holds 0.25 from a preset and tells the host
+    dice        // dice for every " Thr" parameter, below 0.61
+};
+
+// The host's next change after the writer, to any value (also the one polled before, and also
+// one that a host thread sets between the writer's value and its note), is what the rack holds
+// from the next poll on: the generator the sound follows, and the structure copy saves read.
+TEST_F (GuiFeedTest, TheHostsNextValueAfterTheRacksOwnReachesTheRack)
+{
+    constexpr float polled = 0.9f;
+    constexpr float nothing = -1.0f;
+    const struct
+    {
+        const char* what;
+        Writer writer;
+        float set;   // what the host sets then
+        bool during; // the host sets it while the writer's notification runs, before its note
+    } rows[] = {
+        {"learn, the value polled before", Writer::learn, polled, false},
+        {"learn, another value", Writer::learn, 0.5f, false},
+        {"learn, nothing", Writer::learn, nothing, false},
+        {"learn, the value polled before, set before the note", Writer::learn, polled, true},
+        {"preset load, the value polled before", Writer::presetLoad, polled, false},
+        {"preset load, the value polled before, set before the note", Writer::presetLoad, polled,
+         true},
+        {"preset load, another value, set before the note", Writer::presetLoad, 0.5f, true},
+        {"dice, the value polled before", Writer::dice, polled, false},
+        {"dice, nothing", Writer::dice, nothing, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        // A rack of its own per row.
+        bandRecords.clear();
+        rack = std::make_unique<RackNode> (0, 0, -1, &bank, &slots, &hostList);
+        rack->setSampleRate (44100.0, 0);
+        hostList.clear();
+        parameters.clear();
+
+        auto& g = addShown (1, 0, 0, "*SUB Thr:WTSAL0::");
+        g.params->SG_GUI_POS_CURRENT_IN = polled;
+        rack->rebuildStructureGenerators();
+        auto& parameter = bindParameter (1, 0, polled);
+        RackNodeInternal::copyText (hostList.back()->name, "SUB Thr");
+        rack->beginBlock (false);
+        const auto& copy = *rack->findStructureGenerator (0, 1, 0, 0)->params;
+        ASSERT_EQ (copy.SG_GUI_POS_CURRENT_IN, polled);
+
+        HostSettingDuringNotification host (parameter, row.during ? row.set : nothing);
+        parameter.addListener (&host);
+
+        switch (row.writer)
+        {
+        case Writer::learn:
+        {
+            auto& record = addBandRecord (1, 0);
+            record.learned = true;
+            record.learnedValues[0] = 0.25f;
+            rack->feedWaveforms (&bandRecords, 64, false);
+            break;
+        }
+        case Writer::presetLoad:
+            g.params->SG_GUI_POS_CURRENT_IN = 0.25f;
+            rack->applyPreset();
+            break;
+        case Writer::dice:
+            rack->randomizeParameters();
+            break;
+        }
+        parameter.removeListener (&host);
+        ASSERT_EQ (host.value, nothing) << "the writer told no listener";
+
+        if (row.set != nothing && ! row.during)
+            parameter.setValueNotifyingHost (row.set);
+        // The range is 0..1 without steps: the parameter holds what it was given exactly.
+        const float expected = parameter.getValue();
+        if (row.set != nothing)
+            ASSERT_EQ (expected, row.set);
+        else
+            ASSERT_NE (expected, polled);
+
+        rack->beginBlock (false);
+        EXPECT_EQ (g.params->SG_GUI_POS_CURRENT_IN, expected) << "the generator";
+        EXPECT_EQ (copy.SG_GUI_POS_CURRENT_IN, expected) << "the structure copy";
+    }
+}
 
 //==================================================================================================
 // With the processor and a headless editor exchange

@@ -1,42 +1,28 @@
 #include "CommandTestSupport.h"
 
 #include "base/DataFolders.h"
+#include "fxchain/WaveformFeedRecord.h"
 #include "processor/PresetFiles.h"
 #include "support/HostileXml.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace host_state_test
 {
 namespace
 {
-constexpr int presetSlots = 29;
-
-juce::MemoryBlock stateOf (ZelmAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 /** The rack's preset values as the preset element carries them. */
 juce::String presetTextOf (ZelmAudioProcessor& p)
 {
     juce::XmlElement root ("PRESET");
     p.getEngine()->writePresetXml (root, 0, false);
     return root.toString();
-}
-
-std::vector<float> controlValues (ZelmAudioProcessor& p)
-{
-    std::vector<float> values;
-    for (int slot = 0; slot < presetSlots; ++slot)
-        if (const auto* g = p.getEngine()->findGeneratorByPresetNumber (slot))
-            values.push_back (g->params->SG_GUI_POS_CURRENT_IN);
-    return values;
 }
 
 /** Gives every preset-bound control a value (host-bound ones 0 or 1, which every host
@@ -484,19 +470,43 @@ INSTANTIATE_TEST_SUITE_P (
                  {
                      juce::MemoryBlock b ("VC2!\xff\xff\xff\x7f<PRESET/>", 17);
                      return b;
-                 }},
-        // A name whose references decode to values past the last character: JUCE's string
-        // holds each as four bytes that read back as one "A", and a save copied them past the
-        // end of a buffer sized for the "A"s.
-        BadChunk{"NameReferencingPastTheLastCharacter",
-                 []
-                 {
-                     return hostilexml::chunkOf (
-                         R"(<PRESET><Preset_Data SHO="1" GUIH="600" LP="x/)" +
-                         hostilexml::repeated ("&#x400041;", 64) +
-                         R"("><PR15 PA="90000"/></Preset_Data></PRESET>)");
                  }}),
     [] (const testing::TestParamInfo<BadChunk>& info) { return std::string (info.param.name); });
+
+// A name whose references decode to values past the last character: JUCE's string would hold
+// each as four bytes that read back as one "A", and a save copied them past the end of a buffer
+// sized for the "A"s. Such a reference never reaches JUCE's string: the state loads as the same
+// state with U+FFFD in each one's place (an earlier save of ours may have written it, from a
+// file's name), and saves that name.
+TEST_F (HostState, ANameReferencingPastTheLastCharacterLoadsWithReplacementCharacters)
+{
+    const auto stateNamed = [] (const std::string& name)
+    {
+        return hostilexml::chunkOf (R"(<PRESET><Preset_Data SHO="1" GUIH="600" LP=")" + name +
+                                    R"("><PR15 PA="90000"/></Preset_Data></PRESET>)");
+    };
+    const auto crafted = stateNamed ("x/" + hostilexml::repeated ("&#x400041;", 64));
+    const auto replaced = stateNamed ("x/" + hostilexml::repeated ("&#65533;", 64));
+
+    setControlValues (processor, 0.2f);
+    runBlock();
+    const auto before = presetTextOf (processor);
+    processor.setStateInformation (crafted.getData(), (int)crafted.getSize());
+    EXPECT_NE (presetTextOf (processor), before);
+    EXPECT_FALSE (processor.isSuspended());
+    const auto name = "x/" + juce::String::repeatedString (juce::String::charToString (0xfffd), 64);
+    EXPECT_EQ (rack().getRestoredEditorState().getName(), name);
+    runBlock();
+
+    ZelmAudioProcessor other;
+    other.prepareToPlay (44100.0, 64);
+    setControlValues (other, 0.2f);
+    other.processBlock (buffer, midi);
+    other.setStateInformation (replaced.getData(), (int)replaced.getSize());
+    other.processBlock (buffer, midi);
+    EXPECT_EQ (presetTextOf (processor), presetTextOf (other));
+    EXPECT_TRUE (stateOf (processor) == stateOf (other));
+}
 
 TEST_F (HostState, FuzzedChunksNeverCrash)
 {
@@ -770,6 +780,37 @@ float rackValueOf (ZelmAudioProcessor& p, int index)
     const auto* g = rack.findGeneratorInChain (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
     return g != nullptr ? g->params->SG_GUI_POS_CURRENT_IN : -1.0f;
 }
+
+/** The host's next step after the rack of `p` gave the parameter at `index` the value `given` by
+    itself: it sets `set` (nothing where `set` is negative), `blocks` blocks run, then a save. The
+    rack, the host's value and the save, restored into a fresh instance, all hold what the host
+    set, or `given` where it set nothing, within `step`. */
+void expectHostValueFollowed (ZelmAudioProcessor& p, int index, float given, float set, int blocks,
+                              float step, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                              const juce::String& what)
+{
+    auto* parameter = p.getParameters()[index];
+    float expected = given;
+    if (set >= 0.0f)
+    {
+        parameter->setValueNotifyingHost (set);
+        expected = parameter->getValue();
+    }
+    for (int i = 0; i < blocks; ++i)
+        p.processBlock (buffer, midi);
+    if (blocks > 0)
+        EXPECT_NEAR (rackValueOf (p, index), expected, step) << what << ": the rack";
+
+    const auto saved = stateOf (p);
+    p.processBlock (buffer, midi);
+    EXPECT_NEAR (rackValueOf (p, index), expected, step) << what << ": the rack, a block later";
+    EXPECT_NEAR (parameter->getValue(), expected, step) << what << ": the host's value";
+
+    ZelmAudioProcessor fresh;
+    fresh.setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_NEAR (fresh.getParameters()[index]->getValue(), expected, step) << what << ": the save";
+    EXPECT_NEAR (rackValueOf (fresh, index), expected, step) << what << ": the save's rack";
+}
 } // namespace
 
 // A restore and a preset load give the host parameters new values. A host value set after that
@@ -840,29 +881,8 @@ TEST_F (HostState, AHostValueSetAfterARestoreOrAPresetLoadReachesTheRackAndTheSa
                 ASSERT_NEAR (parameter->getValue(), restored, step) << what;
                 ASSERT_NEAR (rackValueOf (p, index), restored, step) << what;
 
-                float expected = restored;
-                if (row.set != nothing)
-                {
-                    parameter->setValueNotifyingHost (row.set);
-                    expected = parameter->getValue();
-                }
-                for (int i = 0; i < blocks; ++i)
-                    p.processBlock (buffer, midi);
-                if (blocks > 0)
-                    EXPECT_NEAR (rackValueOf (p, index), expected, step) << what << ": the rack";
-
-                const auto saved = stateOf (p);
-                p.processBlock (buffer, midi);
-                EXPECT_NEAR (rackValueOf (p, index), expected, step)
-                    << what << ": the rack, a block later";
-                EXPECT_NEAR (parameter->getValue(), expected, step) << what << ": the host's value";
-
-                ZelmAudioProcessor fresh;
-                fresh.setStateInformation (saved.getData(), (int)saved.getSize());
-                EXPECT_NEAR (fresh.getParameters()[index]->getValue(), expected, step)
-                    << what << ": the save";
-                EXPECT_NEAR (rackValueOf (fresh, index), expected, step)
-                    << what << ": the save's rack";
+                expectHostValueFollowed (p, index, restored, row.set, blocks, step, buffer, midi,
+                                         what);
             }
     }
 }
@@ -965,6 +985,181 @@ TEST_F (HostState, AHostValueSetAfterARestoreOrAPresetLoadIsHeard)
             EXPECT_NEAR (outputLevelOf (*p, row.frequency), heard, 0.01)
                 << what << "; restored sound " << restored << " dBFS";
         }
+    }
+}
+
+namespace
+{
+/** Hands the rack of `p` a learned SUB threshold, as the band feed after a slice does. */
+void learnSubThreshold (ZelmAudioProcessor& p, float threshold)
+{
+    WaveformFeedList records;
+    records.push_back (std::make_unique<WaveformFeedRecord>());
+    auto& record = *records.back();
+    for (auto& v : record.learnedValues)
+        v = -1.0f;
+    record.learnedValues[0] = threshold;
+    record.learned = true;
+    p.getEngine()->feedWaveforms (&records, 64, false);
+}
+} // namespace
+
+// A learned threshold and the dice give SUB Thr a value by themselves. The host's next change
+// after that, also one back to the value polled before, reaches the rack and the next save, with
+// a block between or none.
+TEST_F (HostState, AHostValueSetAfterALearnOrTheDiceReachesTheRackAndTheSave)
+{
+    constexpr float nothing = -1.0f; // the host sets nothing after the writer
+    constexpr float earlier = 0.9f;  // what the instance held and polled before
+    // States keep a control's value in steps of 1e-5.
+    constexpr float step = 1.0e-5f;
+    const struct
+    {
+        const char* writer;
+        float set; // what the host sets then
+    } rows[] = {
+        {"learn", earlier}, {"learn", 0.5f},   {"learn", nothing},
+        {"dice", earlier},  {"dice", nothing},
+    };
+    for (const auto& row : rows)
+        for (const int blocks : {1, 0})
+        {
+            const auto what = juce::String (row.writer) + ", set " + juce::String (row.set) +
+                              ", blocks " + juce::String (blocks);
+            ZelmAudioProcessor p;
+            p.prepareToPlay (44100.0, 64);
+            auto* parameter = parameterNamed (p, "SUB Thr");
+            ASSERT_NE (parameter, nullptr);
+            const int index = parameter->getParameterIndex();
+            parameter->setValueNotifyingHost (earlier);
+            p.processBlock (buffer, midi);
+            ASSERT_NEAR (rackValueOf (p, index), earlier, step) << what;
+
+            if (juce::String (row.writer) == "learn")
+            {
+                learnSubThreshold (p, 0.25f);
+                ASSERT_NEAR (rackValueOf (p, index), 0.25f, step) << what;
+            }
+            else
+            {
+                p.getEngine()->randomizeParameters(); // SUB Thr below 0.61
+            }
+            const float given = parameter->getValue();
+            ASSERT_LT (given, 0.61f) << what;
+            expectHostValueFollowed (p, index, given, row.set, blocks, step, buffer, midi, what);
+        }
+}
+
+// After a learn, the host's value set back is also what is heard: the same sound as from an
+// instance that never learned. SUB Thr at 0.7 gates a 60 Hz tone that 0 lets through.
+TEST_F (HostState, AHostValueSetAfterALearnIsHeard)
+{
+    const auto make = []
+    {
+        auto p = std::make_unique<ZelmAudioProcessor>();
+        p->prepareToPlay (44100.0, 64);
+        parameterNamed (*p, "SUB Thr")->setValueNotifyingHost (0.7f);
+        juce::AudioBuffer<float> silence (2, 64);
+        silence.clear();
+        juce::MidiBuffer none;
+        p->processBlock (silence, none);
+        return p;
+    };
+    const double heard = outputLevelOf (*make(), 60.0);
+
+    const auto learned = make();
+    learnSubThreshold (*learned, 0.0f);
+    const double learnedLevel = outputLevelOf (*learned, 60.0);
+    ASSERT_GT (std::abs (learnedLevel - heard), 20.0);
+
+    const auto p = make();
+    learnSubThreshold (*p, 0.0f);
+    parameterNamed (*p, "SUB Thr")->setValueNotifyingHost (0.7f);
+    // Both instances settle on the same settings long before the window: what may differ is
+    // rounding, far below 0.01 dB; the learned value is 20 dB or more away.
+    EXPECT_NEAR (outputLevelOf (*p, 60.0), heard, 0.01) << "learned sound " << learnedLevel;
+}
+
+namespace
+{
+/** The rack's generator behind a host parameter entry of `p`. */
+ShapeGenerator* generatorOf (ZelmAudioProcessor& p, const HostParameterEntry& entry)
+{
+    auto& rack = *p.getEngine();
+    const auto& copy = *rack.structureGenerators[(size_t)entry.structureIndex]->params;
+    return rack.findGeneratorInChain (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
+}
+} // namespace
+
+// What the rack notes of a value it gives a parameter is the value given, as the poll reads the
+// parameter right after: bit for bit, for every kind of host parameter and any value (out of
+// range, between steps, not a number), so a host that set nothing is never taken for one that
+// did. A host thread that sets the value polled before between the parameter's new value and the
+// note (stood in for by a listener of the rack's notification) has changed it all the same.
+TEST_F (HostState, TheNoteOfAGivenValueIsTheGivenValueAsThePollReadsIt)
+{
+    const float values[] = {0.0f,
+                            1.0f,
+                            0.25f,
+                            1.0f / 3.0f,
+                            0.123456f,
+                            std::nextafter (0.5f, 0.0f),
+                            0.004999f,
+                            0.995f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -0.0f,
+                            -0.5f,
+                            1.5f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+    const auto bitsOf = [] (float v)
+    {
+        uint32_t bits = 0;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return bits;
+    };
+    const auto& entries = processor.getHostParameters();
+    ASSERT_FALSE (entries.empty());
+    for (const float value : values)
+    {
+        for (const auto& entry : entries)
+        {
+            auto* g = generatorOf (processor, *entry);
+            ASSERT_NE (g, nullptr) << entry->name;
+            g->params->SG_GUI_POS_CURRENT_IN = value;
+        }
+        rack().applyPreset();
+        for (const auto& entry : entries)
+        {
+            float read = 0.0f;
+            ASSERT_TRUE (RackNode::readHostValue (*entry, read));
+            EXPECT_TRUE (entry->presetUnpolled) << entry->name << ", " << value;
+            EXPECT_EQ (bitsOf (entry->presetValue), bitsOf (read)) << entry->name << ", " << value;
+        }
+    }
+
+    for (const char* name : {"SUB Thr", "BYPASS"})
+    {
+        SCOPED_TRACE (name);
+        auto* parameter = parameterNamed (processor, name);
+        ASSERT_NE (parameter, nullptr);
+        const int index = parameter->getParameterIndex();
+        parameter->setValueNotifyingHost (0.0f);
+        runBlock();
+        const float earlier = parameter->getValue();
+        ASSERT_EQ (rackValueOf (processor, index), earlier);
+
+        generatorOf (processor, *processor.getHostParameters()[(size_t)index])
+            ->params->SG_GUI_POS_CURRENT_IN = 1.0f;
+        HostSettingDuringNotification host (*parameter, earlier);
+        parameter->addListener (&host);
+        rack().applyPreset();
+        parameter->removeListener (&host);
+        ASSERT_LT (host.value, 0.0f) << "the rack told no listener";
+
+        runBlock();
+        EXPECT_EQ (parameter->getValue(), earlier);
+        EXPECT_EQ (rackValueOf (processor, index), earlier) << "the rack";
     }
 }
 

@@ -25,6 +25,10 @@ struct Form
     std::string rootAttribute;
     std::string content;  ///< inside the root, after its children
     std::string epilogue; ///< after the root
+    /** The document holds a reference to a value above U+10FFFF, which the readers of states and
+        presets read as U+FFFD (a preset name may hold one from a file's name); the others refuse
+        it. */
+    bool referenceAboveTheLastCharacter = false;
 };
 
 /** Ten levels of ten references each: 10^10 copies of "lol" when expanded. */
@@ -163,7 +167,7 @@ inline const std::vector<Form>& forms()
         // half JUCE's writer writes as such a reference and its string holds as it was, zero,
         // which the parser drops, the last character and others of every length, which are
         // fine.
-        {"ReferenceAboveTheLastCharacter", false, {}, "N=\"&#x110000;\"", {}, {}},
+        {"ReferenceAboveTheLastCharacter", false, {}, "N=\"&#x110000;\"", {}, {}, true},
         {"SurrogateReference", true, {}, "N=\"&#55296;\"", {}, {}},
         {"ZeroReference", true, {}, {}, "&#0;", {}},
         {"ReferencesToCharacters",

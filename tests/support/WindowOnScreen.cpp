@@ -16,11 +16,26 @@ bool waitUntilOnScreen (juce::Component& window, juce::Point<int> size, int time
         return window.getPeer() != nullptr && window.isShowing() && window.getWidth() == size.x &&
                window.getHeight() == size.y;
     };
+    // A window manager can settle the window at the size it had before the caller's request (an
+    // answer to an earlier request, or its own hints, handled after the new one), and JUCE then
+    // hands that size to the component and asks for nothing more: ask again, now and then, for
+    // as long as the component holds another size.
+    uint32_t lastAsk = start;
+    const auto askAgainWhenHandedAnotherSize = [&]
+    {
+        const uint32_t now = juce::Time::getMillisecondCounter();
+        if (window.getPeer() == nullptr || now - lastAsk < 250 ||
+            (window.getWidth() == size.x && window.getHeight() == size.y))
+            return;
+        window.setSize (size.x, size.y);
+        lastAsk = now;
+    };
 #if defined(_WIN32)
     while (! componentReady())
     {
         if (timedOut())
             return false;
+        askAgainWhenHandedAnotherSize();
         juce::dispatchNextMessageOnSystemQueue (true);
         juce::Thread::sleep (2);
     }
@@ -59,6 +74,7 @@ bool waitUntilOnScreen (juce::Component& window, juce::Point<int> size, int time
                 XSendEvent (display, w, False, NoEventMask, &event);
                 XFlush (display);
             }
+        askAgainWhenHandedAnotherSize();
         juce::dispatchNextMessageOnSystemQueue (true);
         juce::Thread::sleep (2);
     }

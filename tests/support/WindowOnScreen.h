@@ -19,7 +19,8 @@ namespace screentest
 constexpr int patienceMs = 60000;
 
 /** Pumps the message loop until `window` (on the desktop) is shown by the window system at the
-    component's place with `size`, and the component has that size too. False after timeoutMs.
+    component's place with `size`, and the component has that size too; while the window system
+    leaves the component at another size, asks again for `size`. False after timeoutMs.
     Message thread. */
 bool waitUntilOnScreen (juce::Component& window, juce::Point<int> size, int timeoutMs = patienceMs);
 } // namespace screentest
