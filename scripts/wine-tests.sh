@@ -16,6 +16,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 rm -rf "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1
+# A crashed program ends at once, its fault reported on standard error, instead of waiting for
+# Wine's debugger, which can stop short and leave it waiting: a crash in a harness run is then
+# seen as a crash, not as a run that never ends.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ \
+    /d "" /f >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 mapfile -t executables < <(

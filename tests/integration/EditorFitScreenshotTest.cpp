@@ -86,18 +86,16 @@ Opened openOn (const PrivateDisplay& display, const TempHome& home, const char* 
     const auto file = home.path().getChildFile ("script.txt");
     file.replaceWithText (script.replace ("SHOT ", "shot " + home.path().getFullPathName() + "/"));
 
-    juce::ChildProcess host;
+    harnessruns::Run run;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
-        if (! host.start (juce::StringArray{QUELLAR_HOST_PATH, "editor", "--plugin", plugin,
-                                            "--script", file.getFullPathName(), "--seconds",
-                                            "0.2"}))
-            return {};
+        run = harnessruns::run ({QUELLAR_HOST_PATH, "editor", "--plugin", plugin, "--script",
+                                 file.getFullPathName(), "--seconds", "0.2"},
+                                harnessruns::editorRunTimeoutMs);
     }
-    const auto output = host.readAllProcessOutput();
-    // The output ends as the process does; its exit code is there once it has gone.
-    host.waitForProcessToFinish (60000);
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    const auto& output = run.output;
+    EXPECT_TRUE (run.finished) << output;
+    EXPECT_EQ (run.exitCode, 0u) << output;
     std::cout << output << std::flush;
     Opened opened;
     for (const auto& line : juce::StringArray::fromLines (output))

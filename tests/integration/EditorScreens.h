@@ -2,6 +2,7 @@
 // Running the harness's editor with a script of real X input on a private display, and reading
 // colours back from its screenshots.
 
+#include "HarnessRuns.h"
 #include "PrivateDisplay.h"
 #include "support/Environment.h"
 #include "support/Screenshots.h"
@@ -30,22 +31,19 @@ inline bool runEditorScript (const PrivateDisplay& display, const TempHome& home
                            QUELLAR_VST2_PATH, "--script", file.getFullPathName(),
                            "--seconds",       "0.2"};
     args.addArray (extraArgs);
-    juce::ChildProcess host;
+    harnessruns::Run run;
     {
         const PrivateDisplay::ScopedDisplay use (display.name);
-        if (! host.start (args))
-            return false;
+        run = harnessruns::run (args, harnessruns::editorRunTimeoutMs);
     }
-    const auto output = host.readAllProcessOutput();
-    // The output ends as the process does; its exit code is there once it has gone.
-    host.waitForProcessToFinish (60000);
+    const auto& output = run.output;
     // JUCE reports a process killed by a signal (a crash) as exit code 0: the harness's last
     // line says it got to the end.
-    const bool finished = output.contains ("editor closed: ");
-    EXPECT_TRUE (finished) << "the harness did not get to the end (did it crash?)";
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    const bool finished = run.finished && output.contains ("editor closed: ");
+    EXPECT_TRUE (finished) << "the harness did not get to the end (did it crash or hang?)";
+    EXPECT_EQ (run.exitCode, 0u) << output;
     std::cout << output << std::flush;
-    return finished && host.getExitCode() == 0;
+    return finished && run.exitCode == 0;
 }
 
 /** The script's `area` condition: at least `count` pixels of the area within tolerance of the

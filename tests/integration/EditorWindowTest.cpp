@@ -39,14 +39,12 @@ Opened openEditor (const char* plugin, const TempHome& home, const juce::String&
         file.replaceWithText (script);
         command.addArray ({"--script", file.getFullPathName()});
     }
-    juce::ChildProcess host;
     Opened opened;
-    if (! host.start (command))
-        return opened;
-    const auto output = host.readAllProcessOutput();
-    // The output ends as the process does; its exit code is there once it has gone.
-    host.waitForProcessToFinish (60000);
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    // A hang is a failure with what the harness printed, not a test that never ends.
+    const auto run = harnessruns::run (command, harnessruns::editorRunTimeoutMs);
+    const auto& output = run.output;
+    EXPECT_TRUE (run.finished) << output;
+    EXPECT_EQ (run.exitCode, 0u) << output;
     for (const auto& line : juce::StringArray::fromLines (output))
         if (line.startsWith ("editor closed: "))
         {
@@ -215,7 +213,7 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     const int cycles = 10;
     const auto run = harnessruns::runHost (
         {"editors", "--plugin", GetParam(), "--instances", "2", "--cycles", juce::String (cycles)},
-        120000);
+        harnessruns::editorRunTimeoutMs);
     ASSERT_TRUE (run.finished) << run.output;
     EXPECT_EQ (run.exitCode, 0u) << run.output;
     // A process killed by a signal reads as exit code 0: its output then stops short.

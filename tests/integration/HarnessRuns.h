@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 /** What the tests that meet hostile input through the built deliverables share: the two
     deliverables, a harness run in a process of its own under a time limit (a crash or a hang is
@@ -42,30 +46,75 @@ struct Run
     juce::String output;
 };
 
+/** How long a harness run that opens an editor may take: more than the harness waits for any one
+    step of its own (two minutes), so that a step that never comes is reported by the harness. */
+constexpr int editorRunTimeoutMs = 180000;
+
 /** Runs `command` (the harness and its arguments, or a shell line that starts it) and waits at
     most `timeoutMs` for it to end. A process killed by a signal reads as exit code 0 here, so
-    callers also check what it printed last. The harness says little with --quiet, so its pipe
-    never fills while it runs. */
+    callers also check what it printed last. What it prints is read while it runs: a pipe holds
+    only a few kilobytes (4 KB under Wine), and a process that fills one waits for the reader, so a
+    long report (Wine's debugger's, after a crash) would otherwise look like a hang. A run that did
+    not end in time still gives what it printed until it was stopped. */
 inline Run run (const juce::StringArray& command, int timeoutMs)
 {
-    juce::ChildProcess host;
+    // Shared with the reader, which may outlive this call: a process a shell line started can
+    // keep the pipe open after the shell is stopped.
+    struct Reading
+    {
+        juce::ChildProcess process;
+        std::mutex lock;
+        juce::MemoryOutputStream output;
+        std::promise<void> ended;
+    };
+    const auto reading = std::make_shared<Reading>();
     Run result;
-    if (! host.start (command))
+    if (! reading->process.start (command))
     {
         result.output = "the harness did not start";
         return result;
     }
-    if (! host.waitForProcessToFinish (timeoutMs))
+    auto readerEnded = reading->ended.get_future();
+    std::thread (
+        [reading]
+        {
+            char buffer[1024];
+            for (;;)
+            {
+                const int n = reading->process.readProcessOutput (buffer, (int)sizeof buffer);
+                if (n <= 0)
+                    break;
+                const std::lock_guard<std::mutex> hold (reading->lock);
+                reading->output.write (buffer, (size_t)n);
+            }
+            reading->ended.set_value();
+        })
+        .detach();
+
+    result.finished = reading->process.waitForProcessToFinish (timeoutMs);
+    if (! result.finished)
+        (void)reading->process.kill(); // a process waiting to open a FIFO still ends when killed
+    // The pipe's last bytes, once the process has ended; a pipe still held open by a process it
+    // started is given up after a while.
+    if (readerEnded.wait_for (std::chrono::seconds (10)) == std::future_status::ready)
     {
-        // A process waiting to open a FIFO still ends when killed.
-        (void)host.kill();
+        // On Windows the reader stops once the process has ended and the pipe looks empty, which
+        // can be just before the process's last bytes arrive.
+        char buffer[1024];
+        for (int n; (n = reading->process.readProcessOutput (buffer, (int)sizeof buffer)) > 0;)
+            reading->output.write (buffer, (size_t)n);
+    }
+    {
+        const std::lock_guard<std::mutex> hold (reading->lock);
+        result.output = reading->output.toString();
+    }
+    if (! result.finished)
+    {
         result.output = command.joinIntoString (" ") + ": still running after " +
-                        juce::String (timeoutMs) + " ms";
+                        juce::String (timeoutMs) + " ms; it printed:\n" + result.output;
         return result;
     }
-    result.finished = true;
-    result.output = host.readAllProcessOutput();
-    result.exitCode = host.getExitCode();
+    result.exitCode = reading->process.getExitCode();
     return result;
 }
 

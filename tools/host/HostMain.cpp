@@ -1,6 +1,7 @@
 // quellar-host: loads a VST3 or VST2 plug-in through JUCE's hosting code and reports on it,
 // renders audio through it, or saves and restores its state chunk.
 
+#include "CrashReport.h"
 #include "EditorSession.h"
 #include "HostKit.h"
 #include "PluginProbe.h"
@@ -828,6 +829,7 @@ int editors (const Args& args)
 
 int main (int argc, char** argv)
 {
+    crashreport::install();
     Args args;
     if (! parse (argc, argv, args))
     {
