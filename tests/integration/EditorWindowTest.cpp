@@ -209,6 +209,17 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     // and the one OpenGL render thread that draws both editors. Each editor is closed and
     // reopened in turn while the other stays open and both get audio, ten times; a crash or a
     // hang is seen from outside the harness.
+#if defined(_WIN32)
+    // Wine's X11 driver replaces the drawing surface of a window's OpenGL child when the host
+    // shows or moves the window, while the plug-in's render thread may be drawing to it: the
+    // render thread's next X request fails, and libX11 then waits for the host's thread, which
+    // waits for it (both seen in the hung process); this test also ended once in a heap fault.
+    // About one opening in a thousand hangs here, so twenty-two would fail on Wine's account. The Linux
+    // builds run this test; under Wine the other editor tests still open the Windows builds.
+    if (juce::WindowsRegistry::keyExists ("HKEY_CURRENT_USER\\Software\\Wine"))
+        GTEST_SKIP() << "under Wine, showing a window while its OpenGL child draws can hang the "
+                        "process in Wine's X11 driver";
+#endif
     TempHome home;
     const int cycles = 10;
     const auto run = harnessruns::runHost (
