@@ -214,8 +214,9 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     // shows or moves the window, while the plug-in's render thread may be drawing to it: the
     // render thread's next X request fails, and libX11 then waits for the host's thread, which
     // waits for it (both seen in the hung process); this test also ended once in a heap fault.
-    // About one opening in a thousand hangs here, so twenty-two would fail on Wine's account. The Linux
-    // builds run this test; under Wine the other editor tests still open the Windows builds.
+    // About one opening in a thousand hangs here: this test's 22 per format would now and then
+    // fail on Wine's account. The Linux builds run it; under Wine the other editor tests still
+    // open the Windows builds.
     if (juce::WindowsRegistry::keyExists ("HKEY_CURRENT_USER\\Software\\Wine"))
         GTEST_SKIP() << "under Wine, showing a window while its OpenGL child draws can hang the "
                         "process in Wine's X11 driver";

@@ -1,9 +1,9 @@
 #include "CrashReport.h"
 
 #if defined(_WIN32)
- #include <windows.h>
+#include <windows.h>
 
- #include <cstdio>
+#include <cstdio>
 
 namespace
 {
@@ -25,8 +25,7 @@ void sayWhere (const char* what, DWORD64 address)
         (void)GetModuleFileNameA (handle, module, MAX_PATH);
     char line[MAX_PATH + 96];
     std::snprintf (line, sizeof line, "%s %016llx %s+0x%llx\n", what, (unsigned long long)address,
-                   module,
-                   (unsigned long long)(handle != nullptr ? address - (DWORD64)handle : 0));
+                   module, (unsigned long long)(handle != nullptr ? address - (DWORD64)handle : 0));
     say (line);
 }
 
@@ -45,7 +44,7 @@ LONG WINAPI report (EXCEPTION_POINTERS* pointers)
         say (line);
     }
 
- #if defined(_M_X64) || defined(__x86_64__)
+#if defined(_M_X64) || defined(__x86_64__)
     CONTEXT context = *pointers->ContextRecord;
     for (int depth = 0; depth < 48 && context.Rip != 0; ++depth)
     {
@@ -64,9 +63,9 @@ LONG WINAPI report (EXCEPTION_POINTERS* pointers)
         RtlVirtualUnwind (UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context,
                           &handlerData, &establisher, nullptr);
     }
- #else
+#else
     sayWhere ("crash: at", (DWORD64)record->ExceptionAddress);
- #endif
+#endif
     return EXCEPTION_EXECUTE_HANDLER;
 }
 } // namespace
