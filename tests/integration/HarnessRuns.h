@@ -54,7 +54,7 @@ constexpr int editorRunTimeoutMs = 180000;
     most `timeoutMs` for it to end. A process killed by a signal reads as exit code 0 here, so
     callers also check what it printed last. What it prints is read while it runs: a pipe holds
     only a few kilobytes (4 KB under Wine), and a process that fills one waits for the reader, so a
-    long report (Wine's debugger's, after a crash) would otherwise look like a hang. A run that did
+    long report (the harness's own, after a crash under Wine) would otherwise look like a hang. A run that did
     not end in time still gives what it printed until it was stopped. */
 inline Run run (const juce::StringArray& command, int timeoutMs)
 {
