@@ -2,19 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
-/** Text that enters the plug-in from outside as a name (a file name, a name typed or pasted)
-    made fit to be written. JUCE's string holds any value its decoders make, and they make values
-    above U+10FFFF: from a Linux file name's bytes F4 to FF followed by continuation bytes, from a
-    Windows name's second surrogate followed by a unit at or above DC00. Such a value is written
-    as a numeric reference that every reader of outside XML refuses, so the whole document holding
-    it would never load again. Surrogate halves pass as they are: JUCE's string holds them and the
-    readers take them back. Any thread; allocates only for a name that changes. */
+/** Text that enters the plug-in from outside as a name (a file name, a name typed or pasted, a
+    restored name) made fit to be shown and written. A Linux file name is bytes, and JUCE's string
+    keeps them as they are: a name from an older collection can hold Latin-1 or Windows-1252 bytes,
+    which are no UTF-8, and JUCE's decoders read such bytes as a null (the name ends there), as
+    another character (an overlong form), or as a value above U+10FFFF (lead bytes F4 to FF), which
+    is written as a numeric reference that every reader of outside XML refuses. A Windows name's
+    second surrogate followed by a unit at or above DC00 also decodes above U+10FFFF.
+    Each byte sequence that does not decode to a character becomes one U+FFFD: a lead byte with
+    the continuation bytes it announces (one for C0 to DF, two for E0 to EF, three for F0 to FF, as
+    JUCE reads them) whose value is overlong or above U+10FFFF; a lead byte with fewer of them than
+    it announces, with those it has; a continuation byte that no lead byte claims, on its own.
+    Surrogate halves pass as they are: JUCE's string holds them for a Windows name's lone
+    surrogate, and the readers take them back. Well-formed UTF-8 stays byte for byte. Any thread;
+    allocates only for a name that changes. */
 namespace SoundText
 {
-/** True when no character of `text` lies above U+10FFFF. */
+/** True when every byte of `text` belongs to a character that decodes (see above). */
 bool isSound (const juce::String& text) noexcept;
 
-/** `text` with every character above U+10FFFF replaced by U+FFFD, its other bytes as they
+/** `text` with each sequence that does not decode replaced by U+FFFD, its other bytes as they
     are; `text` itself (the same string, not a copy) when it holds none. */
 juce::String of (const juce::String& text);
 } // namespace SoundText

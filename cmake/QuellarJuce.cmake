@@ -4,6 +4,9 @@
 # Plug-in hosting lives elsewhere (tools/host): it must never end up inside the plug-in.
 
 include("${PROJECT_SOURCE_DIR}/cmake/QuellarJucePatch.cmake")
+# UTF-8 text that is not well-formed is counted, copied and stepped through within its memory.
+# First: every source and every later patched unit includes the patched juce_core header.
+quellar_patch_juce_core_utf8()
 # Pointer moves handled late keep the buttons they were made with (see cmake/patches).
 quellar_patch_juce_gui_basics()
 # The OpenGL render thread gives up a context at the end of every frame, its first included.

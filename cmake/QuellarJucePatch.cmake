@@ -139,6 +139,13 @@ function(quellar_patch_juce_module module relative patch_file)
             string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
         endif()
     endforeach()
+    # juce_core's own unit includes its module header by a relative path: where that header is
+    # patched (quellar_patch_juce_core_header), the unit takes the patched one like every other
+    # source does.
+    if(module STREQUAL "juce_core" AND QUELLAR_PATCHED_JUCE_CORE_HEADER)
+        string(REPLACE "#include \"${module_dir}/juce_core.h\""
+            "#include \"${QUELLAR_PATCHED_JUCE_CORE_HEADER}\"" text "${text}")
+    endif()
     file(WRITE "${out_dir}/${module}.cpp.new" "${text}")
     configure_file("${out_dir}/${module}.cpp.new" "${out_dir}/${module}.cpp" COPYONLY)
     file(REMOVE "${out_dir}/${module}.cpp.new")
@@ -191,4 +198,72 @@ endfunction()
 function(quellar_patch_juce_core)
     quellar_patch_juce_module(juce_core "xml/juce_XmlDocument.cpp"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_XmlDocument.patch")
+endfunction()
+
+# Makes every source of this project that includes <juce_core/juce_core.h> compile juce_core's
+# header `relative` (e.g. text/juce_CharPointer_UTF8.h) with `patch_file` applied. A patched copy of
+# the module header, which includes the patched file and every other of the module's headers by
+# the original's full path, lies in an include folder put before JUCE's own for every target
+# defined after this call (so call it from the top-level directory, before any target), and
+# juce_core's unit includes it too (see quellar_patch_juce_module). The header is inline code that
+# every source compiles: one source compiled against the original would be another definition of
+# the same classes, so a source that includes both fails to compile. A target that must compile
+# JUCE as it is (tests/base's unpatched parser) sets its include folders itself.
+function(quellar_patch_juce_core_header relative patch_file)
+    get_target_property(modules juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    set(module_dir "${modules}/juce_core")
+    set(include_dir "${CMAKE_BINARY_DIR}/juce-patched/include")
+    set(out_dir "${include_dir}/juce_core")
+
+    get_filename_component(relative_dir "${relative}" DIRECTORY)
+    file(MAKE_DIRECTORY "${out_dir}/${relative_dir}")
+    quellar_patched_juce_source("${module_dir}" "${relative}" "${patch_file}" "${out_dir}")
+
+    set(header "${module_dir}/juce_core.h")
+    file(READ "${header}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+    list(REMOVE_DUPLICATES includes)
+    set(found OFF)
+    foreach(include IN LISTS includes)
+        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
+        if(path STREQUAL relative)
+            set(found ON)
+        elseif(EXISTS "${module_dir}/${path}")
+            string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
+        endif()
+    endforeach()
+    if(NOT found)
+        message(FATAL_ERROR "${header} does not include ${relative}: the patch cannot take its place")
+    endif()
+    file(WRITE "${out_dir}/juce_core.h.new" "${text}")
+    configure_file("${out_dir}/juce_core.h.new" "${out_dir}/juce_core.h" COPYONLY)
+    file(REMOVE "${out_dir}/juce_core.h.new")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")
+
+    include_directories(BEFORE "${include_dir}")
+    set(QUELLAR_PATCHED_JUCE_CORE_HEADER "${out_dir}/juce_core.h" PARENT_SCOPE)
+endfunction()
+
+# JUCE's UTF-8 strings, mended where bytes that are no well-formed UTF-8 (a Linux file name in
+# Latin-1 or another older encoding, a Windows host's text in its code page) made them read or
+# write outside their memory:
+# - a string built from a UTF-8 pointer counted the bytes it needed by decoding, and then copied
+#   every byte up to the null: a lead byte without its continuation bytes decodes as a null and
+#   ended the count, an overlong form counted fewer bytes than it has, and the copy wrote past the
+#   allocation. The byte count of a UTF-8 string is now its length up to the null, which is what
+#   is copied (and what a stream is given, and what getNumBytesAsUTF8 says);
+# - a copy into a buffer of a given size (copyToUTF8) keeps the bytes as they are, whole
+#   characters while they fit, as the other copies do;
+# - the step to the next character skipped as many bytes as the lead byte announced, whatever
+#   they were: it swallowed the characters after such a byte (".txt" after a Latin-1 letter) and
+#   could step over the terminating null and on through memory. It now steps over the
+#   continuation bytes that are there, as reading a character always did, and a string's length
+#   counts the characters those steps find (it took every continuation byte after a lead byte,
+#   so that a position found by counting characters was another one when stepped to).
+# Well-formed text is counted, copied and stepped through exactly as before.
+function(quellar_patch_juce_core_utf8)
+    quellar_patch_juce_core_header("text/juce_CharPointer_UTF8.h"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_CharPointer_UTF8.patch")
+    set(QUELLAR_PATCHED_JUCE_CORE_HEADER "${QUELLAR_PATCHED_JUCE_CORE_HEADER}" PARENT_SCOPE)
 endfunction()

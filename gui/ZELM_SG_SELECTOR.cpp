@@ -183,7 +183,7 @@ void ZELM_SG_SELECTOR::setSelectedIndex (int index)
 void ZELM_SG_SELECTOR::showUnlistedName (const juce::String& name)
 {
     selectedIndex = -1;
-    unlistedName = name;
+    unlistedName = SoundText::of (name);
     repaint();
 }
 
@@ -221,7 +221,7 @@ void ZELM_SG_SELECTOR::startNameEntry()
     nameEntry->setVisible (true);
     nameEntry->setAlwaysOnTop (true);
     nameEntry->toFront (false);
-    nameEntry->setText (PresetItemText::afterLastSlash (getSelectedText()),
+    nameEntry->setText (SoundText::of (PresetItemText::afterLastSlash (getSelectedText())),
                         juce::dontSendNotification);
     nameEntry->showEditor();
     repaint();
@@ -346,7 +346,7 @@ juce::String ZELM_SG_SELECTOR::getCategoryCaption()
             caption = "All Presets";
         else if (juce::isPositiveAndBelow (choiceGroup - 10, (int)categories.size()) &&
                  categories[(size_t)(choiceGroup - 10)] != nullptr)
-            caption = categories[(size_t)(choiceGroup - 10)]->name;
+            caption = SoundText::of (categories[(size_t)(choiceGroup - 10)]->name);
     }
     return caption;
 }
@@ -378,8 +378,8 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
     const auto allTexts = PresetItemText::namesToldApart (shownNames, itemPaths, itemPaths);
     juce::PopupMenu all;
     for (int i = 0; i < items.size(); ++i)
-        all.addItem (idFor (0, i, i < allPresetsIdLimit ? i + 1 : 0), allTexts[i], true,
-                     choiceGroup == 0 && choicePosition == i);
+        all.addItem (idFor (0, i, i < allPresetsIdLimit ? i + 1 : 0), SoundText::of (allTexts[i]),
+                     true, choiceGroup == 0 && choicePosition == i);
 
     juce::PopupMenu menu;
     menu.addSubMenu (juce::translate ("All Presets (") + juce::String (items.size()) +
@@ -420,11 +420,13 @@ juce::PopupMenu ZELM_SG_SELECTOR::buildPresetMenu()
         juce::PopupMenu sub;
         const auto texts = record->menuTexts();
         for (size_t p = 0; p < record->presets.size(); ++p)
-            sub.addItem (idFor (group, (int)p, fixedCategoryId ((int)k, (int)p)), texts[(int)p],
-                         true, choiceGroup == group && choicePosition == (int)p);
+            sub.addItem (idFor (group, (int)p, fixedCategoryId ((int)k, (int)p)),
+                         SoundText::of (texts[(int)p]), true,
+                         choiceGroup == group && choicePosition == (int)p);
         auto drawable = std::make_unique<juce::DrawableImage>();
         drawable->setImage (icon);
-        menu.addSubMenu (record->name, sub, true, std::move (drawable), choiceGroup == group);
+        menu.addSubMenu (SoundText::of (record->name), sub, true, std::move (drawable),
+                         choiceGroup == group);
     }
 
     menu.addSeparator();
@@ -717,6 +719,9 @@ juce::String ZELM_SG_SELECTOR::getShownText()
     auto text = items[selectedIndex];
     if (mode == 3)
         text = PresetItemText::afterLastSlash (itemNames[selectedIndex]);
+    // Items keep a file's name as the file system gave it (loading finds the file by it); what
+    // is shown has U+FFFD where its bytes do not decode.
+    text = SoundText::of (text);
     return initShown ? "* " + text + " *" : text;
 }
 

@@ -141,8 +141,8 @@ void ZELM_GUI_PRESET::setEditedMark (bool edited)
 void ZELM_GUI_PRESET::restoreState (const juce::String& presetName, bool edited, bool helpIsOpen,
                                     bool settingsIsOpen, int mode)
 {
-    const bool listed =
-        rebuildPresetList (withinCountedBytes (presetName, (size_t)payloadTextBytes));
+    rackPresetName = withinCountedBytes (presetName, (size_t)payloadTextBytes);
+    const bool listed = rebuildPresetList (rackPresetName);
     // The star shows the mark of the file found, as it did when that file was loaded.
     favourite = listed && presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     presetSelector->setInitShown (edited);
@@ -482,7 +482,8 @@ void ZELM_GUI_PRESET::loadChosenPreset()
 
     viewResetPending = viewCounter > 0;
     postText (CommandCode::loadPresetFile, 0, path);
-    postText (CommandCode::setPresetName, 0, name);
+    if (postText (CommandCode::setPresetName, 0, name))
+        rackPresetName = name;
 
     favourite = presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     repaint();
@@ -495,7 +496,8 @@ void ZELM_GUI_PRESET::postSave (const juce::String& path, const juce::String& na
 {
     if (! postText (CommandCode::savePresetFile, 1, path))
         return;
-    postText (CommandCode::setPresetName, 0, name);
+    if (postText (CommandCode::setPresetName, 0, name))
+        rackPresetName = name;
     presetSelector->setInitShown (false);
     postValue (CommandCode::presetBarFlagA, 0);
     favourite = false;

@@ -114,6 +114,9 @@ private:
     /** `rebuildPresetList (name)`; a name it does not select shows as an unlisted name, with no
         item selected. Returns whether it was selected. */
     bool selectListedOrShowName (const juce::String& name);
+    /** The list read afresh with the preset the rack holds (`rackPresetName`) selected by its
+        whole path, and that file's star; with none named yet, the selection index stays. */
+    void showRackPreset();
     void loadChosenPreset();
     void saveEnteredPreset();
     void postSave (const juce::String& path, const juce::String& name);
@@ -144,6 +147,9 @@ private:
     int meterMode = 0;
     float dimAmount = 1.0f;
     juce::String rackName;
+    /** The preset the rack holds as the bar last named it (its path below the Presets folder):
+        restored, chosen, saved or named back by the processor. */
+    juce::String rackPresetName;
     bool favourite = false;
     bool starHover = false, logoHover = false;
     juce::Path starPath;

@@ -177,6 +177,19 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
     return selected != -1;
 }
 
+void ZELM_GUI_PRESET::showRackPreset()
+{
+    // New files shift the items: the index kept would select whatever file now sits there.
+    if (rackPresetName.isEmpty())
+    {
+        rebuildPresetList();
+        return;
+    }
+    selectListedOrShowName (rackPresetName);
+    favourite = presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
+    repaint();
+}
+
 bool ZELM_GUI_PRESET::selectListedOrShowName (const juce::String& name)
 {
     // The index kept by an unsuccessful search would point at whatever preset sits there now.
@@ -188,6 +201,7 @@ bool ZELM_GUI_PRESET::selectListedOrShowName (const juce::String& name)
 
 void ZELM_GUI_PRESET::showLoadedPreset (const juce::String& name, bool edited)
 {
+    rackPresetName = name;
     selectListedOrShowName (name);
     favourite = presetSelector->isItemInCategory (presetSelector->getSelectedIndex(), 2);
     setEditedMark (edited);
@@ -198,6 +212,7 @@ void ZELM_GUI_PRESET::showSavedPreset (const juce::String& name)
 {
     // A listed preset keeps the star its save left; a saved file the list cannot find (a hidden
     // name, say) is shown by its name alone, and no file's mark is shown.
+    rackPresetName = name;
     if (selectListedOrShowName (name))
         return;
     favourite = false;
@@ -212,9 +227,9 @@ void ZELM_GUI_PRESET::importPresetPack (const juce::String& path)
     case PresetPackImport::Outcome::nothingToImport:
         return;
     case PresetPackImport::Outcome::imported:
-        rebuildPresetList();
+        showRackPreset();
         DialogLayer::current().showMessage (result.title, result.message);
-        rebuildPresetList();
+        showRackPreset();
         return;
     case PresetPackImport::Outcome::notAPack:
     case PresetPackImport::Outcome::failed:

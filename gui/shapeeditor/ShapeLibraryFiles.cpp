@@ -1,5 +1,6 @@
 #include "gui/shapeeditor/ShapeLibraryFiles.h"
 
+#include "base/SoundText.h"
 #include "shapegen/ShapeFile.h"
 #include "shapegen/ShapeGenerator.h"
 
@@ -59,7 +60,9 @@ std::vector<ShapeFileEntry> scanShapeFiles (const juce::File& folder)
             continue;
         ShapeFileEntry entry;
         entry.file = file;
-        entry.name = file.getFileNameWithoutExtension();
+        // Shown and compared with U+FFFD where the file name's bytes do not decode; the file
+        // itself is known by `file`.
+        entry.name = SoundText::of (file.getFileNameWithoutExtension());
         entry.shape = loadShapeFile (file);
         entries.push_back (std::move (entry));
     }

@@ -31,10 +31,12 @@ std::string bytesOf (const juce::String& s)
 const std::string fffd = "\xef\xbf\xbd";
 } // namespace
 
-// Each character JUCE decodes to a value above U+10FFFF becomes U+FFFD; every other byte stays as
-// it came (a name's malformed bytes included, which JUCE writes as it always has), and a name that
-// holds no such character is the very string that came in.
-TEST (SoundText, ReplacesOnlyValuesAboveTheLastCharacter)
+// Each byte sequence that decodes to no character becomes one U+FFFD: a lead byte with the
+// continuation bytes it announces whose value is overlong or above U+10FFFF (0x1FFFFF from F7 is
+// one, as names saved before showed it), a lead byte short of them with those it has, a
+// continuation byte no lead byte claims. Well-formed UTF-8 and surrogate halves stay byte for
+// byte, and a name that holds nothing to replace is the very string that came in.
+TEST (SoundText, ReplacesEachSequenceThatDecodesToNoCharacter)
 {
     const struct
     {
@@ -46,16 +48,28 @@ TEST (SoundText, ReplacesOnlyValuesAboveTheLastCharacter)
         {"accented and four-byte characters", fromFileNameBytes ("Pad \xc3\xa9\xf0\x9f\x98\x80"),
          "Pad \xc3\xa9\xf0\x9f\x98\x80"},
         {"the last character", fromFileNameBytes ("\xf4\x8f\xbf\xbf"), "\xf4\x8f\xbf\xbf"},
+        {"the smallest of each length", fromFileNameBytes ("\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80"),
+         "\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80"},
         {"a surrogate half written as bytes", fromFileNameBytes ("a\xed\xa0\x80"), "a\xed\xa0\x80"},
-        {"a lone continuation byte", fromFileNameBytes ("a\x80z"), "a\x80z"},
-        {"a truncated sequence", fromFileNameBytes ("a\xe2\x82z"), "a\xe2\x82z"},
-        {"an overlong form", fromFileNameBytes ("a\xc0\xafz"), "a\xc0\xafz"},
+        {"a lone continuation byte", fromFileNameBytes ("a\x80z"), "a" + fffd + "z"},
+        {"two lone continuation bytes", fromFileNameBytes ("a\x80\xbfz"), "a" + fffd + fffd + "z"},
+        {"a truncated sequence", fromFileNameBytes ("a\xe2\x82z"), "a" + fffd + "z"},
+        {"a lead byte at the end", fromFileNameBytes ("a\xc3"), "a" + fffd},
+        {"a lead byte before a lead byte", fromFileNameBytes ("a\xe0\xc3\xa9"), "a" + fffd + "\xc3\xa9"},
+        {"Latin-1", fromFileNameBytes ("Dub \xe0 la maison"), "Dub " + fffd + " la maison"},
+        {"Windows-1252", fromFileNameBytes ("\x80 5"), fffd + " 5"},
+        {"FF FE", fromFileNameBytes ("Odd\xff\xfe"), "Odd" + fffd + fffd},
+        {"an overlong form", fromFileNameBytes ("a\xc0\xafz"), "a" + fffd + "z"},
+        {"an overlong dot", fromFileNameBytes ("X6\xc0\xae"), "X6" + fffd},
+        {"overlong C1 81", fromFileNameBytes ("\xc1\x81"), fffd},
+        {"overlong E0 80 80", fromFileNameBytes ("\xe0\x80\x80"), fffd},
+        {"overlong F0 8F BF BF", fromFileNameBytes ("\xf0\x8f\xbf\xbf"), fffd},
         {"U+110000 from F4 90", fromFileNameBytes ("a\xf4\x90\x80\x80z"), "a" + fffd + "z"},
         {"0x1FFFFF from F7", fromFileNameBytes ("Pad \xf7\xbf\xbf\xbf"), "Pad " + fffd},
-        {"a five-byte form read as four and a continuation",
-         fromFileNameBytes ("a\xf8\x88\x80\x80\x80z"), "a" + fffd + "\x80z"},
+        {"a five-byte form: four and a continuation",
+         fromFileNameBytes ("a\xf8\x88\x80\x80\x80z"), "a" + fffd + fffd + "z"},
         {"a six-byte form", fromFileNameBytes ("a\xfc\x84\x80\x80\x80\x80z"),
-         "a" + fffd + "\x80\x80z"},
+         "a" + fffd + fffd + fffd + "z"},
         {"FF with three continuations", fromFileNameBytes ("\xff\xbf\xbf\xbf"), fffd},
         {"two in a row", fromFileNameBytes ("\xf5\x80\x80\x80\xf6\x80\x80\x80"), fffd + fffd},
         {"UTF-16: a lone first surrogate", fromUtf16Units ({'a', 0xd800, 'z'}), "a\xed\xa0\x80z"},

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,14 @@ namespace editor_preset_bar_test
 
 namespace
 {
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const char* name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (64) == name)
+            return parameter;
+    return nullptr;
+}
+
 class EditorPresetBar : public EditorOnProcessor
 {
 protected:
@@ -227,6 +236,142 @@ TEST_F (EditorPresetBar, ANameWithAValueAboveTheLastCharacterIsSavedSoundAndRelo
                 entry.deleteFile();
         bar().rebuildPresetList();
     }
+}
+
+// A preset file under a name whose bytes are no well-formed UTF-8 (an older collection's Latin-1
+// or Windows-1252 names, bytes no encoding makes): listed, shown with U+FFFD for each byte sequence
+// that decodes to no character, loaded, saved under that name, reloaded into a new instance, and
+// found again by a reopened project. Each pattern stands at the end of the name before ".txt", and
+// followed by 40 letters: the bytes of a name are read where the folder is walked, and a name of
+// that length showed when they were copied past their memory.
+TEST_F (EditorPresetBar, AnyFileNameIsListedShownLoadedSavedAndFoundAgain)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string sound;
+    } patterns[] = {
+        {"lone continuation 80", "\x80", fffd},
+        {"lone continuation BF", "\xbf", fffd},
+        {"lead C3 alone", "\xc3", fffd},
+        {"lead E0 alone", "\xe0", fffd},
+        {"lead F0 alone", "\xf0", fffd},
+        {"lead F8 alone", "\xf8", fffd},
+        {"lead FC alone", "\xfc", fffd},
+        {"lead FE alone", "\xfe", fffd},
+        {"lead FF alone", "\xff", fffd},
+        {"FF FE", "\xff\xfe", fffd + fffd},
+        {"overlong C0 AE", "\xc0\xae", fffd},
+        {"overlong C1 81", "\xc1\x81", fffd},
+        {"overlong E0 80 80", "\xe0\x80\x80", fffd},
+        {"surrogate ED A0 80, as a Windows name's lone surrogate", "\xed\xa0\x80",
+         "\xed\xa0\x80"},
+        {"five-byte form", "\xf8\x88\x80\x80\x80", fffd + fffd},
+        {"six-byte form", "\xfc\x84\x80\x80\x80\x80", fffd + fffd + fffd},
+        {"F7 BF BF BF, one U+FFFD as saved before", "\xf7\xbf\xbf\xbf", fffd},
+        {"Latin-1", " \xe0 la maison", " " + fffd + " la maison"},
+        {"Windows-1252", " \x80 5", " " + fffd + " 5"},
+        {"well-formed", " caf\xc3\xa9", " caf\xc3\xa9"},
+    };
+
+    auto* threshold = findParameter (*processor, "SUB Thr");
+    ASSERT_NE (threshold, nullptr);
+    const auto presets = getPresetsFolder();
+    cycle();
+    threshold->setValueNotifyingHost (0.7f);
+    cycle();
+    bar().getSelector().commitEnteredName ("Source");
+    cycle (4);
+    juce::MemoryBlock presetBytes;
+    ASSERT_TRUE (presets.getChildFile ("Source.txt").loadFileAsData (presetBytes));
+    ASSERT_TRUE (presets.getChildFile ("Source.txt").deleteFile());
+
+    for (const auto& pattern : patterns)
+        for (const std::string after : {"", "abcdefghijklmnopqrstuvwxyzabcdefghijklmn"})
+        {
+            SCOPED_TRACE (std::string (pattern.what) + (after.empty() ? ", before .txt" : ", then 40 letters"));
+            const auto bytes = "Dub" + pattern.bytes + after;
+            const auto sound = juce::String::fromUTF8 (("Dub" + pattern.sound + after).c_str());
+            const auto path = presets.getFullPathName().toStdString() + "/" + bytes + ".txt";
+            {
+                std::ofstream out (path, std::ios::binary);
+                out.write (static_cast<const char*> (presetBytes.getData()),
+                           (std::streamsize)presetBytes.getSize());
+                ASSERT_TRUE (out.good());
+            }
+            dialogs.requests.clear();
+            threshold->setValueNotifyingHost (0.1f);
+            cycle();
+
+            bar().rebuildPresetList();
+            ASSERT_EQ (bar().getSelector().getItems().size(), 2); // "INIT" and the file
+            bar().getSelector().applyPresetMenuResult (2);
+            cycle (4);
+            EXPECT_TRUE (dialogs.requests.empty())
+                << (dialogs.requests.empty() ? "" : dialogs.requests[0].text);
+            EXPECT_NEAR (threshold->getValue(), 0.7f, 1.0e-5f) << "not loaded";
+            EXPECT_EQ (bar().getSelector().getShownText(), sound);
+            EXPECT_EQ (processor->getEngine()->currentPresetName, sound);
+            const auto saved = savedPresetName();
+            EXPECT_EQ (saved, sound);
+
+            juce::MemoryBlock state;
+            processor->getStateInformation (state);
+            ZelmAudioProcessor fresh;
+            fresh.setStateInformation (state.getData(), (int)state.getSize());
+            EXPECT_EQ (fresh.getEngine()->getRestoredEditorState().getName(), sound);
+            EXPECT_NEAR (findParameter (fresh, "SUB Thr")->getValue(), 0.7f, 1.0e-5f);
+            juce::MemoryBlock again;
+            fresh.getStateInformation (again);
+            EXPECT_TRUE (again == state) << "saved again, the state differs";
+
+            // The project opened again: the bar selects the very file.
+            editor.reset();
+            restoreEditorState (saved, 445);
+            openEditor();
+            cycle();
+            EXPECT_EQ (bar().getSelector().getSelectedIndex(), 1);
+            EXPECT_EQ (std::string (bar().getSelector().getSelectedText().toRawUTF8()), bytes);
+            // The restore alone does not say the preset is unedited.
+            const auto shown = bar().getSelector().getShownText();
+            EXPECT_TRUE (shown == sound || shown == "* " + sound + " *") << shown;
+
+            ASSERT_EQ (std::remove (path.c_str()), 0);
+        }
+}
+
+// A pack whose preset sorts before the one the rack holds: after the import the bar still shows
+// and marks the file the rack holds, not the one that took its place in the list.
+TEST_F (EditorPresetBar, AfterAPackImportTheBarShowsAndMarksThePresetTheRackHolds)
+{
+    const auto presets = getPresetsFolder();
+    cycle();
+    bar().getSelector().commitEnteredName ("Beta");
+    cycle (4);
+    ASSERT_EQ (processor->getEngine()->currentPresetName, "Beta");
+    ASSERT_EQ (bar().getSelector().getSelectedText(), "Beta");
+
+    const auto source = home.path().getChildFile ("src");
+    writeTestPreset (source.getChildFile ("Aardvark.txt"), "QORV Quellar_PRESET", "Aardvark");
+    const auto pack =
+        zipOf (home.path().getChildFile ("QORV Quellar_PACK_Pk.zip"), source, {"Aardvark.txt"});
+    editor->filesDropped ({pack.getFullPathName()}, 5, 5);
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    ASSERT_TRUE (bar().getSelector().getItems().contains ("Pk/Aardvark"));
+    EXPECT_EQ (bar().getSelector().getSelectedText(), "Beta");
+    EXPECT_EQ (bar().getSelector().getShownText(), "Beta");
+    EXPECT_FALSE (bar().isFavourite());
+
+    const auto aardvark = presets.getChildFile ("Pk/Aardvark.txt");
+    const auto aardvarkBefore = aardvark.loadFileAsString();
+    const auto betaBefore = presets.getChildFile ("Beta.txt").loadFileAsString();
+    bar().handleMouseMove (bar().getStarArea().getCentre());
+    bar().handleMouseDown (bar().getStarArea().getCentre());
+    EXPECT_TRUE (bar().isFavourite());
+    EXPECT_EQ (presets.getChildFile ("Beta.txt").loadFileAsString(), betaBefore + "(A01)");
+    EXPECT_EQ (aardvark.loadFileAsString(), aardvarkBefore);
 }
 
 TEST_F (EditorPresetBar, APresetThatNoLongerLoadsIsReportedAndTheLoadedOneStaysShown)

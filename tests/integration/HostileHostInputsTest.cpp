@@ -35,7 +35,9 @@ enum class Kind
         latency `latency`. */
     renders,
     /** The parameter list after `options` (with `info`) is the list before them. */
-    parametersKept
+    parametersKept,
+    /** `info` with `options` ends normally and lists as many parameters as without them. */
+    parametersListed
 };
 
 struct HostInput
@@ -77,6 +79,18 @@ juce::AudioBuffer<float> toneWithGap()
 /** Inside the gap. */
 const char* const nanInGap = "60000";
 
+/** A host's text in a Windows code page ("0,5 a" with a Latin-1 "a grave", E0, which is no UTF-8)
+    followed by 40 letters, handed to the plug-in's text conversion 200 times, as a host's text
+    entry does each time it is used. */
+juce::StringArray codePageTexts()
+{
+    const juce::String text (juce::CharPointer_UTF8 ("MID Thr=0,5 \xe0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
+    juce::StringArray options;
+    for (int i = 0; i < 200; ++i)
+        options.addArray ({"--param-text", text});
+    return options;
+}
+
 const HostInput hostInputs[] = {
     {Format::vst3, "NanInputSample", Kind::sameAsWithout, {"--nan-at", nanInGap}},
     {Format::vst2, "NanInputSample", Kind::sameAsWithout, {"--nan-at", nanInGap}},
@@ -93,6 +107,8 @@ const HostInput hostInputs[] = {
     {Format::vst2, "Rate3e38", Kind::renders, {"--host-rate", "3e38"}, 8192},
     // JUCE's VST3 hosting keeps the value it sets in its own cache, so only the VST2 shows what
     // the plug-in did with a value; texts go to the plug-in's conversion in both.
+    {Format::vst2, "ParameterTextInACodePage", Kind::parametersListed, codePageTexts()},
+    {Format::vst3, "ParameterTextInACodePage", Kind::parametersListed, codePageTexts()},
     {Format::vst2, "ParameterValueNan", Kind::parametersKept, {"--param", "MID Thr=nan"}},
     {Format::vst2, "ParameterValueInf", Kind::parametersKept, {"--param", "MID Thr=inf"}},
     {Format::vst2, "ParameterValueMinusInf", Kind::parametersKept, {"--param", "MID Thr=-inf"}},
@@ -215,6 +231,14 @@ TEST_P (HostileHostInputs, LeaveThePluginWorking)
         const auto lines = parameterLines (before.output);
         ASSERT_GT (lines.size(), 0);
         EXPECT_EQ (parameterLines (after.output), lines);
+        break;
+    }
+    case Kind::parametersListed:
+    {
+        harnessruns::Run before, after;
+        ASSERT_NO_FATAL_FAILURE (runHarness ("info", c.format, {}, "parameters:", before));
+        ASSERT_NO_FATAL_FAILURE (runHarness ("info", c.format, c.options, "parameters:", after));
+        EXPECT_EQ (parameterLines (after.output).size(), parameterLines (before.output).size());
         break;
     }
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 // Preset names that come from a file system: whatever bytes a Linux file name holds, whatever
-// UTF-16 units a Windows one holds, as JUCE decodes them. A character above U+10FFFF that JUCE
-// decodes from them is written as U+FFFD; a state or preset that an earlier save wrote with one
-// still loads, every setting with it.
+// UTF-16 units a Windows one holds, as JUCE takes them. A byte sequence that decodes to no
+// character (a value above U+10FFFF among them) is written as U+FFFD; a state or preset that an
+// earlier save wrote with such a value still loads, every setting with it.
 namespace preset_name_test
 {
 namespace
@@ -146,13 +146,12 @@ TEST_F (PresetName, AStateOrPresetWhoseNameHoldsAValueAboveTheLastCharacterLoads
 }
 
 // A preset file under each name a file system can hand over, listed as the preset bar lists it
-// (JUCE's directory listing) and loaded by that name: the state saved then holds no value above
-// U+10FFFF, and it reloads into a new instance with every setting and saves again alike. JUCE
-// takes a Linux name's bytes into its string as they are and decodes each lead byte from F0 to FF
-// with up to three continuation bytes (five- and six-byte forms leave continuation bytes behind);
-// a Windows name's surrogate followed by a unit at or above DC00 it turns into one value. Where
-// the name's bytes are no UTF-8 of any kind, what JUCE's writer makes of the rest is its own
-// affair: only the replaced characters are checked there.
+// (JUCE's directory listing) and loaded by that name: the state saved then holds the name with
+// U+FFFD for each byte sequence that decodes to no character, and it reloads into a new instance
+// with every setting and saves again alike. JUCE takes a Linux name's bytes into its string as
+// they are and reads each lead byte from F0 to FF with up to three continuation bytes (five- and
+// six-byte forms leave continuation bytes behind); a Windows name's surrogate followed by a unit
+// at or above DC00 it turns into one value.
 TEST_F (PresetName, AnyFileNameLoadsSavesAndReloadsAlike)
 {
     const auto fffd = juce::String::charToString (0xfffd);
@@ -161,7 +160,7 @@ TEST_F (PresetName, AnyFileNameLoadsSavesAndReloadsAlike)
         const char* what;
         std::string bytes;      // of the file name, without ".txt"
         int replaced;           // U+FFFD in the saved name
-        juce::String savedName; // "LP" of the save, where JUCE reads the name as characters
+        juce::String savedName; // "LP" of the save
     } cases[] = {
         {"plain", "Pad", 0, "Pad"},
         {"U+10FFFF, the last character", "Pad \xf4\x8f\xbf\xbf", 0,
@@ -171,11 +170,12 @@ TEST_F (PresetName, AnyFileNameLoadsSavesAndReloadsAlike)
         {"F7 BF BF BF, 0x1FFFFF", "Pad \xf7\xbf\xbf\xbf", 1, "Pad " + fffd},
         {"FF BF BF BF, 0x3FFFFF", "Pad \xff\xbf\xbf\xbf", 1, "Pad " + fffd},
         {"two in a row", "\xf7\xbf\xbf\xbf\xf8\x80\x80\x80 x", 2, fffd + fffd + " x"},
-        {"five-byte form", "Pad \xf8\x88\x80\x80\x80", 1, {}},
-        {"six-byte form", "Pad \xfc\x84\x80\x80\x80\x80", 1, {}},
-        {"lone continuation byte", "Pad \x80x", 0, {}},
-        {"truncated four-byte sequence", "Pad \xf4\x90\x80x", 0, {}},
-        {"overlong form", "Pad \xc1\xbf", 0, {}},
+        {"five-byte form", "Pad \xf8\x88\x80\x80\x80", 2, "Pad " + fffd + fffd},
+        {"six-byte form", "Pad \xfc\x84\x80\x80\x80\x80", 3, "Pad " + fffd + fffd + fffd},
+        {"lone continuation byte", "Pad \x80x", 1, "Pad " + fffd + "x"},
+        {"truncated four-byte sequence", "Pad \xf4\x90\x80x", 1, "Pad " + fffd + "x"},
+        {"overlong form", "Pad \xc1\xbf", 1, "Pad " + fffd},
+        {"Latin-1", "Dub \xe0 la maison", 1, "Dub " + fffd + " la maison"},
         {"UTF-16: lone first surrogate", bytesOfUtf16 ({'P', 0xd800, 'd'}), 0,
          withCharacter ("P", 0xd800) + "d"},
         {"UTF-16: lone second surrogate", bytesOfUtf16 ({'P', 0xdc00, 'd'}), 0,
@@ -227,8 +227,7 @@ TEST_F (PresetName, AnyFileNameLoadsSavesAndReloadsAlike)
 
         const auto state = stateOf (processor);
         const auto savedName = savedNameOf (state);
-        if (c.savedName.isNotEmpty())
-            EXPECT_EQ (savedName, c.savedName) << c.what;
+        EXPECT_EQ (savedName, c.savedName) << c.what;
         int replaced = 0;
         for (auto p = savedName.getCharPointer(); ! p.isEmpty();)
         {

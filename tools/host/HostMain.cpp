@@ -122,7 +122,8 @@ bool parse (int argc, char** argv, Args& args)
     args.command = argv[1];
     for (int i = 2; i < argc; ++i)
     {
-        const juce::String a (argv[i]);
+        // The bytes given, as they are: a text or path in UTF-8, or in a code page a host uses.
+        const auto a = juce::String::fromUTF8 (argv[i]);
         if (a == "--quiet")
         {
             args.quiet = true;
@@ -143,7 +144,7 @@ bool parse (int argc, char** argv, Args& args)
             std::cerr << "unexpected argument: " << a << "\n";
             return false;
         }
-        const juce::String v (argv[++i]);
+        const auto v = juce::String::fromUTF8 (argv[++i]);
         if (a == "--param")
             args.params.add (v);
         else if (a == "--param-text")
