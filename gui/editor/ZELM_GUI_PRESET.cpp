@@ -33,25 +33,22 @@ juce::File presetFileNamed (const juce::String& name)
 }
 
 /** `name` whole when it counts at most `maxBytes` UTF-8 bytes, else its longest start of whole
-    characters that does, written afresh. It counts as juce::String::getNumBytesAsUTF8 does (each
-    character at the size it is written with, up to one that reads as zero) and keeps what
-    dropping the last character until the count fits keeps, but walks the name once and only as
-    far as the limit: dropping one at a time copies and counts the whole name per character. */
+    characters that does. It counts as juce::String::getNumBytesAsUTF8 does (the name's bytes, as
+    they are) and keeps what dropping the last character until the count fits keeps, but walks the
+    name once and only as far as the limit: dropping one at a time copies and counts the whole name
+    per character. */
 juce::String withinCountedBytes (const juce::String& name, size_t maxBytes)
 {
-    auto p = name.getCharPointer();
-    size_t bytes = 0;
-    size_t kept = 0;
-    for (;;)
+    const auto start = name.getCharPointer();
+    for (auto p = start; ! p.isEmpty();)
     {
-        const auto c = p.getAndAdvance();
-        if (c == 0)
-            return name;
-        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c);
-        if (bytes > maxBytes)
-            return juce::String (name.getCharPointer(), kept);
-        ++kept;
+        auto next = p;
+        ++next;
+        if (static_cast<size_t> (next.getAddress() - start.getAddress()) > maxBytes)
+            return juce::String (start, p);
+        p = next;
     }
+    return name;
 }
 
 /** Moves a fade towards its target by 4.9 dt; true when it moved. */
