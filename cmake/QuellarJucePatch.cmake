@@ -247,21 +247,28 @@ endfunction()
 
 # JUCE's UTF-8 strings, mended where bytes that are no well-formed UTF-8 (a Linux file name in
 # Latin-1 or another older encoding, a Windows host's text in its code page) made them read or
-# write outside their memory:
+# write outside their memory, or lose what followed them:
 # - a string built from a UTF-8 pointer counted the bytes it needed by decoding, and then copied
 #   every byte up to the null: a lead byte without its continuation bytes decodes as a null and
 #   ended the count, an overlong form counted fewer bytes than it has, and the copy wrote past the
 #   allocation. The byte count of a UTF-8 string is now its length up to the null, which is what
 #   is copied (and what a stream is given, and what getNumBytesAsUTF8 says);
-# - a copy into a buffer of a given size (copyToUTF8) keeps the bytes as they are, whole
-#   characters while they fit, as the other copies do;
+# - copies from a UTF-8 source into UTF-8 (into a buffer of a given size, as copyToUTF8 makes;
+#   of so many characters) keep the bytes as they are, whole characters while they fit, as the
+#   other copies do;
 # - the step to the next character skipped as many bytes as the lead byte announced, whatever
 #   they were: it swallowed the characters after such a byte (".txt" after a Latin-1 letter) and
 #   could step over the terminating null and on through memory. It now steps over the
 #   continuation bytes that are there, as reading a character always did, and a string's length
 #   counts the characters those steps find (it took every continuation byte after a lead byte,
-#   so that a position found by counting characters was another one when stepped to).
-# Well-formed text is counted, copied and stepped through exactly as before.
+#   so that a position found by counting characters was another one when stepped to);
+# - a continuation byte that no lead byte claims, a lead byte without the continuation bytes it
+#   announces, and an overlong form (which no writer makes) read as the bits they hold: often a
+#   null, which ends a string for every comparison and search (two paths that differ after such
+#   bytes compared equal, and a file moved onto such a path was reported moved and never was),
+#   otherwise another character. Such bytes read as U+FFFD.
+# Well-formed text, and the sequences JUCE itself writes (surrogate halves, values above
+# U+10FFFF from a Windows name), are counted, copied, stepped through and read exactly as before.
 function(quellar_patch_juce_core_utf8)
     quellar_patch_juce_core_header("text/juce_CharPointer_UTF8.h"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_CharPointer_UTF8.patch")

@@ -115,8 +115,10 @@ TEST (Utf8Bytes, SteppingThroughTheBytesStaysInsideThemAndFindsWhatFollows)
         for (auto stepped = name.getCharPointer(), read = name.getCharPointer();
              ! stepped.isEmpty(); ++characters)
         {
+            // Nothing before the terminator reads as one.
+            ASSERT_NE (*stepped, 0);
             ++stepped;
-            read.getAndAdvance();
+            ASSERT_NE (read.getAndAdvance(), 0);
             ASSERT_EQ (stepped.getAddress(), read.getAddress());
             ASSERT_LE (stepped.getAddress(), end);
         }
@@ -133,5 +135,32 @@ TEST (Utf8Bytes, SteppingThroughTheBytesStaysInsideThemAndFindsWhatFollows)
         EXPECT_EQ (bytesOf (file.getFileExtension()), ".txt");
         EXPECT_TRUE (file.hasFileExtension ("txt"));
     }
+}
+// Names that differ only after such bytes are different names, and a file moved onto one (as a
+// file is replaced through a temporary file beside it) is there afterwards: the comparison read
+// both names as ending at those bytes, and the move was taken for a move onto itself.
+TEST (Utf8Bytes, NamesThatDifferAfterTheBytesAreDifferentFiles)
+{
+    const auto folder = juce::File::createTempFile ("utf8-bytes");
+    ASSERT_TRUE (folder.createDirectory());
+    for (const auto& [what, bytes] : names())
+    {
+        SCOPED_TRACE (what);
+        const auto stem = bytes.substr (0, bytes.size() - 4);
+        const juce::String target (juce::CharPointer_UTF8 (bytes.c_str()));
+        const juce::String beside (juce::CharPointer_UTF8 ((stem + "_temp.txt").c_str()));
+        EXPECT_NE (target, beside);
+        EXPECT_NE (target.compare (beside), 0);
+
+        const auto targetFile = folder.getChildFile (target);
+        const auto temporary = folder.getChildFile (beside);
+        EXPECT_NE (targetFile, temporary);
+        ASSERT_TRUE (temporary.replaceWithText ("shape"));
+        ASSERT_TRUE (temporary.moveFileTo (targetFile));
+        EXPECT_TRUE (targetFile.existsAsFile());
+        EXPECT_FALSE (temporary.existsAsFile());
+        EXPECT_EQ (targetFile.loadFileAsString(), "shape");
+    }
+    EXPECT_TRUE (folder.deleteRecursively());
 }
 } // namespace utf8_bytes_test

@@ -645,8 +645,9 @@ TEST_F (EditorPresetBar, ARestoredNameOfAnyLengthSelectsWhatItsFirst511BytesName
     const auto repeated = [] (const juce::String& unit, int times)
     { return juce::String::repeatedString (unit, times); };
     const auto e2 = juce::String::fromUTF8 ("\xc3\xa9"); // two UTF-8 bytes
-    // A reference above U+10FFFF in a crafted state: written in four bytes, counted as one.
-    const auto countedAsOne = juce::String::charToString ((juce::juce_wchar)0x400041);
+    // A value far above U+10FFFF (a crafted reference): JUCE writes it in four bytes that read
+    // back as one character, and they count as the four bytes they are.
+    const auto fourBytes = juce::String::charToString ((juce::juce_wchar)0x400041);
     const struct
     {
         const char* what;
@@ -658,8 +659,10 @@ TEST_F (EditorPresetBar, ARestoredNameOfAnyLengthSelectsWhatItsFirst511BytesName
         {"200,000 characters", repeated ("x", 507) + "/Pad" + repeated ("y", 199489), "Pad"},
         {"200,000 two-byte characters, one across the limit",
          repeated (e2, 253) + "/Pad" + repeated (e2, 199743), "Pad"},
-        {"characters counted smaller than they are written",
-         repeated ("x", 300) + repeated (countedAsOne, 207) + "/Pad" + repeated ("y", 1000), "Pad"},
+        {"four-byte characters, 511 bytes",
+         repeated ("x", 303) + repeated (fourBytes, 51) + "/Pad" + repeated ("y", 1000), "Pad"},
+        {"four-byte characters, 512 bytes",
+         repeated ("x", 304) + repeated (fourBytes, 51) + "/Pad" + repeated ("y", 1000), "Pa"},
     };
 
     cycle();

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace shape_library_files_test
 {
 namespace
@@ -67,6 +71,54 @@ TEST_F (ShapeLibraryFolder, GroupsNumberedFilesFromTheirZeroFile)
     const auto sets = listed();
     ASSERT_EQ (sets.size(), 1u);
     EXPECT_EQ (sets[0], (std::vector<juce::String>{"A_0", "A_1", "A_3"}));
+}
+
+// Shape files under names in older encodings or bytes no encoding makes: each one is written
+// where it was asked to be, read back, its shape loaded from the file itself, and its name shown
+// with U+FFFD for each byte sequence that decodes to no character; a morph set under such a name
+// is still grouped from its zero file.
+TEST_F (ShapeLibraryFolder, AnyFileNameIsReadAndShownSound)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct
+    {
+        std::string bytes;
+        std::string sound;
+    } names[] = {
+        {"Odd\x80", "Odd" + fffd},
+        {"Odd\xff\xfe", "Odd" + fffd + fffd},
+        {"Overlong\xc0\xae", "Overlong" + fffd},
+        {"Dub \xe0 la maison" + std::string (40, 'x'), "Dub " + fffd + " la maison" + std::string (40, 'x')},
+        {"Set\xe0_0", "Set" + fffd + "_0"},
+        {"Set\xe0_1", "Set" + fffd + "_1"},
+    };
+    // Written as the editor writes a shape: through a temporary file beside it, moved onto the
+    // name. A name that read as ending at such a byte made the move a move onto itself, reported
+    // as done, and the file was never there.
+    for (const auto& name : names)
+    {
+        const juce::File file (folder.getFullPathName() + "/" +
+                               juce::String (juce::CharPointer_UTF8 (name.bytes.c_str())) + ".xml");
+        ASSERT_TRUE (writeShapeFile (*steps (2), file)) << name.sound;
+        EXPECT_TRUE (file.existsAsFile()) << name.sound;
+    }
+
+    auto entries = scanShapeFiles (folder);
+    ASSERT_EQ (entries.size(), std::size (names));
+    for (const auto& name : names)
+    {
+        const auto shown = juce::String::fromUTF8 (name.sound.c_str());
+        const auto found = std::find_if (entries.begin(), entries.end(),
+                                         [&] (const ShapeFileEntry& e) { return e.name == shown; });
+        ASSERT_NE (found, entries.end()) << name.sound;
+        EXPECT_EQ (std::string (found->file.getFileNameWithoutExtension().toRawUTF8()), name.bytes);
+        ASSERT_NE (found->shape, nullptr) << name.sound;
+        EXPECT_EQ (found->shape->segmentCount(), 2);
+    }
+    const auto sets = listed();
+    ASSERT_EQ (sets.size(), 1u);
+    EXPECT_EQ (sets[0], (std::vector<juce::String>{juce::String::fromUTF8 (("Set" + fffd + "_0").c_str()),
+                                                   juce::String::fromUTF8 (("Set" + fffd + "_1").c_str())}));
 }
 
 TEST_F (ShapeLibraryFolder, SetsAreOrderedByTheSegmentCountOfTheirFirstShape)
