@@ -131,7 +131,8 @@ TEST (Utf8Bytes, SteppingThroughTheBytesStaysInsideThemAndFindsWhatFollows)
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
         const auto file = folder.getChildFile (name);
         EXPECT_EQ (bytesOf (file.getFileName()), bytes);
-        EXPECT_EQ (bytesOf (file.getFileNameWithoutExtension()), bytes.substr (0, bytes.size() - 4));
+        EXPECT_EQ (bytesOf (file.getFileNameWithoutExtension()),
+                   bytes.substr (0, bytes.size() - 4));
         EXPECT_EQ (bytesOf (file.getFileExtension()), ".txt");
         EXPECT_TRUE (file.hasFileExtension ("txt"));
     }

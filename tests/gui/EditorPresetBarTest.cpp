@@ -67,6 +67,26 @@ protected:
         return data != nullptr ? data->getStringAttribute ("LP") : juce::String ("<none>");
     }
 
+    /** The bytes of a preset file the bar saves now (under "Source", which is deleted again). */
+    juce::MemoryBlock savedPresetBytes()
+    {
+        const auto source = getPresetsFolder().getChildFile ("Source.txt");
+        bar().getSelector().commitEnteredName ("Source");
+        cycle (4);
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (source.loadFileAsData (bytes));
+        EXPECT_TRUE (source.deleteFile());
+        return bytes;
+    }
+
+    /** Writes `bytes` to the file whose path is `path`, byte for byte as given. */
+    static void writeBytes (const std::string& path, const juce::MemoryBlock& bytes)
+    {
+        std::ofstream out (path, std::ios::binary);
+        out.write (static_cast<const char*> (bytes.getData()), (std::streamsize)bytes.getSize());
+        ASSERT_TRUE (out.good()) << path;
+    }
+
     juce::File zipOf (const juce::File& target, const juce::File& source,
                       const juce::StringArray& names)
     {
@@ -179,11 +199,7 @@ TEST_F (EditorPresetBar, ANameWithAValueAboveTheLastCharacterIsSavedSoundAndRelo
 
     const auto presets = getPresetsFolder();
     cycle();
-    bar().getSelector().commitEnteredName ("Source");
-    cycle (4);
-    juce::MemoryBlock presetBytes;
-    ASSERT_TRUE (presets.getChildFile ("Source.txt").loadFileAsData (presetBytes));
-    ASSERT_TRUE (presets.getChildFile ("Source.txt").deleteFile());
+    const auto presetBytes = savedPresetBytes();
     for (const auto& c : cases)
     {
         dialogs.requests.clear();
@@ -198,13 +214,8 @@ TEST_F (EditorPresetBar, ANameWithAValueAboveTheLastCharacterIsSavedSoundAndRelo
         }
         else
         {
-            {
-                std::ofstream out (presets.getFullPathName().toStdString() + "/" + c.bytes + ".txt",
-                                   std::ios::binary);
-                out.write (static_cast<const char*> (presetBytes.getData()),
-                           (std::streamsize)presetBytes.getSize());
-                ASSERT_TRUE (out.good()) << c.what;
-            }
+            ASSERT_NO_FATAL_FAILURE (writeBytes (
+                presets.getFullPathName().toStdString() + "/" + c.bytes + ".txt", presetBytes));
             bar().rebuildPresetList();
             ASSERT_EQ (bar().getSelector().getItems().size(), 2) << c.what;
             bar().getSelector().applyPresetMenuResult (1); // "INIT"
@@ -266,8 +277,7 @@ TEST_F (EditorPresetBar, AnyFileNameIsListedShownLoadedSavedAndFoundAgain)
         {"overlong C0 AE", "\xc0\xae", fffd},
         {"overlong C1 81", "\xc1\x81", fffd},
         {"overlong E0 80 80", "\xe0\x80\x80", fffd},
-        {"surrogate ED A0 80, as a Windows name's lone surrogate", "\xed\xa0\x80",
-         "\xed\xa0\x80"},
+        {"surrogate ED A0 80, as a Windows name's lone surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
         {"five-byte form", "\xf8\x88\x80\x80\x80", fffd + fffd},
         {"six-byte form", "\xfc\x84\x80\x80\x80\x80", fffd + fffd + fffd},
         {"F7 BF BF BF, one U+FFFD as saved before", "\xf7\xbf\xbf\xbf", fffd},
@@ -282,25 +292,17 @@ TEST_F (EditorPresetBar, AnyFileNameIsListedShownLoadedSavedAndFoundAgain)
     cycle();
     threshold->setValueNotifyingHost (0.7f);
     cycle();
-    bar().getSelector().commitEnteredName ("Source");
-    cycle (4);
-    juce::MemoryBlock presetBytes;
-    ASSERT_TRUE (presets.getChildFile ("Source.txt").loadFileAsData (presetBytes));
-    ASSERT_TRUE (presets.getChildFile ("Source.txt").deleteFile());
+    const auto presetBytes = savedPresetBytes();
 
     for (const auto& pattern : patterns)
         for (const std::string after : {"", "abcdefghijklmnopqrstuvwxyzabcdefghijklmn"})
         {
-            SCOPED_TRACE (std::string (pattern.what) + (after.empty() ? ", before .txt" : ", then 40 letters"));
+            SCOPED_TRACE (std::string (pattern.what) +
+                          (after.empty() ? ", before .txt" : ", then 40 letters"));
             const auto bytes = "Dub" + pattern.bytes + after;
             const auto sound = juce::String::fromUTF8 (("Dub" + pattern.sound + after).c_str());
             const auto path = presets.getFullPathName().toStdString() + "/" + bytes + ".txt";
-            {
-                std::ofstream out (path, std::ios::binary);
-                out.write (static_cast<const char*> (presetBytes.getData()),
-                           (std::streamsize)presetBytes.getSize());
-                ASSERT_TRUE (out.good());
-            }
+            ASSERT_NO_FATAL_FAILURE (writeBytes (path, presetBytes));
             dialogs.requests.clear();
             threshold->setValueNotifyingHost (0.1f);
             cycle();

@@ -84,7 +84,8 @@ const char* const nanInGap = "60000";
     entry does each time it is used. */
 juce::StringArray codePageTexts()
 {
-    const juce::String text (juce::CharPointer_UTF8 ("MID Thr=0,5 \xe0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
+    const juce::String text (
+        juce::CharPointer_UTF8 ("MID Thr=0,5 \xe0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
     juce::StringArray options;
     for (int i = 0; i < 200; ++i)
         options.addArray ({"--param-text", text});

@@ -88,7 +88,8 @@ TEST_F (ShapeLibraryFolder, AnyFileNameIsReadAndShownSound)
         {"Odd\x80", "Odd" + fffd},
         {"Odd\xff\xfe", "Odd" + fffd + fffd},
         {"Overlong\xc0\xae", "Overlong" + fffd},
-        {"Dub \xe0 la maison" + std::string (40, 'x'), "Dub " + fffd + " la maison" + std::string (40, 'x')},
+        {"Dub \xe0 la maison" + std::string (40, 'x'),
+         "Dub " + fffd + " la maison" + std::string (40, 'x')},
         {"Set\xe0_0", "Set" + fffd + "_0"},
         {"Set\xe0_1", "Set" + fffd + "_1"},
     };
@@ -117,8 +118,9 @@ TEST_F (ShapeLibraryFolder, AnyFileNameIsReadAndShownSound)
     }
     const auto sets = listed();
     ASSERT_EQ (sets.size(), 1u);
-    EXPECT_EQ (sets[0], (std::vector<juce::String>{juce::String::fromUTF8 (("Set" + fffd + "_0").c_str()),
-                                                   juce::String::fromUTF8 (("Set" + fffd + "_1").c_str())}));
+    EXPECT_EQ (sets[0],
+               (std::vector<juce::String>{juce::String::fromUTF8 (("Set" + fffd + "_0").c_str()),
+                                          juce::String::fromUTF8 (("Set" + fffd + "_1").c_str())}));
 }
 
 TEST_F (ShapeLibraryFolder, SetsAreOrderedByTheSegmentCountOfTheirFirstShape)
