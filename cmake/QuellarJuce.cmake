@@ -10,6 +10,8 @@ quellar_patch_juce_gui_basics()
 quellar_patch_juce_opengl()
 # Attribute values full of character references parse in time linear in their length.
 quellar_patch_juce_core()
+# A hosted VST2 editor window being deleted stays off JUCE's list of open windows.
+quellar_patch_juce_audio_processors()
 
 # JUCE's recommended configuration flags, as every target that compiles JUCE code gets them: -O3 in
 # Release. JUCE's own set also brings -g -O0 to Debug builds, after the build type's flags on every
