@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace editor_window_test
 {
@@ -69,6 +70,42 @@ bool underWine()
     return false;
 #endif
 }
+
+/** While it lives, and when `on`, the programs this process starts under Wine run with Wine's
+    heap checks (WINEDEBUG=warn+heap): a freed block is filled and kept from reuse for a while, and
+    a block freed twice is refused with a warning. Wine's other messages stay off. */
+class WineHeapChecks
+{
+public:
+    explicit WineHeapChecks (bool on)
+    {
+#if defined(_WIN32)
+        if (! on)
+            return;
+        // The C runtime's _putenv_s sets the process's environment, which a started program gets.
+        if (const char* value = std::getenv ("WINEDEBUG"))
+            previous = value;
+        changed = _putenv_s ("WINEDEBUG", "-all,warn+heap") == 0;
+#else
+        juce::ignoreUnused (on);
+#endif
+    }
+
+    ~WineHeapChecks()
+    {
+#if defined(_WIN32)
+        if (changed)
+            (void)_putenv_s ("WINEDEBUG", previous.c_str()); // an empty value removes it
+#endif
+    }
+
+    WineHeapChecks (const WineHeapChecks&) = delete;
+    WineHeapChecks& operator= (const WineHeapChecks&) = delete;
+
+private:
+    bool changed = false;
+    std::string previous;
+};
 
 /** Whether an `editors` run of the harness shows the hang Wine 8's X11 driver can fall into
     when the host shows, moves or hides an editor's window while the editor's OpenGL child draws:
@@ -257,7 +294,12 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     // Under Wine a few times: there, about one editor opening or closing in a thousand hangs in
     // Wine's X11 driver (see stoppedInWinesEditorHang), which only a run stopped that way may
     // show as a skip; a crash fails as anywhere.
+    // Wine's heap checks are on for the harness there: freed memory is filled and held back, so
+    // code that reads a freed object (JUCE's VST2 host read a freed editor window for every
+    // message to another plug-in window) faults at once, which the harness reports, instead of
+    // now and then damaging the heap for a crash much later.
     const bool wine = underWine();
+    const WineHeapChecks heapChecks (wine);
     TempHome home;
     const int cycles = wine ? 3 : 10;
     const auto run = harnessruns::runHost (
