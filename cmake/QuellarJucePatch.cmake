@@ -206,11 +206,13 @@ endfunction()
 # plug-in window hands to the host. A window being deleted left the list in its destructor, but
 # the teardown of its members after that can activate it once more, which put it back: the list
 # then held the freed window, and the hook read it for every message to another plug-in window,
-# and wrote into it through a SafePointer. With two instances' editors closed and reopened in
-# turn, as the harness's editors command does, that damaged the heap (a crash under Wine, seen
-# in the Wine heap's own checks). The patch leaves a window being deleted out of the list; every
-# other window is listed as before. Only the host harness hosts VST2 plug-ins; the other targets
-# that compile juce_audio_processors compile the patched unit without that code.
+# and wrote into it through a SafePointer: into whatever had taken the window's memory since. With
+# two instances' editors closed and reopened in turn, as the harness's editors command does, the
+# freed window stayed listed in every run seen; under Wine's heap checks, which keep freed
+# memory from reuse and fill it, the hook then faulted on it in every such run of three cycles.
+# The patch leaves a window being deleted out of the list; every other window is listed as
+# before. Only the host harness hosts VST2 plug-ins; the other targets that compile
+# juce_audio_processors compile the patched unit without that code.
 function(quellar_patch_juce_audio_processors)
     quellar_patch_juce_module(juce_audio_processors "format_types/juce_VSTPluginFormat.cpp"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VSTPluginFormat.patch")
