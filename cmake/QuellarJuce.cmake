@@ -4,7 +4,8 @@
 # Plug-in hosting lives elsewhere (tools/host): it must never end up inside the plug-in.
 
 include("${PROJECT_SOURCE_DIR}/cmake/QuellarJucePatch.cmake")
-# UTF-8 text that is not well-formed is counted, copied and stepped through within its memory.
+# UTF-8 text that is not well-formed is counted, copied and stepped through within its memory,
+# and what is no character reads as U+FFFD.
 # First: every source and every later patched unit includes the patched juce_core header.
 quellar_patch_juce_core_utf8()
 # Pointer moves handled late keep the buttons they were made with (see cmake/patches).
@@ -13,6 +14,8 @@ quellar_patch_juce_gui_basics()
 quellar_patch_juce_opengl()
 # Attribute values full of character references parse in time linear in their length.
 quellar_patch_juce_core()
+# A hosted VST2 editor window being deleted stays off JUCE's list of open windows.
+quellar_patch_juce_audio_processors()
 
 # JUCE's recommended configuration flags, as every target that compiles JUCE code gets them: -O3 in
 # Release. JUCE's own set also brings -g -O0 to Debug builds, after the build type's flags on every

@@ -14,8 +14,9 @@ endif()
 # Writes `<out_dir>/<relative>`: JUCE's `<module_dir>/<relative>` with `patch_file` applied, and
 # then each further patch file given after `out_dir`, in turn.
 # JUCE's sources come with CRLF line ends; the copy and the patch use LF. The copy's includes of
-# "../" paths name the original's neighbours by their full path: every header stays the one the
-# rest of the build includes (JUCE's helpers are guarded by #pragma once, which goes by the file).
+# "../" paths, and of files beside the original, name the original's neighbours by their full
+# path: every header stays the one the rest of the build includes (JUCE's helpers are guarded by
+# #pragma once, which goes by the file).
 function(quellar_patched_juce_source module_dir relative patch_file out_dir)
     set(original "${module_dir}/${relative}")
     get_filename_component(original_dir "${original}" DIRECTORY)
@@ -26,6 +27,14 @@ function(quellar_patched_juce_source module_dir relative patch_file out_dir)
     file(READ "${original}" text)
     string(REPLACE "\r\n" "\n" text "${text}")
     string(REPLACE "#include \"../" "#include \"${original_dir}/../" text "${text}")
+    string(REGEX MATCHALL "#include \"[^\"/]+\"" beside "${text}")
+    list(REMOVE_DUPLICATES beside)
+    foreach(include IN LISTS beside)
+        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" name "${include}")
+        if(EXISTS "${original_dir}/${name}")
+            string(REPLACE "${include}" "#include \"${original_dir}/${name}\"" text "${text}")
+        endif()
+    endforeach()
     file(WRITE "${unpatched}" "${text}")
     file(REMOVE "${patched}")
 
@@ -273,4 +282,20 @@ function(quellar_patch_juce_core_utf8)
     quellar_patch_juce_core_header("text/juce_CharPointer_UTF8.h"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_CharPointer_UTF8.patch")
     set(QUELLAR_PATCHED_JUCE_CORE_HEADER "${QUELLAR_PATCHED_JUCE_CORE_HEADER}" PARENT_SCOPE)
+endfunction()
+
+# JUCE's VST2 hosting keeps a list of the open plug-in editor windows, whose keys a hook on each
+# plug-in window hands to the host. A window being deleted left the list in its destructor, but
+# the teardown of its members after that can activate it once more, which put it back: the list
+# then held the freed window, and the hook read it for every message to another plug-in window,
+# and wrote into it through a SafePointer: into whatever had taken the window's memory since. With
+# two instances' editors closed and reopened in turn, as the harness's editors command does, the
+# freed window stayed listed in every run seen; under Wine's heap checks, which keep freed
+# memory from reuse and fill it, the hook then faulted on it in every such run of three cycles.
+# The patch leaves a window being deleted out of the list; every other window is listed as
+# before. Only the host harness hosts VST2 plug-ins; the other targets that compile
+# juce_audio_processors compile the patched unit without that code.
+function(quellar_patch_juce_audio_processors)
+    quellar_patch_juce_module(juce_audio_processors "format_types/juce_VSTPluginFormat.cpp"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VSTPluginFormat.patch")
 endfunction()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace editor_window_test
 {
@@ -59,6 +60,87 @@ Opened openEditor (const char* plugin, const TempHome& home, const juce::String&
 juce::File heightFile (const TempHome& home)
 {
     return home.appData().getChildFile ("QORV/QORV Quellar/Preferences/last_resized_H.txt");
+}
+
+bool underWine()
+{
+#if defined(_WIN32)
+    return juce::WindowsRegistry::keyExists ("HKEY_CURRENT_USER\\Software\\Wine");
+#else
+    return false;
+#endif
+}
+
+/** While it lives, and when `on`, the programs this process starts under Wine run with Wine's
+    heap checks (WINEDEBUG=warn+heap): a freed block is filled and kept from reuse for a while, and
+    a block freed twice is refused with a warning. Wine's other messages stay off. */
+class WineHeapChecks
+{
+public:
+    explicit WineHeapChecks (bool on)
+    {
+#if defined(_WIN32)
+        if (! on)
+            return;
+        // The C runtime's _putenv_s sets the process's environment, which a started program gets.
+        if (const char* value = std::getenv ("WINEDEBUG"))
+            previous = value;
+        changed = _putenv_s ("WINEDEBUG", "-all,warn+heap") == 0;
+#else
+        juce::ignoreUnused (on);
+#endif
+    }
+
+    ~WineHeapChecks()
+    {
+#if defined(_WIN32)
+        if (changed)
+            (void)_putenv_s ("WINEDEBUG", previous.c_str()); // an empty value removes it
+#endif
+    }
+
+    WineHeapChecks (const WineHeapChecks&) = delete;
+    WineHeapChecks& operator= (const WineHeapChecks&) = delete;
+
+private:
+    bool changed = false;
+    std::string previous;
+};
+
+/** Whether an `editors` run of the harness shows the hang Wine 8's X11 driver can fall into
+    when the host shows, moves or hides an editor's window while the editor's OpenGL child draws:
+    the driver replaces the child's drawing surface under the render thread, whose next X request
+    fails, and libX11 then leaves the host's thread and the render thread waiting for each other
+    (both seen in hung processes). The harness's own waits never end then, so the run is stopped
+    at its time limit, and the last thing it printed (Wine's messages aside) is the instance whose
+    editor was opening ("instance N: ") or closing ("instance N: editor closed: ..."). A run that
+    ended, whatever its exit, and one that printed a crash (the harness's report or Wine's) or an
+    error of its own, are not this hang. */
+bool stoppedInWinesEditorHang (const harnessruns::Run& run)
+{
+    if (run.finished || run.output.contains ("crash: ") ||
+        run.output.contains ("wine: Unhandled") || run.output.contains ("error: "))
+        return false;
+    const auto printed = run.output.fromFirstOccurrenceOf ("it printed:\n", false, false);
+    juce::String last;
+    for (auto line : juce::StringArray::fromLines (printed))
+    {
+        // Wine's own messages ("0024:fixme:win:...") run to the end of a line and can start in
+        // the middle of one of the harness's.
+        for (const char* channel : {":fixme:", ":err:", ":warn:", ":trace:"})
+            for (int at = line.indexOf (channel); at >= 0; at = line.indexOf (at + 1, channel))
+                if (at >= 4 && line.substring (at - 4, at).containsOnly ("0123456789abcdef"))
+                {
+                    line = line.substring (0, at - 4);
+                    break;
+                }
+        if (line.trim().isNotEmpty())
+            last = line.trim();
+    }
+    if (! last.startsWith ("instance "))
+        return false;
+    const auto step = last.fromFirstOccurrenceOf (":", false, false).trim();
+    return step.isEmpty() || step.startsWith ("editor closed: ");
 }
 
 class EditorWindow : public testing::TestWithParam<const char*>
@@ -209,23 +291,25 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     // and the one OpenGL render thread that draws both editors. Each editor is closed and
     // reopened in turn while the other stays open and both get audio, ten times; a crash or a
     // hang is seen from outside the harness.
-#if defined(_WIN32)
-    // Wine's X11 driver replaces the drawing surface of a window's OpenGL child when the host
-    // shows or moves the window, while the plug-in's render thread may be drawing to it: the
-    // render thread's next X request fails, and libX11 then waits for the host's thread, which
-    // waits for it (both seen in the hung process); this test also ended once in a heap fault.
-    // About one opening in a thousand hangs here: this test's 22 per format would now and then
-    // fail on Wine's account. The Linux builds run it; under Wine the other editor tests still
-    // open the Windows builds.
-    if (juce::WindowsRegistry::keyExists ("HKEY_CURRENT_USER\\Software\\Wine"))
-        GTEST_SKIP() << "under Wine, showing a window while its OpenGL child draws can hang the "
-                        "process in Wine's X11 driver";
-#endif
+    // Under Wine a few times: there, about one editor opening or closing in a thousand hangs in
+    // Wine's X11 driver (see stoppedInWinesEditorHang), which only a run stopped that way may
+    // show as a skip; a crash fails as anywhere.
+    // Wine's heap checks are on for the harness there: freed memory is filled and held back, so
+    // code that reads a freed object (JUCE's VST2 host read a freed editor window for every
+    // message to another plug-in window) faults at once, which the harness reports, instead of
+    // now and then damaging the heap for a crash much later.
+    const bool wine = underWine();
+    const WineHeapChecks heapChecks (wine);
     TempHome home;
-    const int cycles = 10;
+    const int cycles = wine ? 3 : 10;
     const auto run = harnessruns::runHost (
         {"editors", "--plugin", GetParam(), "--instances", "2", "--cycles", juce::String (cycles)},
         harnessruns::editorRunTimeoutMs);
+    if (wine && stoppedInWinesEditorHang (run))
+        GTEST_SKIP() << "under Wine the harness hung while an editor opened or closed, as Wine's "
+                        "X11 driver can when a window is shown or moved while its OpenGL child "
+                        "draws; it was stopped at its time limit:\n"
+                     << run.output;
     ASSERT_TRUE (run.finished) << run.output;
     EXPECT_EQ (run.exitCode, 0u) << run.output;
     // A process killed by a signal reads as exit code 0: its output then stops short.
@@ -238,6 +322,52 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     EXPECT_EQ (opened, 2 + 2 * cycles) << run.output;
     EXPECT_EQ (closed, opened) << run.output;
     EXPECT_TRUE (run.output.contains ("cycle " + juce::String (cycles) + " done")) << run.output;
+}
+
+TEST (WinesEditorHang, OnlyARunStoppedWhileAnEditorOpensOrClosesShowsIt)
+{
+    const auto stopped = [] (const juce::String& printed)
+    {
+        harnessruns::Run run;
+        run.output = "quellar-host editors: still running after 180000 ms; it printed:\n" + printed;
+        return run;
+    };
+    const juce::String twoOpen = "instance 0: editor opened: 1510 x 390, shown at 1618 ms\n"
+                                 "instance 1: editor opened: 1510 x 390, shown at 1994 ms\n";
+
+    // Stopped in the first opening, in a later one, or while an editor closed, Wine's own
+    // messages mixed in.
+    EXPECT_TRUE (stoppedInWinesEditorHang (stopped ("instance 0: ")));
+    EXPECT_TRUE (stoppedInWinesEditorHang (stopped (twoOpen + "instance 0: editor closed: "
+                                                              "1510 x 390\ninstance 0: ")));
+    EXPECT_TRUE (stoppedInWinesEditorHang (stopped (twoOpen + "instance 1: editor closed: "
+                                                              "1510 x 390\n")));
+    EXPECT_TRUE (stoppedInWinesEditorHang (stopped (
+        twoOpen + "instance 1: 0024:fixme:win:RegisterTouchWindow hwnd 0000000000070080, flags 0 "
+                  "stub!\n0024:err:combase:RoGetActivationFactory Failed to find library\n")));
+
+    // A crash, whether or not the process then ended, an error of the harness's own, a run
+    // stopped elsewhere and a run that ended are not that hang.
+    harnessruns::Run crashed;
+    crashed.finished = true;
+    crashed.exitCode = 0xc0000005;
+    crashed.output = twoOpen + "instance 0: crash: exception c0000005 in thread 0024\n";
+    EXPECT_FALSE (stoppedInWinesEditorHang (crashed));
+    EXPECT_FALSE (stoppedInWinesEditorHang (
+        stopped (twoOpen + "instance 0: crash: exception c0000005 in thread 0024\n")));
+    EXPECT_FALSE (stoppedInWinesEditorHang (
+        stopped (twoOpen + "instance 0: wine: Unhandled page fault on write access to "
+                           "0000000000000000 at address 00006FFFFFF4A1B2 (thread 0024)\n")));
+    EXPECT_FALSE (stoppedInWinesEditorHang (
+        stopped ("instance 0: error: the window was not shown within 120000 ms\n")));
+    EXPECT_FALSE (stoppedInWinesEditorHang (stopped ("")));
+    EXPECT_FALSE (stoppedInWinesEditorHang (stopped (twoOpen)));
+    EXPECT_FALSE (stoppedInWinesEditorHang (stopped (twoOpen + "cycle 1 done at 3769 ms\n")));
+    harnessruns::Run ended;
+    ended.finished = true;
+    ended.exitCode = 0;
+    ended.output = twoOpen + "instance 1: editor closed: 1510 x 390\n";
+    EXPECT_FALSE (stoppedInWinesEditorHang (ended));
 }
 } // namespace
 } // namespace editor_window_test

@@ -68,6 +68,38 @@ LONG WINAPI report (EXCEPTION_POINTERS* pointers)
 #endif
     return EXCEPTION_EXECUTE_HANDLER;
 }
+
+/** Whether `address` lies in a module outside the system's folder: the harness or a plug-in. */
+bool inOwnCode (const void* address)
+{
+    HMODULE handle = nullptr;
+    if (! GetModuleHandleExA (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCSTR> (address), &handle))
+        return false;
+    char module[MAX_PATH] = "", windows[MAX_PATH] = "";
+    const UINT n = GetWindowsDirectoryA (windows, MAX_PATH);
+    if (GetModuleFileNameA (handle, module, MAX_PATH) == 0 || n == 0 || n >= MAX_PATH)
+        return false;
+    return CompareStringA (LOCALE_INVARIANT, NORM_IGNORECASE, module, (int)n, windows, (int)n) !=
+           CSTR_EQUAL;
+}
+
+/** A window procedure runs inside a callback of the window system, which swallows a fault raised
+    there (64-bit Windows and Wine alike: the callback returns as though the window had answered)
+    and leaves the program running on what the fault left behind. An access violation in the
+    harness's or a plug-in's own code is therefore reported where it is raised, and ends the
+    process as an unhandled one does. Neither the harness nor the plug-ins handle such faults. */
+LONG WINAPI reportOwnAccessViolation (EXCEPTION_POINTERS* pointers)
+{
+    const auto* record = pointers->ExceptionRecord;
+    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION ||
+        ! inOwnCode (record->ExceptionAddress))
+        return EXCEPTION_CONTINUE_SEARCH;
+    (void)report (pointers);
+    TerminateProcess (GetCurrentProcess(), (UINT)record->ExceptionCode);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
 } // namespace
 
 namespace crashreport
@@ -75,6 +107,7 @@ namespace crashreport
 void install()
 {
     SetUnhandledExceptionFilter (report);
+    (void)AddVectoredExceptionHandler (1, reportOwnAccessViolation);
 }
 } // namespace crashreport
 

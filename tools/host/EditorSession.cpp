@@ -680,14 +680,16 @@ int runMany (const ManyOptions& options)
     const uint32_t openedAt = juce::Time::getMillisecondCounter();
     const Options editorOptions;
     bool ok = true;
+    // Each step's instance is out before the step begins: a run stopped while an editor opens or
+    // closes shows which.
     const auto openOne = [&] (int i)
     {
-        std::cout << "instance " << i << ": ";
+        std::cout << "instance " << i << ": " << std::flush;
         return openEditor (opens[(size_t)i], openedAt, editorOptions);
     };
     const auto closeOne = [&] (int i)
     {
-        std::cout << "instance " << i << ": ";
+        std::cout << "instance " << i << ": " << std::flush;
         closeEditor (opens[(size_t)i]);
     };
 
