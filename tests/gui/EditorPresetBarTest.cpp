@@ -87,6 +87,17 @@ protected:
         ASSERT_TRUE (out.good()) << path;
     }
 
+    /** Drops onto the editor the pack "QORV Quellar_PACK_<pack>.zip" holding the one preset
+        "<preset>.txt". */
+    void dropPackOf (const juce::String& pack, const juce::String& preset)
+    {
+        const auto source = home.path().getChildFile ("src");
+        writeTestPreset (source.getChildFile (preset + ".txt"), "QORV Quellar_PRESET", preset);
+        const auto zip = zipOf (home.path().getChildFile ("QORV Quellar_PACK_" + pack + ".zip"),
+                                source, {preset + ".txt"});
+        editor->filesDropped ({zip.getFullPathName()}, 5, 5);
+    }
+
     juce::File zipOf (const juce::File& target, const juce::File& source,
                       const juce::StringArray& names)
     {
@@ -355,11 +366,7 @@ TEST_F (EditorPresetBar, AfterAPackImportTheBarShowsAndMarksThePresetTheRackHold
     ASSERT_EQ (processor->getEngine()->currentPresetName, "Beta");
     ASSERT_EQ (bar().getSelector().getSelectedText(), "Beta");
 
-    const auto source = home.path().getChildFile ("src");
-    writeTestPreset (source.getChildFile ("Aardvark.txt"), "QORV Quellar_PRESET", "Aardvark");
-    const auto pack =
-        zipOf (home.path().getChildFile ("QORV Quellar_PACK_Pk.zip"), source, {"Aardvark.txt"});
-    editor->filesDropped ({pack.getFullPathName()}, 5, 5);
+    dropPackOf ("Pk", "Aardvark");
     ASSERT_EQ (dialogs.requests.size(), 1u);
     ASSERT_TRUE (bar().getSelector().getItems().contains ("Pk/Aardvark"));
     EXPECT_EQ (bar().getSelector().getSelectedText(), "Beta");
@@ -770,11 +777,7 @@ TEST_F (EditorPresetBar, OnlyPacksAndUpdatesAreAccepted)
 TEST_F (EditorPresetBar, DroppedPackIsImportedAndListed)
 {
     cycle();
-    const auto source = home.path().getChildFile ("src");
-    writeTestPreset (source.getChildFile ("Warm.txt"), "QORV Quellar_PRESET", "Warm");
-    const auto pack =
-        zipOf (home.path().getChildFile ("QORV Quellar_PACK_Bass.zip"), source, {"Warm.txt"});
-    editor->filesDropped ({pack.getFullPathName()}, 5, 5);
+    dropPackOf ("Bass", "Warm");
     ASSERT_EQ (dialogs.requests.size(), 1u);
     EXPECT_EQ (dialogs.requests[0].title, "Bass PACK added !");
     EXPECT_EQ (dialogs.requests[0].text, "1 presets added to QORV Quellar.");
