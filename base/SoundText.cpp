@@ -17,7 +17,7 @@ size_t sequenceAt (const unsigned char* p, bool& decodes) noexcept
 {
     const unsigned lead = *p;
     decodes = lead < 0x80;
-    if (lead < 0x80 || lead < 0xc0)
+    if (lead < 0xc0)
         return 1; // ASCII, or a continuation byte no lead byte claims
 
     // The continuation bytes a lead byte announces, as JUCE's decoder counts them.

@@ -125,6 +125,30 @@ function(quellar_patch_juce_vst2_client)
         "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
 endfunction()
 
+# In the variable `text_var`, the text of a JUCE file of the folder `dir`, names each quoted include
+# of a file in that folder (by a path relative to it) by the file's full path, except `kept`, a
+# path that stays as written (the patched file the copy finds beside itself).
+function(quellar_include_originals text_var dir kept)
+    set(text "${${text_var}}")
+    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+    list(REMOVE_DUPLICATES includes)
+    foreach(include IN LISTS includes)
+        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
+        if(EXISTS "${dir}/${path}" AND NOT path STREQUAL kept)
+            string(REPLACE "${include}" "#include \"${dir}/${path}\"" text "${text}")
+        endif()
+    endforeach()
+    set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes `text` to `file`, leaving a file that already holds it untouched: its time stamp stays,
+# so a configure run does not rebuild what includes it.
+function(quellar_write_if_changed file text)
+    file(WRITE "${file}.new" "${text}")
+    configure_file("${file}.new" "${file}" COPYONLY)
+    file(REMOVE "${file}.new")
+endfunction()
+
 # Makes every target that compiles the JUCE module `module` (e.g. juce_gui_basics) compile its
 # unit from a build-tree copy in which the module's source `relative` has `patch_file` applied,
 # then each further patch file given after it, in turn.
@@ -140,14 +164,7 @@ function(quellar_patch_juce_module module relative patch_file)
     set(unit "${module_dir}/${module}.cpp")
     file(READ "${unit}" text)
     string(REPLACE "\r\n" "\n" text "${text}")
-    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
-    list(REMOVE_DUPLICATES includes)
-    foreach(include IN LISTS includes)
-        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
-        if(EXISTS "${module_dir}/${path}" AND NOT path STREQUAL relative)
-            string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
-        endif()
-    endforeach()
+    quellar_include_originals(text "${module_dir}" "${relative}")
     # juce_core's own unit includes its module header by a relative path: where that header is
     # patched (quellar_patch_juce_core_header), the unit takes the patched one like every other
     # source does.
@@ -155,9 +172,7 @@ function(quellar_patch_juce_module module relative patch_file)
         string(REPLACE "#include \"${module_dir}/juce_core.h\""
             "#include \"${QUELLAR_PATCHED_JUCE_CORE_HEADER}\"" text "${text}")
     endif()
-    file(WRITE "${out_dir}/${module}.cpp.new" "${text}")
-    configure_file("${out_dir}/${module}.cpp.new" "${out_dir}/${module}.cpp" COPYONLY)
-    file(REMOVE "${out_dir}/${module}.cpp.new")
+    quellar_write_if_changed("${out_dir}/${module}.cpp" "${text}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}")
 
     quellar_swap_juce_unit(${module} "${unit}" "${out_dir}/${module}.cpp")
@@ -231,23 +246,12 @@ function(quellar_patch_juce_core_header relative patch_file)
     set(header "${module_dir}/juce_core.h")
     file(READ "${header}" text)
     string(REPLACE "\r\n" "\n" text "${text}")
-    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
-    list(REMOVE_DUPLICATES includes)
-    set(found OFF)
-    foreach(include IN LISTS includes)
-        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
-        if(path STREQUAL relative)
-            set(found ON)
-        elseif(EXISTS "${module_dir}/${path}")
-            string(REPLACE "${include}" "#include \"${module_dir}/${path}\"" text "${text}")
-        endif()
-    endforeach()
-    if(NOT found)
+    string(FIND "${text}" "#include \"${relative}\"" found)
+    if(found EQUAL -1)
         message(FATAL_ERROR "${header} does not include ${relative}: the patch cannot take its place")
     endif()
-    file(WRITE "${out_dir}/juce_core.h.new" "${text}")
-    configure_file("${out_dir}/juce_core.h.new" "${out_dir}/juce_core.h" COPYONLY)
-    file(REMOVE "${out_dir}/juce_core.h.new")
+    quellar_include_originals(text "${module_dir}" "${relative}")
+    quellar_write_if_changed("${out_dir}/juce_core.h" "${text}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")
 
     include_directories(BEFORE "${include_dir}")
