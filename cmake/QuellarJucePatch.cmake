@@ -260,28 +260,27 @@ endfunction()
 
 # JUCE's UTF-8 strings, mended where bytes that are no well-formed UTF-8 (a Linux file name in
 # Latin-1 or another older encoding, a Windows host's text in its code page) made them read or
-# write outside their memory, or lose what followed them:
-# - a string built from a UTF-8 pointer counted the bytes it needed by decoding, and then copied
-#   every byte up to the null: a lead byte without its continuation bytes decodes as a null and
-#   ended the count, an overlong form counted fewer bytes than it has, and the copy wrote past the
-#   allocation. The byte count of a UTF-8 string is now its length up to the null, which is what
-#   is copied (and what a stream is given, and what getNumBytesAsUTF8 says);
-# - copies from a UTF-8 source into UTF-8 (into a buffer of a given size, as copyToUTF8 makes;
-#   of so many characters) keep the bytes as they are, whole characters while they fit, as the
-#   other copies do;
-# - the step to the next character skipped as many bytes as the lead byte announced, whatever
-#   they were: it swallowed the characters after such a byte (".txt" after a Latin-1 letter) and
-#   could step over the terminating null and on through memory. It now steps over the
-#   continuation bytes that are there, as reading a character always did, and a string's length
-#   counts the characters those steps find (it took every continuation byte after a lead byte,
-#   so that a position found by counting characters was another one when stepped to);
-# - a continuation byte that no lead byte claims, a lead byte without the continuation bytes it
-#   announces, and an overlong form (which no writer makes) read as the bits they hold: often a
-#   null, which ends a string for every comparison and search (two paths that differ after such
-#   bytes compared equal, and a file moved onto such a path was reported moved and never was),
-#   otherwise another character. Such bytes read as U+FFFD.
-# Well-formed text, and the sequences JUCE itself writes (surrogate halves, values above
-# U+10FFFF from a Windows name), are counted, copied, stepped through and read exactly as before.
+# write outside their memory, or lose or mix up what the bytes hold. JUCE counted, copied, stepped
+# forward, stepped back and read such bytes each by a rule of its own: a lead byte without its
+# continuation bytes decoded as a null (the name ended there for every comparison and search), a
+# step forward swallowed the characters after it (".txt") and could pass the terminating null,
+# a step back took up to three stray continuation bytes at once (so a search from the end, a trim
+# or a cut landed elsewhere than the position it had counted, and before the string's memory),
+# and a count by decoding sized fewer bytes than a copy then wrote.
+# Now every byte that belongs to no character (a continuation byte that no lead byte claims, a
+# lead byte without the continuation bytes it announces, the lead byte of an overlong form) reads
+# as a value of its own (0x1FFF00 + the byte: far above every character, where only 4-byte forms
+# reach), and is written back as that one byte and counted as one. Every byte sequence so reads as values
+# that write back as the very same bytes, and every operation (the step forward, the step back,
+# the length, the read, the count, the copy) takes the same units: counts are what is copied, a
+# search from the end finds what a search from the start finds, and two different byte sequences
+# never compare equal. The step back reads no further back than a character reaches; before a
+# string's text lies its byte count, whose last bytes are zero, so it never passes the start.
+# Well-formed text, and what JUCE itself writes (surrogate halves, values above U+10FFFF from a
+# Windows name), read, count, copy and step exactly as before; only the 4-byte forms of those 128
+# values read as bytes of their own, and JUCE writes the values as the byte they stand for (UTF-16
+# holding a second surrogate half followed by another is what made them; it still comes back as
+# the same units).
 function(quellar_patch_juce_core_utf8)
     quellar_patch_juce_core_header("text/juce_CharPointer_UTF8.h"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_CharPointer_UTF8.patch")

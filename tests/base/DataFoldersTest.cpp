@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace data_folders_test
 {
 class DataFoldersTest : public testing::Test
@@ -124,6 +126,31 @@ TEST_F (DataFoldersTest, RootFollowsTheVariableOnlyWhenItHoldsAnAbsolutePath)
     {
         const testenv::ScopedVariable other (dataRootVariable, value);
         EXPECT_EQ (getDataRoot(), system) << '"' << value << '"';
+    }
+}
+
+// A root named in any bytes, ending in a separator as a variable often does, holds the folders
+// under exactly its bytes: a name in an older encoding, bytes that belong to no character, and the
+// 4-byte form JUCE writes for a value above U+3FFFFF, which reads as four such bytes. The string's
+// cut of the separator counted these shorter than it copied them and wrote past its memory.
+TEST_F (DataFoldersTest, ARootNamedInAnyBytesAndEndingInASeparatorHoldsTheFolders)
+{
+    std::string overlong;
+    for (int i = 0; i < 16; ++i)
+        overlong += "\xf0\x80\x80\x80";
+    const std::string separator = juce::String (juce::File::getSeparatorString()).toStdString();
+    const std::string base = home.appData().getFullPathName().toStdString() + separator;
+    const std::string latin1 = "Caf\xe9 \xa9", strays = "\x80\x80\x80 x",
+                      utf8 = "Gr\xc3\xb6\xc3\x9f";
+    for (const auto& name : {overlong, latin1, strays, utf8})
+    {
+        const testenv::ScopedVariable root (dataRootVariable, base + name + separator);
+        EXPECT_EQ (std::string (getDataRoot().getFullPathName().toRawUTF8()), base + name);
+        const auto presets = getPresetsFolder();
+        EXPECT_TRUE (presets.isDirectory());
+        EXPECT_EQ (std::string (presets.getFullPathName().toRawUTF8()),
+                   base + name + separator + "QORV" + separator + "QORV Quellar" + separator +
+                       "Presets");
     }
 }
 } // namespace data_folders_test

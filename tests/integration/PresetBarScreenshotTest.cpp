@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace preset_bar_screenshot_test
@@ -373,6 +374,52 @@ TEST_F (PresetBarScreens, TheNextArrowLoadsEachListedPresetInTurn)
         const auto preset = harnessruns::presetOf (state);
         ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr) << names[i];
         EXPECT_EQ (preset->getFirstChildElement()->getStringAttribute ("LP"), names[i]);
+    }
+}
+
+TEST_F (PresetBarScreens, TheNextArrowLoadsPresetsNamedInAnOlderEncodingInAnyFolder)
+{
+    // A collection named in Latin-1 and Windows-1252, whose bytes are no UTF-8: presets in
+    // categories, in a category so named itself, in a folder below a category and beside the
+    // categories. The list holds INIT first, then the presets by file name, as `names` has them.
+#if defined(_WIN32)
+    GTEST_SKIP() << "a Windows file name is UTF-16: it holds no bytes of an older encoding";
+#endif
+    const auto bytes = [] (const char* b) { return juce::String (juce::CharPointer_UTF8 (b)); };
+    const std::vector<juce::String> names{
+        bytes ("Cat/Sub/Arp \xe9\xe8"),    bytes ("Keys/Bell 50\xb0 \xbd"),
+        bytes ("Caf\xe9 \xa9/Lead \xb5"),  bytes ("Cat/Pad \xa9\xae"),
+        bytes ("Cat/Rock \x92n\x92 Roll"), bytes ("Top \xe0")};
+    int subThreshold = -1;
+    const auto values = writeSubThresholdPresets (
+        names, 0.06f, [] (size_t) { return juce::String ("Pad"); }, subThreshold);
+    ASSERT_EQ (values.size(), names.size());
+
+    // The next arrow, as above; the state is saved once the block has taken each load.
+    const auto statePath = [&] (size_t i)
+    { return home.path().getChildFile ("step" + juce::String (i) + ".state").getFullPathName(); };
+    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    for (size_t i = 0; i < names.size(); ++i)
+        script << "move 335 25\npress\nrelease\n"
+               << "until param " << subThreshold << " > " << values[i] - 0.02f << " param "
+               << subThreshold << " < " << values[i] + 0.02f << "\n"
+               << "save " << statePath (i) << "\n";
+    ASSERT_TRUE (runEditorScript (display, home, script));
+
+    // The project keeps each preset's path with U+FFFD for each byte that is no character (here
+    // every byte above 7F stands alone).
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        std::string sound;
+        for (const char* b = names[i].toRawUTF8(); *b != 0; ++b)
+            sound += (static_cast<unsigned char> (*b) < 0x80) ? std::string (1, *b)
+                                                              : std::string ("\xef\xbf\xbd");
+        juce::MemoryBlock state;
+        ASSERT_TRUE (juce::File (statePath (i)).loadFileAsData (state)) << sound;
+        const auto preset = harnessruns::presetOf (state);
+        ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr) << sound;
+        EXPECT_EQ (preset->getFirstChildElement()->getStringAttribute ("LP"),
+                   juce::String::fromUTF8 (sound.c_str()));
     }
 }
 } // namespace
