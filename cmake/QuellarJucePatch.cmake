@@ -126,15 +126,16 @@ function(quellar_patch_juce_vst2_client)
 endfunction()
 
 # In the variable `text_var`, the text of a JUCE file of the folder `dir`, names each quoted include
-# of a file in that folder (by a path relative to it) by the file's full path, except `kept`, a
-# path that stays as written (the patched file the copy finds beside itself).
-function(quellar_include_originals text_var dir kept)
+# of a file in that folder (by a path relative to it) by the file's full path, except the paths
+# given after `dir`, which stay as written (the patched files the copy finds beside itself).
+function(quellar_include_originals text_var dir)
+    set(kept ${ARGN})
     set(text "${${text_var}}")
     string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
     list(REMOVE_DUPLICATES includes)
     foreach(include IN LISTS includes)
         string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" path "${include}")
-        if(EXISTS "${dir}/${path}" AND NOT path STREQUAL kept)
+        if(EXISTS "${dir}/${path}" AND NOT path IN_LIST kept)
             string(REPLACE "${include}" "#include \"${dir}/${path}\"" text "${text}")
         endif()
     endforeach()
@@ -151,20 +152,34 @@ endfunction()
 
 # Makes every target that compiles the JUCE module `module` (e.g. juce_gui_basics) compile its
 # unit from a build-tree copy in which the module's source `relative` has `patch_file` applied,
-# then each further patch file given after it, in turn.
+# then each further patch file given after it, in turn. After the word SOURCE, another of the
+# module's sources and its patch files follow in the same way.
 function(quellar_patch_juce_module module relative patch_file)
     get_target_property(modules juce::${module} INTERFACE_JUCE_MODULE_PATH)
     set(module_dir "${modules}/${module}")
     set(out_dir "${CMAKE_BINARY_DIR}/juce-patched/${module}")
 
-    quellar_patched_juce_source("${module_dir}" "${relative}" "${patch_file}" "${out_dir}" ${ARGN})
+    set(patched_sources "")
+    set(group "${relative}" "${patch_file}")
+    # A last SOURCE closes the last group.
+    foreach(arg IN LISTS ARGN ITEMS SOURCE)
+        if(arg STREQUAL "SOURCE")
+            list(POP_FRONT group source first_patch)
+            quellar_patched_juce_source("${module_dir}" "${source}" "${first_patch}" "${out_dir}"
+                ${group})
+            list(APPEND patched_sources "${source}")
+            set(group "")
+        else()
+            list(APPEND group "${arg}")
+        endif()
+    endforeach()
 
-    # The module's unit, beside the patched file: it includes that one by its relative path and
+    # The module's unit, beside the patched files: it includes those by their relative paths and
     # every other of the module's files by the original's full path.
     set(unit "${module_dir}/${module}.cpp")
     file(READ "${unit}" text)
     string(REPLACE "\r\n" "\n" text "${text}")
-    quellar_include_originals(text "${module_dir}" "${relative}")
+    quellar_include_originals(text "${module_dir}" ${patched_sources})
     # juce_core's own unit includes its module header by a relative path: where that header is
     # patched (quellar_patch_juce_core_header), the unit takes the patched one like every other
     # source does.
@@ -219,9 +234,16 @@ endfunction()
 # collects the value in a buffer that grows geometrically and appends it to the string once;
 # the bytes, and so the tree, are exactly what they were. Every target that compiles juce_core
 # (the deliverables, the unit tests and the host harness) compiles the patched unit.
+# A second source: JUCE's replace of every match in a string searched the result after each
+# replacement from an index counted before it. Where taking a match out joined the bytes beside it
+# into one character (a lead byte before the match and continuation bytes after it, which no
+# well-formed text holds), the index lay past later matches, and they stayed. The matches are now
+# those of the text as it is, left to right, with the text between them copied as its bytes are;
+# for well-formed text that is exactly what the search of the result found.
 function(quellar_patch_juce_core)
     quellar_patch_juce_module(juce_core "xml/juce_XmlDocument.cpp"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_XmlDocument.patch")
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_XmlDocument.patch"
+        SOURCE "text/juce_String.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_String.patch")
 endfunction()
 
 # Makes every source of this project that includes <juce_core/juce_core.h> compile juce_core's
