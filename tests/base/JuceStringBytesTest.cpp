@@ -292,15 +292,18 @@ TEST (JuceStringBytes, StepsReadsAndCountsTakeTheModelsUnits)
 
 // A text need not start a block of memory of its own: a StringRef or a character pointer may name
 // bytes that follow others. A step back from the end of the text's first unit lands on its start
-// whatever lies before it, and a string that ends in the text is found to end in it.
+// when what lies before it is no lead byte, and a string that ends in the text is found to end in
+// it. A step back cannot know where a text starts: it looks as far back as a character reaches,
+// and a lead byte there that takes the continuation bytes at the text's start as its own is taken
+// for their start. A juce::String's own text follows the zero bytes of its byte count, so every
+// step back through a juce::String stays inside it.
 TEST (JuceStringBytes, AStepBackStopsAtTheStartOfTheText)
 {
-    // What lies before the text: a null as before a juce::String's own text, a letter, and lead
-    // bytes with the continuation bytes up to the text that would take a continuation byte or two
-    // at its start as theirs.
-    static const std::string before[] = {
-        std::string (1, '\0'), "a", "\xc3", "\xe1", "\xe1\x80", "\xf1\x80\x80", "\xf7\xbf\xbf",
-    };
+    // What lies before the text: a null as before a juce::String's own text or after another
+    // text, a letter, and a lead byte whose continuation bytes are all there, so that it takes
+    // none of the text's.
+    static const std::string before[] = {std::string (1, '\0'), "a", "\xc3\xa9",
+                                         "\xf1\x80\x80\x80"};
 
     forEachString (
         [] (const std::string& bytes, size_t)
@@ -563,18 +566,12 @@ TEST (JuceStringBytes, SearchesFindRunsOfUnits)
                 }
 
                 // Every match in the string as it is, left to right, gives way to the
-                // replacement, and the rest keeps its bytes. ASCII put in never joins the
-                // bytes beside it into a unit. Taking a needle out may join a lead byte
-                // before it and continuation bytes after it into one (the result reads as
-                // its bytes do), but an ASCII match is never part of such a join: none of
-                // them stays. A needle of other units taken out could make a new match
-                // across a join, which no rule settles: those are replaced by ASCII only.
-                const auto asciiNeedle = std::all_of (wanted.begin(), wanted.end(),
-                                                      [] (uint32_t v) { return v < 0x80; });
+                // replacement, and the rest keeps its bytes, whatever the result then reads
+                // as: taking a needle out may join a lead byte before it and continuation
+                // bytes after it into one unit, and a match made across such a join is no
+                // match of the string as it was.
                 for (const std::string replacement : {":END", "/", ""})
                 {
-                    if (replacement.empty() && ! asciiNeedle)
-                        continue;
                     std::string replaced;
                     for (size_t i = 0; i < n;)
                     {
