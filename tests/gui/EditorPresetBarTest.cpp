@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -85,6 +86,47 @@ protected:
         std::ofstream out (path, std::ios::binary);
         out.write (static_cast<const char*> (bytes.getData()), (std::streamsize)bytes.getSize());
         ASSERT_TRUE (out.good()) << path;
+    }
+
+    /** The Presets folder's path as bytes, with a "/" after it. */
+    static std::string presetsPath()
+    {
+        return getPresetsFolder().getFullPathName().toStdString() + "/";
+    }
+
+    /** Writes `bytes` to the preset file whose path below the Presets folder is `path` (without
+        ".txt"), its folders made first, every name byte for byte as given. */
+    static void writePreset (const std::string& path, const juce::MemoryBlock& bytes)
+    {
+        const std::filesystem::path file (presetsPath() + path + ".txt");
+        std::filesystem::create_directories (file.parent_path());
+        writeBytes (file.string(), bytes);
+    }
+
+    /** Everything in the Presets folder but INIT.txt is removed. */
+    static void removePresetsButInit()
+    {
+        for (const auto& entry :
+             getPresetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (entry.getFileName() != "INIT.txt")
+                entry.deleteRecursively();
+    }
+
+    /** A name's bytes as JUCE's string holds them. */
+    static std::string bytesOf (const juce::String& text) { return text.toRawUTF8(); }
+
+    /** The id of the entry that the preset menu shows as `text` under the category `category`;
+        0 when there is none. */
+    int categoryEntryId (const juce::String& category, const juce::String& text)
+    {
+        const auto menu = bar().getSelector().buildPresetMenu();
+        for (juce::PopupMenu::MenuItemIterator group (menu); group.next();)
+            if (group.getItem().text == category && group.getItem().subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator entry (*group.getItem().subMenu);
+                     entry.next();)
+                    if (entry.getItem().text == text)
+                        return entry.getItem().itemID;
+        return 0;
     }
 
     /** Drops onto the editor the pack "QORV Quellar_PACK_<pack>.zip" holding the one preset
@@ -352,6 +394,84 @@ TEST_F (EditorPresetBar, AnyFileNameIsListedShownLoadedSavedAndFoundAgain)
             EXPECT_TRUE (shown == sound || shown == "* " + sound + " *") << shown;
 
             ASSERT_EQ (std::remove (path.c_str()), 0);
+        }
+}
+
+// An older collection's presets, named in Latin-1 like their category folders: each loads from the
+// bar, by the next arrow from INIT and by its category's menu entry, whether it lies in the
+// category's folder, in a folder inside that one or at the top of the Presets folder.
+TEST_F (EditorPresetBar, LatinOneNamesInCategoryFoldersLoadFromTheBar)
+{
+    const struct
+    {
+        std::string folder, name;
+    } presets[] = {
+        {"Cat", "Pad \xa9\xae"},
+        {"Cat", "Rock \x92n\x92 Roll"},
+        {"Keys", "Bell 50\xb0 \xbd"},
+        {"Caf\xe9 \xa9", "Lead \xb5"},
+    };
+    // Each of these Latin-1 bytes stands alone in UTF-8, where it decodes to nothing: each shows
+    // as one U+FFFD.
+    const auto sound = [] (const std::string& bytes)
+    {
+        std::string text;
+        for (const char c : bytes)
+            text += (unsigned char)c < 0x80 ? std::string (1, c) : std::string ("\xef\xbf\xbd");
+        return juce::String::fromUTF8 (text.c_str());
+    };
+
+    auto* threshold = findParameter (*processor, "SUB Thr");
+    ASSERT_NE (threshold, nullptr);
+    cycle();
+    threshold->setValueNotifyingHost (0.7f);
+    cycle();
+    const auto presetBytes = savedPresetBytes();
+
+    for (const auto& preset : presets)
+        for (const auto& where : {preset.folder + "/", preset.folder + "/Sub/", std::string()})
+        {
+            const auto path = where + preset.name;
+            SCOPED_TRACE (sound (path));
+            ASSERT_NO_FATAL_FAILURE (writePreset (path, presetBytes));
+            // A new editor: the menu's categories keep what an editor once listed.
+            editor.reset();
+            openEditor();
+            cycle();
+            ASSERT_EQ (bar().getSelector().getItems().size(), 2); // "INIT" and the preset
+            bar().getSelector().applyPresetMenuResult (1);        // "INIT"
+            cycle (4);
+
+            const auto expectLoaded = [&] (const char* how)
+            {
+                EXPECT_TRUE (dialogs.requests.empty())
+                    << how << ": " << (dialogs.requests.empty() ? "" : dialogs.requests[0].text);
+                EXPECT_NEAR (threshold->getValue(), 0.7f, 1.0e-5f) << how << ": not loaded";
+                EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), path) << how;
+                EXPECT_EQ (bar().getSelector().getShownText(), sound (preset.name)) << how;
+                EXPECT_EQ (processor->getEngine()->currentPresetName, sound (path)) << how;
+                EXPECT_EQ (savedPresetName(), sound (path)) << how;
+            };
+            dialogs.requests.clear();
+            threshold->setValueNotifyingHost (0.1f);
+            cycle();
+            bar().getSelector().getNextArrow().press();
+            cycle (4);
+            expectLoaded ("the next arrow");
+
+            if (! where.empty())
+            {
+                const int entry = categoryEntryId (sound (preset.folder), sound (preset.name));
+                ASSERT_NE (entry, 0);
+                dialogs.requests.clear();
+                threshold->setValueNotifyingHost (0.1f);
+                cycle();
+                bar().getSelector().applyPresetMenuResult (entry);
+                cycle (4);
+                expectLoaded ("the category's entry");
+            }
+
+            removePresetsButInit();
         }
 }
 
