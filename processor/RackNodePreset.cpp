@@ -184,12 +184,13 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
 
     // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
     // as the editor's own preset names travel) and, as int value, whether it is edited, so that
-    // it shows that one again instead of the one that failed.
+    // it shows that one again instead of the one that failed: its file as the bar named it, since
+    // another file's name may read the same once made sound.
     // While a restored name is the one shown, the editor shows it marked as edited.
     const auto refuse = [this] (int failure)
     {
         post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f, shownPresetEdited() ? 1 : 0, 0,
-              {}, CommandPayload::fromString (shownPresetName(), 512));
+              {}, CommandPayload::fromString (presetNameForBar(), 512));
         return failure;
     };
 
@@ -224,7 +225,7 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
     {
         post (0, CommandCode::outputFolderMissing, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
               shownPresetEdited() ? 1 : 0, 0, {},
-              CommandPayload::fromString (shownPresetName(), 512));
+              CommandPayload::fromString (presetNameForBar(), 512));
         return juce::Result::fail (why);
     };
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,13 @@ protected:
         writeBytes (file.string(), bytes);
     }
 
+    /** What the preset file whose path below the Presets folder is `path` holds. */
+    static std::string presetFileBytes (const std::string& path)
+    {
+        std::ifstream in (presetsPath() + path + ".txt", std::ios::binary);
+        return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
+    }
+
     /** Everything in the Presets folder but INIT.txt is removed. */
     static void removePresetsButInit()
     {
@@ -112,8 +120,19 @@ protected:
                 entry.deleteRecursively();
     }
 
-    /** A name's bytes as JUCE's string holds them. */
+    /** A name's bytes as JUCE's string holds them, and the string holding given bytes. */
     static std::string bytesOf (const juce::String& text) { return text.toRawUTF8(); }
+    static juce::String fromBytes (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.c_str()));
+    }
+
+    /** A click on the favourite star. */
+    void clickStar()
+    {
+        bar().handleMouseMove (bar().getStarArea().getCentre());
+        bar().handleMouseDown (bar().getStarArea().getCentre());
+    }
 
     /** The id of the entry that the preset menu shows as `text` under the category `category`;
         0 when there is none. */
@@ -127,6 +146,22 @@ protected:
                     if (entry.getItem().text == text)
                         return entry.getItem().itemID;
         return 0;
+    }
+
+    /** The host's project saved and opened again: a new instance takes the state this one saves
+        now, and its editor opens. The editor had been resized once: a state restores the preset
+        name it holds only together with a height. */
+    void reopenProject()
+    {
+        processor->setEditorHeight (445);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        editor.reset();
+        processor = std::make_unique<ZelmAudioProcessor>();
+        processor->prepareToPlay (44100.0, 64);
+        processor->setStateInformation (state.getData(), (int)state.getSize());
+        openEditor();
+        cycle();
     }
 
     /** Drops onto the editor the pack "QORV Quellar_PACK_<pack>.zip" holding the one preset
@@ -473,6 +508,99 @@ TEST_F (EditorPresetBar, LatinOneNamesInCategoryFoldersLoadFromTheBar)
 
             removePresetsButInit();
         }
+}
+
+// Two presets whose names differ only in bytes that decode to nothing ("Größe" and "Grüße" in
+// Latin-1) are shown alike, and a project saves them alike. The running instance keeps the very
+// file it loaded, the second, through a new editor and a failed load of another preset, and the
+// star marks that file, never the first; a reopened project's name stands for both, and neither is
+// selected (the name shows unlisted) nor marked. Named in UTF-8 the two differ as shown, and the
+// second is kept throughout.
+TEST_F (EditorPresetBar, OfTwoNamesShownAlikeTheFileLoadedIsKeptAndTakesTheStar)
+{
+    enum class Then
+    {
+        newEditor,
+        failedLoad,
+        projectReopened
+    };
+    // "Größe" and "Grüße", their middles in the bytes given.
+    const auto spelled = [] (const char* middle) { return "Gr" + std::string (middle) + "e"; };
+    const std::vector<std::string> latin1{spelled ("\xf6\xdf"), spelled ("\xfc\xdf")};
+    const std::vector<std::string> utf8{spelled ("\xc3\xb6\xc3\x9f"), spelled ("\xc3\xbc\xc3\x9f")};
+    const struct
+    {
+        const char* what;
+        const std::vector<std::string>& names; // listed in this order
+        Then then;
+        bool secondKept; // selected, else none is
+    } cases[] = {
+        {"Latin-1, a new editor", latin1, Then::newEditor, true},
+        {"Latin-1, a failed load", latin1, Then::failedLoad, true},
+        {"Latin-1, the project reopened", latin1, Then::projectReopened, false},
+        {"UTF-8, a new editor", utf8, Then::newEditor, true},
+        {"UTF-8, a failed load", utf8, Then::failedLoad, true},
+        {"UTF-8, the project reopened", utf8, Then::projectReopened, true},
+    };
+
+    cycle();
+    const auto presetBytes = savedPresetBytes();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto& first = c.names[0];
+        const auto& second = c.names[1];
+        for (const auto& name : {first, second, std::string ("Alpha")})
+            ASSERT_NO_FATAL_FAILURE (writePreset (name, presetBytes));
+        bar().rebuildPresetList();
+        const auto items = bar().getSelector().getItems();
+        const int firstIndex = items.indexOf (fromBytes (first));
+        const int secondIndex = items.indexOf (fromBytes (second));
+        ASSERT_TRUE (0 <= firstIndex && firstIndex < secondIndex) << items.joinIntoString (", ");
+        bar().getSelector().applyPresetMenuResult (secondIndex + 1);
+        cycle (4);
+        ASSERT_EQ (bytesOf (bar().getSelector().getSelectedText()), second);
+        const auto shown = bar().getSelector().getShownText();
+        dialogs.requests.clear();
+
+        switch (c.then)
+        {
+        case Then::newEditor:
+            editor.reset();
+            openEditor();
+            cycle();
+            break;
+        case Then::failedLoad:
+            ASSERT_TRUE (getPresetsFolder().getChildFile ("Alpha.txt").deleteFile());
+            bar().getSelector().applyPresetMenuResult (items.indexOf ("Alpha") + 1);
+            cycle (4);
+            ASSERT_EQ (dialogs.requests.size(), 1u);
+            EXPECT_EQ (dialogs.requests[0].text, "Could not load Preset...(error 8)");
+            break;
+        case Then::projectReopened:
+            reopenProject();
+            break;
+        }
+
+        if (c.secondKept)
+            EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), second);
+        else
+            EXPECT_EQ (bar().getSelector().getSelectedIndex(), -1);
+        // A restored name is shown marked as edited.
+        const auto shownNow = bar().getSelector().getShownText();
+        EXPECT_TRUE (shownNow == shown || shownNow == "* " + shown + " *") << shownNow;
+
+        const auto firstBefore = presetFileBytes (first);
+        const auto secondBefore = presetFileBytes (second);
+        clickStar();
+        EXPECT_EQ (bar().isFavourite(), c.secondKept);
+        EXPECT_TRUE (presetFileBytes (first) == firstBefore) << "a file never loaded was marked";
+        EXPECT_TRUE (presetFileBytes (second) ==
+                     (c.secondKept ? secondBefore + "(A01)" : secondBefore))
+            << (c.secondKept ? "the file loaded is not marked" : "a file was marked");
+
+        removePresetsButInit();
+    }
 }
 
 // A pack whose preset sorts before the one the rack holds: after the import the bar still shows
