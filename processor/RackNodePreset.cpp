@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -46,6 +47,19 @@ juce::File absoluteFile (const juce::String& path)
 {
     const auto trimmed = path.trim();
     return juce::File::isAbsolutePath (trimmed) ? juce::File (trimmed) : juce::File();
+}
+
+/** The preset file a save writes: `given` with the extension ".txt" (any other replaced), in its
+    folder. A name that is no UTF-8 (a listed preset's own, saved over: an older collection's
+    Latin-1, say) is kept byte for byte; only a name an archive stores must be UTF-8. */
+juce::File presetFileToSave (const juce::File& given)
+{
+    const auto name = given.getFileNameWithoutExtension() + ".txt";
+    const auto* bytes = name.toRawUTF8();
+    if (ArchiveFiles::isValidUtf8 (bytes, std::strlen (bytes)))
+        return ArchiveFiles::withExtension (given, ".txt");
+    return juce::File (given.getParentDirectory().getFullPathName() +
+                       juce::File::getSeparatorString() + name);
 }
 } // namespace
 
@@ -235,7 +249,7 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
         path.trim().endsWithChar ('\\'))
         return refuse ("Couldn't save the preset: no file was given.");
 
-    const auto presetFile = ArchiveFiles::withExtension (given, ".txt");
+    const auto presetFile = presetFileToSave (given);
     const auto name = presetFile.getFileNameWithoutExtension();
     // A name with ":" or a separator would save but never load again.
     if (presetFile == juce::File() || ! isSavablePresetName (name) ||

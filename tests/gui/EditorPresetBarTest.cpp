@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -601,6 +602,80 @@ TEST_F (EditorPresetBar, OfTwoNamesShownAlikeTheFileLoadedIsKeptAndTakesTheStar)
 
         removePresetsButInit();
     }
+}
+
+// The name the bar suggests for a loaded preset whose name holds a byte that decodes to nothing
+// shows U+FFFD in its place. Kept as suggested, it names that very file: the save asks, as for any
+// name that exists, before it writes the new values into it, and no other file appears; a reopened
+// project finds it. The same text typed is a name of its own, saved into a file of that name.
+TEST_F (EditorPresetBar, SavingUnderTheNameSuggestedForALoadedFileReplacesThatFile)
+{
+    const std::string name = "Voil\xe0";
+    const auto sound = juce::String::fromUTF8 ("Voil\xef\xbf\xbd");
+    const auto filesInPresets = []
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator (presetsPath()))
+            names.insert (entry.path().filename().string());
+        return names;
+    };
+
+    auto* threshold = findParameter (*processor, "SUB Thr");
+    ASSERT_NE (threshold, nullptr);
+    cycle();
+    threshold->setValueNotifyingHost (0.7f);
+    cycle();
+    ASSERT_NO_FATAL_FAILURE (writePreset (name, savedPresetBytes()));
+    bar().rebuildPresetList();
+    ASSERT_EQ (bar().getSelector().getItems(), juce::StringArray ("INIT", fromBytes (name)));
+    bar().getSelector().applyPresetMenuResult (2);
+    cycle (4);
+    ASSERT_NEAR (threshold->getValue(), 0.7f, 1.0e-5f);
+
+    threshold->setValueNotifyingHost (0.3f); // a knob turned
+    cycle();
+    dialogs.requests.clear();
+    bar().getNewPresetButton().click(); // "+"
+    cycle();
+    auto& field = bar().getSelector().getNameEntry();
+    EXPECT_EQ (field.getText(), sound);
+    auto* typing = field.getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+    typing->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    cycle (4);
+
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].kind, RecordingDialogLayer::Kind::okCancel);
+    EXPECT_EQ (dialogs.requests[0].title, "Replace Preset ?");
+    EXPECT_EQ (dialogs.requests[0].text,
+               sound + " already exists.\n\nDo you want to overwrite this preset ?");
+    EXPECT_TRUE (dialogs.answerOkCancel (true));
+    cycle (4);
+
+    EXPECT_EQ (filesInPresets(), (std::set<std::string>{"INIT.txt", name + ".txt"}));
+    EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), name);
+    EXPECT_EQ (processor->getEngine()->currentPresetName, sound);
+    EXPECT_EQ (savedPresetName(), sound);
+    threshold->setValueNotifyingHost (0.9f);
+    cycle();
+    bar().getSelector().applyPresetMenuResult (2);
+    cycle (4);
+    EXPECT_NEAR (threshold->getValue(), 0.3f, 1.0e-5f) << "the file does not hold the new values";
+
+    reopenProject();
+    EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), name);
+
+    const auto before = presetFileBytes (name);
+    dialogs.requests.clear();
+    bar().getNewPresetButton().click();
+    cycle();
+    bar().getSelector().commitEnteredName (sound);
+    cycle (4);
+    EXPECT_TRUE (dialogs.requests.empty())
+        << (dialogs.requests.empty() ? "" : dialogs.requests[0].title);
+    EXPECT_EQ (filesInPresets(),
+               (std::set<std::string>{"INIT.txt", name + ".txt", bytesOf (sound) + ".txt"}));
+    EXPECT_EQ (presetFileBytes (name), before);
 }
 
 // A pack whose preset sorts before the one the rack holds: after the import the bar still shows
