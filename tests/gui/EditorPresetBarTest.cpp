@@ -433,6 +433,10 @@ TEST_F (EditorPresetBar, AnyFileNameIsListedShownLoadedSavedAndFoundAgain)
         }
 }
 
+#if ! defined(_WIN32)
+// Outside Windows a file name is bytes, as an older collection's Latin-1 names are; a Windows name
+// is UTF-16 units, into which such bytes never come.
+
 // An older collection's presets, named in Latin-1 like their category folders: each loads from the
 // bar, by the next arrow from INIT and by its category's menu entry, whether it lies in the
 // category's folder, in a folder inside that one or at the top of the Presets folder.
@@ -677,6 +681,7 @@ TEST_F (EditorPresetBar, SavingUnderTheNameSuggestedForALoadedFileReplacesThatFi
                (std::set<std::string>{"INIT.txt", name + ".txt", bytesOf (sound) + ".txt"}));
     EXPECT_EQ (presetFileBytes (name), before);
 }
+#endif
 
 // A pack whose preset sorts before the one the rack holds: after the import the bar still shows
 // and marks the file the rack holds, not the one that took its place in the list.
