@@ -98,9 +98,19 @@ juce::StringArray PresetCategory::menuTexts() const
 //==============================================================================
 mylabel::mylabel() : juce::Label ("saveasfile", {}) {}
 
+void mylabel::editorShown (juce::TextEditor* editor)
+{
+    // Only a change of the text itself counts: the label also reads a loss of focus as one.
+    touched = false;
+    if (editor != nullptr)
+        editor->onTextChange = [this] { touched = true; };
+    juce::Label::editorShown (editor);
+}
+
 void mylabel::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
     enteredText = editor.getText();
+    enteredUntouched = ! touched;
     if (auto* parent = getParentComponent())
         parent->postCommandMessage (5095);
 }
@@ -221,8 +231,8 @@ void ZELM_SG_SELECTOR::startNameEntry()
     nameEntry->setVisible (true);
     nameEntry->setAlwaysOnTop (true);
     nameEntry->toFront (false);
-    nameEntry->setText (SoundText::of (PresetItemText::afterLastSlash (getSelectedText())),
-                        juce::dontSendNotification);
+    suggestedName = PresetItemText::afterLastSlash (getSelectedText());
+    nameEntry->setText (SoundText::of (suggestedName), juce::dontSendNotification);
     nameEntry->showEditor();
     repaint();
 }
@@ -230,7 +240,12 @@ void ZELM_SG_SELECTOR::startNameEntry()
 void ZELM_SG_SELECTOR::commitEnteredName (const juce::String& text)
 {
     // Pasted text may hold characters above U+10FFFF, which neither a state nor a preset can hold.
-    enteredName = SoundText::of (text).removeCharacters (refusedNameCharacters());
+    commitName (SoundText::of (text));
+}
+
+void ZELM_SG_SELECTOR::commitName (const juce::String& name)
+{
+    enteredName = name.removeCharacters (refusedNameCharacters());
     // The return key leaves the field's editor open; the typed text has been taken.
     nameEntry->hideEditor (true);
     nameEntry->setVisible (false);
@@ -591,7 +606,14 @@ void ZELM_SG_SELECTOR::handleCommandMessage (int code)
         break;
     case 5095:
         nameCommitted = true;
-        commitEnteredName (nameEntry->enteredText);
+        // The name suggested for a listed preset, kept as it is, names that preset's file, which
+        // the shown text does not where the file's name holds bytes that decode to nothing. A
+        // name typed is the name typed, whatever it reads as.
+        if (nameEntry->enteredUntouched && suggestedName.isNotEmpty() &&
+            nameEntry->enteredText == SoundText::of (suggestedName))
+            commitName (suggestedName);
+        else
+            commitEnteredName (nameEntry->enteredText);
         break;
     case 5097:
         postToParent (5109);

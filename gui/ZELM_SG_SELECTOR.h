@@ -35,17 +35,24 @@ struct PresetCategory
     juce::StringArray menuTexts() const;
 };
 
-/** The preset selector's text field: the return key keeps the whole text in `enteredText` and
-    posts 5095 to the parent; it neither closes the editor nor changes the label's text. */
+/** The preset selector's text field: the return key keeps the whole text in `enteredText`, and
+    in `enteredUntouched` whether it is still the text the field opened with, and posts 5095 to
+    the parent; it neither closes the editor nor changes the label's text. */
 class mylabel : public juce::Label
 {
 public:
     mylabel();
 
     juce::String enteredText;
+    /** No key, paste or cut changed the text between the field's opening and the return key. */
+    bool enteredUntouched = false;
 
 protected:
+    void editorShown (juce::TextEditor* editor) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+
+private:
+    bool touched = false;
 };
 
 /** The editor's general-purpose choice widget. By mode: 0 a list with previous/next arrows, 1 an
@@ -99,7 +106,10 @@ public:
         brought back into it. */
     juce::String getShownText();
 
-    /** Mode 3: opens the text field for naming a preset. */
+    /** Mode 3: opens the text field for naming a preset, holding the selected preset's name as
+        it is shown. The return key while the field still holds it passes on that preset's own
+        file name, cleaned as `commitEnteredName` cleans a typed one: the text shown has U+FFFD
+        for bytes that decode to nothing, and would name another file. */
     void startNameEntry();
 
     /** Cleans a typed name of "\\/:*?|<>\"" and passes it on (5182) when it is not empty and
@@ -199,6 +209,8 @@ private:
     void stepList (int code);
     juce::String tagOfItem (int index) const;
     bool selectChoice (int group, int position);
+    /** `commitEnteredName` for a name made sound, or a listed file's own name. */
+    void commitName (const juce::String& name);
 
     const int selectorId;
     const int mode;
@@ -216,6 +228,9 @@ private:
     bool audioRunning = true;
     bool nameCommitted = false;
     juce::String enteredName;
+    /** The file name of the preset selected when the name field opened (the field shows it made
+        sound); empty when none was. */
+    juce::String suggestedName;
     juce::String unlistedName;
     juce::String caption;
     bool captionChanged = false;

@@ -47,6 +47,7 @@ RackNode::RackNode (int32_t rackIdToUse, int32_t levelToUse, int32_t chainIndexT
     RackNodeInternal::copyText (rackName, juce::translate ("DEV") + juce::String (number));
 
     currentPresetName = juce::translate ("INIT");
+    currentPresetFile = currentPresetName;
 }
 
 RackNode::~RackNode()

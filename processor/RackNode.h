@@ -413,6 +413,14 @@ public:
         return restoredEditor.hasName() ? restoredEditor.getName() : currentPresetName;
     }
 
+    /** The preset a new editor selects, and the one a failed load or save names to the editor:
+        the restored name while it is the one shown, else the current preset's file as the preset
+        bar named it (`currentPresetFile`). Audio thread, or with blocks held off. */
+    const juce::String& presetNameForBar() const noexcept
+    {
+        return restoredEditor.hasName() ? restoredEditor.getName() : currentPresetFile;
+    }
+
     /** Whether that name shows the edited mark, as a restored name always does. */
     bool shownPresetEdited() const noexcept { return restoredEditor.hasName() || presetBarFlagA; }
 
@@ -433,19 +441,19 @@ public:
 
     /** Loads a preset file: `productName` (the rack name when empty) heads the expected header.
         A failure posts its code (514..519, 521, 522; 517 also when the chunk is not a "PRESET"
-        element) with the name of the preset that stays loaded as its payload and its edited
-        flag (`presetBarFlagA`) as int value, and changes nothing else. On success the unlocked
-        host-bound controls are reset, the preset read with locks respected and `applyPreset`
-        called. Returns the code posted, or 0.
+        element) with the name of the preset that stays loaded (`presetNameForBar`) as its
+        payload and its edited flag (`presetBarFlagA`) as int value, and changes nothing else. On
+        success the unlocked host-bound controls are reset, the preset read with locks respected
+        and `applyPreset` called. Returns the code posted, or 0.
         Audio thread inside the command drain, or the message thread before any block. */
     int loadPresetFile (const juce::String& path, const juce::String& productName = {});
 
     /** Saves the rack's preset values into the preset file `path` (".txt"; any other extension
         is replaced). A name that could not be loaded again, a missing folder or a failed write
-        posts 520 with the name of the preset that stays shown as its payload and its edited
-        flag as int value (as a failed load does), and leaves any old file and the restored
-        editor state as they were. With a `namePrefix` the folder is created
-        when missing and the prefix heads the trailer. Same threads as `loadPresetFile`. */
+        posts 520 with the name of the preset that stays shown (`presetNameForBar`) as its payload
+        and its edited flag as int value (as a failed load does), and leaves any old file and the
+        restored editor state as they were. With a `namePrefix` the folder is created when
+        missing and the prefix heads the trailer. Same threads as `loadPresetFile`. */
     [[nodiscard]] juce::Result savePresetFile (const juce::String& path,
                                                const juce::String& namePrefix = {});
 
@@ -502,7 +510,13 @@ public:
 
     std::array<std::unique_ptr<ShapeGenerator>, layerCount> layers;
 
+    /** The current preset's name as shown and saved: `currentPresetFile` made sound. */
     juce::String currentPresetName;
+    /** The current preset's name as the preset bar gave it (the path of its file below the
+        Presets folder, folders joined by "/", no ".txt"), byte for byte. Names that differ only
+        in bytes that decode to nothing are shown and saved alike; this one tells which file the
+        running instance holds. It is never saved. */
+    juce::String currentPresetFile;
     bool presetBarFlagA = false;
     int32_t lockGroup = -1;
     bool presetBarFlagB = false;

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -46,6 +47,19 @@ juce::File absoluteFile (const juce::String& path)
 {
     const auto trimmed = path.trim();
     return juce::File::isAbsolutePath (trimmed) ? juce::File (trimmed) : juce::File();
+}
+
+/** The preset file a save writes: `given` with the extension ".txt" (any other replaced), in its
+    folder. A name that is no UTF-8 (a listed preset's own, saved over: an older collection's
+    Latin-1, say) is kept byte for byte; only a name an archive stores must be UTF-8. */
+juce::File presetFileToSave (const juce::File& given)
+{
+    const auto name = given.getFileNameWithoutExtension() + ".txt";
+    const auto* bytes = name.toRawUTF8();
+    if (ArchiveFiles::isValidUtf8 (bytes, std::strlen (bytes)))
+        return ArchiveFiles::withExtension (given, ".txt");
+    return juce::File (given.getParentDirectory().getFullPathName() +
+                       juce::File::getSeparatorString() + name);
 }
 } // namespace
 
@@ -184,12 +198,13 @@ int RackNode::loadPresetFile (const juce::String& path, const juce::String& prod
 
     // Each failure tells the editor the name of the preset that stays loaded (a 512-byte text,
     // as the editor's own preset names travel) and, as int value, whether it is edited, so that
-    // it shows that one again instead of the one that failed.
+    // it shows that one again instead of the one that failed: its file as the bar named it, since
+    // another file's name may read the same once made sound.
     // While a restored name is the one shown, the editor shows it marked as edited.
     const auto refuse = [this] (int failure)
     {
         post (0, failure, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f, shownPresetEdited() ? 1 : 0, 0,
-              {}, CommandPayload::fromString (shownPresetName(), 512));
+              {}, CommandPayload::fromString (presetNameForBar(), 512));
         return failure;
     };
 
@@ -224,7 +239,7 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
     {
         post (0, CommandCode::outputFolderMissing, false, -1, -1, -1, -1, 0.0f, 0.0f, 0.0f,
               shownPresetEdited() ? 1 : 0, 0, {},
-              CommandPayload::fromString (shownPresetName(), 512));
+              CommandPayload::fromString (presetNameForBar(), 512));
         return juce::Result::fail (why);
     };
 
@@ -234,7 +249,7 @@ juce::Result RackNode::savePresetFile (const juce::String& path, const juce::Str
         path.trim().endsWithChar ('\\'))
         return refuse ("Couldn't save the preset: no file was given.");
 
-    const auto presetFile = ArchiveFiles::withExtension (given, ".txt");
+    const auto presetFile = presetFileToSave (given);
     const auto name = presetFile.getFileNameWithoutExtension();
     // A name with ":" or a separator would save but never load again.
     if (presetFile == juce::File() || ! isSavablePresetName (name) ||

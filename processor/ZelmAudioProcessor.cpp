@@ -17,6 +17,14 @@
 
 namespace
 {
+/** What a preset name record carries to the rack: the name as the preset bar gave it and the
+    same made sound. */
+struct PresetNameTexts
+{
+    juce::String file;
+    juce::String sound;
+};
+
 TransportPosition toRackPosition (const juce::AudioPlayHead::CurrentPositionInfo& info) noexcept
 {
     TransportPosition p;
@@ -439,7 +447,7 @@ ZelmAudioProcessor::EditorStart ZelmAudioProcessor::takeEditorStart()
     // Copying a juce::String only counts a reference: the hold allocates and frees nothing.
     const juce::ScopedLock messageSide (exchangeLock);
     const auto heldSince = holdOffBlocks();
-    start.presetName = engine->shownPresetName();
+    start.presetName = engine->presetNameForBar();
     start.edited = engine->shownPresetEdited();
     start.restoredHeight = engine->getRestoredEditorState().getHeight();
     start.helpOpen = engine->presetBarFlagB;
@@ -899,12 +907,18 @@ void ZelmAudioProcessor::handleGuiCommand (CommandRecord& record) noexcept
         }
         if (engine != nullptr)
         {
-            // The exchange made the text a string on the message thread; swapping it in
-            // leaves the old name in the record, to be freed there too.
-            if (auto* name = record.typedData.get<juce::String>())
-                std::swap (engine->currentPresetName, *name);
+            // The exchange made the texts strings on the message thread; swapping them in
+            // leaves the old names in the record, to be freed there too.
+            if (auto* names = record.typedData.get<PresetNameTexts>())
+            {
+                std::swap (engine->currentPresetFile, names->file);
+                std::swap (engine->currentPresetName, names->sound);
+            }
             else if (record.payload)
-                engine->currentPresetName = SoundText::of (record.payload.toString());
+            {
+                engine->currentPresetFile = record.payload.toString();
+                engine->currentPresetName = SoundText::of (engine->currentPresetFile);
+            }
             record.payload = {};
         }
         break;
@@ -1000,14 +1014,18 @@ void retireRecord (CommandRecordPtr& record, CommandList* retired) noexcept
 
 void ZelmAudioProcessor::prepareForDelivery (CommandList& editorOutgoing)
 {
-    // A preset name reaches the rack as a ready string, so the drain builds none. It is made
+    // A preset name reaches the rack as ready strings, so the drain builds none. It is made
     // sound here, where it enters the processor: a name from a file system may hold a character
-    // above U+10FFFF, which no save may write.
+    // above U+10FFFF, which no save may write. The name as given stays beside it: it names the
+    // very file, where another file's name may read the same once made sound.
     for (auto& record : editorOutgoing)
         if (record != nullptr && record->code == CommandCode::setPresetName && record->payload &&
             ! record->typedData)
-            record->typedData = CommandData::own (
-                new (std::nothrow) juce::String (SoundText::of (record->payload.toString())));
+        {
+            const auto file = record->payload.toString();
+            record->typedData =
+                CommandData::own (new (std::nothrow) PresetNameTexts{file, SoundText::of (file)});
+        }
 }
 
 void ZelmAudioProcessor::takeOutgoingCommands (const ExchangeScope& scope,

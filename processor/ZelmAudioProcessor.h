@@ -220,9 +220,11 @@ public:
     /** What a new editor starts from. */
     struct EditorStart
     {
-        juce::String presetName; ///< the restored name while it is the one shown, else the current
-        bool edited = false;     ///< shown with the edited mark, as a restored name always is
-        int restoredHeight = 0;  ///< the restored editor height while it is saved, else 0
+        /** The restored name while it is the one shown, else the current preset's file as the
+            preset bar named it. */
+        juce::String presetName;
+        bool edited = false;    ///< shown with the edited mark, as a restored name always is
+        int restoredHeight = 0; ///< the restored editor height while it is saved, else 0
         bool helpOpen = false;
         bool settingsOpen = false;
         int meterMode = 0;

@@ -2,6 +2,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/DataFolders.h"
+#include "base/SoundText.h"
 #include "gui/DialogLayer.h"
 #include "gui/FontFallback.h"
 #include "gui/MillisecondClock.h"
@@ -520,7 +521,7 @@ void ZELM_GUI_PRESET::saveEnteredPreset()
     juce::Component::SafePointer<ZELM_GUI_PRESET> self (this);
     DialogLayer::current().showOkCancel (
         juce::translate ("Replace Preset ?"),
-        file.getFileNameWithoutExtension() +
+        SoundText::of (file.getFileNameWithoutExtension()) +
             juce::translate (" already exists.\n\nDo you want to overwrite this preset ?"),
         [self, path, name] (bool ok)
         {

@@ -37,9 +37,12 @@ public:
 
     /** Refills the preset selector from the preset files of this rack under the Presets folder
         and selects the preset named: the item whose path below the Presets folder (folders
-        joined by "/") is the name, or where none is, the last item whose file is named what
-        follows the name's last "/" (a name saved on another machine). With no name, or one that
-        is not listed, the selection index stays. Returns whether it was selected. */
+        joined by "/") is the name; where none is, the one whose path reads as the name once both
+        are made sound (a restored name); where none does, the last item whose file is named what
+        follows the name's last "/" (a name saved on another machine). A name that reads so as
+        several files of different names selects none of them: it shows as an unlisted name, with
+        no item selected. With no name, or one that is not listed, the selection index stays.
+        Returns whether it was selected. */
     bool rebuildPresetList (const juce::String& nameToSelect = {});
 
     /** A chosen preset did not load: shows the preset that stays loaded (its name as the

@@ -121,16 +121,23 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
         paths.insert (0, initFile);
 
     // The name is the path of the preset that was loaded: the item of that very path is the one
-    // meant, whatever other presets share its name. A name saved on another machine may match no
-    // path here; then what follows its last "/" is a file name, and the last preset of that name
-    // is taken (a category, or the folders of a preset that lies deeper, only says where it was).
-    // The name was made sound before the rack took it: a file name holding a character above
-    // U+10FFFF is compared as it was sent.
+    // meant, whatever other presets share its name. A restored name was made sound before it was
+    // saved: where no path is the name itself, the item whose path reads as the name once made
+    // sound is meant. A name saved on another machine may match no path here; then what follows
+    // its last "/" is a file name, and the last preset of that name is taken (a category, or the
+    // folders of a preset that lies deeper, only says where it was).
+    // Files whose names differ only in bytes that decode to nothing read alike once made sound:
+    // a sound name that reads as several of them stands for none more than for another, and
+    // taking one would show, and let the star mark, a file that may never have been loaded.
     const auto soundName = SoundText::of (nameToSelect);
     const auto target = PresetItemText::afterLastSlash (soundName);
     int index = 0;
+    int exact = -1;
     int byPath = -1;
+    bool pathsReadAlike = false;
     int byName = -1;
+    juce::String byNameFile;
+    bool namesReadAlike = false;
     for (const auto& file : paths)
     {
         const auto text = presetText (file);
@@ -160,16 +167,33 @@ bool ZELM_GUI_PRESET::rebuildPresetList (const juce::String& nameToSelect)
 
         if (nameToSelect.isNotEmpty())
         {
+            if (exact < 0 && itemText + name == nameToSelect)
+                exact = index;
             const auto soundFileName = SoundText::of (name);
-            if (byPath < 0 && SoundText::of (itemText) + soundFileName == soundName)
-                byPath = index;
+            if (SoundText::of (itemText) + soundFileName == soundName)
+            {
+                if (byPath >= 0)
+                    pathsReadAlike = true;
+                else
+                    byPath = index;
+            }
             if (target == soundFileName)
+            {
+                if (byName >= 0 && name != byNameFile)
+                    namesReadAlike = true;
                 byName = index;
+                byNameFile = name;
+            }
         }
         ++index;
     }
 
-    const int selected = byPath >= 0 ? byPath : byName;
+    if (exact < 0 && (byPath >= 0 ? pathsReadAlike : namesReadAlike))
+    {
+        selector.showUnlistedName (PresetItemText::afterLastSlash (nameToSelect));
+        return false;
+    }
+    const int selected = exact >= 0 ? exact : (byPath >= 0 ? byPath : byName);
 
     if (selected != -1)
         selector.setSelectedIndex (selected);

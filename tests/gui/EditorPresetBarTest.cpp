@@ -13,8 +13,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,81 @@ protected:
         std::ofstream out (path, std::ios::binary);
         out.write (static_cast<const char*> (bytes.getData()), (std::streamsize)bytes.getSize());
         ASSERT_TRUE (out.good()) << path;
+    }
+
+    /** The Presets folder's path as bytes, with a "/" after it. */
+    static std::string presetsPath()
+    {
+        return getPresetsFolder().getFullPathName().toStdString() + "/";
+    }
+
+    /** Writes `bytes` to the preset file whose path below the Presets folder is `path` (without
+        ".txt"), its folders made first, every name byte for byte as given. */
+    static void writePreset (const std::string& path, const juce::MemoryBlock& bytes)
+    {
+        const std::filesystem::path file (presetsPath() + path + ".txt");
+        std::filesystem::create_directories (file.parent_path());
+        writeBytes (file.string(), bytes);
+    }
+
+    /** What the preset file whose path below the Presets folder is `path` holds. */
+    static std::string presetFileBytes (const std::string& path)
+    {
+        std::ifstream in (presetsPath() + path + ".txt", std::ios::binary);
+        return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
+    }
+
+    /** Everything in the Presets folder but INIT.txt is removed. */
+    static void removePresetsButInit()
+    {
+        for (const auto& entry :
+             getPresetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (entry.getFileName() != "INIT.txt")
+                entry.deleteRecursively();
+    }
+
+    /** A name's bytes as JUCE's string holds them, and the string holding given bytes. */
+    static std::string bytesOf (const juce::String& text) { return text.toRawUTF8(); }
+    static juce::String fromBytes (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.c_str()));
+    }
+
+    /** A click on the favourite star. */
+    void clickStar()
+    {
+        bar().handleMouseMove (bar().getStarArea().getCentre());
+        bar().handleMouseDown (bar().getStarArea().getCentre());
+    }
+
+    /** The id of the entry that the preset menu shows as `text` under the category `category`;
+        0 when there is none. */
+    int categoryEntryId (const juce::String& category, const juce::String& text)
+    {
+        const auto menu = bar().getSelector().buildPresetMenu();
+        for (juce::PopupMenu::MenuItemIterator group (menu); group.next();)
+            if (group.getItem().text == category && group.getItem().subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator entry (*group.getItem().subMenu);
+                     entry.next();)
+                    if (entry.getItem().text == text)
+                        return entry.getItem().itemID;
+        return 0;
+    }
+
+    /** The host's project saved and opened again: a new instance takes the state this one saves
+        now, and its editor opens. The editor had been resized once: a state restores the preset
+        name it holds only together with a height. */
+    void reopenProject()
+    {
+        processor->setEditorHeight (445);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        editor.reset();
+        processor = std::make_unique<ZelmAudioProcessor>();
+        processor->prepareToPlay (44100.0, 64);
+        processor->setStateInformation (state.getData(), (int)state.getSize());
+        openEditor();
+        cycle();
     }
 
     /** Drops onto the editor the pack "QORV Quellar_PACK_<pack>.zip" holding the one preset
@@ -354,6 +432,256 @@ TEST_F (EditorPresetBar, AnyFileNameIsListedShownLoadedSavedAndFoundAgain)
             ASSERT_EQ (std::remove (path.c_str()), 0);
         }
 }
+
+#if ! defined(_WIN32)
+// Outside Windows a file name is bytes, as an older collection's Latin-1 names are; a Windows name
+// is UTF-16 units, into which such bytes never come.
+
+// An older collection's presets, named in Latin-1 like their category folders: each loads from the
+// bar, by the next arrow from INIT and by its category's menu entry, whether it lies in the
+// category's folder, in a folder inside that one or at the top of the Presets folder.
+TEST_F (EditorPresetBar, LatinOneNamesInCategoryFoldersLoadFromTheBar)
+{
+    const struct
+    {
+        std::string folder, name;
+    } presets[] = {
+        {"Cat", "Pad \xa9\xae"},
+        {"Cat", "Rock \x92n\x92 Roll"},
+        {"Keys", "Bell 50\xb0 \xbd"},
+        {"Caf\xe9 \xa9", "Lead \xb5"},
+    };
+    // Each of these Latin-1 bytes stands alone in UTF-8, where it decodes to nothing: each shows
+    // as one U+FFFD.
+    const auto sound = [] (const std::string& bytes)
+    {
+        std::string text;
+        for (const char c : bytes)
+            text += (unsigned char)c < 0x80 ? std::string (1, c) : std::string ("\xef\xbf\xbd");
+        return juce::String::fromUTF8 (text.c_str());
+    };
+
+    auto* threshold = findParameter (*processor, "SUB Thr");
+    ASSERT_NE (threshold, nullptr);
+    cycle();
+    threshold->setValueNotifyingHost (0.7f);
+    cycle();
+    const auto presetBytes = savedPresetBytes();
+
+    for (const auto& preset : presets)
+        for (const auto& where : {preset.folder + "/", preset.folder + "/Sub/", std::string()})
+        {
+            const auto path = where + preset.name;
+            SCOPED_TRACE (sound (path));
+            ASSERT_NO_FATAL_FAILURE (writePreset (path, presetBytes));
+            // A new editor: the menu's categories keep what an editor once listed.
+            editor.reset();
+            openEditor();
+            cycle();
+            ASSERT_EQ (bar().getSelector().getItems().size(), 2); // "INIT" and the preset
+            bar().getSelector().applyPresetMenuResult (1);        // "INIT"
+            cycle (4);
+
+            const auto expectLoaded = [&] (const char* how)
+            {
+                EXPECT_TRUE (dialogs.requests.empty())
+                    << how << ": " << (dialogs.requests.empty() ? "" : dialogs.requests[0].text);
+                EXPECT_NEAR (threshold->getValue(), 0.7f, 1.0e-5f) << how << ": not loaded";
+                EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), path) << how;
+                EXPECT_EQ (bar().getSelector().getShownText(), sound (preset.name)) << how;
+                EXPECT_EQ (processor->getEngine()->currentPresetName, sound (path)) << how;
+                EXPECT_EQ (savedPresetName(), sound (path)) << how;
+            };
+            dialogs.requests.clear();
+            threshold->setValueNotifyingHost (0.1f);
+            cycle();
+            bar().getSelector().getNextArrow().press();
+            cycle (4);
+            expectLoaded ("the next arrow");
+
+            if (! where.empty())
+            {
+                const int entry = categoryEntryId (sound (preset.folder), sound (preset.name));
+                ASSERT_NE (entry, 0);
+                dialogs.requests.clear();
+                threshold->setValueNotifyingHost (0.1f);
+                cycle();
+                bar().getSelector().applyPresetMenuResult (entry);
+                cycle (4);
+                expectLoaded ("the category's entry");
+            }
+
+            removePresetsButInit();
+        }
+}
+
+// Two presets whose names differ only in bytes that decode to nothing ("Größe" and "Grüße" in
+// Latin-1) are shown alike, and a project saves them alike. The running instance keeps the very
+// file it loaded, the second, through a new editor and a failed load of another preset, and the
+// star marks that file, never the first; a reopened project's name stands for both, and neither is
+// selected (the name shows unlisted) nor marked. Named in UTF-8 the two differ as shown, and the
+// second is kept throughout.
+TEST_F (EditorPresetBar, OfTwoNamesShownAlikeTheFileLoadedIsKeptAndTakesTheStar)
+{
+    enum class Then
+    {
+        newEditor,
+        failedLoad,
+        projectReopened
+    };
+    // "Größe" and "Grüße", their middles in the bytes given.
+    const auto spelled = [] (const char* middle) { return "Gr" + std::string (middle) + "e"; };
+    const std::vector<std::string> latin1{spelled ("\xf6\xdf"), spelled ("\xfc\xdf")};
+    const std::vector<std::string> utf8{spelled ("\xc3\xb6\xc3\x9f"), spelled ("\xc3\xbc\xc3\x9f")};
+    const struct
+    {
+        const char* what;
+        const std::vector<std::string>& names; // listed in this order
+        Then then;
+        bool secondKept; // selected, else none is
+    } cases[] = {
+        {"Latin-1, a new editor", latin1, Then::newEditor, true},
+        {"Latin-1, a failed load", latin1, Then::failedLoad, true},
+        {"Latin-1, the project reopened", latin1, Then::projectReopened, false},
+        {"UTF-8, a new editor", utf8, Then::newEditor, true},
+        {"UTF-8, a failed load", utf8, Then::failedLoad, true},
+        {"UTF-8, the project reopened", utf8, Then::projectReopened, true},
+    };
+
+    cycle();
+    const auto presetBytes = savedPresetBytes();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto& first = c.names[0];
+        const auto& second = c.names[1];
+        for (const auto& name : {first, second, std::string ("Alpha")})
+            ASSERT_NO_FATAL_FAILURE (writePreset (name, presetBytes));
+        bar().rebuildPresetList();
+        const auto items = bar().getSelector().getItems();
+        const int firstIndex = items.indexOf (fromBytes (first));
+        const int secondIndex = items.indexOf (fromBytes (second));
+        ASSERT_TRUE (0 <= firstIndex && firstIndex < secondIndex) << items.joinIntoString (", ");
+        bar().getSelector().applyPresetMenuResult (secondIndex + 1);
+        cycle (4);
+        ASSERT_EQ (bytesOf (bar().getSelector().getSelectedText()), second);
+        const auto shown = bar().getSelector().getShownText();
+        dialogs.requests.clear();
+
+        switch (c.then)
+        {
+        case Then::newEditor:
+            editor.reset();
+            openEditor();
+            cycle();
+            break;
+        case Then::failedLoad:
+            ASSERT_TRUE (getPresetsFolder().getChildFile ("Alpha.txt").deleteFile());
+            bar().getSelector().applyPresetMenuResult (items.indexOf ("Alpha") + 1);
+            cycle (4);
+            ASSERT_EQ (dialogs.requests.size(), 1u);
+            EXPECT_EQ (dialogs.requests[0].text, "Could not load Preset...(error 8)");
+            break;
+        case Then::projectReopened:
+            reopenProject();
+            break;
+        }
+
+        if (c.secondKept)
+            EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), second);
+        else
+            EXPECT_EQ (bar().getSelector().getSelectedIndex(), -1);
+        // A restored name is shown marked as edited.
+        const auto shownNow = bar().getSelector().getShownText();
+        EXPECT_TRUE (shownNow == shown || shownNow == "* " + shown + " *") << shownNow;
+
+        const auto firstBefore = presetFileBytes (first);
+        const auto secondBefore = presetFileBytes (second);
+        clickStar();
+        EXPECT_EQ (bar().isFavourite(), c.secondKept);
+        EXPECT_TRUE (presetFileBytes (first) == firstBefore) << "a file never loaded was marked";
+        EXPECT_TRUE (presetFileBytes (second) ==
+                     (c.secondKept ? secondBefore + "(A01)" : secondBefore))
+            << (c.secondKept ? "the file loaded is not marked" : "a file was marked");
+
+        removePresetsButInit();
+    }
+}
+
+// The name the bar suggests for a loaded preset whose name holds a byte that decodes to nothing
+// shows U+FFFD in its place. Kept as suggested, it names that very file: the save asks, as for any
+// name that exists, before it writes the new values into it, and no other file appears; a reopened
+// project finds it. The same text typed is a name of its own, saved into a file of that name.
+TEST_F (EditorPresetBar, SavingUnderTheNameSuggestedForALoadedFileReplacesThatFile)
+{
+    const std::string name = "Voil\xe0";
+    const auto sound = juce::String::fromUTF8 ("Voil\xef\xbf\xbd");
+    const auto filesInPresets = []
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator (presetsPath()))
+            names.insert (entry.path().filename().string());
+        return names;
+    };
+
+    auto* threshold = findParameter (*processor, "SUB Thr");
+    ASSERT_NE (threshold, nullptr);
+    cycle();
+    threshold->setValueNotifyingHost (0.7f);
+    cycle();
+    ASSERT_NO_FATAL_FAILURE (writePreset (name, savedPresetBytes()));
+    bar().rebuildPresetList();
+    ASSERT_EQ (bar().getSelector().getItems(), juce::StringArray ("INIT", fromBytes (name)));
+    bar().getSelector().applyPresetMenuResult (2);
+    cycle (4);
+    ASSERT_NEAR (threshold->getValue(), 0.7f, 1.0e-5f);
+
+    threshold->setValueNotifyingHost (0.3f); // a knob turned
+    cycle();
+    dialogs.requests.clear();
+    bar().getNewPresetButton().click(); // "+"
+    cycle();
+    auto& field = bar().getSelector().getNameEntry();
+    EXPECT_EQ (field.getText(), sound);
+    auto* typing = field.getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+    typing->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    cycle (4);
+
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].kind, RecordingDialogLayer::Kind::okCancel);
+    EXPECT_EQ (dialogs.requests[0].title, "Replace Preset ?");
+    EXPECT_EQ (dialogs.requests[0].text,
+               sound + " already exists.\n\nDo you want to overwrite this preset ?");
+    EXPECT_TRUE (dialogs.answerOkCancel (true));
+    cycle (4);
+
+    EXPECT_EQ (filesInPresets(), (std::set<std::string>{"INIT.txt", name + ".txt"}));
+    EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), name);
+    EXPECT_EQ (processor->getEngine()->currentPresetName, sound);
+    EXPECT_EQ (savedPresetName(), sound);
+    threshold->setValueNotifyingHost (0.9f);
+    cycle();
+    bar().getSelector().applyPresetMenuResult (2);
+    cycle (4);
+    EXPECT_NEAR (threshold->getValue(), 0.3f, 1.0e-5f) << "the file does not hold the new values";
+
+    reopenProject();
+    EXPECT_EQ (bytesOf (bar().getSelector().getSelectedText()), name);
+
+    const auto before = presetFileBytes (name);
+    dialogs.requests.clear();
+    bar().getNewPresetButton().click();
+    cycle();
+    bar().getSelector().commitEnteredName (sound);
+    cycle (4);
+    EXPECT_TRUE (dialogs.requests.empty())
+        << (dialogs.requests.empty() ? "" : dialogs.requests[0].title);
+    EXPECT_EQ (filesInPresets(),
+               (std::set<std::string>{"INIT.txt", name + ".txt", bytesOf (sound) + ".txt"}));
+    EXPECT_EQ (presetFileBytes (name), before);
+}
+#endif
 
 // A pack whose preset sorts before the one the rack holds: after the import the bar still shows
 // and marks the file the rack holds, not the one that took its place in the list.

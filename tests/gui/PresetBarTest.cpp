@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -598,6 +599,55 @@ TEST_F (PresetBar, SelectsTheNamedPresetWhateverItsFolder)
     bar.rebuildPresetList ("Lead/Deeper/Pad");
     EXPECT_EQ (bar.getSelector().getSelectedText(), "Lead/Deeper/Pad");
 }
+
+#if ! defined(_WIN32)
+// Presets named in Latin-1 bytes (outside Windows a file name is bytes), whose names read alike
+// once made sound, as a restored name is: a name in one file's very bytes selects that file, a
+// sound name the one file it reads as. Where it reads as files of different names, by path or by
+// what follows its last "/", it selects none and shows unlisted; files of one name in different
+// folders are told apart by folder alone, as with any name.
+TEST_F (PresetBar, ANameSelectsTheFileOfItsBytesAndNoneOfSeveralItReadsAs)
+{
+    const auto fromBytes = [] (const std::string& bytes)
+    { return juce::String (juce::CharPointer_UTF8 (bytes.c_str())); };
+    const auto grosse = std::string ("Gr\xf6\xdf") + "e";
+    const auto grusse = std::string ("Gr\xfc\xdf") + "e";
+    for (const auto& path : {grosse, grusse, "Cat/" + grosse, std::string ("Keys/Voil\xe0"),
+                             std::string ("Pads/Voil\xe0")})
+        preset (fromBytes (path));
+    bar.rebuildPresetList();
+    const auto shownAlike = juce::String::fromUTF8 ("Gr\xef\xbf\xbd\xef\xbf\xbd") + "e";
+    const auto list = items();
+    const auto lastVoila = list[juce::jmax (list.indexOf (fromBytes ("Keys/Voil\xe0")),
+                                            list.indexOf (fromBytes ("Pads/Voil\xe0")))];
+
+    const struct
+    {
+        const char* what;
+        juce::String name;
+        juce::String selected; // empty: none
+    } cases[] = {
+        {"the first file's bytes", fromBytes (grosse), fromBytes (grosse)},
+        {"the second file's bytes", fromBytes (grusse), fromBytes (grusse)},
+        {"a sound path that reads as two files", shownAlike, {}},
+        {"a sound path that reads as one file", "Cat/" + shownAlike, fromBytes ("Cat/" + grosse)},
+        {"a name from elsewhere that reads as files of two names", "Old/" + shownAlike, {}},
+        {"a name from elsewhere that reads as one name in two folders",
+         juce::String::fromUTF8 ("Old/Voil\xef\xbf\xbd"), lastVoila},
+    };
+    for (const auto& c : cases)
+    {
+        bar.getSelector().setSelectedIndex (0);
+        EXPECT_EQ (bar.rebuildPresetList (c.name), c.selected.isNotEmpty()) << c.what;
+        EXPECT_EQ (bar.getSelector().getSelectedText(), c.selected) << c.what;
+        if (c.selected.isEmpty())
+        {
+            EXPECT_EQ (bar.getSelector().getSelectedIndex(), -1) << c.what;
+            EXPECT_EQ (bar.getSelector().getShownText(), shownAlike) << c.what;
+        }
+    }
+}
+#endif
 
 TEST_F (PresetBar, LoadPostsPathNameAndEditedMark)
 {

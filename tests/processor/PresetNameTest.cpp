@@ -148,10 +148,12 @@ TEST_F (PresetName, AStateOrPresetWhoseNameHoldsAValueAboveTheLastCharacterLoads
 // A preset file under each name a file system can hand over, listed as the preset bar lists it
 // (JUCE's directory listing) and loaded by that name: the state saved then holds the name with
 // U+FFFD for each byte sequence that decodes to no character, and it reloads into a new instance
-// with every setting and saves again alike. JUCE takes a Linux name's bytes into its string as
-// they are and reads each lead byte from F0 to FF with up to three continuation bytes (five- and
-// six-byte forms leave continuation bytes behind); a Windows name's surrogate followed by a unit
-// at or above DC00 it turns into one value.
+// with every setting and saves again alike. The running instance keeps the name as given, which
+// tells the file from others that read the same once made sound, and hands it to a new editor; a
+// save over the listed file writes that very file. JUCE takes a Linux name's bytes into its string
+// as they are and reads each lead byte from F0 to FF with up to three continuation bytes (five- and
+// six-byte forms leave continuation bytes behind); a Windows name's surrogate followed by a unit at
+// or above DC00 it turns into one value.
 TEST_F (PresetName, AnyFileNameLoadsSavesAndReloadsAlike)
 {
     const auto fffd = juce::String::charToString (0xfffd);
@@ -237,6 +239,22 @@ TEST_F (PresetName, AnyFileNameLoadsSavesAndReloadsAlike)
         }
         EXPECT_EQ (replaced, c.replaced) << c.what;
         expectReloadedAlike (state, values, savedName, c.what);
+
+        EXPECT_EQ (std::string (rack().currentPresetFile.toRawUTF8()), c.bytes) << c.what;
+        EXPECT_EQ (std::string (processor.takeEditorStart().presetName.toRawUTF8()), c.bytes)
+            << c.what;
+
+        threshold->setValueNotifyingHost (0.3f);
+        runBlock();
+        const auto changed = controlValues (processor);
+        post ({{CommandCode::savePresetFile, listed[0].getFullPathName()},
+               {CommandCode::setPresetName, name}});
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+            << c.what << ": the save wrote another file";
+        threshold->setValueNotifyingHost (0.1f);
+        runBlock();
+        post ({{CommandCode::loadPresetFile, listed[0].getFullPathName()}});
+        EXPECT_EQ (controlValues (processor), changed) << c.what << ": not saved into the file";
     }
 }
 } // namespace preset_name_test
