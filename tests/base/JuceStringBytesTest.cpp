@@ -66,6 +66,24 @@ uint32_t valueOf (juce::juce_wchar c)
     return static_cast<uint32_t> (c);
 }
 
+/** A string of the corpus as the model reads it and as JUCE holds it. */
+struct Read
+{
+    explicit Read (const std::string& bytes) : text (bytes) {}
+
+    std::string_view text;
+    std::vector<utf8model::Unit> units = utf8model::parse (text);
+    Values values = utf8model::valuesOf (units);
+    size_t n = units.size();
+    juce::String s = toJuce (std::string (text));
+
+    /** The bytes of the units from `first` up to `last`. */
+    std::string range (size_t first, size_t last) const
+    {
+        return utf8model::unitRange (text, units, first, last);
+    }
+};
+
 int failedParts()
 {
     const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
@@ -516,12 +534,10 @@ TEST (JuceStringBytes, SearchesFindRunsOfUnits)
     forEachString (
         [] (const std::string& bytes, size_t index)
         {
-            const auto units = utf8model::parse (bytes);
-            const auto values = utf8model::valuesOf (units);
-            const auto n = units.size();
-            const auto s = toJuce (bytes);
+            const Read read (bytes);
+            const auto& [text, units, values, n, s] = read;
             const auto range = [&] (int first, int last)
-            { return utf8model::unitRange (bytes, units, (size_t)first, (size_t)last); };
+            { return read.range ((size_t)first, (size_t)last); };
 
             for (const auto& needle : needlesFor (bytes, index))
             {
@@ -600,12 +616,9 @@ TEST (JuceStringBytes, TrimsTakeWholeUnitsOffTheEnds)
     forEachString (
         [] (const std::string& bytes, size_t index)
         {
-            const auto units = utf8model::parse (bytes);
-            const auto values = utf8model::valuesOf (units);
-            const auto n = units.size();
-            const auto s = toJuce (bytes);
-            const auto range = [&] (size_t first, size_t last)
-            { return utf8model::unitRange (bytes, units, first, last); };
+            const Read read (bytes);
+            const auto& [text, units, values, n, s] = read;
+            const auto range = [&] (size_t first, size_t last) { return read.range (first, last); };
 
             // The units at the start and at the end that `take` takes.
             const auto trimmed = [&] (auto take)

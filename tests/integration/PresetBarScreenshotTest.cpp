@@ -91,6 +91,41 @@ protected:
         }
         return values;
     }
+
+    /** Where a script saves the state after its step `i`. */
+    juce::String stepStatePath (size_t i) const
+    {
+        return home.path().getChildFile ("step" + juce::String (i) + ".state").getFullPathName();
+    }
+
+    /** A script that waits for the editor's veil to clear, then for each of `values` clicks the
+        next arrow and, once the block that took the load gives the SUB threshold (parameter
+        `subThreshold`) that value, saves the state into `stepStatePath (i)`. The next arrow sits
+        left in the preset selector (297, 9, 303 x 33 in the bar): its 21-pixel square starts at
+        (325, 15). */
+    juce::String nextArrowScript (const std::vector<float>& values, int subThreshold) const
+    {
+        juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+        for (size_t i = 0; i < values.size(); ++i)
+            script << "move 335 25\npress\nrelease\n"
+                   << "until param " << subThreshold << " > " << values[i] - 0.02f << " param "
+                   << subThreshold << " < " << values[i] + 0.02f << "\n"
+                   << "save " << stepStatePath (i) << "\n";
+        return script;
+    }
+
+    /** The preset name ("LP") of the state the script saved after its step `i`; empty when
+        there is none. */
+    juce::String stepPresetName (size_t i) const
+    {
+        juce::MemoryBlock state;
+        if (! juce::File (stepStatePath (i)).loadFileAsData (state))
+            return {};
+        const auto preset = harnessruns::presetOf (state);
+        return preset != nullptr && preset->getFirstChildElement() != nullptr
+                   ? preset->getFirstChildElement()->getStringAttribute ("LP")
+                   : juce::String();
+    }
 };
 
 TEST_F (PresetBarScreens, HelpAndSettingsPanels)
@@ -353,28 +388,10 @@ TEST_F (PresetBarScreens, TheNextArrowLoadsEachListedPresetInTurn)
         home.appData().getChildFile ("QORV").getChildFile ("QORV Quellar").getChildFile ("Presets");
     ASSERT_TRUE (presets.getChildFile ("INIT.txt").existsAsFile());
 
-    // The list holds INIT first, then the presets in key order as `names` has them. The next
-    // arrow sits left in the preset selector (297, 9, 303 x 33 in the bar): its 21-pixel
-    // square starts at (325, 15). After each click the state is saved once the block has taken
-    // the load.
-    const auto statePath = [&] (size_t i)
-    { return home.path().getChildFile ("step" + juce::String (i) + ".state").getFullPathName(); };
-    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    // The list holds INIT first, then the presets in key order as `names` has them.
+    ASSERT_TRUE (runEditorScript (display, home, nextArrowScript (values, subThreshold)));
     for (size_t i = 0; i < names.size(); ++i)
-        script << "move 335 25\npress\nrelease\n"
-               << "until param " << subThreshold << " > " << values[i] - 0.02f << " param "
-               << subThreshold << " < " << values[i] + 0.02f << "\n"
-               << "save " << statePath (i) << "\n";
-    ASSERT_TRUE (runEditorScript (display, home, script));
-
-    for (size_t i = 0; i < names.size(); ++i)
-    {
-        juce::MemoryBlock state;
-        ASSERT_TRUE (juce::File (statePath (i)).loadFileAsData (state)) << names[i];
-        const auto preset = harnessruns::presetOf (state);
-        ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr) << names[i];
-        EXPECT_EQ (preset->getFirstChildElement()->getStringAttribute ("LP"), names[i]);
-    }
+        EXPECT_EQ (stepPresetName (i), names[i]);
 }
 
 TEST_F (PresetBarScreens, TheNextArrowLoadsPresetsNamedInAnOlderEncodingInAnyFolder)
@@ -394,17 +411,7 @@ TEST_F (PresetBarScreens, TheNextArrowLoadsPresetsNamedInAnOlderEncodingInAnyFol
     const auto values = writeSubThresholdPresets (
         names, 0.06f, [] (size_t) { return juce::String ("Pad"); }, subThreshold);
     ASSERT_EQ (values.size(), names.size());
-
-    // The next arrow, as above; the state is saved once the block has taken each load.
-    const auto statePath = [&] (size_t i)
-    { return home.path().getChildFile ("step" + juce::String (i) + ".state").getFullPathName(); };
-    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
-    for (size_t i = 0; i < names.size(); ++i)
-        script << "move 335 25\npress\nrelease\n"
-               << "until param " << subThreshold << " > " << values[i] - 0.02f << " param "
-               << subThreshold << " < " << values[i] + 0.02f << "\n"
-               << "save " << statePath (i) << "\n";
-    ASSERT_TRUE (runEditorScript (display, home, script));
+    ASSERT_TRUE (runEditorScript (display, home, nextArrowScript (values, subThreshold)));
 
     // The project keeps each preset's path with U+FFFD for each byte that is no character (here
     // every byte above 7F stands alone).
@@ -414,12 +421,7 @@ TEST_F (PresetBarScreens, TheNextArrowLoadsPresetsNamedInAnOlderEncodingInAnyFol
         for (const char* b = names[i].toRawUTF8(); *b != 0; ++b)
             sound += (static_cast<unsigned char> (*b) < 0x80) ? std::string (1, *b)
                                                               : std::string ("\xef\xbf\xbd");
-        juce::MemoryBlock state;
-        ASSERT_TRUE (juce::File (statePath (i)).loadFileAsData (state)) << sound;
-        const auto preset = harnessruns::presetOf (state);
-        ASSERT_TRUE (preset != nullptr && preset->getFirstChildElement() != nullptr) << sound;
-        EXPECT_EQ (preset->getFirstChildElement()->getStringAttribute ("LP"),
-                   juce::String::fromUTF8 (sound.c_str()));
+        EXPECT_EQ (stepPresetName (i), juce::String::fromUTF8 (sound.c_str()));
     }
 }
 } // namespace
