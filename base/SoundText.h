@@ -6,10 +6,10 @@
     restored name) made fit to be shown and written. A Linux file name is bytes, and JUCE's string
     keeps them as they are: a name from an older collection can hold Latin-1 or Windows-1252 bytes,
     which are no UTF-8. JUCE's strings read each such byte as a value of its own above U+10FFFF,
-    and the 4-byte forms from F4 90 80 80 up as values above U+10FFFF too; shown, they
-    are no character, and written into XML they are numeric references that every reader of
-    outside XML refuses. A Windows name's second surrogate followed by a unit at or above DC00 also
-    decodes above U+10FFFF.
+    and the 4-byte forms from F4 90 80 80 up as values above U+10FFFF too; shown, they are no
+    character, and written into XML they are numeric references that every reader of outside XML
+    refuses. A Windows name's second surrogate followed by a unit at or above DC00 also decodes
+    above U+10FFFF.
     Each byte sequence that does not decode to a character becomes one U+FFFD: a lead byte with
     the continuation bytes it announces (one for C0 to DF, two for E0 to EF, three for F0 to FF, as
     JUCE reads them) whose value is overlong or above U+10FFFF; a lead byte with fewer of them than

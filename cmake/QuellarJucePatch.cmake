@@ -292,12 +292,13 @@ endfunction()
 # Now every byte that belongs to no character (a continuation byte that no lead byte claims, a
 # lead byte without the continuation bytes it announces, the lead byte of an overlong form) reads
 # as a value of its own (0x1FFF00 + the byte: far above every character, where only 4-byte forms
-# reach), and is written back as that one byte and counted as one. Every byte sequence so reads as values
-# that write back as the very same bytes, and every operation (the step forward, the step back,
-# the length, the read, the count, the copy) takes the same units: counts are what is copied, a
-# search from the end finds what a search from the start finds, and two different byte sequences
-# never compare equal. The step back reads no further back than a character reaches; before a
-# string's text lies its byte count, whose last bytes are zero, so it never passes the start.
+# reach), and is written back as that one byte and counted as one. Every byte sequence so reads
+# as values that write back as the very same bytes, and every operation (the step forward, the
+# step back, the length, the read, the count, the copy) takes the same units: counts are what is
+# copied, a search from the end finds what a search from the start finds, and two different byte
+# sequences never compare equal. The step back reads no further back than a character reaches;
+# before a string's text lies its byte count, whose last bytes are zero, so it never passes the
+# start.
 # Well-formed text, and what JUCE itself writes (surrogate halves, values above U+10FFFF from a
 # Windows name), read, count, copy and step exactly as before; only the 4-byte forms of those 128
 # values read as bytes of their own, and JUCE writes the values as the byte they stand for (UTF-16
