@@ -3,6 +3,7 @@
 // tree, and report exactly the error, that JUCE's own parser does for every document: the trees
 // of a varied corpus are held against those of a program that compiles the system's JUCE as it is.
 
+#include "UnpatchedJuce.h"
 #include "XmlTreeDump.h"
 #include "base/OutsideXml.h"
 #include "support/TempHome.h"
@@ -127,21 +128,10 @@ TEST (MendedXmlParser, BuildsTheTreesAndErrorsOfJucesOwnParser)
     ASSERT_GT (documents.size(), 2000u);
 
     TempHome home;
-    const auto in = home.path().getChildFile ("documents.bin");
-    const auto out = home.path().getChildFile ("trees.bin");
-    const auto packed = xmltreedump::pack (documents);
-    ASSERT_TRUE (in.replaceWithData (packed.getData(), packed.getSize()));
-
-    juce::ChildProcess reference;
-    ASSERT_TRUE (reference.start (
-        juce::StringArray{UNPATCHED_XML_TREES_PATH, in.getFullPathName(), out.getFullPathName()}));
-    const auto said = reference.readAllProcessOutput();
-    ASSERT_TRUE (reference.waitForProcessToFinish (120000));
-    ASSERT_EQ (reference.getExitCode(), 0u) << said;
-
-    juce::MemoryBlock trees;
-    ASSERT_TRUE (out.loadFileAsData (trees));
-    const auto expected = xmltreedump::unpack (trees);
+    juce::String why;
+    const auto trees = unpatchedjuce::run (UNPATCHED_XML_TREES_PATH, documents, home.path(), why);
+    ASSERT_TRUE (trees.has_value()) << why;
+    const auto& expected = *trees;
     ASSERT_EQ (expected.size(), documents.size());
 
     int withTrees = 0;

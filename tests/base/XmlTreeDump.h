@@ -53,32 +53,4 @@ inline std::string dump (const juce::String& text)
     return out;
 }
 
-/** Documents (or dumps) one after another, each after its length. */
-inline juce::MemoryBlock pack (const std::vector<std::string>& items)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    for (const auto& item : items)
-    {
-        out.writeInt64 (static_cast<juce::int64> (item.size()));
-        out.write (item.data(), item.size());
-    }
-    return block;
-}
-
-inline std::vector<std::string> unpack (const juce::MemoryBlock& block)
-{
-    std::vector<std::string> items;
-    juce::MemoryInputStream in (block, false);
-    while (in.getNumBytesRemaining() >= 8)
-    {
-        const auto size = in.readInt64();
-        if (size < 0 || size > in.getNumBytesRemaining())
-            break;
-        std::string item (static_cast<size_t> (size), '\0');
-        in.read (item.data(), static_cast<int> (size));
-        items.push_back (std::move (item));
-    }
-    return items;
-}
 } // namespace xmltreedump

@@ -2,36 +2,19 @@
 // system's JUCE has it (this program compiles JUCE's own juce_core unit, none of our mends) and
 // packs the dump of each tree into OUT, in the same order.
 
+#include "UnpatchedJuce.h"
 #include "XmlTreeDump.h"
-
-#include <iostream>
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::cerr << "usage: unpatched_xml_trees IN OUT\n";
-        return 2;
-    }
-
-    juce::MemoryBlock input;
-    if (! juce::File (juce::String::fromUTF8 (argv[1])).loadFileAsData (input))
-    {
-        std::cerr << "cannot read " << argv[1] << "\n";
-        return 1;
-    }
-
-    std::vector<std::string> dumps;
-    for (const auto& document : xmltreedump::unpack (input))
-        dumps.push_back (xmltreedump::dump (
-            juce::String::fromUTF8 (document.data(), static_cast<int> (document.size()))));
-
-    const auto output = xmltreedump::pack (dumps);
-    if (! juce::File (juce::String::fromUTF8 (argv[2]))
-              .replaceWithData (output.getData(), output.getSize()))
-    {
-        std::cerr << "cannot write " << argv[2] << "\n";
-        return 1;
-    }
-    return 0;
+    return unpatchedjuce::programMain (
+        argc, argv, "unpatched_xml_trees",
+        [] (const std::vector<std::string>& documents)
+        {
+            std::vector<std::string> dumps;
+            for (const auto& document : documents)
+                dumps.push_back (xmltreedump::dump (
+                    juce::String::fromUTF8 (document.data(), static_cast<int> (document.size()))));
+            return dumps;
+        });
 }
