@@ -120,9 +120,16 @@ endfunction()
 # process call that came while suspended wrote through them. Such a call now resumes first, as
 # one that comes before the first resume always did. A parameter value that is not a finite
 # number is refused, where JUCE clamped infinities to an end of the range.
+# A second patch, applied after it: a host closing the editor while a box was up (any modal
+# window) got a close call that cancelled the box and left the editor to be deleted later. The
+# editor outlived the host's window; the host's release of the plug-in then deleted it on the
+# host's thread while the message thread painted it (a crash), or in Ardour waited for ever for a
+# message thread the editor kept stopped. Without modal loops (our build) the editor is deleted
+# within the close call, and its boxes with it (gui/DialogLayer); another editor's box is left up.
 function(quellar_patch_juce_vst2_client)
     quellar_patch_juce_client(juce_audio_plugin_client_VST juce_audio_plugin_client_VST2.cpp
-        "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch")
+        "VST/juce_VST_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST_Wrapper_editor_close.patch")
 endfunction()
 
 # In the variable `text_var`, the text of a JUCE file of the folder `dir`, names each quoted include

@@ -5,10 +5,22 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
 {
+/** The plug-in's editor that component lies in (the component itself when it is one), or its
+    top-level component outside an editor. */
+juce::Component& editorAround (juce::Component& component)
+{
+    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&component))
+        return *editor;
+    if (auto* editor = component.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+    return *component.getTopLevelComponent();
+}
+
 /** Lies over the editor while one of its menus is open and takes the click that closes it. JUCE
     closes a menu on a click outside it and then lets that click through to whatever lies under
     the pointer, so closing the preset menu over a learn switch would also start a learn. Where
@@ -44,12 +56,7 @@ public:
             return nullptr;
         // Inside the plug-in's editor, never on the host wrapper around it: the wrapper sizes
         // itself by its first child.
-        juce::Component* host = dynamic_cast<juce::AudioProcessorEditor*> (owner);
-        if (host == nullptr)
-            host = owner->findParentComponentOfClass<juce::AudioProcessorEditor>();
-        if (host == nullptr)
-            host = owner->getTopLevelComponent();
-        return new MenuClickShield (*host);
+        return new MenuClickShield (editorAround (*owner));
     }
 
     ~MenuClickShield() override
@@ -278,25 +285,91 @@ private:
     std::vector<juce::Component::SafePointer<juce::Component>> menuWindows;
 };
 
+/** A message or question box as JUCE shows one: its look and feel's alert window, on the desktop
+    in the screen's middle and modal, with the same buttons and keys. But it is kept by the editor
+    it belongs to: when that editor goes, the box goes with it there and then, on the thread that
+    deletes the editor, and counts as dismissed (a question as Cancel). Left to itself it would
+    stay on the screen after its editor, and be deleted later by whatever shuts JUCE down, on
+    whatever thread the host releases the plug-in from. */
+class EditorBox : private juce::ComponentListener
+{
+public:
+    /** Shows the box with one button (OK) or two (OK, Cancel); onResult gets the result once: 1
+        for OK, 0 for Cancel or a dismissed box. */
+    static void show (juce::Component& owner, const juce::String& title, const juce::String& text,
+                      int buttons, std::function<void (int)> onResult)
+    {
+        auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            title, text, juce::translate ("OK"), buttons > 1 ? juce::translate ("Cancel") : "", {},
+            juce::MessageBoxIconType::NoIcon, buttons, nullptr);
+        const std::shared_ptr<EditorBox> box (
+            new EditorBox (editorAround (owner), *window, std::move (onResult)));
+        // The window is JUCE's to delete once answered, as for any alert window; the box itself
+        // lives as long as the answer is still to come.
+        window->enterModalState (
+            true, juce::ModalCallbackFunction::create ([box] (int result) { box->finish (result); }),
+            true);
+    }
+
+    ~EditorBox() override { stopWatching(); }
+
+private:
+    EditorBox (juce::Component& editorIn, juce::Component& windowIn,
+               std::function<void (int)> onResultIn)
+        : editor (&editorIn), window (&windowIn), onResult (std::move (onResultIn))
+    {
+        editor->addComponentListener (this);
+    }
+
+    void finish (int result)
+    {
+        if (finished)
+            return;
+        finished = true;
+        stopWatching();
+        if (auto callback = std::move (onResult))
+            callback (result);
+    }
+
+    void stopWatching()
+    {
+        if (auto* e = editor.getComponent())
+            e->removeComponentListener (this);
+        editor = nullptr;
+    }
+
+    void componentBeingDeleted (juce::Component&) override
+    {
+        // JUCE takes a deleted window off its modal list and hands the answer it never got,
+        // later, to finish, which has given it already.
+        std::unique_ptr<juce::Component> gone (window.getComponent());
+        finish (0);
+    }
+
+    juce::Component::SafePointer<juce::Component> editor;
+    juce::Component::SafePointer<juce::Component> window;
+    std::function<void (int)> onResult;
+    bool finished = false;
+};
+
 class JuceDialogLayer : public DialogLayer
 {
 public:
-    void showMessage (const juce::String& title, const juce::String& text) override
+    void showMessage (juce::Component& owner, const juce::String& title,
+                      const juce::String& text) override
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text);
+        EditorBox::show (owner, title, text, 1, nullptr);
     }
 
-    void showOkCancel (const juce::String& title, const juce::String& text,
+    void showOkCancel (juce::Component& owner, const juce::String& title, const juce::String& text,
                        std::function<void (bool)> onAnswer) override
     {
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, text, {}, {},
-                                            nullptr,
-                                            juce::ModalCallbackFunction::create (
-                                                [onAnswer] (int result)
-                                                {
-                                                    if (onAnswer)
-                                                        onAnswer (result != 0);
-                                                }));
+        EditorBox::show (owner, title, text, 2,
+                         [onAnswer] (int result)
+                         {
+                             if (onAnswer)
+                                 onAnswer (result != 0);
+                         });
     }
 
     void showMenu (const juce::PopupMenu& menu, juce::Component* target,
@@ -350,12 +423,14 @@ DialogLayer::ScopedOverride::~ScopedOverride()
     overrideLayer = previous;
 }
 
-void RecordingDialogLayer::showMessage (const juce::String& title, const juce::String& text)
+void RecordingDialogLayer::showMessage (juce::Component&, const juce::String& title,
+                                        const juce::String& text)
 {
     requests.push_back ({Kind::message, title, text, 0, {}, 0});
 }
 
-void RecordingDialogLayer::showOkCancel (const juce::String& title, const juce::String& text,
+void RecordingDialogLayer::showOkCancel (juce::Component&, const juce::String& title,
+                                         const juce::String& text,
                                          std::function<void (bool)> onAnswer)
 {
     requests.push_back ({Kind::okCancel, title, text, 0, {}, 0});

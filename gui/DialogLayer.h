@@ -8,18 +8,25 @@
 /** Every message box, OK/Cancel box and pop-up menu of the editor goes through this layer. All
     are asynchronous: the call returns at once and the answer arrives through the callback on the
     message thread. The program's layer shows JUCE's windows; tests put a recording layer in place
-    and answer its requests themselves. Message thread. */
+    and answer its requests themselves. Message thread.
+
+    A message or question box is its editor's: owner is the component that shows it, and the box
+    goes when the editor that owner lies in goes (owner's top-level component outside an editor).
+    A host closes the editor and may release the plug-in at once; a box left on the screen would
+    then call back into what is gone. */
 class DialogLayer
 {
 public:
     virtual ~DialogLayer() = default;
 
     /** A message with an OK button only, no icon. */
-    virtual void showMessage (const juce::String& title, const juce::String& text) = 0;
+    virtual void showMessage (juce::Component& owner, const juce::String& title,
+                              const juce::String& text) = 0;
 
-    /** A question; onAnswer gets true for OK, false for Cancel or a dismissed box. */
-    virtual void showOkCancel (const juce::String& title, const juce::String& text,
-                               std::function<void (bool)> onAnswer) = 0;
+    /** A question; onAnswer gets true for OK, false for Cancel or a dismissed box, and false
+        when the editor goes before the answer has arrived. */
+    virtual void showOkCancel (juce::Component& owner, const juce::String& title,
+                               const juce::String& text, std::function<void (bool)> onAnswer) = 0;
 
     /** A pop-up menu under target (or at the mouse when null), at least minimumWidth wide;
         onChoice gets the item id chosen, 0 when the menu was dismissed. owner is the component
@@ -65,8 +72,9 @@ public:
         int minimumWidth = 0;
     };
 
-    void showMessage (const juce::String& title, const juce::String& text) override;
-    void showOkCancel (const juce::String& title, const juce::String& text,
+    void showMessage (juce::Component& owner, const juce::String& title,
+                      const juce::String& text) override;
+    void showOkCancel (juce::Component& owner, const juce::String& title, const juce::String& text,
                        std::function<void (bool)> onAnswer) override;
     void showMenu (const juce::PopupMenu& menu, juce::Component* target,
                    std::function<void (int)> onChoice, int minimumWidth = 0,

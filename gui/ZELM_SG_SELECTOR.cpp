@@ -254,7 +254,7 @@ void ZELM_SG_SELECTOR::commitName (const juce::String& name)
     if (enteredName.isEmpty())
     {
         DialogLayer::current().showMessage (
-            juce::translate ("Preset Name too Short"),
+            *this, juce::translate ("Preset Name too Short"),
             juce::translate ("Preset Name is too Short, please enter at least 1 character"));
         repaint();
         return;
@@ -264,7 +264,7 @@ void ZELM_SG_SELECTOR::commitName (const juce::String& name)
     if (nameByteLimit >= 0 && (int)enteredName.getNumBytesAsUTF8() > nameByteLimit)
     {
         DialogLayer::current().showMessage (
-            juce::translate ("Preset Name too Long"),
+            *this, juce::translate ("Preset Name too Long"),
             juce::translate ("Preset Name is too Long, please enter a shorter name"));
         repaint();
         return;

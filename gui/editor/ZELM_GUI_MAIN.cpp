@@ -222,7 +222,7 @@ void ZELM_GUI_MAIN::handleProcessorCommands (const CommandList& records)
 
 void ZELM_GUI_MAIN::showAlert (const juce::String& text)
 {
-    DialogLayer::current().showMessage (juce::translate ("Failed to Load..."),
+    DialogLayer::current().showMessage (*this, juce::translate ("Failed to Load..."),
                                         juce::translate (text));
 }
 
@@ -578,7 +578,7 @@ void ZELM_GUI_MAIN::applyPreferenceToPanels (int index, bool on, bool notify)
     case 8:
         if (notify)
             DialogLayer::current().showMessage (
-                juce::String (productName) + juce::translate (" need restart."),
+                *this, juce::String (productName) + juce::translate (" need restart."),
                 juce::translate ("Changing ") + productName +
                     juce::translate (" latency compensation requires a restart.\n\nPlease "
                                      "save your project and reload it to activate changes."));

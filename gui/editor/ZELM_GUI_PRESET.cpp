@@ -472,7 +472,7 @@ void ZELM_GUI_PRESET::loadChosenPreset()
     if ((int)path.getNumBytesAsUTF8() > payloadTextBytes)
     {
         DialogLayer::current().showMessage (
-            juce::translate ("Failed to Load..."),
+            *this, juce::translate ("Failed to Load..."),
             juce::translate ("The preset's path is too long. Please move it to a folder with "
                              "a shorter name."));
         return;
@@ -520,7 +520,7 @@ void ZELM_GUI_PRESET::saveEnteredPreset()
     // here, so a failed save keeps the old preset.
     juce::Component::SafePointer<ZELM_GUI_PRESET> self (this);
     DialogLayer::current().showOkCancel (
-        juce::translate ("Replace Preset ?"),
+        *this, juce::translate ("Replace Preset ?"),
         SoundText::of (file.getFileNameWithoutExtension()) +
             juce::translate (" already exists.\n\nDo you want to overwrite this preset ?"),
         [self, path, name] (bool ok)

@@ -252,12 +252,12 @@ void ZELM_GUI_PRESET::importPresetPack (const juce::String& path)
         return;
     case PresetPackImport::Outcome::imported:
         showRackPreset();
-        DialogLayer::current().showMessage (result.title, result.message);
+        DialogLayer::current().showMessage (*this, result.title, result.message);
         showRackPreset();
         return;
     case PresetPackImport::Outcome::notAPack:
     case PresetPackImport::Outcome::failed:
-        DialogLayer::current().showMessage (result.title, result.message);
+        DialogLayer::current().showMessage (*this, result.title, result.message);
         return;
     }
 }

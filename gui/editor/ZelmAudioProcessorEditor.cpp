@@ -372,7 +372,7 @@ void ZelmAudioProcessorEditor::filesDropped (const juce::StringArray& files, int
     if (isUpdateFileName (files) != -1)
     {
         const auto result = installUpdate (files[0]);
-        DialogLayer::current().showMessage (result.title, result.message);
+        DialogLayer::current().showMessage (*this, result.title, result.message);
         return;
     }
     if (isPresetPackFileName (files).length() >= 2 && mainPanel != nullptr)

@@ -574,7 +574,7 @@ void ZELM_OPENGL_FINAL_FX::startWithMorph()
 
     juce::Component::SafePointer<ZELM_OPENGL_FINAL_FX> safe (this);
     DialogLayer::current().showOkCancel (
-        juce::translate ("Delete All Current Shapes ?"),
+        *this, juce::translate ("Delete All Current Shapes ?"),
         juce::translate ("Delete All Current Shapes, and start with this morph shape ?"),
         [safe] (bool ok)
         {

@@ -331,9 +331,10 @@ TEST_F (MainPanel, HoverHelpFromTheMainViewShowsInThePresetBarsHelp)
 TEST (DialogLayerTest, RecordingLayerAnswersOldestFirst)
 {
     RecordingDialogLayer layer;
+    juce::Component owner;
     std::vector<int> answers;
-    layer.showOkCancel ("a", "first", [&] (bool ok) { answers.push_back (ok ? 1 : 0); });
-    layer.showOkCancel ("b", "second", [&] (bool ok) { answers.push_back (ok ? 11 : 10); });
+    layer.showOkCancel (owner, "a", "first", [&] (bool ok) { answers.push_back (ok ? 1 : 0); });
+    layer.showOkCancel (owner, "b", "second", [&] (bool ok) { answers.push_back (ok ? 11 : 10); });
     juce::PopupMenu menu;
     menu.addItem (1, "one");
     menu.addItem (2, "two");
