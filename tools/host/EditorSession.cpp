@@ -124,8 +124,8 @@ public:
             parameter->removeListener (this);
     }
 
-    /** One line a parameter: index, value, values reported since the session began, name. For a
-        VST3 a first line, a comment, says which values these cannot show. */
+    /** One line a parameter: index, value, values reported since the instance was loaded,
+        name. For a VST3 a first line, a comment, says which values these cannot show. */
     bool write (const juce::File& file) const
     {
         juce::String text;
@@ -150,6 +150,56 @@ private:
     juce::AudioProcessor& plugin;
     std::vector<std::atomic<int>> counts;
 };
+
+/** One instance of the plug-in as the session hosts it: the plug-in, the watch on its parameters
+    and the thread that feeds it audio. Both of the latter are the instance's own, so they go with
+    it. */
+struct HostedInstance
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<ParameterWatch> parameters;
+    std::unique_ptr<AudioFeeder> feeder;
+};
+
+/** Loads the plug-in into `instance`, restores `stateFile` when one is named, and starts its watch
+    and, when the options want audio, its feeder; says why not when it cannot. */
+bool loadInstance (HostedInstance& instance, const Options& options, const juce::String& stateFile)
+{
+    juce::String error;
+    instance.plugin =
+        hostkit::loadPlugin (options.plugin, options.sampleRate, options.blockSize, error);
+    if (instance.plugin == nullptr)
+    {
+        std::cerr << "error: " << error << "\n";
+        return false;
+    }
+    if (stateFile.isNotEmpty())
+    {
+        const auto result = hostkit::loadState (
+            *instance.plugin, juce::File::getCurrentWorkingDirectory().getChildFile (stateFile));
+        if (result.failed())
+        {
+            std::cerr << "error: " << result.getErrorMessage() << "\n";
+            return false;
+        }
+    }
+    instance.parameters = std::make_unique<ParameterWatch> (*instance.plugin);
+    if (options.audio)
+        instance.feeder =
+            std::make_unique<AudioFeeder> (*instance.plugin, options.sampleRate, options.blockSize);
+    return true;
+}
+
+/** Stops feeding the instance and deletes it, as a host does that removes the plug-in; its
+    editor must be closed first. */
+void releaseInstance (HostedInstance& instance)
+{
+    instance.feeder.reset();
+    if (instance.plugin != nullptr)
+        instance.plugin->releaseResources();
+    instance.parameters.reset();
+    instance.plugin.reset();
+}
 
 /** The parameter value compares to the target by `op` (=, !=, <, >); = within 1e-4, far finer
     than any step a parameter has. */
@@ -336,7 +386,7 @@ bool holds (const Condition& c, juce::Point<int> origin, juce::AudioProcessor& p
 /** The plug-in's editor in its window and what watches it on the screen. */
 struct OpenEditor
 {
-    juce::AudioPluginInstance& plugin;
+    juce::AudioPluginInstance* plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<screeninput::EditorWatch> watch;
     /** Where the window's corner goes on the screen. */
@@ -348,7 +398,7 @@ struct OpenEditor
     not. */
 bool openEditor (OpenEditor& open, uint32_t openedAt, const Options& options)
 {
-    open.editor.reset (open.plugin.createEditorIfNeeded());
+    open.editor.reset (open.plugin->createEditorIfNeeded());
     if (open.editor == nullptr)
     {
         std::cerr << "error: the plug-in has no editor\n";
@@ -396,13 +446,14 @@ void closeEditor (OpenEditor& open)
     Return, Tab, space), wait MS, shot FILE,
     resize W H, params FILE (each parameter's value and how many values the plug-in reported for
     it), save FILE (the plug-in's state, as a host saves it), reopen (the editor closed and a new
-    one opened, shown and drawn); and until CONDITION [CONDITION ...], which waits until every
-    condition holds at once (see parseConditions). Coordinates are relative to the editor's
-    top-left corner. */
-bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::File& base,
-                uint32_t openedAt, const ParameterWatch& parameters, const Options& options)
+    one opened, shown and drawn), release-plugin (the editor closed and the instance released, as
+    a host removing the plug-in does, then a new instance of the same plug-in file loaded without
+    the state file and its editor opened, shown and drawn; what follows acts on the new one); and
+    until CONDITION [CONDITION ...], which waits until every condition holds at once (see
+    parseConditions). Coordinates are relative to the editor's top-left corner. */
+bool runScript (const juce::StringArray& lines, OpenEditor& open, HostedInstance& instance,
+                const juce::File& base, uint32_t openedAt, const Options& options)
 {
-    const juce::AudioProcessor& plugin = open.plugin;
     screeninput::Input input;
     if (! input.isOpen())
     {
@@ -493,7 +544,7 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
         else if (verb == "until")
         {
             std::vector<Condition> conditions;
-            if (! parseConditions (words, plugin.getParameters().size(), conditions))
+            if (! parseConditions (words, open.plugin->getParameters().size(), conditions))
                 return fail ("until wants one or more of X Y [not] RRGGBB TOL, area X Y W H [not] "
                              "RRGGBB TOL N, param I OP V, saved NAME OP V|height: " +
                              line);
@@ -505,7 +556,7 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
                 for (const auto& c : conditions)
                 {
                     juce::String seen;
-                    if (! holds (c, window.getScreenPosition(), open.plugin, window.getHeight(),
+                    if (! holds (c, window.getScreenPosition(), *open.plugin, window.getHeight(),
                                  seen))
                     {
                         unmet = seen;
@@ -527,12 +578,12 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
         }
         else if (verb == "params")
         {
-            if (! parameters.write (base.getChildFile (words[1])))
+            if (! instance.parameters->write (base.getChildFile (words[1])))
                 return fail ("cannot write " + words[1]);
         }
         else if (verb == "save")
         {
-            const auto saved = hostkit::saveState (open.plugin, base.getChildFile (words[1]));
+            const auto saved = hostkit::saveState (*open.plugin, base.getChildFile (words[1]));
             if (saved.failed())
                 return fail (saved.getErrorMessage());
             std::cout << "saved " << words[1] << at() << std::endl;
@@ -540,6 +591,19 @@ bool runScript (const juce::StringArray& lines, OpenEditor& open, const juce::Fi
         else if (verb == "reopen")
         {
             closeEditor (open);
+            if (! openEditor (open, openedAt, options))
+                return false;
+        }
+        else if (verb == "release-plugin")
+        {
+            closeEditor (open);
+            releaseInstance (instance);
+            open.plugin = nullptr;
+            std::cout << "plug-in released" << at() << std::endl;
+            if (! loadInstance (instance, options, {}))
+                return false;
+            open.plugin = instance.plugin.get();
+            std::cout << "plug-in loaded" << at() << std::endl;
             if (! openEditor (open, openedAt, options))
                 return false;
         }
@@ -569,32 +633,13 @@ int run (const Options& options)
     if (! hasDisplay())
         return 1;
 
-    juce::String error;
-    auto plugin =
-        hostkit::loadPlugin (options.plugin, options.sampleRate, options.blockSize, error);
-    if (plugin == nullptr)
-    {
-        std::cerr << "error: " << error << "\n";
+    // A script's release-plugin replaces the instance: what follows reaches the plug-in through it.
+    HostedInstance instance;
+    if (! loadInstance (instance, options, options.stateFile))
         return 1;
-    }
-    if (options.stateFile.isNotEmpty())
-    {
-        const auto result = hostkit::loadState (
-            *plugin, juce::File::getCurrentWorkingDirectory().getChildFile (options.stateFile));
-        if (result.failed())
-        {
-            std::cerr << "error: " << result.getErrorMessage() << "\n";
-            return 1;
-        }
-    }
-
-    const ParameterWatch parameters (*plugin);
-    std::unique_ptr<AudioFeeder> feeder;
-    if (options.audio)
-        feeder = std::make_unique<AudioFeeder> (*plugin, options.sampleRate, options.blockSize);
 
     const uint32_t openedAt = juce::Time::getMillisecondCounter();
-    OpenEditor open{*plugin, nullptr, nullptr};
+    OpenEditor open{instance.plugin.get(), nullptr, nullptr};
     if (! openEditor (open, openedAt, options))
         return 1;
 
@@ -603,10 +648,11 @@ int run (const Options& options)
     {
         juce::StringArray lines;
         options.script.readLines (lines);
-        ok = runScript (lines, open, juce::File::getCurrentWorkingDirectory(), openedAt, parameters,
+        ok = runScript (lines, open, instance, juce::File::getCurrentWorkingDirectory(), openedAt,
                         options);
     }
-    // A script that failed to reopen the editor has none left.
+    // A script that failed to reopen the editor, or to load the instance after a release, has
+    // none left.
     if (open.editor == nullptr)
         return 1;
     auto& watch = *open.watch;
@@ -633,8 +679,7 @@ int run (const Options& options)
         }
     }
     closeEditor (open);
-    feeder.reset();
-    plugin->releaseResources();
+    releaseInstance (instance);
     return ok ? 0 : 1;
 }
 
@@ -675,7 +720,8 @@ int runMany (const ManyOptions& options)
     // screen (1920 x 1040) at the editor's default size.
     std::vector<OpenEditor> opens;
     for (int i = 0; i < options.instances; ++i)
-        opens.push_back ({*plugins[(size_t)i], nullptr, nullptr, {40 * (i / 2), 520 * (i % 2)}});
+        opens.push_back (
+            {plugins[(size_t)i].get(), nullptr, nullptr, {40 * (i / 2), 520 * (i % 2)}});
 
     const uint32_t openedAt = juce::Time::getMillisecondCounter();
     const Options editorOptions;
