@@ -48,7 +48,8 @@ struct BoxKind
 
 /** A question or message box is looked for on the whole screen: JUCE centres it there, but after
     a VST3 instance was released and another loaded it has been seen at the screen's corner. Its
-    ground covers more than 70,000 pixels; the editor's knobs are edged in nearly that colour on
+    ground covers more than 70,000 pixels, and still about 40,000 on a question that a busy
+    machine laid out without its buttons; the editor's knobs are edged in nearly that colour on
     about 1,000. */
 const juce::Rectangle<int> screenArea (0, 0, 1920, 1040);
 
@@ -56,10 +57,10 @@ const BoxKind boxKinds[] = {
     // "+" opens the name entry with the preset's name selected (on blue); Return saves under
     // it: "Replace Preset ? INIT already exists.", OK and Cancel.
     {"question", "move 602 25\npress\nrelease\nuntil area 300 14 40 22 0000FF 0 100\nkey Return\n",
-     screenArea, "263238", 3, 40000, 10000},
+     screenArea, "263238", 3, 20000, 10000},
     // The next arrow steps from INIT onto Broken, which does not load: "Failed to Load..." with
     // "Could not load Preset...(error 4)" and OK.
-    {"message", "move 335 25\npress\nrelease\n", screenArea, "263238", 3, 40000, 10000},
+    {"message", "move 335 25\npress\nrelease\n", screenArea, "263238", 3, 20000, 10000},
     // The preset menu, opened on the name: its ground fills the area, the editor there shows
     // colours outside the tolerance.
     {"menu", "move 448 25\npress\nrelease\n", {615, 75, 50, 20}, "0C0C0C", 2, 900, 100},
