@@ -110,10 +110,15 @@ endfunction()
 # and asks nothing else, so a window could never be made smaller than it opened. In Ardour, that
 # one answer is the editor's smallest size; every other answer, and every other host's, is as
 # before.
+# A third: on Linux the client keeps the host's run loop once for each open view, and a host
+# (JUCE's own, Ardour) gives every view the same loop. A view's removal erased every registration
+# of that loop, so the module's other open views got no more events: closing or removing one
+# instance's editor left the others dead. It now takes away one registration.
 function(quellar_patch_juce_vst3_client)
     quellar_patch_juce_client(juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST3.cpp
         "VST3/juce_VST3_Wrapper.cpp" "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper.patch"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper_view_size.patch")
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper_view_size.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3_Wrapper_run_loops.patch")
 endfunction()
 
 # JUCE's VST2 client frees its channel lists when the host suspends it (effMainsChanged (0)); a

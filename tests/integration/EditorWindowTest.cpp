@@ -290,7 +290,9 @@ TEST_P (EditorWindow, TwoInstancesCloseAndReopenTheirEditorsInTurnWhileBothPlay)
     // plug-in keeps once a loaded module: its X connection, the host's run loop it attaches to
     // and the one OpenGL render thread that draws both editors. Each editor is closed and
     // reopened in turn while the other stays open and both get audio, ten times; a crash or a
-    // hang is seen from outside the harness.
+    // hang is seen from outside the harness. At the end they are closed one by one, and the one
+    // still open must go on handling its input: the VST3 once kept the host's run loop for none
+    // of its views once one view was closed, and the other editor got no more events.
     // Under Wine a few times: there, about one editor opening or closing in a thousand hangs in
     // Wine's X11 driver (see stoppedInWinesEditorHang), which only a run stopped that way may
     // show as a skip; a crash fails as anywhere.

@@ -755,9 +755,22 @@ int runMany (const ManyOptions& options)
                       << std::endl;
     }
 
+    // Closed one by one, each editor leaves the others still open handling what reaches them, as
+    // in a DAW whose plug-in windows are closed in turn.
     for (int i = 0; i < options.instances; ++i)
-        if (opens[(size_t)i].editor != nullptr)
-            closeOne (i);
+    {
+        if (opens[(size_t)i].editor == nullptr)
+            continue;
+        closeOne (i);
+        for (int k = i + 1; ok && k < options.instances; ++k)
+            if (auto* watch = opens[(size_t)k].watch.get(); watch != nullptr &&
+                                                             ! watch->waitUntilHandled (patienceMs))
+            {
+                std::cerr << "error: instance " << k << " after instance " << i
+                          << " was closed: " << watch->getFailure() << std::endl;
+                ok = false;
+            }
+    }
     feeders.clear();
     for (auto& plugin : plugins)
         plugin->releaseResources();

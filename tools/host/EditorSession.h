@@ -35,7 +35,8 @@ int run (const Options& options);
     plug-in on several tracks has them, each fed audio blocks from a thread of its own. Opens every
     instance's editor, each in a window of its own, then for each cycle closes and reopens each
     editor in turn while the others stay open (a different one first in each cycle), each one
-    shown and drawn again before the next is closed. */
+    shown and drawn again before the next is closed; at the end closes them one by one, and after
+    each the editors still open must go on handling what reaches them. */
 struct ManyOptions
 {
     juce::File plugin;
