@@ -22,12 +22,6 @@ namespace
 {
 using harnessruns::Format;
 
-/** The veil over a new editor has cleared: the band caption "SUB" shows its light grey. Input
-    goes to an editor that shows itself. */
-juce::String veilCleared()
-{
-    return waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
-}
 
 /** GATE INVERT (host parameter 16) switched on: the preset shows as "* INIT *", so that a save
     over INIT would change its file. */
@@ -128,14 +122,14 @@ protected:
     static juce::String cyclesScript (const char* step, bool newInstanceEachStep,
                                       const juce::String& end)
     {
-        juce::String script = veilCleared() + gateInvertOn;
+        juce::String script = waitForTheVeilToClear() + gateInvertOn;
         for (int cycle = 0; cycle < cycles; ++cycle)
             for (const auto& box : boxKinds)
             {
                 script << box.open << waitForBox (box, false);
                 if (cycle == 0)
                     script << "SHOT " << box.name << ".png\n";
-                script << step << "\n" << waitForBox (box, true) << veilCleared();
+                script << step << "\n" << waitForBox (box, true) << waitForTheVeilToClear();
                 if (newInstanceEachStep)
                     script << gateInvertOn;
             }

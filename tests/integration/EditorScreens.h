@@ -66,6 +66,13 @@ inline juce::String waitForColour (juce::Rectangle<int> area, const char* rgb, i
     return "until" + areaCondition (area, rgb, tolerance, count) + "\n";
 }
 
+/** The script line that waits until the veil over a new editor at its default size has cleared:
+    the band caption "SUB" shows its light grey. Input goes to an editor that shows itself. */
+inline juce::String waitForTheVeilToClear()
+{
+    return waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+}
+
 /** Each channel within tolerance of the expected grey. */
 inline void expectGrey (juce::Colour colour, int grey, int tolerance, const char* what)
 {

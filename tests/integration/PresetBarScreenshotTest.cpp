@@ -105,7 +105,7 @@ protected:
         (325, 15). */
     juce::String nextArrowScript (const std::vector<float>& values, int subThreshold) const
     {
-        juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+        juce::String script = waitForTheVeilToClear();
         for (size_t i = 0; i < values.size(); ++i)
             script << "move 335 25\npress\nrelease\n"
                    << "until param " << subThreshold << " > " << values[i] - 0.02f << " param "
@@ -183,7 +183,7 @@ TEST_F (PresetBarScreens, AFailedLoadLeavesTheEditedPresetAsItWasShown)
     // The menu opens under the name (its dark ground over the band displays), its first item
     // opens the sub-menu beside it (the same ground), "Alpha" is chosen with Return once it shows lit. The alert comes up in
     // the screen's middle (its blue-grey ground) and its OK button closes it.
-    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    juce::String script = waitForTheVeilToClear();
     script << "SHOT clean.png\n"
            << "move 1404 119\npress\nuntil param 16 = 1\nrelease\n"
            << "SHOT edited.png\n"
@@ -261,8 +261,7 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
     // "Drums", as the one that loaded it did.
     const auto statePath = [&] (const char* name)
     { return home.path().getChildFile (name).getFullPathName(); };
-    const auto veilCleared = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
-    juce::String script = veilCleared;
+    juce::String script = waitForTheVeilToClear();
     script << "SHOT restored.png\n"
            << "save " << statePath ("restored.state") << "\n"
            << "move 448 25\npress\nrelease\n"
@@ -273,7 +272,7 @@ TEST_F (PresetBarScreens, ARestoredNameIsSavedUntilAPresetIsLoadedAndANewEditorS
            << "SHOT loaded.png\n"
            << "save " << statePath ("loaded.state") << "\n"
            << "reopen\n"
-           << veilCleared << "SHOT reopened.png\n";
+           << waitForTheVeilToClear() << "SHOT reopened.png\n";
     const bool ran =
         runEditorScript (display, home, script, {"--state", projectFile.getFullPathName()});
     for (const char* name : {"restored.png", "loaded.png", "reopened.png"})
@@ -341,7 +340,7 @@ TEST_F (PresetBarScreens, ACategoryEntryLoadsItsOwnFile)
                "key Return\n";
     };
     const int bass = 86, keys = 118;
-    juce::String script = waitForColour ({235, 68, 60, 20}, "E8E8E8", 4, 20);
+    juce::String script = waitForTheVeilToClear();
     script << choose (keys, keys) << keysDeep << "save " << statePath ("first.state") << "\n"
            << choose (bass, bass) << between (values[1] - 0.02f, values[1] + 0.02f)
            << choose (keys, keys + 23) << keysDeep << "save " << statePath ("second.state") << "\n"
