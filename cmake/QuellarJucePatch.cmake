@@ -217,11 +217,24 @@ endfunction()
 # the focus or from its own window to the host's) fails with BadWindow or BadDrawable; the
 # plug-in's connection drops those two, as a JUCE program's own handler drops every error. A
 # program's connection, and every other error, is as before.
+# A third patch and one of the pop-up menu's: JUCE closes an open menu when, after one of the
+# program's windows has had the keyboard focus, none has it, as though the user had gone to another
+# program. A click in a plug-in's editor makes the window manager give the focus to the host's
+# top-level window, and the host hands it on in its own time (JUCE's host to the embedded window,
+# GTK to a window of its own inside the top-level one); on a busy machine that came after the menu
+# opened on the click, which then closed at once. A menu now counts the focus on a window of the
+# host's around the window it was opened from as its program's while the pointer is on that window
+# or on the menu (the X11 window system says where the focus is; the program's editor asks the
+# same); a click in the host's window outside the editor, and the focus going anywhere else, close
+# it as before.
 # Every target that compiles juce_gui_basics compiles the patched unit.
 function(quellar_patch_juce_gui_basics)
     quellar_patch_juce_module(juce_gui_basics "native/x11/juce_linux_XWindowSystem.cpp"
         "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem.patch"
-        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem_errors.patch")
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem_errors.patch"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_linux_XWindowSystem_focus_around.patch"
+        SOURCE "menus/juce_PopupMenu.cpp"
+        "${PROJECT_SOURCE_DIR}/cmake/patches/juce_PopupMenu_host_focus.patch")
 endfunction()
 
 # JUCE's OpenGL render thread, shared by every context of a loaded module, initialises a new

@@ -305,18 +305,21 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
     }
 }
 
-TEST_F (MenuDismissal, AMenuClosedAsTheFocusLeavesTakesAPressOnlyWhenTheFocusWentAroundTheWindow)
+TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhileThePointerIsOnIt)
 {
-    // The window lies in another program's window, as an editor in its host's. A click inside
-    // the host's window makes a window manager give that window the focus, and JUCE closes the
-    // menu on the focus leaving before it handles the press, which a quick click has already
-    // released: that press closed the menu. The focus gone to a window elsewhere (the user
-    // switching to another program) comes with no press of this program's.
-    // A toolkit may give the focus to a window of its own inside the host's, beside the one the
-    // window lies in (GTK does, as Ardour's VST2 window shows).
+    // The window lies in another program's window, as an editor in its host's. A click in it
+    // makes a window manager give the host's top-level window the focus, and the host hands it
+    // on in its own time: to the window, or to a window of its own inside the host's (GTK does,
+    // as Ardour's VST2 window shows). On a busy machine that comes after a menu the click opened
+    // has seen the focus on the program's windows. The menu stays open however long the focus
+    // stays there: a choice made once the focus is back arrives, and a click on the window
+    // closes the menu and reaches nothing under it. The focus going to another program's window
+    // closes the menu, and the click after it in place is the user's; so does the focus on the
+    // host's window with the pointer on the host's window beside the program's, as after a click
+    // there.
     // As an editor in a host, no component of the window's has the keyboard focus (a focused
     // component keeps JUCE's menus open whatever window has the display's focus).
-    ForeignWindow host (100, 100, 400, 300), elsewhere (600, 100, 100, 100);
+    ForeignWindow host (100, 100, 400, 400), elsewhere (600, 100, 100, 100);
     ForeignWindow inside (0, 0, 1, 1, &host);
     if (! host.isOpen() || ! elsewhere.isOpen() || ! inside.isOpen())
         GTEST_SKIP() << "needs an X display";
@@ -335,28 +338,82 @@ TEST_F (MenuDismissal, AMenuClosedAsTheFocusLeavesTakesAPressOnlyWhenTheFocusWen
     window.setVisible (true);
     ASSERT_TRUE (waitForTheFocus()) << "the window in the host's never got the focus";
 
+    enum class Then
+    {
+        choose,  ///< the focus comes back and the first item is chosen with the keys
+        clickPad ///< a click on the pad
+    };
     struct Case
     {
         const char* name;
         ForeignWindow* focus;
+        bool pointerBeside; ///< on the host's window below the program's
+        bool staysOpen;
+        Then then;
         int reached; ///< presses that reach the pad before the next, ordinary click
     };
     const Case cases[] = {
-        {"the focus gone to the host's window, the click handled after", &host, 0},
-        {"the focus gone to a window inside the host's, the click handled after", &inside, 0},
-        {"the focus gone to another program's, then a click in place", &elsewhere, 1},
+        {"the focus on the host's window, then a choice", &host, false, true, Then::choose, 0},
+        {"the focus on the host's window, then a click", &host, false, true, Then::clickPad, 0},
+        {"the focus inside the host's window, then a choice", &inside, false, true, Then::choose,
+         0},
+        {"the focus inside the host's window, then a click", &inside, false, true,
+         Then::clickPad, 0},
+        {"the focus on the host's window, the pointer beside", &host, true, false, Then::clickPad,
+         1},
+        {"the focus on another program's window", &elsewhere, false, false, Then::clickPad, 1},
     };
+    const auto onPad = pad.getBounds().getCentre().toFloat();
     for (const auto& k : cases)
     {
         ASSERT_TRUE (waitForTheFocus()) << k.name;
         pad.presses = pad.releases = pad.doubleClicks = pad.clicks = 0;
         answer = -1;
         ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
-        send (pad.getBounds().getCentre().toFloat(), false);
+        send (onPad, false);
         ASSERT_TRUE (openMenu()) << k.name;
+        // The menu looks at the focus at every move of the pointer: here it sees its program's.
+        send (onPad, false);
+        drainMessages();
+        ASSERT_EQ (answer, -1) << k.name;
+        if (k.pointerBeside)
+            ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 350))))
+                << k.name;
         ASSERT_TRUE (k.focus->takeFocus()) << k.name;
-        ASSERT_TRUE (waitForTheMenuToClose()) << k.name;
+        if (! k.staysOpen)
+        {
+            ASSERT_TRUE (waitForTheMenuToClose()) << k.name;
+            EXPECT_EQ (answer, 0) << k.name;
+            // The user comes back to the pad.
+            ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
+        }
+        else
+        {
+            // Far longer than JUCE's 10 ms, the menu looking at the focus meanwhile.
+            const auto until = juce::Time::getMillisecondCounter() + 200;
+            while (juce::Time::getMillisecondCounter() < until)
+            {
+                drainMessages();
+                juce::Thread::sleep (5);
+            }
+            send (onPad, false);
+            drainMessages();
+            EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+                << k.name << ": the menu closed";
+            EXPECT_EQ (answer, -1) << k.name;
+            if (k.then == Then::choose)
+            {
+                ASSERT_TRUE (waitForTheFocus()) << k.name;
+                window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+                window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+                ASSERT_TRUE (waitForTheMenuToClose()) << k.name;
+                EXPECT_EQ (answer, 1) << k.name;
+                continue;
+            }
+        }
         clickPad();
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+            << k.name;
         EXPECT_EQ (pad.presses, k.reached) << k.name;
         EXPECT_EQ (pad.releases, k.reached) << k.name;
         expectAnOrdinaryClickAfter (k.reached, k.name);
