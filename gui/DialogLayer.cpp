@@ -30,8 +30,10 @@ juce::Component& editorAround (juce::Component& component)
     menu closed. A menu closed by a key (Escape) or by the focus going to another program, with
     no button held, leaves nothing to take: the shield goes at once. The focus gone to the host's
     window around the editor is another matter: a window manager gives it the focus on a click
-    inside it, and JUCE closes the menu on that before it has handled the press, which a quick
-    click has already released: that press is on its way. Otherwise the shield goes when the
+    inside it. JUCE keeps the menu open on that while the pointer is on the editor or the menu,
+    and the click's press closes it; but where a busy program handles the press only once the
+    pointer has gone on beside the editor, JUCE closes the menu on the focus before it has handled
+    the press, which a quick click has already released: that press is on its way. Otherwise the shield goes when the
     pointer has left, or when a press it took is released. Invisible.
 
     A press it takes starts no run of clicks: JUCE counts a press within the double-click time
