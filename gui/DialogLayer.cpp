@@ -33,8 +33,8 @@ juce::Component& editorAround (juce::Component& component)
     inside it. JUCE keeps the menu open on that while the pointer is on the editor or the menu,
     and the click's press closes it; but where a busy program handles the press only once the
     pointer has gone on beside the editor, JUCE closes the menu on the focus before it has handled
-    the press, which a quick click has already released: that press is on its way. Otherwise the shield goes when the
-    pointer has left, or when a press it took is released. Invisible.
+    the press, which a quick click has already released: that press is on its way. Otherwise the
+    shield goes when the pointer has left, or when a press it took is released. Invisible.
 
     A press it takes starts no run of clicks: JUCE counts a press within the double-click time
     at the same place as the second click of a double-click, whichever component had the first,

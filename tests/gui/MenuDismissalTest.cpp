@@ -358,13 +358,13 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
     };
     const Case cases[] = {
         {"the focus on the host's window, then a choice", &host, false, true, Then::choose, 0},
-        {"the focus on the host's window, a menu at the pointer, then a choice", &host, false,
-         true, Then::choose, 0, true},
+        {"the focus on the host's window, a menu at the pointer, then a choice", &host, false, true,
+         Then::choose, 0, true},
         {"the focus on the host's window, then a click", &host, false, true, Then::clickPad, 0},
         {"the focus inside the host's window, then a choice", &inside, false, true, Then::choose,
          0},
-        {"the focus inside the host's window, then a click", &inside, false, true,
-         Then::clickPad, 0},
+        {"the focus inside the host's window, then a click", &inside, false, true, Then::clickPad,
+         0},
         {"the focus on the host's window, the pointer beside", &host, true, false, Then::clickPad,
          1},
         {"the focus on another program's window", &elsewhere, false, false, Then::clickPad, 1},
