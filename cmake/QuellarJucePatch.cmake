@@ -225,7 +225,11 @@ endfunction()
 # opened on the click, which then closed at once. A menu now counts the focus on a window of the
 # host's around the window it was opened from as its program's while the pointer is on that window
 # or on the menu (the X11 window system says where the focus is; the program's editor asks the
-# same); a click in the host's window outside the editor, and the focus going anywhere else, close
+# same), even where JUCE no longer counts the program as the foreground one: that flag goes off when
+# a focused window of the program's loses the focus, and no event turns it on again when the focus
+# goes from the editor's window to the host's around it, from the menu's window to the host's with
+# the pointer on the menu, or to a window beside the editor (the key proxy of JUCE's own XEmbed
+# host). A click in the host's window outside the editor, and the focus going anywhere else, close
 # it as before.
 # Every target that compiles juce_gui_basics compiles the patched unit.
 function(quellar_patch_juce_gui_basics)

@@ -67,13 +67,19 @@ protected:
     /** JUCE closes a menu by itself while none of the program's windows has the focus, as when
         the user switches to another program: this waits until the window has it, and the window
         component the keyboard focus as well when it wants that. The window is mapped when the
-        server is ready: it asks for the focus until then. */
+        server is ready: it asks for the focus until then. The question whether the window has
+        the focus reads the display's focus events into the queue, where they would wait: they
+        are handled before the answer counts. */
     bool waitForTheFocus()
     {
         auto* peer = window.getPeer();
         const bool keys = window.getWantsKeyboardFocus();
         const auto focused = [&]
         {
+            if (! peer->isFocused())
+                return false;
+            handleWindowEventsLeftWaiting();
+            drainMessages();
             return juce::Process::isForegroundProcess() && peer->isFocused() &&
                    (! keys || window.hasKeyboardFocus (true));
         };
@@ -84,6 +90,34 @@ protected:
             peer->grabFocus();
             if (keys)
                 window.grabKeyboardFocus();
+            juce::Thread::sleep (5);
+        }
+        return focused();
+    }
+
+    /** The focus back on the program, given to the window as a host gives it to its editor:
+        JUCE hands it on to the open menu's window. True once the program has seen it on either;
+        events handled as waitForTheFocus does. */
+    bool giveTheFocusBack (const juce::Component::SafePointer<juce::Component>& menu)
+    {
+        const auto onEither = [&]
+        {
+            return window.getPeer()->isFocused() ||
+                   (menu != nullptr && menu->getPeer() != nullptr && menu->getPeer()->isFocused());
+        };
+        const auto focused = [&]
+        {
+            if (! onEither())
+                return false;
+            handleWindowEventsLeftWaiting();
+            drainMessages();
+            return juce::Process::isForegroundProcess() && onEither();
+        };
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (! focused() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            window.getPeer()->grabFocus();
+            drainMessages();
             juce::Thread::sleep (5);
         }
         return focused();
@@ -159,15 +193,41 @@ protected:
     juce::int64 eventTime = juce::Time::currentTimeMillis();
 
     /** A mouse event through the window's own mouse dispatch, as a real mouse drives it. */
-    void send (juce::Point<float> at, bool held)
+    void send (juce::Point<float> at, bool held) { sendTo (*window.getPeer(), at, held); }
+
+    /** The same through another of the program's windows (a menu's). */
+    void sendTo (juce::ComponentPeer& peer, juce::Point<float> at, bool held)
     {
         eventTime += 10;
-        window.getPeer()->handleMouseEvent (
-            juce::MouseInputSource::InputSourceType::mouse, at,
-            held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                 : juce::ModifierKeys(),
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            eventTime);
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                               held ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                    : juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, eventTime);
+    }
+
+    /** Gives the open menu's own window the display's focus, as JUCE does when one of the
+        program's windows takes it while a menu is open; false if the program never sees it
+        there (its focus events handled as waitForTheFocus does). */
+    bool giveTheMenuTheFocus (juce::Component& menu)
+    {
+        auto* peer = menu.getPeer();
+        const auto focused = [peer]
+        {
+            if (! peer->isFocused())
+                return false;
+            handleWindowEventsLeftWaiting();
+            drainMessages();
+            return juce::Process::isForegroundProcess() && peer->isFocused();
+        };
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (! focused() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            peer->grabFocus();
+            drainMessages();
+            juce::Thread::sleep (5);
+        }
+        return focused();
     }
 
     /** The pointer to the pad, a press and a release there; with `handled`, the program handles
@@ -313,13 +373,15 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
     // The window lies in another program's window, as an editor in its host's. A click in it
     // makes a window manager give the host's top-level window the focus, and the host hands it
     // on in its own time: to the window, or to a window of its own inside the host's (GTK does,
-    // as Ardour's VST2 window shows). On a busy machine that comes after a menu the click opened
-    // has seen the focus on the program's windows. The menu stays open however long the focus
-    // stays there: a choice made once the focus is back arrives, and a click on the window
-    // closes the menu and reaches nothing under it. The focus going to another program's window
-    // closes the menu, and the click after it in place is the user's; so does the focus on the
-    // host's window with the pointer on the host's window beside the program's, as after a click
-    // there.
+    // as Ardour's VST2 window shows; JUCE's own hosts keep a window there for the keys). On a
+    // busy machine that comes after a menu the click opened has seen the focus on the program's
+    // windows, and after the menu's own window has taken it, as a real menu's does once it
+    // opens. The menu stays open however long the focus stays there, with the pointer on the
+    // window or on the menu: a choice made once the focus is back arrives, and a click on the
+    // window closes the menu and reaches nothing under it. The focus going to another program's
+    // window closes the menu, and the click after it in place is the user's; so does the focus
+    // on the host's window with the pointer on the host's window beside the program's, as after
+    // a click there.
     // As an editor in a host, no component of the window's has the keyboard focus (a focused
     // component keeps JUCE's menus open whatever window has the display's focus).
     ForeignWindow host (100, 100, 400, 400), elsewhere (600, 100, 100, 100);
@@ -346,28 +408,54 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
         choose,  ///< the focus comes back and an item is chosen with the keys
         clickPad ///< a click on the pad
     };
+    enum class Pointer
+    {
+        onThePad,
+        onTheMenu,      ///< on its first item
+        besideTheWindow ///< on the host's window below the program's
+    };
     struct Case
     {
         const char* name;
         ForeignWindow* focus;
-        bool pointerBeside; ///< on the host's window below the program's
+        ForeignWindow* thenFocus; ///< the window that takes the focus next, if any
+        Pointer pointer;
         bool staysOpen;
         Then then;
         int reached; ///< presses that reach the pad before the next, ordinary click
         bool atThePointer = false;
+        bool menuTakesTheFocus = false; ///< the menu's own window has the focus first
     };
     const Case cases[] = {
-        {"the focus on the host's window, then a choice", &host, false, true, Then::choose, 0},
-        {"the focus on the host's window, a menu at the pointer, then a choice", &host, false, true,
-         Then::choose, 0, true},
-        {"the focus on the host's window, then a click", &host, false, true, Then::clickPad, 0},
-        {"the focus inside the host's window, then a choice", &inside, false, true, Then::choose,
-         0},
-        {"the focus inside the host's window, then a click", &inside, false, true, Then::clickPad,
-         0},
-        {"the focus on the host's window, the pointer beside", &host, true, false, Then::clickPad,
-         1},
-        {"the focus on another program's window", &elsewhere, false, false, Then::clickPad, 1},
+        {"the focus on the host's window, then a choice", &host, nullptr, Pointer::onThePad, true,
+         Then::choose, 0},
+        {"the focus on the host's window, a menu at the pointer, then a choice", &host, nullptr,
+         Pointer::onThePad, true, Then::choose, 0, true},
+        {"the focus on the host's window, then a click", &host, nullptr, Pointer::onThePad, true,
+         Then::clickPad, 0},
+        {"the focus inside the host's window, then a choice", &inside, nullptr, Pointer::onThePad,
+         true, Then::choose, 0},
+        {"the focus inside the host's window, then a click", &inside, nullptr, Pointer::onThePad,
+         true, Then::clickPad, 0},
+        {"the focus on the host's window, the pointer beside", &host, nullptr,
+         Pointer::besideTheWindow, false, Then::clickPad, 1},
+        {"the focus on another program's window", &elsewhere, nullptr, Pointer::onThePad, false,
+         Then::clickPad, 1},
+        // As a real menu: its window has taken the focus from the program's window.
+        {"from the menu's window inside the host's window, then on it, then a choice", &inside,
+         &host, Pointer::onThePad, true, Then::choose, 0, false, true},
+        {"from the menu's window inside the host's window, the pointer on the menu, then a choice",
+         &inside, &host, Pointer::onTheMenu, true, Then::choose, 0, false, true},
+        {"from the menu's window on the host's window, the pointer on the menu, then a choice",
+         &host, &inside, Pointer::onTheMenu, true, Then::choose, 0, false, true},
+        {"from the menu's window inside the host's window, a menu at the pointer, then a choice",
+         &inside, nullptr, Pointer::onThePad, true, Then::choose, 0, true, true},
+        {"from the menu's window on the host's window, the pointer on the menu, then a click",
+         &host, nullptr, Pointer::onTheMenu, true, Then::clickPad, 0, false, true},
+        {"from the menu's window on the host's window, the pointer beside", &host, nullptr,
+         Pointer::besideTheWindow, false, Then::clickPad, 1, false, true},
+        {"from the menu's window on another program's window, the pointer on the menu", &elsewhere,
+         nullptr, Pointer::onTheMenu, false, Then::clickPad, 1, false, true},
     };
     const auto onPad = pad.getBounds().getCentre().toFloat();
     for (const auto& k : cases)
@@ -378,16 +466,33 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
         ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
         send (onPad, false);
         ASSERT_TRUE (openMenu (k.atThePointer)) << k.name;
+        // Gone with the menu.
+        const juce::Component::SafePointer<juce::Component> menu (
+            juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (menu, nullptr) << k.name;
+        ASSERT_NE (menu->getPeer(), nullptr) << k.name;
         // The menu looks at the focus at every move of the pointer: here it sees its program's.
-        send (onPad, false);
-        drainMessages();
+        const auto onItem = menu->getChildComponent (0)->getScreenBounds().getCentre();
+        if (k.pointer == Pointer::onTheMenu)
+            ASSERT_TRUE (pointerTo (onItem)) << k.name;
+        const auto moveInPlace = [&]
+        {
+            if (k.pointer != Pointer::onTheMenu)
+                send (onPad, false);
+            else if (menu != nullptr)
+                sendTo (*menu->getPeer(), menu->getLocalPoint (nullptr, onItem).toFloat(), false);
+            drainMessages();
+        };
+        if (k.menuTakesTheFocus)
+            ASSERT_TRUE (giveTheMenuTheFocus (*menu)) << k.name;
+        moveInPlace();
         ASSERT_EQ (answer, -1) << k.name;
-        if (k.pointerBeside)
+        if (k.pointer == Pointer::besideTheWindow)
             ASSERT_TRUE (pointerTo (window.localPointToGlobal (juce::Point<int> (200, 350))))
                 << k.name;
-        ASSERT_TRUE (k.focus->takeFocus()) << k.name;
         if (! k.staysOpen)
         {
+            ASSERT_TRUE (k.focus->takeFocus()) << k.name;
             ASSERT_TRUE (waitForTheMenuToClose()) << k.name;
             EXPECT_EQ (answer, 0) << k.name;
             // The user comes back to the pad.
@@ -395,21 +500,26 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
         }
         else
         {
-            // Far longer than JUCE's 10 ms, the menu looking at the focus meanwhile.
-            const auto until = juce::Time::getMillisecondCounter() + 200;
-            while (juce::Time::getMillisecondCounter() < until)
+            for (auto* focus : {k.focus, k.thenFocus})
             {
-                drainMessages();
-                juce::Thread::sleep (5);
+                if (focus == nullptr)
+                    continue;
+                ASSERT_TRUE (focus->takeFocus()) << k.name;
+                // Far longer than JUCE's 10 ms, the menu looking at the focus meanwhile.
+                const auto until = juce::Time::getMillisecondCounter() + 200;
+                while (juce::Time::getMillisecondCounter() < until)
+                {
+                    drainMessages();
+                    juce::Thread::sleep (5);
+                }
+                moveInPlace();
+                ASSERT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+                    << k.name << ": the menu closed";
+                EXPECT_EQ (answer, -1) << k.name;
             }
-            send (onPad, false);
-            drainMessages();
-            EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
-                << k.name << ": the menu closed";
-            EXPECT_EQ (answer, -1) << k.name;
             if (k.then == Then::choose)
             {
-                ASSERT_TRUE (waitForTheFocus()) << k.name;
+                ASSERT_TRUE (giveTheFocusBack (menu)) << k.name;
                 window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
                 window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
                 ASSERT_TRUE (waitForTheMenuToClose()) << k.name;
@@ -417,6 +527,9 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
                 EXPECT_GT (answer, 0) << k.name;
                 continue;
             }
+            // The user goes from the menu to the pad.
+            if (k.pointer == Pointer::onTheMenu)
+                ASSERT_TRUE (pointerTo (pad.getScreenBounds().getCentre())) << k.name;
         }
         clickPad();
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
