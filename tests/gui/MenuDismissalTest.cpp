@@ -370,18 +370,20 @@ TEST_F (MenuDismissal, TheClickThatClosesAMenuReachesNothingUnderIt)
 
 TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhileThePointerIsOnIt)
 {
-    // The window lies in another program's window, as an editor in its host's. A click in it
-    // makes a window manager give the host's top-level window the focus, and the host hands it
-    // on in its own time: to the window, or to a window of its own inside the host's (GTK does,
-    // as Ardour's VST2 window shows; JUCE's own hosts keep a window there for the keys). On a
-    // busy machine that comes after a menu the click opened has seen the focus on the program's
-    // windows, and after the menu's own window has taken it, as a real menu's does once it
-    // opens. The menu stays open however long the focus stays there, with the pointer on the
-    // window or on the menu: a choice made once the focus is back arrives, and a click on the
-    // window closes the menu and reaches nothing under it. The focus going to another program's
-    // window closes the menu, and the click after it in place is the user's; so does the focus
-    // on the host's window with the pointer on the host's window beside the program's, as after
-    // a click there.
+    // The window lies in another program's window, as an editor in its host's. A click in it makes
+    // a window manager give the host's top-level window the focus, and the host hands it on in its
+    // own time: to the window, or to a window of its own inside the host's (GTK does, as Ardour's
+    // VST2 window shows; JUCE's own hosts keep a window there for the keys). On a busy machine that
+    // comes after a menu the click opened has seen the focus on the program's windows: on the
+    // window itself, or on the menu's own window, which takes it once a real menu has opened.
+    // Either way JUCE no longer counts the program as in the foreground, and X tells the program
+    // nothing that would count it so again (it does when the focus goes from the menu's window to
+    // the host's with the pointer on the window: no case here). The menu stays open however long
+    // the focus stays there, with the pointer on the window or on the menu: a choice made once the
+    // focus is back arrives, and a click on the window closes the menu and reaches nothing under
+    // it. The focus going to another program's window closes the menu, and the click after it in
+    // place is the user's; so does the focus on the host's window with the pointer on the host's
+    // window beside the program's, as after a click there.
     // As an editor in a host, no component of the window's has the keyboard focus (a focused
     // component keeps JUCE's menus open whatever window has the display's focus).
     ForeignWindow host (100, 100, 400, 400), elsewhere (600, 100, 100, 100);
