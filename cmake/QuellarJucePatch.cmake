@@ -229,8 +229,10 @@ endfunction()
 # a focused window of the program's loses the focus, and no event turns it on again when the focus
 # goes from the editor's window to the host's around it, from the menu's window to the host's with
 # the pointer on the menu, or to a window beside the editor (the key proxy of JUCE's own XEmbed
-# host). A click in the host's window outside the editor, and the focus going anywhere else, close
-# it as before.
+# host). Where that flag is off, a menu also asks the display whether one of the program's windows
+# has the focus: the host hands it back to the editor's window, and the event that tells the
+# program can still wait when the menu looks. A click in the host's window outside the editor, and
+# the focus going anywhere else, close it as before.
 # Every target that compiles juce_gui_basics compiles the patched unit.
 function(quellar_patch_juce_gui_basics)
     quellar_patch_juce_module(juce_gui_basics "native/x11/juce_linux_XWindowSystem.cpp"

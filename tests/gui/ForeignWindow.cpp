@@ -61,14 +61,20 @@ ForeignWindow::~ForeignWindow()
 
 bool ForeignWindow::takeFocus()
 {
-    if (window == 0)
+    return window != 0 && giveFocusTo (reinterpret_cast<void*> (window));
+}
+
+bool ForeignWindow::giveFocusTo (void* nativeWindow)
+{
+    const auto target = (Window) reinterpret_cast<unsigned long> (nativeWindow);
+    if (connection() == nullptr || target == 0)
         return false;
-    XSetInputFocus (connection(), (Window)window, RevertToParent, CurrentTime);
+    XSetInputFocus (connection(), target, RevertToParent, CurrentTime);
     XSync (connection(), False);
     Window focused = 0;
     int revertTo = 0;
     XGetInputFocus (connection(), &focused, &revertTo);
-    return focused == (Window)window;
+    return focused == target;
 }
 
 #else
@@ -76,6 +82,10 @@ bool ForeignWindow::takeFocus()
 ForeignWindow::ForeignWindow (int, int, int, int, const ForeignWindow*) {}
 ForeignWindow::~ForeignWindow() = default;
 bool ForeignWindow::takeFocus()
+{
+    return false;
+}
+bool ForeignWindow::giveFocusTo (void*)
 {
     return false;
 }

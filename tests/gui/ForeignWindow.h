@@ -22,6 +22,11 @@ public:
     /** Gives it the display's keyboard focus; true once the display says it has it. */
     bool takeFocus();
 
+    /** Gives the display's keyboard focus to any window (one of the program's, as a host hands
+        it back to an embedded editor's), from this connection; true once the display says it
+        has it. The program hears of it only when it next handles the display's events. */
+    static bool giveFocusTo (void* nativeWindow);
+
 private:
     unsigned long window = 0;
 };

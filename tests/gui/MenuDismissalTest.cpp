@@ -427,6 +427,9 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
         int reached; ///< presses that reach the pad before the next, ordinary click
         bool atThePointer = false;
         bool menuTakesTheFocus = false; ///< the menu's own window has the focus first
+        /** The focus then comes back to the window, and the menu looks before the program has
+            handled the event that says so. */
+        bool backUnheard = false;
     };
     const Case cases[] = {
         {"the focus on the host's window, then a choice", &host, nullptr, Pointer::onThePad, true,
@@ -454,6 +457,11 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
          &inside, nullptr, Pointer::onThePad, true, Then::choose, 0, true, true},
         {"from the menu's window on the host's window, the pointer on the menu, then a click",
          &host, nullptr, Pointer::onTheMenu, true, Then::clickPad, 0, false, true},
+        {"the focus on the host's window, then back on the window unheard", &host, nullptr,
+         Pointer::onThePad, true, Then::choose, 0, false, false, true},
+        {"from the menu's window on the host's window, the pointer on the menu, then back on the "
+         "window unheard",
+         &host, nullptr, Pointer::onTheMenu, true, Then::choose, 0, false, true, true},
         {"from the menu's window on the host's window, the pointer beside", &host, nullptr,
          Pointer::besideTheWindow, false, Then::clickPad, 1, false, true},
         {"from the menu's window on another program's window, the pointer on the menu", &elsewhere,
@@ -477,12 +485,17 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
         const auto onItem = menu->getChildComponent (0)->getScreenBounds().getCentre();
         if (k.pointer == Pointer::onTheMenu)
             ASSERT_TRUE (pointerTo (onItem)) << k.name;
+        // JUCE hands on a move only where the pointer has moved: each goes a pixel to or fro.
+        float nudge = 0.0f;
         const auto moveInPlace = [&]
         {
+            nudge = 1.0f - nudge;
             if (k.pointer != Pointer::onTheMenu)
-                send (onPad, false);
+                send (onPad.translated (nudge, 0.0f), false);
             else if (menu != nullptr)
-                sendTo (*menu->getPeer(), menu->getLocalPoint (nullptr, onItem).toFloat(), false);
+                sendTo (*menu->getPeer(),
+                        menu->getLocalPoint (nullptr, onItem).toFloat().translated (nudge, 0.0f),
+                        false);
             drainMessages();
         };
         if (k.menuTakesTheFocus)
@@ -518,6 +531,16 @@ TEST_F (MenuDismissal, TheFocusOnTheHostsWindowAroundTheWindowKeepsAMenuOpenWhil
                 ASSERT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
                     << k.name << ": the menu closed";
                 EXPECT_EQ (answer, -1) << k.name;
+            }
+            if (k.backUnheard)
+            {
+                ASSERT_TRUE (ForeignWindow::giveFocusTo (window.getPeer()->getNativeHandle()))
+                    << k.name;
+                // Longer than JUCE's 10 ms with nothing handled, then the menu looks at once.
+                juce::Thread::sleep (20);
+                moveInPlace();
+                ASSERT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
+                    << k.name << ": the menu closed";
             }
             if (k.then == Then::choose)
             {
