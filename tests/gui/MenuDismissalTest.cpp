@@ -64,63 +64,64 @@ protected:
         ASSERT_TRUE (waitForTheFocus()) << "the window never got the focus";
     }
 
-    /** JUCE closes a menu by itself while none of the program's windows has the focus, as when
-        the user switches to another program: this waits until the window has it, and the window
-        component the keyboard focus as well when it wants that. The window is mapped when the
-        server is ready: it asks for the focus until then. The question whether the window has
-        the focus reads the display's focus events into the queue, where they would wait: they
-        are handled before the answer counts. */
-    bool waitForTheFocus()
+    /** Asks for the display's focus with `ask` until the display says it is where `onTheDisplay`
+        looks and the program, its focus events handled, counts itself in the foreground and
+        `seen` holds; false if that has not come by `ms` milliseconds. The question to the display
+        reads its focus events into the queue, where they would wait: they are handled before the
+        answer counts. */
+    template <typename OnTheDisplay, typename Seen, typename Ask>
+    static bool focusUntil (juce::uint32 ms, OnTheDisplay onTheDisplay, Seen seen, Ask ask)
     {
-        auto* peer = window.getPeer();
-        const bool keys = window.getWantsKeyboardFocus();
         const auto focused = [&]
         {
-            if (! peer->isFocused())
+            if (! onTheDisplay())
                 return false;
             handleWindowEventsLeftWaiting();
             drainMessages();
-            return juce::Process::isForegroundProcess() && peer->isFocused() &&
-                   (! keys || window.hasKeyboardFocus (true));
+            return juce::Process::isForegroundProcess() && onTheDisplay() && seen();
         };
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        const auto deadline = juce::Time::getMillisecondCounter() + ms;
         while (! focused() && juce::Time::getMillisecondCounter() < deadline)
         {
+            ask();
             drainMessages();
-            peer->grabFocus();
-            if (keys)
-                window.grabKeyboardFocus();
             juce::Thread::sleep (5);
         }
         return focused();
     }
 
+    /** JUCE closes a menu by itself while none of the program's windows has the focus, as when
+        the user switches to another program: this waits until the window has it, and the window
+        component the keyboard focus as well when it wants that. The window is mapped when the
+        server is ready: it asks for the focus until then. */
+    bool waitForTheFocus()
+    {
+        auto* peer = window.getPeer();
+        const bool keys = window.getWantsKeyboardFocus();
+        return focusUntil (
+            20000, [peer] { return peer->isFocused(); },
+            [&] { return ! keys || window.hasKeyboardFocus (true); },
+            [&]
+            {
+                peer->grabFocus();
+                if (keys)
+                    window.grabKeyboardFocus();
+            });
+    }
+
     /** The focus back on the program, given to the window as a host gives it to its editor:
-        JUCE hands it on to the open menu's window. True once the program has seen it on either;
-        events handled as waitForTheFocus does. */
+        JUCE hands it on to the open menu's window. True once the program has seen it on either. */
     bool giveTheFocusBack (const juce::Component::SafePointer<juce::Component>& menu)
     {
-        const auto onEither = [&]
-        {
-            return window.getPeer()->isFocused() ||
-                   (menu != nullptr && menu->getPeer() != nullptr && menu->getPeer()->isFocused());
-        };
-        const auto focused = [&]
-        {
-            if (! onEither())
-                return false;
-            handleWindowEventsLeftWaiting();
-            drainMessages();
-            return juce::Process::isForegroundProcess() && onEither();
-        };
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-        while (! focused() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            window.getPeer()->grabFocus();
-            drainMessages();
-            juce::Thread::sleep (5);
-        }
-        return focused();
+        return focusUntil (
+            5000,
+            [&]
+            {
+                return window.getPeer()->isFocused() ||
+                       (menu != nullptr && menu->getPeer() != nullptr &&
+                        menu->getPeer()->isFocused());
+            },
+            [] { return true; }, [this] { window.getPeer()->grabFocus(); });
     }
 
     /** Waits until no menu is open; false if one stays. */
@@ -208,26 +209,13 @@ protected:
 
     /** Gives the open menu's own window the display's focus, as JUCE does when one of the
         program's windows takes it while a menu is open; false if the program never sees it
-        there (its focus events handled as waitForTheFocus does). */
+        there. */
     bool giveTheMenuTheFocus (juce::Component& menu)
     {
         auto* peer = menu.getPeer();
-        const auto focused = [peer]
-        {
-            if (! peer->isFocused())
-                return false;
-            handleWindowEventsLeftWaiting();
-            drainMessages();
-            return juce::Process::isForegroundProcess() && peer->isFocused();
-        };
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-        while (! focused() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            peer->grabFocus();
-            drainMessages();
-            juce::Thread::sleep (5);
-        }
-        return focused();
+        return focusUntil (
+            5000, [peer] { return peer->isFocused(); }, [] { return true; },
+            [peer] { peer->grabFocus(); });
     }
 
     /** The pointer to the pad, a press and a release there; with `handled`, the program handles
